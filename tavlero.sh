@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# One entry point for a fresh Debian machine: installs what is missing, configures, builds, then runs.
+#   ./tavlero.sh run    the main job (the local demo)
+#   ./tavlero.sh test   build and run every test
+#   ./tavlero.sh build  only install and build
+set -euo pipefail
+cd "$(dirname "$(readlink -f "$0")")"
+BUILD_DIR=${TAVLERO_BUILD_DIR:-build}
+
+install_missing() {
+    local missing=() pkg
+    while read -r pkg; do
+        [[ -z "$pkg" || "$pkg" == \#* ]] && continue
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "ok installed" || missing+=("$pkg")
+    done < tools/packages.txt
+    if ((${#missing[@]})); then
+        local sudo=()
+        [[ "$(id -u)" -ne 0 ]] && sudo=(sudo)
+        echo "installing: ${missing[*]}"
+        "${sudo[@]}" apt-get update -qq
+        DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+build() {
+    install_missing
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build "$BUILD_DIR" -j"$(nproc)"
+}
+
+case "${1:-run}" in
+build) build ;;
+test)
+    build
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+    ;;
+run)
+    build
+    shift || true
+    exec tools/demo.sh "$BUILD_DIR" "$@"
+    ;;
+*)
+    echo "usage: $0 [run|test|build]" >&2
+    exit 2
+    ;;
+esac
