@@ -1,0 +1,46 @@
+#pragma once
+// A game in the portable draughts notation (PDN 3.0), between its text and a record: the board
+// kind, the players, the start position, the moves checked against the rules, and the result.
+// Texts here are UTF-8, as PDN files are.
+
+#include "rules/board.h"
+#include "rules/geometry.h"
+#include "rules/move_record.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tavlero {
+
+// The GameType numbers of the two boards this program plays: international draughts on 10x10 and
+// the same rules on 8x8.
+inline constexpr int kPdnGameType10x10 = 20;
+inline constexpr int kPdnGameType8x8 = 26;
+
+struct PdnTag {
+    std::string name;
+    std::string value;
+    bool operator==(const PdnTag&) const = default;
+};
+
+struct PdnGame {
+    int gameType = kPdnGameType10x10;
+    std::string white = "?";
+    std::string black = "?";
+    std::string result = "*";
+    // Event, Site, Date, Round and any tag this program does not interpret, in file order.
+    std::vector<PdnTag> otherTags;
+    Snapshot start;    // the standard opening unless a FEN tag says otherwise
+    int startSide = 0; // 0 white, 1 black
+    std::vector<MoveRecord> moves;
+
+    const Dimension& Board() const { return gameType == kPdnGameType8x8 ? Dimension8x8() : Dimension10x10(); }
+    bool StartsFromOpening() const;
+};
+
+// The subtype of a table for each game type, and back.
+int PdnGameTypeOfSubtype(std::int16_t subtype);
+std::int16_t SubtypeOfPdnGameType(int gameType);
+
+} // namespace tavlero

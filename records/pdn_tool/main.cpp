@@ -1,0 +1,85 @@
+// tavlero-pdn: converts between the table's game records and PDN text.
+//   tavlero-pdn export FILE.dra          the game as PDN on standard output (UTF-8)
+//   tavlero-pdn import FILE.pdn OUT.dra  the first game of the PDN file as a record
+// A refused input ends with a non-zero status and the reason on standard error.
+
+#include "records/pdn_reader.h"
+#include "records/pdn_writer.h"
+#include "records/record_file.h"
+
+#include <QFile>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// Far beyond any single game; a larger file is not read into memory.
+constexpr qint64 kMaxPdnBytes = 16 * 1024 * 1024;
+
+int Refuse(const std::string& reason) {
+    std::fprintf(stderr, "tavlero-pdn: %s\n", reason.c_str());
+    return 1;
+}
+
+int Usage() {
+    std::fprintf(stderr, "usage: tavlero-pdn export FILE.dra\n"
+                         "       tavlero-pdn import FILE.pdn OUT.dra\n");
+    return 2;
+}
+
+int Export(const QString& path) {
+    tavlero::GameRecord record;
+    switch (tavlero::ReadRecordFile(path, record)) {
+    case tavlero::RecordReadStatus::Ok:
+        break;
+    case tavlero::RecordReadStatus::CannotOpen:
+        return Refuse("cannot open " + path.toStdString());
+    case tavlero::RecordReadStatus::Unreadable:
+        return Refuse(path.toStdString() + " is not a complete game record");
+    case tavlero::RecordReadStatus::WrongVersion:
+        return Refuse(path.toStdString() + " is a game record of another version");
+    }
+    std::string error;
+    const auto text = tavlero::ExportRecordToPdn(record, &error);
+    if (!text) {
+        return Refuse(path.toStdString() + ": " + error);
+    }
+    std::fwrite(text->data(), 1, text->size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : Refuse("cannot write standard output");
+}
+
+int Import(const QString& in, const QString& out) {
+    QFile file(in);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return Refuse("cannot open " + in.toStdString());
+    }
+    if (file.size() > kMaxPdnBytes) {
+        return Refuse(in.toStdString() + " is too large for a single game");
+    }
+    const QByteArray bytes = file.read(kMaxPdnBytes + 1);
+    if (bytes.size() > kMaxPdnBytes) {
+        return Refuse(in.toStdString() + " is too large for a single game");
+    }
+    std::string error;
+    const auto record = tavlero::ImportPdnToRecord(
+        std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())), &error);
+    if (!record) {
+        return Refuse(in.toStdString() + ": " + error);
+    }
+    if (!tavlero::WriteRecordFile(out, *record)) {
+        return Refuse("cannot write " + out.toStdString());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "export") {
+        return Export(QFile::decodeName(argv[2]));
+    }
+    if (argc == 4 && std::string(argv[1]) == "import") {
+        return Import(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
+    }
+    return Usage();
+}

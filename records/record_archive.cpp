@@ -1,0 +1,202 @@
+#include "records/record_archive.h"
+
+#include "records/text_bytes.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <type_traits>
+
+namespace tavlero {
+namespace {
+
+// The prefix forms: one byte below 0xFF, else 0xFF and 16 bits below 0xFFFF, else 0xFF, 0xFFFF and
+// 32 bits. 0xFFFE after 0xFF marks the wide form, so a writer puts a length of 65534 in 32 bits.
+constexpr std::uint8_t kLongPrefix = 0xFF;
+constexpr std::uint16_t kWideMarker = 0xFFFE;
+constexpr std::uint16_t kHugePrefix = 0xFFFF;
+
+// What a chunked read asks the device for at once: bounds the memory a lying length can cost
+// to what the file really holds.
+constexpr std::uint64_t kReadChunk = 64 * 1024;
+
+} // namespace
+
+RecordArchive::RecordArchive(QIODevice& device, Direction direction)
+    : m_device(device), m_direction(direction) {}
+
+std::int64_t RecordArchive::Remaining() const {
+    if (m_device.isSequential()) {
+        return -1;
+    }
+    return std::max<std::int64_t>(0, m_device.size() - m_device.pos());
+}
+
+void RecordArchive::WriteBytes(const void* data, std::int64_t size) {
+    if (!m_good) {
+        return;
+    }
+    if (m_device.write(static_cast<const char*>(data), size) != size) {
+        m_good = false;
+    }
+}
+
+bool RecordArchive::ReadBytes(void* out, std::int64_t size) {
+    if (!m_good) {
+        return false;
+    }
+    auto* p = static_cast<char*>(out);
+    std::int64_t done = 0;
+    while (done < size) {
+        const qint64 got = m_device.read(p + done, size - done);
+        if (got <= 0) {
+            m_good = false;
+            return false;
+        }
+        done += got;
+    }
+    return true;
+}
+
+template <typename T> void RecordArchive::TransferRaw(T& value) {
+    using U = std::make_unsigned_t<std::conditional_t<std::is_same_v<T, double>, std::int64_t, T>>;
+    std::array<std::uint8_t, sizeof(T)> bytes{};
+    if (IsStoring()) {
+        U u = std::bit_cast<U>(value);
+        for (std::size_t i = 0; i < sizeof(T); ++i) {
+            bytes[i] = static_cast<std::uint8_t>(u >> (8 * i));
+        }
+        WriteBytes(bytes.data(), sizeof(T));
+        return;
+    }
+    if (!ReadBytes(bytes.data(), sizeof(T))) {
+        return;
+    }
+    U u = 0;
+    for (std::size_t i = 0; i < sizeof(T); ++i) {
+        u = static_cast<U>(u | (static_cast<U>(bytes[i]) << (8 * i)));
+    }
+    value = std::bit_cast<T>(u);
+}
+
+void RecordArchive::Transfer(std::int16_t& value) {
+    TransferRaw(value);
+}
+void RecordArchive::Transfer(std::uint16_t& value) {
+    TransferRaw(value);
+}
+void RecordArchive::Transfer(std::int32_t& value) {
+    TransferRaw(value);
+}
+void RecordArchive::Transfer(std::uint32_t& value) {
+    TransferRaw(value);
+}
+void RecordArchive::Transfer(double& value) {
+    TransferRaw(value);
+}
+
+void RecordArchive::WriteLength(std::uint64_t length) {
+    if (length > 0xFFFFFFFFu) {
+        m_good = false;
+        return;
+    }
+    if (length < kLongPrefix) {
+        std::uint8_t b = static_cast<std::uint8_t>(length);
+        WriteBytes(&b, 1);
+        return;
+    }
+    std::uint8_t marker = kLongPrefix;
+    WriteBytes(&marker, 1);
+    if (length < kWideMarker) {
+        auto w = static_cast<std::uint16_t>(length);
+        Transfer(w);
+        return;
+    }
+    std::uint16_t huge = kHugePrefix;
+    Transfer(huge);
+    auto d = static_cast<std::uint32_t>(length);
+    Transfer(d);
+}
+
+bool RecordArchive::ReadLength(std::uint64_t& length, bool allowWideMarker, bool& wide) {
+    std::uint8_t b = 0;
+    if (!ReadBytes(&b, 1)) {
+        return false;
+    }
+    if (b < kLongPrefix) {
+        length = b;
+        return true;
+    }
+    std::uint16_t w = 0;
+    Transfer(w);
+    if (!m_good) {
+        return false;
+    }
+    if (w == kWideMarker && allowWideMarker) {
+        wide = true;
+        // The wide form's own length follows in the plain three forms.
+        bool again = false;
+        return ReadLength(length, false, again);
+    }
+    if (w < kHugePrefix) {
+        length = w;
+        return true;
+    }
+    std::uint32_t d = 0;
+    Transfer(d);
+    length = d;
+    return m_good;
+}
+
+bool RecordArchive::ReadBlock(std::string& out, std::uint64_t count) {
+    out.clear();
+    const std::int64_t remaining = Remaining();
+    if (remaining >= 0 && count > static_cast<std::uint64_t>(remaining)) {
+        m_good = false;
+        return false;
+    }
+    while (out.size() < count) {
+        const std::uint64_t step = std::min<std::uint64_t>(kReadChunk, count - out.size());
+        const std::size_t at = out.size();
+        out.resize(at + step);
+        if (!ReadBytes(out.data() + at, static_cast<std::int64_t>(step))) {
+            out.clear();
+            return false;
+        }
+    }
+    return true;
+}
+
+void RecordArchive::TransferString(std::string& gbk) {
+    if (!m_good) {
+        return;
+    }
+    if (IsStoring()) {
+        WriteLength(gbk.size());
+        WriteBytes(gbk.data(), static_cast<std::int64_t>(gbk.size()));
+        return;
+    }
+    std::uint64_t length = 0;
+    bool wide = false;
+    if (!ReadLength(length, true, wide)) {
+        return;
+    }
+    std::string bytes;
+    if (!ReadBlock(bytes, wide ? length * 2 : length)) {
+        return;
+    }
+    if (!wide) {
+        gbk = std::move(bytes);
+        return;
+    }
+    std::u16string units(length, u'\0');
+    for (std::uint64_t i = 0; i < length; ++i) {
+        const auto lo = static_cast<std::uint8_t>(bytes[2 * i]);
+        const auto hi = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(lo | (hi << 8));
+    }
+    gbk = Utf16ToGbk(units);
+}
+
+} // namespace tavlero

@@ -1,0 +1,35 @@
+#include "records/record_names.h"
+
+namespace tavlero {
+
+QString MakeTimeStamp(const QDateTime& localTime) {
+    return localTime.toString(QStringLiteral("yyMMdd_HHmm"));
+}
+
+QString GamePrefix(const QString& localNickname, const QString& nextNickname) {
+    return localNickname + u'_' + nextNickname + u'_';
+}
+
+QString FileNameSafe(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        if (c == u'/' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            c = u'_';
+        }
+    }
+    return out;
+}
+
+QString AutomaticRecordPath(const QString& saveFolder, const QString& prefix, const QString& stamp) {
+    return saveFolder + FileNameSafe(prefix) + stamp + QStringLiteral(".dra");
+}
+
+QString SuggestedRecordName(const QString& prefix, const QString& stamp) {
+    return FileNameSafe(prefix) + stamp + QStringLiteral(".dra");
+}
+
+QString SuggestedSaveAsName(const QString& prefix) {
+    return FileNameSafe(prefix) + QStringLiteral(".dra");
+}
+
+} // namespace tavlero
