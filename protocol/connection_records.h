@@ -1,0 +1,117 @@
+#pragma once
+// The records of logging in, persons arriving and leaving, the sequence handshake and ending a table.
+
+#include "protocol/result.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace tavlero {
+
+// 3001, 16 bytes.
+struct LoginRecord {
+    static constexpr std::size_t kSize = 16;
+    std::uint32_t userId = 0;
+    std::int16_t deskno = 0;
+    std::int16_t seatno = 0;
+    std::int16_t watchno = 0;
+    std::int16_t servicetype = 0;
+    std::int16_t gametype = 0;
+    std::int16_t subtype = 0;
+
+    bool operator==(const LoginRecord&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<LoginRecord> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3002, 3016, 3026, 3031, 8 bytes: a user id and two values whose meaning depends on the message.
+struct PersonEvent {
+    static constexpr std::size_t kSize = 8;
+    std::uint32_t userId = 0;
+    std::int16_t value1 = 0;
+    std::int16_t value2 = 0;
+
+    bool operator==(const PersonEvent&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<PersonEvent> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3005, 8 bytes.
+struct QuitEarlyRecord {
+    static constexpr std::size_t kSize = 8;
+    std::uint32_t userId = 0;
+    std::int16_t seat = 0;
+
+    bool operator==(const QuitEarlyRecord&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<QuitEarlyRecord> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3003, 12 bytes. A result of 0 means the user named failed to connect.
+struct ConnectResult {
+    static constexpr std::size_t kSize = 12;
+    std::int16_t unread0 = 0;
+    std::int16_t result = 0;
+    std::int16_t unread4 = 0;
+    std::uint32_t userId = 0;
+
+    bool operator==(const ConnectResult&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<ConnectResult> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3010, 28 bytes: the sequence numbers the client uses from now on. Bytes 0-7, 12-15 and 20-23 are not
+// read (sent as 0).
+struct HandshakeRecord {
+    static constexpr std::size_t kSize = 28;
+    std::int32_t sequenceComm = 0;   // offset 8
+    std::int32_t sequenceClient = 0; // offset 16
+    std::int32_t sequenceServer = 0; // offset 24
+
+    bool operator==(const HandshakeRecord&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<HandshakeRecord> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3027, 12 bytes.
+struct LeaveRecord {
+    static constexpr std::size_t kSize = 12;
+    std::uint32_t userId = 0;
+    std::int16_t seatno = 0;
+    std::int16_t watchno = 0;
+    std::int16_t value = 0; // 0 when a client sends it
+
+    bool operator==(const LeaveRecord&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<LeaveRecord> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3032, 16 bytes.
+struct ExitAnswer {
+    static constexpr std::size_t kSize = 16;
+    std::uint32_t answererId = 0;
+    std::int16_t answererSeat = 0;
+    std::uint32_t requesterId = 0;
+    std::int16_t requesterSeat = 0;
+    std::int16_t refused = 0; // 1 refused, 0 agreed
+
+    bool operator==(const ExitAnswer&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<ExitAnswer> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3033, 12 bytes.
+struct RefusalRecord {
+    static constexpr std::size_t kSize = 12;
+    std::int16_t unread0 = 0;
+    std::uint32_t userId = 0; // the person the notice is for
+    std::int16_t unread8 = 0;
+
+    bool operator==(const RefusalRecord&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<RefusalRecord> Decode(std::span<const std::uint8_t> body);
+};
+
+} // namespace tavlero

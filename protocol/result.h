@@ -1,0 +1,54 @@
+#pragma once
+// The outcome of decoding outside input: a value, or the reason it was refused. Shaped like
+// std::optional so callers can test it and dereference it the same way.
+
+#include <cstdint>
+#include <utility>
+#include <variant>
+
+namespace tavlero {
+
+enum class ProtocolError : std::uint8_t {
+    kWrongSize,         // a body shorter or longer than its record
+    kNotWholeRecords,   // a list body that is not a whole multiple of its entry size
+    kNoRecords,         // a list that must hold at least one entry holds none
+    kTooManyEntries,    // a list with more entries than its receiver takes
+    kMissingTerminator, // a text field without its zero byte
+    kTextTooLong,       // a text longer than its field allows
+    kCountMismatch,     // a count field that disagrees with the bytes that follow
+    kBadHeaderDigest,   // the header digest does not match type, length and sequence
+    kLengthOutOfRange,  // a header length too small for its framing or above the message bound
+    kBadTrailer,        // the trailer does not match the payload and the expected sequence numbers
+    kSequenceMismatch,  // the header's sequence number is not the one expected
+    kMessageTooLarge,   // a message to be sent would exceed the 16-bit byte count
+    kStreamFailed,      // the stream was given up after an earlier error that lost the framing
+};
+
+// A short English description for logs and test output; never contains data from the input.
+const char* DescribeProtocolError(ProtocolError error);
+
+template <class T> class Result {
+public:
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
+    Result(ProtocolError error) : m_state(std::in_place_index<1>, error) {}
+
+    bool has_value() const { return m_state.index() == 0; }
+    explicit operator bool() const { return has_value(); }
+
+    // Only call these after checking has_value().
+    T& value() & { return std::get<0>(m_state); }
+    const T& value() const& { return std::get<0>(m_state); }
+    T&& value() && { return std::get<0>(std::move(m_state)); }
+    T& operator*() & { return value(); }
+    const T& operator*() const& { return value(); }
+    T* operator->() { return &value(); }
+    const T* operator->() const { return &value(); }
+
+    // Only call this when has_value() is false.
+    ProtocolError error() const { return std::get<1>(m_state); }
+
+private:
+    std::variant<T, ProtocolError> m_state;
+};
+
+} // namespace tavlero
