@@ -1,0 +1,156 @@
+#include "skin/skin_draw.h"
+
+#include <QPainter>
+#include <algorithm>
+
+namespace tavlero {
+namespace {
+
+// The source area with key-coloured pixels made fully transparent.
+QImage KeyedCopy(const QImage& source, const QRect& area, Colour key) {
+    QImage part = source.copy(area).convertToFormat(QImage::Format_ARGB32);
+    const QRgb keyRgb = qRgb(ColourRed(key), ColourGreen(key), ColourBlue(key));
+    for (int y = 0; y < part.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(part.scanLine(y));
+        for (int x = 0; x < part.width(); ++x) {
+            if ((line[x] & 0x00FFFFFFu) == (keyRgb & 0x00FFFFFFu)) {
+                line[x] = 0;
+            }
+        }
+    }
+    return part;
+}
+
+struct Margins {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// A strip of the source, laid along one band of the destination: start piece, repeated middle, end
+// piece. `horizontal` says whether the band runs left to right.
+void DrawBand(QPainter& p, const QImage& bmp, bool horizontal, int destStart, int destLength, int destCross,
+              int crossSize, int srcStart, int srcLength, int srcCross, int startPiece, int endPiece) {
+    if (destLength <= 0 || crossSize <= 0 || srcLength <= 0) {
+        return;
+    }
+    // Corners larger than the band share the band in proportion.
+    if (startPiece + endPiece > destLength) {
+        const int total = startPiece + endPiece;
+        startPiece = total > 0 ? destLength * startPiece / total : 0;
+        endPiece = destLength - startPiece;
+    }
+    int midStart = srcStart + startPiece;
+    int midLength = srcLength - startPiece - endPiece;
+    if (midLength <= 0) {
+        // Halves for the corners leave no middle: repeat the middle third of the source instead.
+        midStart = srcStart + srcLength / 3;
+        midLength = std::max(1, srcLength / 3);
+    }
+    auto piece = [&](int dPos, int len, int sPos) {
+        if (len <= 0) {
+            return;
+        }
+        if (horizontal) {
+            DrawTransparent(p, dPos, destCross, len, crossSize, bmp, sPos, srcCross, len, crossSize,
+                            kKeyBlack);
+        } else {
+            DrawTransparent(p, destCross, dPos, crossSize, len, bmp, srcCross, sPos, crossSize, len,
+                            kKeyBlack);
+        }
+    };
+    piece(destStart, startPiece, srcStart);
+    const int middleEnd = destStart + destLength - endPiece;
+    for (int d = destStart + startPiece; d < middleEnd; d += midLength) {
+        piece(d, std::min(midLength, middleEnd - d), midStart);
+    }
+    piece(middleEnd, endPiece, srcStart + srcLength - endPiece);
+}
+
+} // namespace
+
+void DrawTransparent(QPainter& dest, int x, int y, int width, int height, const QImage& source, int sx,
+                     int sy, int sw, int sh, Colour key) {
+    if (width <= 0 || height <= 0 || sw <= 0 || sh <= 0 || source.isNull()) {
+        return;
+    }
+    QImage part = KeyedCopy(source, QRect(sx, sy, sw, sh), key);
+    if (part.width() != width || part.height() != height) {
+        part = part.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    dest.drawImage(x, y, part);
+}
+
+void DrawBitmapPart(QPainter& dest, const QRect& destRect, const QImage& bitmap, const QRect& sourceRect,
+                    std::optional<QRect> inner) {
+    if (bitmap.isNull() || destRect.width() <= 0 || destRect.height() <= 0) {
+        return;
+    }
+    if (destRect.size() == sourceRect.size()) {
+        dest.drawImage(destRect.topLeft(), bitmap, sourceRect);
+        return;
+    }
+    QImage canvas(destRect.size(), QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter p(&canvas);
+        DrawNinePart(p, QRect(QPoint(0, 0), destRect.size()), bitmap, sourceRect, inner, true);
+    }
+    dest.drawImage(destRect.topLeft(), canvas);
+}
+
+void DrawNinePart(QPainter& dest, const QRect& destRect, const QImage& bitmap,
+                  std::optional<QRect> sourceRect, std::optional<QRect> inner, bool fillCentre) {
+    if (bitmap.isNull() || destRect.width() <= 0 || destRect.height() <= 0) {
+        return;
+    }
+    const QRect src = sourceRect.value_or(bitmap.rect());
+    if (src.width() <= 0 || src.height() <= 0) {
+        return;
+    }
+    Margins m;
+    if (inner) {
+        m.left = inner->left() - src.left();
+        m.top = inner->top() - src.top();
+        m.right = (src.left() + src.width()) - (inner->left() + inner->width());
+        m.bottom = (src.top() + src.height()) - (inner->top() + inner->height());
+    } else {
+        m.left = m.right = src.width() / 2;
+        m.top = m.bottom = src.height() / 2;
+    }
+    m.left = std::clamp(m.left, 0, bitmap.width());
+    m.right = std::clamp(m.right, 0, bitmap.width());
+    m.top = std::clamp(m.top, 0, bitmap.height());
+    m.bottom = std::clamp(m.bottom, 0, bitmap.height());
+
+    const int dx = destRect.left(), dy = destRect.top();
+    const int dw = destRect.width(), dh = destRect.height();
+
+    if (fillCentre) {
+        const QRect destCentre(dx + m.left, dy + m.top, dw - m.left - m.right, dh - m.top - m.bottom);
+        const int scx = src.left() + m.left, scy = src.top() + m.top;
+        const int scw = std::max(1, src.width() - m.left - m.right);
+        const int sch = std::max(1, src.height() - m.top - m.bottom);
+        if (destCentre.width() > 0 && destCentre.height() > 0) {
+            for (int by = 0; by < destCentre.height(); by += 4) {
+                for (int bx = 0; bx < destCentre.width(); bx += 4) {
+                    const int sx = scx + int(qint64(bx) * scw / destCentre.width());
+                    const int sy = scy + int(qint64(by) * sch / destCentre.height());
+                    const int w = std::min(4, destCentre.width() - bx);
+                    const int h = std::min(4, destCentre.height() - by);
+                    dest.drawImage(QPoint(destCentre.left() + bx, destCentre.top() + by), bitmap,
+                                   QRect(sx, sy, w, h));
+                }
+            }
+        }
+    }
+    // Top and bottom bands run across the whole width; left and right bands down the whole height.
+    DrawBand(dest, bitmap, true, dx, dw, dy, std::min(m.top, dh), src.left(), src.width(), src.top(), m.left,
+             m.right);
+    DrawBand(dest, bitmap, true, dx, dw, dy + dh - std::min(m.bottom, dh), std::min(m.bottom, dh), src.left(),
+             src.width(), src.top() + src.height() - m.bottom, m.left, m.right);
+    DrawBand(dest, bitmap, false, dy, dh, dx, std::min(m.left, dw), src.top(), src.height(), src.left(),
+             m.top, m.bottom);
+    DrawBand(dest, bitmap, false, dy, dh, dx + dw - std::min(m.right, dw), std::min(m.right, dw), src.top(),
+             src.height(), src.left() + src.width() - m.right, m.top, m.bottom);
+}
+
+} // namespace tavlero

@@ -1,0 +1,34 @@
+#pragma once
+// The three routines every panel and dialog paints skin bitmaps with.
+
+#include "skin/skin_types.h"
+
+#include <QImage>
+#include <QRect>
+#include <optional>
+
+class QPainter;
+
+namespace tavlero {
+
+// The bitmap buttons and the nine-part drawing key out black.
+inline constexpr Colour kKeyBlack = 0;
+
+// Scales the source area onto the destination area (nearest pixel, no smoothing) and leaves the
+// destination alone wherever the source pixel has the key colour. Nothing happens when a width or a
+// height is not positive.
+void DrawTransparent(QPainter& dest, int x, int y, int width, int height, const QImage& source, int sx,
+                     int sy, int sw, int sh, Colour key);
+
+// Copies the source rectangle unscaled when it has the destination's size; otherwise stretches it by
+// the nine-part drawing with the centre filled. Panels paint the table background under them with it.
+void DrawBitmapPart(QPainter& dest, const QRect& destRect, const QImage& bitmap, const QRect& sourceRect,
+                    std::optional<QRect> inner = std::nullopt);
+
+// Corner pieces stay unscaled, the bands repeat their middle piece, and with fillCentre the inside is
+// tiled in 4x4 blocks taken from the proportionally matching place of the source centre.
+void DrawNinePart(QPainter& dest, const QRect& destRect, const QImage& bitmap,
+                  std::optional<QRect> sourceRect = std::nullopt, std::optional<QRect> inner = std::nullopt,
+                  bool fillCentre = true);
+
+} // namespace tavlero
