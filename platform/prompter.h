@@ -30,6 +30,10 @@ struct FileRequest {
     QObject* owner = nullptr;
 };
 
+// The command a dialog is finished with when the user closes it by its close box; each dialog maps it to
+// its own close command.
+inline constexpr int kCloseBox = -1;
+
 // A dialog that can be run modally through the prompter. The table's dialogs implement it.
 class ModalDialog {
 public:
