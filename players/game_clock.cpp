@@ -1,0 +1,267 @@
+#include "players/game_clock.h"
+
+#include "platform/table_context.h"
+#include "platform/timers.h"
+#include "protocol/game_records.h"
+#include "protocol/message_types.h"
+#include "protocol/move_wire_record.h"
+#include "protocol/person_wire_record.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace tavlero {
+
+namespace {
+
+// Charged times stay inside their 16 bits whatever the moves claim.
+std::int16_t Saturate(int value) {
+    return static_cast<std::int16_t>(std::clamp<int>(value, std::numeric_limits<std::int16_t>::min(),
+                                                     std::numeric_limits<std::int16_t>::max()));
+}
+
+void AddTo(std::int16_t& field, int seconds) {
+    field = Saturate(field + seconds);
+}
+
+} // namespace
+
+GameClock::GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host)
+    : m_table(table), m_window(window), m_host(host) {}
+
+void GameClock::StartTick() {
+    m_table.GetTimers().start(m_window, kClockTimerId, kClockTickMs);
+}
+void GameClock::StopTick() {
+    m_table.GetTimers().stop(m_window, kClockTimerId);
+}
+
+bool GameClock::HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body) {
+    switch (type) {
+    case MSG_TABLE_RESET:
+        OnTableReset();
+        return true;
+    case MSG_GAME_SETTINGS:
+        if (auto settings = GameSettings::Decode(body)) {
+            OnGameSettings(*settings);
+        }
+        return true;
+    case MSG_GAME_BEGIN:
+        OnGameBegin();
+        return true;
+    case MSG_MOVE:
+        if (auto move = MoveWireRecord::Decode(body)) {
+            OnMove(move->move);
+        }
+        return true;
+    case MSG_RESTORE_IDLE:
+        if (auto settings = RestoreSettings::Decode(body)) {
+            OnRestoreSettings(*settings);
+        }
+        return true;
+    case MSG_RESTORE_TABLE:
+        if (auto state = RestoreState::Decode(body)) {
+            OnRestoreTable(*state);
+        }
+        return true;
+    case MSG_PERSON_LIST: {
+        if (body.empty() || body.size() % PersonWireRecord::kSize != 0) {
+            return true;
+        }
+        std::vector<PersonWireRecord> persons;
+        for (std::size_t at = 0; at < body.size(); at += PersonWireRecord::kSize) {
+            auto person = PersonWireRecord::Decode(body.subspan(at, PersonWireRecord::kSize));
+            if (!person) {
+                return true; // not whole person records
+            }
+            persons.push_back(std::move(*person));
+        }
+        OnPersonList(persons);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void GameClock::OnGameSettings(const GameSettings& settings) {
+    StopTick();
+    CPlayerTimeControl& control = GetPlayerTimeControl();
+    control.SetElapsed(0);
+    m_movesReceived = 0;
+    m_movesToReplay = 0;
+    m_nRecoverUsedTime = 0;
+    m_top.usedTime = m_bottom.usedTime = 0;
+    m_top.moveNumber = m_bottom.moveNumber = 0;
+    control.SetTimes(settings.TotalTime, settings.MoveTime, settings.MoveAllowance);
+    m_host.RepaintClocks();
+}
+
+void GameClock::OnRestoreSettings(const RestoreSettings& settings) {
+    m_movesReceived = 0;
+    GetPlayerTimeControl().SetTimes(settings.TotalTime, settings.MoveTime, settings.MoveAllowance);
+    m_host.RepaintClocks();
+}
+
+void GameClock::OnGameBegin() {
+    m_movesReceived = 0;
+    GetPlayerTimeControl().SetElapsed(0);
+    StartTick();
+    m_host.RepaintClocks();
+    m_host.BringToForeground();
+}
+
+std::int16_t GameClock::RestoredElapsed() const {
+    const int cap = GetPlayerTimeControl().MoveTime - 30;
+    // A move time under 30 seconds would make the cap negative and give back more than the whole move;
+    // the restored move then starts from 0 like a fresh one.
+    return Saturate(std::max(0, std::min<int>(m_nRecoverUsedTime, cap)));
+}
+
+void GameClock::OnMove(const MoveRecord& move) {
+    CPlayerTimeControl& control = GetPlayerTimeControl();
+    const CPlayerManager& players = GetPlayerManager();
+    const bool mine = move.side == players.GetMySide();
+
+    ++m_movesReceived;
+    if (m_movesReceived == m_movesToReplay) {
+        // The last move of a restore: the move in progress resumes with the time it had used.
+        control.SetElapsed(RestoredElapsed());
+        AddTo(mine ? m_top.usedTime : m_bottom.usedTime, m_nRecoverUsedTime);
+    } else {
+        control.SetElapsed(0);
+    }
+
+    ClockPanel& mover = mine ? m_bottom : m_top;
+    mover.moveNumber = move.moveNumber;
+    AddTo(mover.usedTime, move.clock - control.MoveAllowance);
+    if (!mine) {
+        m_host.BringToForeground();
+    }
+    m_host.RepaintClocks();
+    StartTick();
+}
+
+ClockPanel* GameClock::PanelOfSeat(std::int32_t seat) {
+    if (m_bottom.seat == seat) {
+        return &m_bottom;
+    }
+    if (m_top.seat == seat) {
+        return &m_top;
+    }
+    return nullptr;
+}
+
+void GameClock::OnRestoreTable(const RestoreState& state) {
+    m_movesReceived = 0;
+    m_movesToReplay = state.moveCount;
+    m_nRecoverUsedTime = state.m_nRecoverUsedTime;
+    CPlayerTimeControl& control = GetPlayerTimeControl();
+    control.SetTimes(state.TotalTime, state.MoveTime, state.MoveAllowance);
+    if (state.moveCount == 0) {
+        control.SetElapsed(RestoredElapsed());
+        if (ClockPanel* panel = PanelOfSeat(state.firstMoveSeat)) {
+            AddTo(panel->usedTime, m_nRecoverUsedTime);
+        }
+        StartTick();
+    }
+    m_host.RepaintClocks();
+}
+
+void GameClock::OnTableReset() {
+    StopTick();
+    m_movesReceived = 0;
+}
+
+void GameClock::OnPersonList(std::span<const PersonWireRecord> persons) {
+    const CPlayerManager& players = GetPlayerManager();
+    if (players.GetMe() == nullptr) {
+        return;
+    }
+    const std::int16_t mySeat = players.GetMySeat();
+    for (const PersonWireRecord& person : persons) {
+        if (person.seatno == mySeat) {
+            m_bottom.seat = person.seatno;
+            m_top.seat = (person.seatno + 1) % 2;
+            break;
+        }
+    }
+    m_host.RepaintClocks();
+    StopTick();
+    m_movesReceived = 0;
+}
+
+void GameClock::Tick() {
+    if (m_table.TableState != 2) {
+        StopTick();
+        return;
+    }
+    CheckTimeOut();
+    m_host.RepaintClockToMove();
+    GetPlayerTimeControl().AddSecond();
+}
+
+void GameClock::SendTimeOut(std::int16_t winnerSeat) {
+    const std::int16_t mySeat = GetPlayerManager().GetMySeat();
+    m_host.SendResult(FourValues{mySeat, 1, winnerSeat, kTimeOutReason});
+}
+
+bool GameClock::CheckTimeOut() {
+    const CPlayerTimeControl& control = GetPlayerTimeControl();
+    const CPlayerManager& players = GetPlayerManager();
+    const int elapsed = control.GetElapsed();
+    const auto outOfTime = [&](const ClockPanel& panel) {
+        return elapsed > control.MoveTime || elapsed > control.TotalTime - panel.usedTime;
+    };
+    const std::int16_t mySeat = players.GetMySeat();
+    if (players.GetSeatToMove() == mySeat) {
+        if (!outOfTime(m_bottom)) {
+            return false;
+        }
+        StopTick();
+        SendTimeOut(static_cast<std::int16_t>(m_top.seat));
+        return true;
+    }
+    if (m_table.OfflineReview && outOfTime(m_top)) {
+        SendTimeOut(mySeat);
+        StopTick();
+        return true;
+    }
+    return false;
+}
+
+bool GameClock::IsToMove(const ClockPanel& panel) const {
+    return panel.seat >= 0 && panel.seat == GetPlayerManager().GetSeatToMove();
+}
+
+int GameClock::RemainingTotal(const ClockPanel& panel) const {
+    const CPlayerTimeControl& control = GetPlayerTimeControl();
+    int left = control.TotalTime - panel.usedTime;
+    if (IsToMove(panel)) {
+        left -= control.GetElapsed();
+    }
+    return std::max(left, 0);
+}
+
+int GameClock::RemainingMoveTime(const ClockPanel& panel) const {
+    const CPlayerTimeControl& control = GetPlayerTimeControl();
+    if (!IsToMove(panel)) {
+        return std::max<int>(control.MoveTime, 0);
+    }
+    const int left =
+        std::min<int>(control.MoveTime, control.TotalTime - panel.usedTime) - control.GetElapsed();
+    return std::max(left, 0);
+}
+
+QString GameClock::FormatClock(int seconds) {
+    seconds = std::max(seconds, 0);
+    return QString::asprintf("%02d:%02d", seconds / 60, seconds % 60);
+}
+
+QString GameClock::FormatSetting(int seconds) {
+    seconds = std::max(seconds, 0);
+    return QString::asprintf("%02d分%02d秒", seconds / 60, seconds % 60);
+}
+
+} // namespace tavlero

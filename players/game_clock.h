@@ -1,0 +1,112 @@
+#pragma once
+// The two game clocks as the main table view runs them: each panel's charged time and move number, the
+// restore bookkeeping, the one-second tick on the view's timer 1, the time-out rule and the values the
+// clocks show. Painting and sending belong to the view; it passes them in as a GameClockHost.
+
+#include "players/player_manager.h"
+#include "players/player_time_control.h"
+#include "protocol/small_records.h"
+#include "rules/move_record.h"
+
+#include <QString>
+#include <cstdint>
+#include <span>
+
+namespace tavlero {
+
+class TableContext;
+struct GameSettings;
+struct RestoreSettings;
+struct RestoreState;
+
+namespace platform {
+class TimerReceiver;
+}
+
+inline constexpr int kClockTimerId = 1;
+inline constexpr int kClockTickMs = 1000;
+// The reason code of a loss on time.
+inline constexpr std::int16_t kTimeOutReason = 7;
+
+// One player panel's clock: the top panel shows the opponent, the bottom panel the local user.
+struct ClockPanel {
+    std::int32_t seat = -1;
+    std::int16_t usedTime = 0;
+    std::int16_t moveNumber = 0;
+};
+
+class GameClockHost {
+public:
+    // Both clock areas and the settings.
+    virtual void RepaintClocks() = 0;
+    // The clock area of the player to move.
+    virtual void RepaintClockToMove() = 0;
+    // Bring the table window to the front when it is not there (restored to maximised when minimised).
+    virtual void BringToForeground() = 0;
+    // Sends the 651 of a loss on time through the outgoing path.
+    virtual void SendResult(const FourValues& result) = 0;
+
+protected:
+    ~GameClockHost() = default;
+};
+
+class GameClock {
+public:
+    // `window` owns timer 1 (its onTimer(1) calls Tick()).
+    GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host);
+
+    // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 663, 3106. A body
+    // that does not decode is ignored. Returns whether the type is one of these.
+    bool HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body);
+
+    void OnGameSettings(const GameSettings& settings);       // 606
+    void OnRestoreSettings(const RestoreSettings& settings); // 662
+    void OnGameBegin();                                      // 627
+    void OnMove(const MoveRecord& move);                     // 631
+    void OnRestoreTable(const RestoreState& state);          // 663
+    void OnTableReset();                                     // 601
+    // 3106, the persons already decoded; acts only when the local user is known.
+    void OnPersonList(std::span<const PersonWireRecord> persons);
+
+    // Timer 1.
+    void Tick();
+    // Declares a loss on time when one is due; true when it did.
+    bool CheckTimeOut();
+
+    // What the clocks show, in seconds, never below 0.
+    int RemainingTotal(const ClockPanel& panel) const;
+    int RemainingMoveTime(const ClockPanel& panel) const;
+    bool IsToMove(const ClockPanel& panel) const;
+    // "%02d:%02d", minutes and seconds.
+    static QString FormatClock(int seconds);
+    // The table's settings as shown: "%02d分%02d秒" for the total and move times, "%d" for the allowance.
+    static QString FormatSetting(int seconds);
+
+    ClockPanel& Top() { return m_top; }
+    ClockPanel& Bottom() { return m_bottom; }
+    const ClockPanel& Top() const { return m_top; }
+    const ClockPanel& Bottom() const { return m_bottom; }
+    std::int32_t MovesReceived() const { return m_movesReceived; }
+    std::int16_t MovesToReplay() const { return m_movesToReplay; }
+    std::int16_t RecoverUsedTime() const { return m_nRecoverUsedTime; }
+
+private:
+    void StartTick();
+    void StopTick();
+    // Elapsed when a restored move in progress resumes: what was spent, leaving at least 30 seconds of
+    // the move time.
+    std::int16_t RestoredElapsed() const;
+    ClockPanel* PanelOfSeat(std::int32_t seat);
+    void SendTimeOut(std::int16_t winnerSeat);
+
+    TableContext& m_table;
+    platform::TimerReceiver& m_window;
+    GameClockHost& m_host;
+    ClockPanel m_top;
+    ClockPanel m_bottom;
+    std::int32_t m_movesReceived = 0;
+    std::int16_t m_movesToReplay = 0;
+    std::int16_t m_nRecoverUsedTime = 0;
+};
+
+} // namespace tavlero

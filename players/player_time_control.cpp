@@ -1,0 +1,19 @@
+#include "players/player_time_control.h"
+
+#include "platform/table_context.h"
+
+#include <limits>
+
+namespace tavlero {
+
+void CPlayerTimeControl::AddSecond() {
+    if (m_elapsed < std::numeric_limits<std::int16_t>::max()) {
+        ++m_elapsed;
+    }
+}
+
+CPlayerTimeControl& GetPlayerTimeControl() {
+    return CurrentTable().Single<CPlayerTimeControl>();
+}
+
+} // namespace tavlero
