@@ -5,7 +5,9 @@
 function(tavlero_defaults target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
     if(TAVLERO_FUZZ)
-        target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-sanitize-recover=undefined)
+        # Coverage instrumentation everywhere, so the fuzzer sees into the libraries too.
+        target_compile_options(${target} PRIVATE -fsanitize=address,undefined,fuzzer-no-link
+                                                 -fno-sanitize-recover=undefined)
         target_link_options(${target} PRIVATE -fsanitize=address,undefined)
     endif()
 endfunction()
