@@ -1,0 +1,29 @@
+#include "platform/media/effect_sound.h"
+
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSoundEffect>
+
+#include "platform/media/resources.h"
+
+namespace tavlero::platform {
+
+EffectSound::EffectSound() : m_hasDevice(!QMediaDevices::defaultAudioOutput().isNull()) {}
+
+EffectSound::~EffectSound() = default;
+
+void EffectSound::play(int resourceId) {
+    if (!m_hasDevice || !Resources::HasWave(resourceId)) {
+        return;
+    }
+    QSoundEffect*& effect = m_effects[resourceId];
+    if (effect == nullptr) {
+        effect = new QSoundEffect(&m_owner); // owned by m_owner
+        effect->setSource(Resources::WaveUrl(resourceId));
+    }
+    // Asynchronous: a sound started while the same one still plays starts over.
+    effect->stop();
+    effect->play();
+}
+
+} // namespace tavlero::platform

@@ -1,0 +1,45 @@
+#include "platform/media/resources.h"
+
+#include <QFile>
+#include <mutex>
+
+// The generated resource file registers itself by this name; a static library only keeps it when
+// something refers to it, so the first use initialises it here.
+static void InitTavleroArt() { Q_INIT_RESOURCE(tavlero_art); }
+
+namespace tavlero::platform {
+
+void Resources::EnsureLoaded() {
+    static std::once_flag once;
+    std::call_once(once, InitTavleroArt);
+}
+
+QString Resources::BitmapPath(int id) { return QStringLiteral(":/tavlero/bitmap/%1.bmp").arg(id); }
+QString Resources::IconPath(int id) { return QStringLiteral(":/tavlero/icon/%1.png").arg(id); }
+QString Resources::WavePath(int id) { return QStringLiteral(":/tavlero/wave/%1.wav").arg(id); }
+
+QImage Resources::Bitmap(int id) {
+    EnsureLoaded();
+    return QImage(BitmapPath(id));
+}
+
+QIcon Resources::Icon(int id) {
+    EnsureLoaded();
+    const QString path = IconPath(id);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+QByteArray Resources::Wave(int id) {
+    EnsureLoaded();
+    QFile file(WavePath(id));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QUrl Resources::WaveUrl(int id) { return QUrl(QStringLiteral("qrc:/tavlero/wave/%1.wav").arg(id)); }
+
+bool Resources::HasWave(int id) {
+    EnsureLoaded();
+    return QFile::exists(WavePath(id));
+}
+
+} // namespace tavlero::platform
