@@ -1,0 +1,81 @@
+#pragma once
+// What the action buttons do and when they are enabled: the panel's reaction to the game messages, the
+// game settings it takes from them, and the commands behind the buttons. The panel window owns one and
+// mirrors the enabled flags on its button windows.
+
+#include "protocol/message_types.h"
+#include "rules/diagram.h"
+#include "table/flow_ports.h"
+#include "table/start_replay.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <span>
+
+namespace tavlero {
+
+class TableContext;
+
+class ButtonSwitches {
+public:
+    virtual ~ButtonSwitches() = default;
+    // An id without a button is ignored.
+    virtual void EnableButton(int id, bool enabled) = 0;
+    virtual void DisableAll() = 0;
+    virtual void RepaintPanel() = 0;
+};
+
+// What the buttons ask of the board window.
+class BoardCommands {
+public:
+    virtual ~BoardCommands() = default;
+    virtual void StartPosition() = 0;
+    virtual void OpenRecordStudy() = 0;
+};
+
+struct ButtonPanelPorts {
+    ButtonSwitches& buttons;
+    BoardCommands& board;
+    SeatsPort& seats;
+    OutgoingPort& outgoing;
+    TablePort& table;
+    DialogsPort& dialogs;
+    RecordLoader loadRecord;
+};
+
+inline constexpr const char* kTakeBackLimitText = "您已经超过了允许悔棋的最大次数，不能再悔棋了！";
+
+class ButtonPanelLogic {
+public:
+    ButtonPanelLogic(TableContext& context, const CBaseDiagram& diagram, ButtonPanelPorts ports);
+
+    // The buttons as they are after creation: all disabled, offline review enables start and load.
+    void InitialState();
+    void OnServerMessage(MessageType type, std::span<const std::uint8_t> body);
+    void OnCommand(int id);
+
+private:
+    void ClearFlags();
+    void TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBackLimit, std::int16_t totalTime,
+                      std::int16_t moveTime, std::int16_t moveAllowance);
+    void OnResetAck(std::span<const std::uint8_t> body);
+    void OnStart(std::span<const std::uint8_t> body);
+    void OnMove(std::span<const std::uint8_t> body);
+    void OnAdjournRequest(std::span<const std::uint8_t> body);
+    void OnAdjournReply(std::span<const std::uint8_t> body);
+    void Start();
+    void TakeBack();
+    void Resign();
+    void Load();
+    bool IsWatcher() const;
+    static bool IsSeat(std::int16_t seat) { return seat == 0 || seat == 1; }
+
+    TableContext& m_context;
+    const CBaseDiagram& m_diagram;
+    ButtonPanelPorts m_ports;
+    std::array<bool, 2> m_present{};
+    std::array<bool, 2> m_started{};
+};
+
+} // namespace tavlero
