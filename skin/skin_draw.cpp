@@ -153,4 +153,24 @@ void DrawNinePart(QPainter& dest, const QRect& destRect, const QImage& bitmap,
              src.height(), src.left() + src.width() - m.right, m.top, m.bottom);
 }
 
+void DrawTiledFrame(QPainter& dest, const QSize& client, const QImage& frame) {
+    if (frame.isNull() || client.isEmpty()) {
+        return;
+    }
+    const int t = kFrameTile;
+    const int w = client.width(), h = client.height();
+    const auto row = [&](int y, int sy) {
+        dest.drawImage(QPoint(0, y), frame, QRect(0, sy, t, t));
+        for (int x = t; x < w - t; x += t) {
+            dest.drawImage(QPoint(x, y), frame, QRect(t, sy, t, t));
+        }
+        dest.drawImage(QPoint(w - t, y), frame, QRect(frame.width() - t, sy, t, t));
+    };
+    row(0, 0);
+    for (int y = t; y < h - t; y += t) {
+        row(y, t);
+    }
+    row(h - t, frame.height() - t);
+}
+
 } // namespace tavlero

@@ -31,4 +31,11 @@ void DrawNinePart(QPainter& dest, const QRect& destRect, const QImage& bitmap,
                   std::optional<QRect> sourceRect = std::nullopt, std::optional<QRect> inner = std::nullopt,
                   bool fillCentre = true);
 
+// The skinned dialogs' background: the frame bitmap cut into 45 x 45 tiles. The top row of the client
+// area takes the bitmap's top band, the bottom 45 pixels its bottom band, the rows between its middle
+// band (from y 45); within a row the first tile comes from x 0, the last (at width - 45) from the
+// bitmap's right edge, the ones between from x 45.
+inline constexpr int kFrameTile = 45;
+void DrawTiledFrame(QPainter& dest, const QSize& client, const QImage& frame);
+
 } // namespace tavlero

@@ -1,10 +1,10 @@
 #include "platform/media/effect_sound.h"
 
+#include "platform/media/resources.h"
+
 #include <QAudioDevice>
 #include <QMediaDevices>
 #include <QSoundEffect>
-
-#include "platform/media/resources.h"
 
 namespace tavlero::platform {
 

@@ -2,11 +2,11 @@
 // The table's short sounds played through Qt Multimedia. Each wave is loaded on its first use and kept;
 // a machine without an audio output plays nothing and shows no error.
 
+#include "platform/sound.h"
+
 #include <QObject>
 #include <map>
 #include <memory>
-
-#include "platform/sound.h"
 
 class QSoundEffect;
 

@@ -5,7 +5,9 @@
 
 // The generated resource file registers itself by this name; a static library only keeps it when
 // something refers to it, so the first use initialises it here.
-static void InitTavleroArt() { Q_INIT_RESOURCE(tavlero_art); }
+static void InitTavleroArt() {
+    Q_INIT_RESOURCE(tavlero_art);
+}
 
 namespace tavlero::platform {
 
@@ -14,9 +16,15 @@ void Resources::EnsureLoaded() {
     std::call_once(once, InitTavleroArt);
 }
 
-QString Resources::BitmapPath(int id) { return QStringLiteral(":/tavlero/bitmap/%1.bmp").arg(id); }
-QString Resources::IconPath(int id) { return QStringLiteral(":/tavlero/icon/%1.png").arg(id); }
-QString Resources::WavePath(int id) { return QStringLiteral(":/tavlero/wave/%1.wav").arg(id); }
+QString Resources::BitmapPath(int id) {
+    return QStringLiteral(":/tavlero/bitmap/%1.bmp").arg(id);
+}
+QString Resources::IconPath(int id) {
+    return QStringLiteral(":/tavlero/icon/%1.png").arg(id);
+}
+QString Resources::WavePath(int id) {
+    return QStringLiteral(":/tavlero/wave/%1.wav").arg(id);
+}
 
 QImage Resources::Bitmap(int id) {
     EnsureLoaded();
@@ -35,7 +43,9 @@ QByteArray Resources::Wave(int id) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-QUrl Resources::WaveUrl(int id) { return QUrl(QStringLiteral("qrc:/tavlero/wave/%1.wav").arg(id)); }
+QUrl Resources::WaveUrl(int id) {
+    return QUrl(QStringLiteral("qrc:/tavlero/wave/%1.wav").arg(id));
+}
 
 bool Resources::HasWave(int id) {
     EnsureLoaded();
