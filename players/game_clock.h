@@ -79,7 +79,7 @@ public:
     bool IsToMove(const ClockPanel& panel) const;
     // "%02d:%02d", minutes and seconds.
     static QString FormatClock(int seconds);
-    // The table's settings as shown: "%02d分%02d秒" for the total and move times, "%d" for the allowance.
+    // The total and move times of the settings as shown, "%02d分%02d秒" (the allowance is a plain number).
     static QString FormatSetting(int seconds);
 
     ClockPanel& Top() { return m_top; }
