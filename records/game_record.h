@@ -25,7 +25,7 @@ struct GameRecord {
     std::int16_t saverSeat = -1;
     std::uint32_t tickStamp = 0; // copied into a resume request, never interpreted
     std::int16_t seatCount = kMaxRecordSeats;
-    std::array<std::int32_t, 2> userIds{};
+    std::array<std::uint32_t, 2> userIds{};
     std::array<std::int16_t, 2> sides{};
     std::int16_t bottomSide = 0;
     std::int16_t firstMoveSide = 0;

@@ -15,6 +15,11 @@ bool PdnGame::StartsFromOpening() const {
     return startSide == 0 && start == opening;
 }
 
+bool IsPdnResult(std::string_view t) {
+    return t == "2-0" || t == "0-2" || t == "1-1" || t == "0-0" || t == "1-0" || t == "0-1" ||
+           t == "1/2-1/2" || t == "*";
+}
+
 int PdnGameTypeOfSubtype(std::int16_t subtype) {
     return subtype == kSubtype8x8 ? kPdnGameType8x8 : kPdnGameType10x10;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tavlero {
@@ -38,6 +39,9 @@ struct PdnGame {
     const Dimension& Board() const { return gameType == kPdnGameType8x8 ? Dimension8x8() : Dimension10x10(); }
     bool StartsFromOpening() const;
 };
+
+// "2-0", "0-2", "1-1", "0-0", the older "1-0", "0-1", "1/2-1/2", and "*" for a game without one.
+bool IsPdnResult(std::string_view text);
 
 // The subtype of a table for each game type, and back.
 int PdnGameTypeOfSubtype(std::int16_t subtype);

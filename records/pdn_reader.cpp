@@ -1,7 +1,7 @@
 #include "records/pdn_reader.h"
 
+#include "platform/gbk.h"
 #include "records/pdn_moves.h"
-#include "records/text_bytes.h"
 #include "rules/fen.h"
 
 #include <algorithm>
@@ -150,11 +150,6 @@ private:
     std::size_t m_at = 0;
 };
 
-bool IsResult(std::string_view t) {
-    return t == "2-0" || t == "0-2" || t == "1-1" || t == "0-0" || t == "1-0" || t == "0-1" ||
-           t == "1/2-1/2" || t == "*";
-}
-
 // "20" or the long form "20,W,10,10,N2,0".
 std::optional<int> ParseGameType(std::string_view value) {
     value = value.substr(0, value.find(','));
@@ -227,7 +222,8 @@ bool ApplyTag(PdnGame& game, const PdnTag& tag, std::string& fen, std::string* e
     } else if (tag.name == "Black") {
         game.black = tag.value;
     } else if (tag.name == "Result") {
-        game.result = tag.value;
+        // Anything but a result token is no result; the movetext may still give one.
+        game.result = IsPdnResult(tag.value) ? tag.value : "*";
     } else if (tag.name == "FEN") {
         fen = tag.value;
     } else {
@@ -289,7 +285,7 @@ std::optional<PdnGame> ReadPdn(std::string_view text, std::string* error) {
             scan.Advance();
             continue;
         }
-        if (IsResult(raw)) {
+        if (IsPdnResult(raw)) {
             game.result = std::string(raw);
             break;
         }
@@ -337,7 +333,7 @@ std::optional<GameRecord> RecordFromPdnGame(const PdnGame& game, std::string* er
     }
     GameRecord record;
     record.subtype = SubtypeOfPdnGameType(game.gameType);
-    record.names = {Utf8ToGbk(game.white), Utf8ToGbk(game.black)};
+    record.names = {ToGbk(QString::fromStdString(game.white)), ToGbk(QString::fromStdString(game.black))};
     record.saverSeat = 0;
     record.seatCount = kMaxRecordSeats;
     record.sides = {0, 1};

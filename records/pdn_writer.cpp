@@ -1,7 +1,7 @@
 #include "records/pdn_writer.h"
 
+#include "platform/gbk.h"
 #include "records/pdn_moves.h"
-#include "records/text_bytes.h"
 #include "rules/fen.h"
 
 #include <algorithm>
@@ -59,6 +59,7 @@ std::string MoveLabel(std::size_t index, int startSide, const MoveRecord& move) 
 } // namespace
 
 std::optional<std::string> WritePdn(const PdnGame& game, std::string* error) {
+    const std::string result = IsPdnResult(game.result) ? game.result : "*";
     std::string text;
     text += TagLine("Event", OtherTag(game, "Event", "?"));
     text += TagLine("Site", OtherTag(game, "Site", "?"));
@@ -66,7 +67,7 @@ std::optional<std::string> WritePdn(const PdnGame& game, std::string* error) {
     text += TagLine("Round", OtherTag(game, "Round", "?"));
     text += TagLine("White", game.white);
     text += TagLine("Black", game.black);
-    text += TagLine("Result", game.result);
+    text += TagLine("Result", result);
     text += TagLine("GameType", std::to_string(game.gameType));
     if (!game.StartsFromOpening()) {
         text += TagLine("FEN", ToFen(game.start, game.startSide, game.Board()));
@@ -106,7 +107,7 @@ std::optional<std::string> WritePdn(const PdnGame& game, std::string* error) {
         put(*notation);
         walker.Play(move);
     }
-    put(game.result);
+    put(result);
     text += line + "\n";
     return text;
 }
@@ -117,7 +118,7 @@ std::optional<PdnGame> PdnGameFromRecord(const GameRecord& record, std::string* 
     game.Board().SetInitialPosition(game.start);
     for (int i = 0; i < std::min<int>(record.seatCount, kMaxRecordSeats); ++i) {
         const auto k = static_cast<std::size_t>(i);
-        const std::string name = GbkToUtf8(record.names[k]);
+        const std::string name = FromGbk(record.names[k]).toStdString();
         if (record.sides[k] == 0) {
             game.white = name;
         } else if (record.sides[k] == 1) {

@@ -1,8 +1,9 @@
 #include "records/record_archive.h"
 
-#include "records/text_bytes.h"
+#include "platform/gbk.h"
 
 #include <QIODevice>
+#include <QString>
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -196,7 +197,7 @@ void RecordArchive::TransferString(std::string& gbk) {
         const auto hi = static_cast<std::uint8_t>(bytes[2 * i + 1]);
         units[i] = static_cast<char16_t>(lo | (hi << 8));
     }
-    gbk = Utf16ToGbk(units);
+    gbk = ToGbk(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
 }
 
 } // namespace tavlero

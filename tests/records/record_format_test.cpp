@@ -4,7 +4,6 @@
 #include "records/record_archive.h"
 #include "records/record_file.h"
 #include "records/record_layout.h"
-#include "records/text_bytes.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>

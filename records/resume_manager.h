@@ -1,0 +1,84 @@
+#pragma once
+// Saving the game on the table as a record file, keeping the index of adjourned games, and reading
+// both back. Instances are short-lived: each save or load makes one, uses it and drops it; the
+// resume dialog keeps one while it is open.
+
+#include "records/game_record.h"
+#include "records/record_archive.h"
+#include "records/record_file.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace tavlero {
+
+class TableContext;
+TableContext& CurrentTable();
+
+// The two settings that steer saving, as the settings file holds them.
+struct RecordSaveSettings {
+    std::int16_t savetype = 1; // 1 save automatically, 2 ask, 3 (or anything else) do not save
+    QString saveFolder;        // "manualpath"; empty means DefaultSaveFolder()
+};
+
+// Where records go when the user chose no folder: the user's data folder (the program folder is not
+// writable once installed). Created on demand; ends with '/'.
+QString DefaultSaveFolder();
+
+inline constexpr const char* kIndexFileName = "resumesChnManager.dat";
+
+class CResumeManager {
+public:
+    explicit CResumeManager(const RecordSaveSettings& settings, TableContext& table = CurrentTable());
+    CResumeManager(const CResumeManager&) = delete;
+    CResumeManager& operator=(const CResumeManager&) = delete;
+    virtual ~CResumeManager();
+
+    // Builds a record from the live table and stores it as the mode says; nothing outside playing
+    // and game over.
+    void SaveGame(SaveMode mode);
+    // Reads a record and fits its user ids to this table. False after any refusal; the reason stays
+    // in LastLoadStatus().
+    bool LoadRecord(const QString& path, GameRecord& record);
+    RecordReadStatus LastLoadStatus() const { return m_lastLoad; }
+
+    void LoadIndex();
+    void RemoveEntry(const ResumeEntry& entry);
+    // The game prefix "local_next_"; with ask, the name the user typed, asked again while empty.
+    QString MakeGameName(bool ask);
+
+    static void SerializeRecord(RecordArchive& archive, GameRecord& record);
+    static void SerializeIndex(RecordArchive& archive, std::vector<ResumeEntry>& entries);
+
+    // The record SaveGame would store now; nullopt (after "保存失败") when a seat it needs is empty.
+    std::optional<GameRecord> BuildRecord();
+
+    const std::vector<ResumeEntry>& Entries() const { return m_entries; }
+    const QString& IndexPath() const { return m_indexPath; }
+    const QString& SaveFolder() const { return m_saveFolder; }
+
+    // The confirmation a finished game asks before it is saved ("保存" or "放弃"): true to save.
+    // The table installs its skinned dialog; without one a plain question box asks.
+    using SaveConfirmer =
+        std::function<bool(const QString& text, const QString& saveCaption, const QString& discardCaption)>;
+    static void SetSaveConfirmer(SaveConfirmer confirmer);
+
+private:
+    void SaveAdjournedGame(GameRecord& record);
+    void SaveFinishedGame(GameRecord& record);
+    void SaveWithDialog(GameRecord& record, const QString& suggestedName);
+    bool WriteIndexLocked(const std::function<void()>& change);
+    QString AutomaticPath();
+    void Tell(const QString& text);
+
+    TableContext& m_table;
+    RecordSaveSettings m_settings;
+    QString m_saveFolder;
+    QString m_indexPath;
+    std::vector<ResumeEntry> m_entries;
+    RecordReadStatus m_lastLoad = RecordReadStatus::Ok;
+};
+
+} // namespace tavlero
