@@ -7,9 +7,18 @@
 // every move, so it follows one rule: ascending start square, then a depth-first walk trying the
 // directions 0..3 at every step and a king's landing squares from the nearest outwards.
 //
-// The search works in place on one work board and one marker board and restores both on the way
-// back; the result lists are flat arrays that keep their capacity between calls, so a call allocates
-// nothing once the lists have grown.
+// The search works in place and restores everything on the way back; the result lives in one flat
+// array that keeps its capacity between calls, so a call allocates nothing once it has grown.
+//
+// Inside, GenerateMoves reads the work board once into bit sets laid out so that every diagonal
+// step is one constant shift (one unused bit after every two rows), and walks the captures on
+// those sets: the piece in hand is lifted, each captured piece stays on the board but can no longer
+// be taken, and both are put back on the way up. The byte-board steps below (CaptureStep,
+// LongestCapture, SimpleMoves) are the same rules square by square, kept for callers that examine a
+// single square.
+
+#include "rules/board.h"
+#include "rules/geometry.h"
 
 #include <array>
 #include <cstddef>
@@ -17,26 +26,46 @@
 #include <span>
 #include <vector>
 
-#include "rules/board.h"
-#include "rules/geometry.h"
-
 namespace tavlero {
+
+namespace detail {
+// A position as the side to move sees it, as bit sets (the layout is described where it is built).
+struct SideBits {
+    std::uint64_t empty = 0;
+    std::uint64_t men = 0;   // own men
+    std::uint64_t kings = 0; // own pieces that are not men
+    std::uint64_t enemy = 0; // every piece not of the side
+    // Filled by GenerateMoves only: the pieces of the other side, for counting its replies.
+    std::uint64_t otherMen = 0;
+    std::uint64_t otherKings = 0;
+};
+} // namespace detail
 
 class CDraughtsRules {
     struct Entry {
-        std::uint32_t routeBegin;
-        std::uint32_t routeLength;
-        std::uint32_t captureBegin;
-        std::uint32_t captureLength;
-        std::uint32_t targetBegin;
-        std::uint32_t targetLength;
+        std::uint32_t begin; // route, then captured squares, then targets, one after another
+        std::uint16_t routeLength;
+        std::uint16_t captureLength;
+        std::uint16_t targetLength;
     };
 
 public:
+    struct MoveCount {
+        std::uint64_t listed = 0;   // every route with every target
+        std::uint64_t distinct = 0; // same start, final square and captured squares counted once
+    };
+
     explicit CDraughtsRules(const Dimension& dimension);
 
     // Replaces the result with the legal moves of `side` (0, or any other value for side 1).
     void GenerateMoves(const Snapshot& position, int side);
+    // What GenerateMoves would list, counted without building the list (leaves of a perft). The
+    // result and the work board are left as they are.
+    MoveCount CountMoves(const Snapshot& position, int side);
+    // After GenerateMoves: what CountMoves would give for the other side once the mover has gone
+    // from `from` to `to` taking the pieces of `captured` (bit n for square n). No board is touched;
+    // the bulk count of a perft asks this for every move of the last but one ply.
+    MoveCount CountRepliesTo(int from, int to, std::uint64_t captured);
 
     void GetMovablePieces(std::vector<int>& out) const;
     void GetTargets(int from, std::vector<int>& out) const;
@@ -44,19 +73,19 @@ public:
     // The (index+1)-th route of GetRoutes(from, to); both outputs stay empty without such a route.
     void GetRoute(int from, int to, int index, std::vector<int>& route, std::vector<int>& captured) const;
 
-    std::size_t EntryCount() const { return m_entries.size(); }
-    bool HasMoves() const { return !m_entries.empty(); }
+    std::size_t EntryCount() const { return m_entryCount; }
+    bool HasMoves() const { return m_entryCount != 0; }
     std::span<const int> Route(std::size_t k) const {
         const Entry& e = m_entries[k];
-        return {m_routeData.data() + e.routeBegin, e.routeLength};
+        return {m_data.data() + e.begin, e.routeLength};
     }
     std::span<const int> Captures(std::size_t k) const {
         const Entry& e = m_entries[k];
-        return {m_captureData.data() + e.captureBegin, e.captureLength};
+        return {m_data.data() + e.begin + e.routeLength, e.captureLength};
     }
     std::span<const int> Targets(std::size_t k) const {
         const Entry& e = m_entries[k];
-        return {m_targetData.data() + e.targetBegin, e.targetLength};
+        return {m_data.data() + e.begin + e.routeLength + e.captureLength, e.targetLength};
     }
 
     // The steps of the search, usable on their own against the work board.
@@ -76,55 +105,54 @@ public:
     int Next(int s, int d) const { return m_step[static_cast<std::size_t>(s)][static_cast<std::size_t>(d)]; }
 
 private:
-    // Squares as bits (bit n for square n), to find without a walk which pieces can capture at all.
-    using Bits = std::uint64_t;
-    struct SideBits {
-        Bits men = 0;
-        Bits kings = 0;
-        Bits enemy = 0;
-        Bits empty = 0;
-    };
-    SideBits ReadBits(std::uint8_t sideNibble) const;
-    // Every square one step in direction d from a square of `bits`.
-    Bits Shift(Bits bits, int d) const {
-        const auto& parts = m_shift[static_cast<std::size_t>(d)];
-        return (((bits & parts[0].from) << parts[0].left) >> parts[0].right) |
-               (((bits & parts[1].from) << parts[1].left) >> parts[1].right);
-    }
-    // The pieces of the side for which a capture step exists in the current position.
-    Bits CaptureStarts(const SideBits& b) const;
+    // The bit-set search, one instance per board size; the sinks either build the result or count it.
+    template <class Geometry, class Sink> struct CaptureSearch;
+    struct ListSink;
+    struct CountSink;
 
-    void EnumerateCaptures(int s, int m, int k);
-    void AddCaptureEntry(int depth, const Landings& landings);
+    template <class Geometry> void Generate(const Snapshot& position, int side);
+    template <class Geometry> MoveCount Count(const detail::SideBits& b, int side);
+    template <class Geometry> MoveCount CountCaptures(const detail::SideBits& b, std::uint64_t starts);
+    template <class Geometry> MoveCount CountReplies(int from, int to, std::uint64_t captured);
+
+    // Room for `entries` more entries and `values` more squares in the result.
+    void Reserve(std::size_t entries, std::size_t values) {
+        if (m_entryCount + entries > m_entries.size()) {
+            m_entries.resize(2 * (m_entryCount + entries));
+        }
+        if (m_dataCount + values > m_data.size()) {
+            m_data.resize(2 * (m_dataCount + values));
+        }
+    }
     bool IsMarked(int square) const { return m_marker[square] == kCapturedMark; }
 
     const Dimension* m_dimension;
     int m_squareCount;
+    bool m_tenByTen;
     // Neighbour table derived from the dimension once: [square][direction] → square or 0.
     std::array<std::array<std::uint8_t, 4>, kBoardBytes> m_step{};
-    // The same table as bit shifts: per direction at most two distances, each with the squares it
-    // applies to.
-    struct ShiftPart {
-        Bits from = 0;
-        int distance = 0;
-        unsigned left = 0;  // distance when positive
-        unsigned right = 0; // minus the distance when negative
-    };
-    std::array<std::array<ShiftPart, 2>, 4> m_shift{};
-    Bits m_squares = 0; // the playable squares
 
     Snapshot m_work;
     Snapshot m_marker;
+    // The position of the last GenerateMoves as bit sets, and its side to move.
+    detail::SideBits m_sides;
+    int m_side = 0;
 
+    // The result: m_entryCount entries, their squares in the first m_dataCount values of m_data.
+    // Both arrays only grow, so their capacity is kept between calls.
     std::vector<Entry> m_entries;
-    std::vector<int> m_routeData;
-    std::vector<int> m_captureData;
-    std::vector<int> m_targetData;
+    std::vector<int> m_data;
+    std::size_t m_entryCount = 0;
+    std::size_t m_dataCount = 0;
 
-    // The route and captured squares of the sequence being walked. A sequence captures at most every
-    // piece of one side, so 32 levels are more than any board can ask for.
-    std::array<int, 32> m_routeStack{};
-    std::array<int, 32> m_captureStack{};
+    // Distinct captures of the counting walk: one group per start square and set of captured pieces,
+    // with the union of their final squares.
+    struct CaptureGroup {
+        std::uint64_t captured;
+        std::uint64_t targets;
+        int from;
+    };
+    std::vector<CaptureGroup> m_groups;
 };
 
 } // namespace tavlero

@@ -1,12 +1,12 @@
 #include "rules/perft.h"
 
-#include <array>
-
-#include "rules/move_applier.h"
-
 namespace tavlero {
 
 Perft::Perft(const Dimension& dim, int maxDepth) : m_dim(dim) {
+    for (int n = 1; n <= dim.GetSquareCount(); ++n) {
+        m_promotion[0][static_cast<std::size_t>(n)] = dim.IsPromotionSquare(kManSide0, n);
+        m_promotion[1][static_cast<std::size_t>(n)] = dim.IsPromotionSquare(kManSide1, n);
+    }
     m_rules.reserve(static_cast<std::size_t>(maxDepth) + 1);
     for (int i = 0; i <= maxDepth; ++i) {
         m_rules.emplace_back(dim);
@@ -14,7 +14,7 @@ Perft::Perft(const Dimension& dim, int maxDepth) : m_dim(dim) {
     m_moves.resize(static_cast<std::size_t>(maxDepth) + 1);
 }
 
-void Perft::CollectMoves(const CDraughtsRules& rules, std::vector<Move>& moves) const {
+void Perft::CollectCaptures(const CDraughtsRules& rules, std::vector<Move>& moves) const {
     moves.clear();
     for (std::size_t k = 0; k < rules.EntryCount(); ++k) {
         const int from = rules.Route(k)[0];
@@ -24,14 +24,12 @@ void Perft::CollectMoves(const CDraughtsRules& rules, std::vector<Move>& moves) 
         }
         for (int to : rules.Targets(k)) {
             bool merged = false;
-            // Only captures can be listed twice: two routes over the same pieces to the same square.
-            if (captured != 0) {
-                for (Move& m : moves) {
-                    if (m.from == from && m.to == to && m.captured == captured) {
-                        ++m.multiplicity;
-                        merged = true;
-                        break;
-                    }
+            // Two routes over the same pieces to the same square are one move.
+            for (Move& m : moves) {
+                if (m.from == from && m.to == to && m.captured == captured) {
+                    ++m.multiplicity;
+                    merged = true;
+                    break;
                 }
             }
             if (!merged) {
@@ -41,39 +39,77 @@ void Perft::CollectMoves(const CDraughtsRules& rules, std::vector<Move>& moves) 
     }
 }
 
-PerftCount Perft::Search(const Snapshot& position, int side, int depth, bool bulk, int ply) {
-    CDraughtsRules& rules = m_rules[static_cast<std::size_t>(ply)];
-    rules.GenerateMoves(position, side);
+PerftCount Perft::SearchSimpleMoves(CDraughtsRules& rules, int side, int depth, bool bulk, int ply) {
     PerftCount count;
-    if (depth == 1 && bulk) {
-        std::uint64_t listed = 0;
-        for (std::size_t k = 0; k < rules.EntryCount(); ++k) {
-            listed += rules.Targets(k).size();
+    for (std::size_t k = 0; k < rules.EntryCount(); ++k) {
+        const auto targets = rules.Targets(k);
+        if (depth == 1) {
+            count.routes += targets.size();
+            continue;
         }
-        count.routes = listed;
-        // Simple moves are all different; only captures can list the same move twice.
-        if (rules.EntryCount() == 0 || rules.Captures(0).empty()) {
-            count.distinct = listed;
-            return count;
+        const int from = rules.Route(k)[0];
+        if (depth == 2 && bulk) {
+            // The replies are counted from the generator's own view of this position.
+            for (int to : targets) {
+                const CDraughtsRules::MoveCount n = rules.CountRepliesTo(from, to, 0);
+                count.routes += n.listed;
+                count.distinct += n.distinct;
+            }
+            continue;
         }
+        const std::uint8_t p = m_board[from];
+        m_board[from] = 0;
+        for (int to : targets) {
+            m_board[to] = Arriving(p, to);
+            const PerftCount sub = Search(1 - side, depth - 1, bulk, ply + 1);
+            m_board[to] = 0;
+            count.routes += sub.routes;
+            count.distinct += sub.distinct;
+        }
+        m_board[from] = p;
     }
+    if (depth == 1) {
+        count.distinct = count.routes; // simple moves are all different
+    }
+    return count;
+}
+
+PerftCount Perft::SearchCaptures(CDraughtsRules& rules, int side, int depth, bool bulk, int ply) {
     std::vector<Move>& moves = m_moves[static_cast<std::size_t>(ply)];
-    CollectMoves(rules, moves);
-    if (depth == 1 && bulk) {
+    CollectCaptures(rules, moves);
+    PerftCount count;
+    if (depth == 1) {
+        for (const Move& m : moves) {
+            count.routes += static_cast<std::uint64_t>(m.multiplicity);
+        }
         count.distinct = moves.size();
         return count;
     }
-    std::array<int, kMaxSquares> captured{};
-    for (const Move& m : moves) {
-        int n = 0;
-        for (std::uint64_t bits = m.captured; bits != 0; bits &= bits - 1) {
-            captured[static_cast<std::size_t>(n++)] = __builtin_ctzll(bits);
+    if (depth == 2 && bulk) {
+        for (const Move& m : moves) {
+            const CDraughtsRules::MoveCount n = rules.CountRepliesTo(m.from, m.to, m.captured);
+            count.routes += n.listed * static_cast<std::uint64_t>(m.multiplicity);
+            count.distinct += n.distinct;
         }
-        Snapshot child = position;
-        PlayOnBoard(child, m.from, m.to, std::span<const int>(captured.data(), static_cast<std::size_t>(n)), m_dim);
-        PerftCount sub{1, 1};
-        if (depth > 1) {
-            sub = Search(child, 1 - side, depth - 1, bulk, ply + 1);
+        return count;
+    }
+    std::array<std::uint8_t, kBoardBytes> taken;
+    for (const Move& m : moves) {
+        const std::uint8_t p = m_board[m.from];
+        for (std::uint64_t bits = m.captured; bits != 0; bits &= bits - 1) {
+            const int c = __builtin_ctzll(bits);
+            taken[static_cast<std::size_t>(c)] = m_board[c];
+            m_board[c] = 0;
+        }
+        // The route may end where it began, so the start is emptied before the piece arrives.
+        m_board[m.from] = 0;
+        m_board[m.to] = Arriving(p, m.to);
+        const PerftCount sub = Search(1 - side, depth - 1, bulk, ply + 1);
+        m_board[m.to] = 0;
+        m_board[m.from] = p;
+        for (std::uint64_t bits = m.captured; bits != 0; bits &= bits - 1) {
+            const int c = __builtin_ctzll(bits);
+            m_board[c] = taken[static_cast<std::size_t>(c)];
         }
         count.routes += sub.routes * static_cast<std::uint64_t>(m.multiplicity);
         count.distinct += sub.distinct;
@@ -81,11 +117,30 @@ PerftCount Perft::Search(const Snapshot& position, int side, int depth, bool bul
     return count;
 }
 
+PerftCount Perft::Search(int side, int depth, bool bulk, int ply) {
+    CDraughtsRules& rules = m_rules[static_cast<std::size_t>(ply)];
+    if (depth == 1 && bulk) {
+        const CDraughtsRules::MoveCount n = rules.CountMoves(m_board, side);
+        return PerftCount{n.listed, n.distinct};
+    }
+    rules.GenerateMoves(m_board, side);
+    if (!rules.HasMoves()) {
+        return PerftCount{};
+    }
+    return rules.Captures(0).empty() ? SearchSimpleMoves(rules, side, depth, bulk, ply)
+                                     : SearchCaptures(rules, side, depth, bulk, ply);
+}
+
 PerftCount Perft::Run(const Snapshot& position, int side, int depth, bool bulk) {
     if (depth <= 0) {
         return PerftCount{1, 1};
     }
-    return Search(position, side != 0 ? 1 : 0, depth, bulk, 0);
+    while (m_rules.size() < static_cast<std::size_t>(depth)) {
+        m_rules.emplace_back(m_dim);
+        m_moves.emplace_back();
+    }
+    m_board = position;
+    return Search(side != 0 ? 1 : 0, depth, bulk, 0);
 }
 
 } // namespace tavlero

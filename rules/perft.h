@@ -3,10 +3,11 @@
 // Two counts per depth: every move the generator lists (each route with each target), and distinct
 // moves (same start, final square and set of captured squares counted once).
 
+#include "rules/draughts_rules.h"
+
+#include <array>
 #include <cstdint>
 #include <vector>
-
-#include "rules/draughts_rules.h"
 
 namespace tavlero {
 
@@ -19,7 +20,7 @@ class Perft {
 public:
     Perft(const Dimension& dim, int maxDepth);
 
-    // With `bulk`, the last ply is counted from the generated list without playing its moves.
+    // With `bulk`, the last ply is counted by the generator without listing or playing its moves.
     PerftCount Run(const Snapshot& position, int side, int depth, bool bulk);
 
 private:
@@ -30,10 +31,21 @@ private:
         int multiplicity;       // how many listed routes give this same move
     };
 
-    PerftCount Search(const Snapshot& position, int side, int depth, bool bulk, int ply);
-    void CollectMoves(const CDraughtsRules& rules, std::vector<Move>& moves) const;
+    // Works on m_board, playing each move on it and taking it back afterwards.
+    PerftCount Search(int side, int depth, bool bulk, int ply);
+    PerftCount SearchSimpleMoves(CDraughtsRules& rules, int side, int depth, bool bulk, int ply);
+    PerftCount SearchCaptures(CDraughtsRules& rules, int side, int depth, bool bulk, int ply);
+    void CollectCaptures(const CDraughtsRules& rules, std::vector<Move>& moves) const;
+    std::uint8_t Arriving(std::uint8_t piece, int to) const {
+        return IsMan(piece) && m_promotion[SideNibble(piece) != 0 ? 1 : 0][static_cast<std::size_t>(to)]
+                   ? static_cast<std::uint8_t>(piece + 1)
+                   : piece;
+    }
 
     const Dimension& m_dim;
+    // The promotion rows of both sides, read from the dimension once.
+    std::array<std::array<bool, kBoardBytes>, 2> m_promotion{};
+    Snapshot m_board;
     std::vector<CDraughtsRules> m_rules; // one per ply, so the lists keep their capacity
     std::vector<std::vector<Move>> m_moves;
 };
