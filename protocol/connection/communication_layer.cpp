@@ -17,7 +17,7 @@ namespace {
 constexpr std::int16_t kPlayerMode = 4;
 
 // What a watcher may send: logging in, chat, keep-alive, quitting, leaving and magic actions.
-constexpr std::array kWatcherRecords{MSG_LOGIN, MSG_CHAT_EARLY, MSG_KEEPALIVE, MSG_CHAT,
+constexpr std::array kWatcherRecords{MSG_LOGIN, MSG_CHAT_EARLY, MSG_KEEPALIVE,   MSG_CHAT,
                                      MSG_QUIT,  MSG_LEAVE,      MSG_MAGIC_ACTION};
 constexpr std::array kWatcherRaw{MSG_KEEPALIVE, MSG_CHAT, MSG_QUIT, MSG_LEAVE};
 

@@ -166,7 +166,8 @@ bool ProxyHandshake::HandleSocks5Method(std::vector<std::uint8_t>& reply) {
     return false;
 }
 
-ProxyHandshake::Status ProxyHandshake::Feed(std::span<const std::uint8_t> bytes, std::vector<std::uint8_t>& reply) {
+ProxyHandshake::Status ProxyHandshake::Feed(std::span<const std::uint8_t> bytes,
+                                            std::vector<std::uint8_t>& reply) {
     if (m_step == Step::kOver) {
         if (m_status == Status::kDone) {
             m_leftover.insert(m_leftover.end(), bytes.begin(), bytes.end());

@@ -26,7 +26,7 @@ bool IsProxyKind(std::int16_t kind);
 
 struct ProxyRequest {
     ProxyKind kind = ProxyKind::kSocks5;
-    QString targetHost;         // name or address literal of the game server
+    QString targetHost; // name or address literal of the game server
     std::uint16_t targetPort = 0;
     std::uint32_t targetIpv4 = 0; // SOCKS4 only: the resolved target, host order
     QString user;

@@ -91,8 +91,12 @@ bool TcpSocketControl::Connect(const QString& address, std::int32_t port) {
         FailLater(QStringLiteral("the proxy setting is incomplete"));
         return false;
     }
-    ProxyRequest request{static_cast<ProxyKind>(m_proxy->kind), m_targetHost, m_targetPort, 0,
-                         m_proxy->user, m_proxy->password};
+    ProxyRequest request{static_cast<ProxyKind>(m_proxy->kind),
+                         m_targetHost,
+                         m_targetPort,
+                         0,
+                         m_proxy->user,
+                         m_proxy->password};
     if (request.kind != ProxyKind::kSocks4) {
         m_handshake = std::make_unique<ProxyHandshake>(std::move(request));
         StartTcp(m_proxy->address.trimmed(), m_proxy->port);
@@ -108,23 +112,23 @@ bool TcpSocketControl::Connect(const QString& address, std::int32_t port) {
     }
     m_state = State::kResolving;
     const std::uint64_t generation = m_generation;
-    QHostInfo::lookupHost(m_targetHost, m_context.get(),
-                          [this, generation, request](const QHostInfo& info) mutable {
-                              if (generation != m_generation || m_state != State::kResolving) {
-                                  return;
-                              }
-                              const auto addresses = info.addresses();
-                              const auto v4 = std::find_if(addresses.begin(), addresses.end(), [](const auto& a) {
-                                  return a.protocol() == QAbstractSocket::IPv4Protocol;
-                              });
-                              if (v4 == addresses.end()) {
-                                  FailAttempt(QStringLiteral("the server name has no IPv4 address for SOCKS4"));
-                                  return;
-                              }
-                              request.targetIpv4 = v4->toIPv4Address();
-                              m_handshake = std::make_unique<ProxyHandshake>(std::move(request));
-                              StartTcp(m_proxy->address.trimmed(), m_proxy->port);
-                          });
+    QHostInfo::lookupHost(
+        m_targetHost, m_context.get(), [this, generation, request](const QHostInfo& info) mutable {
+            if (generation != m_generation || m_state != State::kResolving) {
+                return;
+            }
+            const auto addresses = info.addresses();
+            const auto v4 = std::find_if(addresses.begin(), addresses.end(), [](const auto& a) {
+                return a.protocol() == QAbstractSocket::IPv4Protocol;
+            });
+            if (v4 == addresses.end()) {
+                FailAttempt(QStringLiteral("the server name has no IPv4 address for SOCKS4"));
+                return;
+            }
+            request.targetIpv4 = v4->toIPv4Address();
+            m_handshake = std::make_unique<ProxyHandshake>(std::move(request));
+            StartTcp(m_proxy->address.trimmed(), m_proxy->port);
+        });
     return true;
 }
 
@@ -298,7 +302,8 @@ void TcpSocketControl::Pump() {
         if (m_pending.size() < want) {
             break;
         }
-        std::vector<std::uint8_t> piece(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(want));
+        std::vector<std::uint8_t> piece(m_pending.begin(),
+                                        m_pending.begin() + static_cast<std::ptrdiff_t>(want));
         m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(want));
         NotifyReceive(piece);
     }

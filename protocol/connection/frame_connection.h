@@ -1,0 +1,119 @@
+#pragma once
+// What the table's main frame does to keep the game server in reach: connecting and reconnecting, the
+// login, reading each message as a 32-byte header and then its body, acting on the messages about the
+// connection itself, handing every message to the registered windows as a shared CMessageRev envelope
+// (posted as WM_SERVER_MESSAGE, in registration order), the keep-alive, login and silence watchdogs, and
+// deciding what a request to close the table means.
+//
+// A plain class: the frame window owns one, passes its WM_CLOSE to OnCloseRequest and closes when that
+// says so. The socket control's events and the frame's timers 3, 6 and 7 arrive here directly.
+//
+// A header whose length the table could not sensibly hold (above 32767 bytes, or not the fixed size of
+// 661, 662, 663 or 3010) is taken for a broken connection: nothing is allocated or awaited for it, and
+// the table disconnects and reconnects as after a silence.
+
+#include "platform/timers.h"
+#include "protocol/connection/communication_layer.h"
+#include "protocol/socket_control.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tavlero {
+
+class FrameHost;
+class ProtocolState;
+class TableContext;
+class TablePeople;
+
+class CFrameConnection final : public CSocketControlListener,
+                               public platform::TimerReceiver,
+                               public OutgoingTarget {
+public:
+    static constexpr int kKeepAliveTimer = 3;
+    static constexpr int kLoginTimer = 6;
+    static constexpr int kSilenceTimer = 7;
+    static constexpr int kKeepAliveMs = 30000;
+    static constexpr int kLoginMs = 150000;
+    static constexpr int kSilenceMs = 45000;
+    static constexpr int kRetryMs = 5000;
+    // The watchdog expiry after which the table gives up.
+    static constexpr int kMaxAttempts = 3;
+    // The largest server body the table takes.
+    static constexpr std::uint32_t kMaxBody = 32767;
+
+    // Becomes the control's listener and the outgoing path's target; neither is owned.
+    CFrameConnection(TableContext& table, CSocketControl& control, const TablePeople& people,
+                     FrameHost& host);
+    ~CFrameConnection() override;
+    CFrameConnection(const CFrameConnection&) = delete;
+    CFrameConnection& operator=(const CFrameConnection&) = delete;
+
+    // The frame window, which is the table's main window: CloseTable posts its close request there, and
+    // a failed attempt is noted in the chat only while it exists.
+    void SetFrameWindow(QObject* frame) { m_frameWindow = frame; }
+
+    void ConnectToServer();
+    // Appends a window to the list that receives server messages; nothing is ever removed. A window that
+    // goes away simply receives nothing more.
+    void RegisterWindow(QObject* window);
+    void Broadcast(MessageType type, std::int32_t length, std::span<const std::uint8_t> body) override;
+    // Marks the table as closing and asks the main window to close.
+    void CloseTable();
+    // A request to close the table reached the frame (its close box, or CloseTable). True when the frame
+    // closes now; false when it stays (the user chose to wait, or the exit dialog decides).
+    bool OnCloseRequest();
+
+    void OnConnected(std::int16_t result) override;
+    void OnReceive(std::span<const std::uint8_t> data) override;
+    void onTimer(int id) override;
+
+    CSocketControl* Control() override { return &m_control; }
+    const TablePeople* People() const override { return &m_people; }
+    void RestartKeepAliveTimer() override;
+
+    bool ExpectHeader() const { return m_phase == Phase::kHeader; }
+    std::int16_t CurrentType() const { return m_currentType; }
+    std::int32_t CurrentLength() const { return m_currentLength; }
+    bool Closing() const { return m_closing; }
+    std::int16_t ReconnectAttempts() const { return m_attempts; }
+
+private:
+    enum class Phase { kHeader, kBody, kRestoreMoves };
+
+    void OnHeader(std::span<const std::uint8_t> data);
+    void OnBody(std::span<const std::uint8_t> data);
+    // Which message is read decides; false when the message ended the table and is not handed on.
+    bool ActOnBody(std::span<const std::uint8_t> data);
+    void ExpectNextHeader();
+    void ExpectBody(std::int32_t size, Phase phase);
+    void SendLogin();
+    void OnLoginExpired();
+    void OnSilenceExpired();
+    void SaveIfGameRan();
+    void SendQuit();
+    QString Title() const;
+
+    ProtocolState& State();
+    CCommunicationLayer& Outgoing();
+
+    TableContext& m_table;
+    CSocketControl& m_control;
+    const TablePeople& m_people;
+    FrameHost& m_host;
+    QPointer<QObject> m_frameWindow;
+    std::vector<QPointer<QObject>> m_windows;
+
+    Phase m_phase = Phase::kHeader;
+    std::int32_t m_requested = 32; // the receive size asked for last
+    std::int16_t m_currentType = -1;
+    std::int32_t m_currentLength = 0;
+    bool m_closing = false;
+    std::int16_t m_attempts = 0;
+};
+
+} // namespace tavlero
