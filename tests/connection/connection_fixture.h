@@ -18,6 +18,7 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <gtest/gtest.h>
 #include <map>
 #include <memory>
 #include <vector>
