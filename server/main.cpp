@@ -1,0 +1,154 @@
+// tavlero-server: the game server for draughts tables.
+//   tavlero-server [--listen ADDR:PORT] [--db PATH] [--tables PATH]
+//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME
+//   tavlero-server [--db PATH] list-users
+#include "protocol/protocol_settings.h"
+#include "server/listen_address.h"
+#include "server/server_clock.h"
+#include "server/server_core.h"
+#include "server/server_log.h"
+#include "server/tcp_server.h"
+#include "server/user_commands.h"
+#include "server/user_store.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace tavlero;
+using namespace tavlero::server;
+
+constexpr const char* kDefaultListen = "127.0.0.1:17600";
+
+void PrintError(const QString& text) {
+    const QByteArray bytes = (QStringLiteral("tavlero-server: ") + text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
+}
+
+QString DefaultDatabasePath() {
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tavlero");
+    QDir().mkpath(folder);
+    return folder + QStringLiteral("/server.sqlite");
+}
+
+// SIGINT and SIGTERM end the event loop through a socket pair, the one thing a handler may touch.
+int g_signalFd[2] = {-1, -1};
+
+void OnSignal(int) {
+    const char byte = 1;
+    [[maybe_unused]] const ssize_t written = ::write(g_signalFd[0], &byte, 1);
+}
+
+void QuitOnSignals(QCoreApplication& app) {
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, g_signalFd) != 0) {
+        return;
+    }
+    auto* notifier = new QSocketNotifier(g_signalFd[1], QSocketNotifier::Read, &app);
+    QObject::connect(notifier, &QSocketNotifier::activated, &app, [&app] { app.quit(); });
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+int Serve(QCoreApplication& app, UserStore& store, const QString& listenText, const QString& tablesPath) {
+    const auto listen = ParseListenAddress(listenText);
+    if (!listen) {
+        PrintError(QStringLiteral("--listen takes ADDR:PORT, not %1").arg(listenText));
+        return 2;
+    }
+    const ProtocolSettingsLoad protocol = LoadProtocolSettings();
+    if (!protocol.ok) {
+        PrintError(protocol.error);
+        return 1;
+    }
+    ServerOptions options;
+    options.protocol = protocol.settings;
+    if (!tablesPath.isEmpty()) {
+        QString error;
+        auto book = TableSettingsBook::Load(tablesPath, &error);
+        if (!book) {
+            PrintError(error);
+            return 1;
+        }
+        options.tables = std::move(*book);
+    }
+
+    QtServerClock clock;
+    StreamLog log(stderr);
+    log.Write(protocol.source.isEmpty() ? QStringLiteral("protocol settings: built in")
+                                        : QStringLiteral("protocol settings: %1").arg(protocol.source));
+    ServerCore core(store, clock, log, std::move(options));
+    TcpServer server(core);
+    QString error;
+    if (!server.Listen(listen->address, listen->port, &error)) {
+        PrintError(QStringLiteral("cannot listen on %1: %2").arg(listenText, error));
+        return 1;
+    }
+    std::printf("listening on %s\n",
+                FormatListenAddress(server.ServerAddress(), server.ServerPort()).toUtf8().constData());
+    std::fflush(stdout);
+    QuitOnSignals(app);
+    const int code = app.exec();
+    log.Write(QStringLiteral("stopping"));
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavlero-server"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Game server for draughts tables."));
+    parser.addHelpOption();
+    const QCommandLineOption listenOption(QStringLiteral("listen"),
+                                          QStringLiteral("Address and port to listen on."),
+                                          QStringLiteral("ADDR:PORT"), QString::fromLatin1(kDefaultListen));
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("The users database file."),
+                                      QStringLiteral("PATH"));
+    const QCommandLineOption tablesOption(
+        QStringLiteral("tables"), QStringLiteral("Settings of the tables (INI)."), QStringLiteral("PATH"));
+    parser.addOption(listenOption);
+    parser.addOption(dbOption);
+    parser.addOption(tablesOption);
+    parser.addPositionalArgument(
+        QStringLiteral("command"),
+        QStringLiteral("add-user ID USERNAME NICKNAME, or list-users; none serves."));
+    parser.process(app);
+
+    const QString dbPath = parser.isSet(dbOption) ? parser.value(dbOption) : DefaultDatabasePath();
+    std::string error;
+    auto store = UserStore::Open(QFileInfo(dbPath).filePath().toStdString(), &error);
+    if (!store) {
+        PrintError(QStringLiteral("%1: %2").arg(dbPath, QString::fromStdString(error)));
+        return 1;
+    }
+
+    QStringList positional = parser.positionalArguments();
+    if (positional.isEmpty()) {
+        return Serve(app, *store, parser.value(listenOption), parser.value(tablesOption));
+    }
+    const QString command = positional.takeFirst();
+    if (command == QLatin1String("add-user")) {
+        return AddUserCommand(*store, positional, stdout, stderr);
+    }
+    if (command == QLatin1String("list-users") && positional.isEmpty()) {
+        return ListUsersCommand(*store, stdout);
+    }
+    PrintError(
+        QStringLiteral("unknown command %1 (add-user ID USERNAME NICKNAME, or list-users)").arg(command));
+    return 2;
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The server's sense of time. Everything that waits (the silence limit, the grace given to a dropped
+// player, the pace of magic actions) reads NowMs and is checked from one tick handler, so a test can run
+// the server on a clock that moves only when told.
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdint>
+#include <functional>
+
+namespace tavlero::server {
+
+class ServerClock {
+public:
+    ServerClock() = default;
+    ServerClock(const ServerClock&) = delete;
+    ServerClock& operator=(const ServerClock&) = delete;
+    virtual ~ServerClock() = default;
+
+    // Milliseconds from an arbitrary start; only differences mean anything.
+    virtual std::int64_t NowMs() const = 0;
+    // The handler runs about once a second. One handler at a time; an empty one stops the ticks.
+    virtual void SetTicker(std::function<void()> onTick) = 0;
+};
+
+// Real time: a monotonic elapsed timer and a one-second QTimer on the thread that sets the ticker.
+class QtServerClock final : public ServerClock {
+public:
+    QtServerClock();
+    std::int64_t NowMs() const override;
+    void SetTicker(std::function<void()> onTick) override;
+
+private:
+    QElapsedTimer m_elapsed;
+    QTimer m_timer;
+    std::function<void()> m_onTick;
+};
+
+// Virtual time: moves only in Advance, which runs the ticker once for every whole second it passes.
+class ManualServerClock final : public ServerClock {
+public:
+    std::int64_t NowMs() const override { return m_now; }
+    void SetTicker(std::function<void()> onTick) override { m_onTick = std::move(onTick); }
+
+    void Advance(std::int64_t ms);
+
+private:
+    std::int64_t m_now = 0;
+    std::function<void()> m_onTick;
+};
+
+} // namespace tavlero::server

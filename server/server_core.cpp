@@ -1,0 +1,301 @@
+#include "server/server_core.h"
+
+#include "protocol/connection_records.h"
+#include "protocol/message_assembly.h"
+#include "server/server_clock.h"
+#include "server/server_log.h"
+#include "server/user_store.h"
+
+#include <QRandomGenerator>
+
+namespace tavlero::server {
+
+namespace {
+
+std::uint64_t SeedFrom(std::uint64_t seed) {
+    return seed != 0 ? seed : QRandomGenerator::system()->generate64();
+}
+
+bool SameBoard(std::int16_t a, std::int16_t b) {
+    return GetDimension(a).GetLineCount() == GetDimension(b).GetLineCount();
+}
+
+} // namespace
+
+ServerCore::ServerCore(UserStore& store, ServerClock& clock, ServerLog& log, ServerOptions options)
+    : m_store(store), m_clock(clock), m_log(log), m_options(std::move(options)),
+      m_random(static_cast<std::mt19937::result_type>(SeedFrom(m_options.seed))) {
+    m_clock.SetTicker([this] { Tick(); });
+}
+
+ServerCore::~ServerCore() {
+    m_clock.SetTicker({});
+}
+
+void ServerCore::Write(const QString& line) {
+    m_log.Write(line);
+}
+
+Connection* ServerCore::Find(ConnectionId id) {
+    const auto it = m_connections.find(id);
+    return it != m_connections.end() ? it->second.get() : nullptr;
+}
+
+const Table* ServerCore::FindTable(std::int16_t number) const {
+    const auto it = m_tables.find(number);
+    return it != m_tables.end() ? it->second.get() : nullptr;
+}
+
+ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName) {
+    const ConnectionId id = m_nextId++;
+    m_connections.emplace(
+        id, std::make_unique<Connection>(id, link, peerName, m_options.protocol, m_clock.NowMs()));
+    ++m_stats.connections;
+    Write(QStringLiteral("connection %1 opened from %2").arg(id).arg(peerName));
+    return id;
+}
+
+void ServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> bytes) {
+    Entry entry(*this);
+    Connection* connection = Find(id);
+    if (connection == nullptr || connection->closing) {
+        return;
+    }
+    if (m_relayObserver) {
+        m_receiveStart = std::chrono::steady_clock::now();
+    }
+    connection->lastDataMs = m_clock.NowMs();
+    for (const auto& message : connection->reader.Feed(bytes)) {
+        if (connection->closing) {
+            break;
+        }
+        if (!message) {
+            // A frame that fails its checks may be a forgery or a replay: nothing more is read from it.
+            Write(QStringLiteral("connection %1: %2; closing it")
+                      .arg(id)
+                      .arg(QLatin1String(DescribeProtocolError(message.error()))));
+            if (Table* table = connection->table) {
+                table->ConnectionLost(*connection);
+            }
+            Disconnect(*connection, false);
+            break;
+        }
+        HandleMessage(*connection, *message);
+    }
+}
+
+void ServerCore::Closed(ConnectionId id) {
+    Entry entry(*this);
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end()) {
+        return;
+    }
+    Connection& connection = *it->second;
+    connection.link = nullptr;
+    if (!connection.closing) {
+        connection.closing = true;
+        if (Table* table = connection.table) {
+            table->ConnectionLost(connection);
+        }
+    }
+    Write(QStringLiteral("connection %1 closed").arg(id));
+    m_deadConnections.push_back(std::move(it->second));
+    m_connections.erase(it);
+}
+
+void ServerCore::Tick() {
+    Entry entry(*this);
+    const std::int64_t now = m_clock.NowMs();
+    std::vector<ConnectionId> silent;
+    for (const auto& [id, connection] : m_connections) {
+        if (!connection->closing && now - connection->lastDataMs >= m_options.silenceMs) {
+            silent.push_back(id);
+        }
+    }
+    for (ConnectionId id : silent) {
+        if (Connection* connection = Find(id); connection != nullptr && !connection->closing) {
+            Write(QStringLiteral("connection %1 silent for %2 s; dropping it")
+                      .arg(id)
+                      .arg(m_options.silenceMs / 1000));
+            if (Table* table = connection->table) {
+                table->ConnectionLost(*connection);
+            }
+            Disconnect(*connection, false);
+        }
+    }
+    std::vector<Table*> tables;
+    for (const auto& [number, table] : m_tables) {
+        tables.push_back(table.get());
+    }
+    for (Table* table : tables) {
+        table->Tick(now); // may end the table; it stays alive until Collect
+    }
+}
+
+void ServerCore::HandleMessage(Connection& connection, const ClientMessage& message) {
+    const MessageType type = message.header.type;
+    if (!connection.user) {
+        if (type == MSG_LOGIN) {
+            HandleLogin(connection, message);
+        } else {
+            Write(QStringLiteral("connection %1: message %2 before the login; closing it")
+                      .arg(connection.id)
+                      .arg(type));
+            Disconnect(connection, false);
+        }
+        return;
+    }
+    if (type == MSG_KEEPALIVE) {
+        return; // its arrival has already counted
+    }
+    if (type == MSG_LOGIN) {
+        Write(QStringLiteral("connection %1: a second login on one connection, ignored").arg(connection.id));
+        return;
+    }
+    if (Table* table = connection.table) {
+        table->Handle(connection, message);
+    }
+}
+
+void ServerCore::RefuseLogin(Connection& connection, std::uint32_t userId, const QString& why) {
+    Write(QStringLiteral("connection %1: login of user %2 refused: %3")
+              .arg(connection.id)
+              .arg(userId)
+              .arg(why));
+    ConnectResult result;
+    result.result = 0;
+    result.userId = userId;
+    connection.Send(Frame(MSG_CONNECT_RESULT, result.Encode()));
+    Disconnect(connection, true);
+}
+
+void ServerCore::HandleLogin(Connection& connection, const ClientMessage& message) {
+    const auto login = LoginRecord::Decode(message.payload);
+    if (!login) {
+        Write(QStringLiteral("connection %1: not a login record; closing it").arg(connection.id));
+        Disconnect(connection, false);
+        return;
+    }
+    const auto user = m_store.Find(login->userId);
+    if (!user) {
+        RefuseLogin(connection, login->userId, QStringLiteral("unknown user"));
+        return;
+    }
+    const bool player = login->watchno < 0;
+    if (login->deskno < 0) {
+        RefuseLogin(connection, user->id, QStringLiteral("no table %1").arg(login->deskno));
+        return;
+    }
+    if (const auto it = m_tables.find(login->deskno); it != m_tables.end()) {
+        if (!SameBoard(it->second->Subtype(), login->subtype)) {
+            RefuseLogin(connection, user->id, QStringLiteral("the table plays on another board"));
+            return;
+        }
+        if (const auto why = it->second->CanAdmit(user->id, player, login->seatno)) {
+            RefuseLogin(connection, user->id, *why);
+            return;
+        }
+    } else if (login->seatno != 0 && login->seatno != 1) {
+        RefuseLogin(connection, user->id, QStringLiteral("seat %1 does not exist").arg(login->seatno));
+        return;
+    }
+
+    // One connection per user: the newer login wins.
+    Connection* older = nullptr;
+    for (const auto& [id, other] : m_connections) {
+        if (other.get() != &connection && !other->closing && other->user && other->user->id == user->id) {
+            older = other.get();
+        }
+    }
+    if (older != nullptr) {
+        older->Send(Frame(MSG_LOGGED_IN_ELSEWHERE, {}));
+        if (Table* table = older->table) {
+            const bool sameSeat =
+                table->Number() == login->deskno && older->player && player && older->seat == login->seatno;
+            if (sameSeat) {
+                table->Replace(*older);
+            } else {
+                table->ConnectionLost(*older);
+            }
+        }
+        Write(QStringLiteral("connection %1: user %2 logged in on connection %3; closing this one")
+                  .arg(older->id)
+                  .arg(user->id)
+                  .arg(connection.id));
+        Disconnect(*older, true);
+    }
+
+    auto it = m_tables.find(login->deskno);
+    if (it == m_tables.end()) {
+        it = m_tables
+                 .emplace(login->deskno, std::make_unique<Table>(
+                                             static_cast<TableHost&>(*this), login->deskno, login->subtype,
+                                             m_options.tables.For(login->deskno), m_options.limits))
+                 .first;
+    }
+    connection.user = *user;
+    connection.player = player;
+    connection.seat = login->seatno;
+    connection.watchno = player ? std::int16_t{-1} : login->watchno;
+    Write(QStringLiteral("connection %1: user %2 logged in at table %3")
+              .arg(connection.id)
+              .arg(user->id)
+              .arg(login->deskno));
+    it->second->Admit(connection);
+}
+
+std::vector<std::uint8_t> ServerCore::Frame(MessageType type, std::span<const std::uint8_t> body) {
+    auto message = AssembleServerMessage(type, body, m_sequence, m_options.protocol);
+    m_sequence = static_cast<std::int32_t>(static_cast<std::uint32_t>(m_sequence) + 1u);
+    if (!message) {
+        Write(QStringLiteral("message %1 of %2 bytes does not fit into one frame; not sent")
+                  .arg(type)
+                  .arg(body.size()));
+        return {};
+    }
+    return std::move(*message);
+}
+
+void ServerCore::SendHandshake(Connection& connection) {
+    HandshakeRecord handshake;
+    handshake.sequenceComm = static_cast<std::int32_t>(m_random());
+    handshake.sequenceClient = static_cast<std::int32_t>(m_random());
+    handshake.sequenceServer = static_cast<std::int32_t>(m_random());
+    connection.Send(Frame(MSG_SEQUENCE_HANDSHAKE, handshake.Encode()));
+    connection.reader.ExpectHandshake(handshake.sequenceClient, handshake.sequenceComm);
+}
+
+void ServerCore::Disconnect(Connection& connection, bool flush) {
+    if (connection.closing) {
+        return;
+    }
+    connection.closing = true;
+    connection.table = nullptr;
+    if (PeerLink* link = connection.link) {
+        link->Close(flush); // may report Closed at once
+    }
+}
+
+void ServerCore::RemoveTable(Table& table) {
+    const auto it = m_tables.find(table.Number());
+    if (it != m_tables.end() && it->second.get() == &table) {
+        m_deadTables.push_back(std::move(it->second));
+        m_tables.erase(it);
+    }
+}
+
+void ServerCore::MoveRelayed() {
+    ++m_stats.movesRelayed;
+    if (m_relayObserver) {
+        m_relayObserver(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::steady_clock::now() - m_receiveStart)
+                            .count());
+    }
+}
+
+void ServerCore::Collect() {
+    m_deadConnections.clear();
+    m_deadTables.clear();
+}
+
+} // namespace tavlero::server

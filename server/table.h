@@ -1,0 +1,140 @@
+#pragma once
+// One table: two seats and any number of watchers, the game being played on it and the negotiations
+// between its players. Every game message passes through here: it is checked against the sender's place
+// and the state of the game, then relayed to everybody at the table, the sender included, or refused
+// and logged.
+
+#include "protocol/frame_reader.h"
+#include "protocol/game_records.h"
+#include "protocol/person_wire_record.h"
+#include "protocol/small_records.h"
+#include "rules/geometry.h"
+#include "server/game_state.h"
+#include "server/table_host.h"
+#include "server/table_settings.h"
+#include "server/user_store.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tavlero::server {
+
+struct TableLimits {
+    std::int64_t graceMs = 60000;        // a dropped player's seat is kept this long
+    std::int64_t magicIntervalMs = 5000; // one magic action per person in this time
+    std::size_t maxPeople = 100;         // the person list must fit into one message
+};
+
+class Table {
+public:
+    enum class Phase {
+        kIdle,    // no game: waiting for both players
+        kReset,   // 601 sent, collecting the players' 602
+        kReady,   // 606 sent, collecting their 626; swaps and resumes are negotiated here
+        kPlaying, // 627 sent
+    };
+
+    Table(TableHost& host, std::int16_t number, std::int16_t subtype, const TableSettings& settings,
+          const TableLimits& limits);
+    Table(const Table&) = delete;
+    Table& operator=(const Table&) = delete;
+
+    std::int16_t Number() const { return m_number; }
+    std::int16_t Subtype() const { return m_subtype; }
+    Phase GetPhase() const { return m_phase; }
+    const GameState& Game() const { return m_game; }
+    std::int16_t FirstMoveSeat() const { return m_firstMoveSeat; }
+    bool Empty() const;
+
+    // Why a login cannot take its place here; nullopt when it can. A seat held by the same user (his
+    // older connection, or his seat kept after a drop) does not stand in the way.
+    std::optional<QString> CanAdmit(std::uint32_t userId, bool player, std::int16_t seat) const;
+    // Seats or adds the connection (CanAdmit said yes) and tells the table: 3002 to all, 3106 to the
+    // newcomer, 3107 to the others, 3010; a player back in his kept seat or a watcher arriving during a
+    // game is brought up to date with 661, 662 or 663 and the moves, 666. A new game starts when both
+    // players are there.
+    void Admit(Connection& connection);
+    // The same user logs in again: his older connection leaves without a word to the others.
+    void Replace(Connection& older);
+    // The connection is gone (closed, silent, or broke the protocol). A player keeps his seat for the
+    // grace time and the others hear 3016; a watcher just leaves.
+    void ConnectionLost(Connection& connection);
+    // A message from a connection seated or watching here.
+    void Handle(Connection& connection, const ClientMessage& message);
+    // Ends the table for a seat kept longer than the grace time.
+    void Tick(std::int64_t now);
+
+private:
+    struct Seat {
+        std::optional<UserRecord> user; // empty: nobody sits here
+        Connection* connection = nullptr;
+        std::optional<std::int64_t> droppedAt;
+    };
+    struct Outcome {
+        bool draw = false;
+        std::int16_t winnerSeat = 0;
+        std::int16_t reason = 0;
+    };
+
+    // Sending.
+    void SendTo(Connection& connection, MessageType type, std::span<const std::uint8_t> body);
+    void SendToAll(MessageType type, std::span<const std::uint8_t> body, const Connection* except = nullptr);
+    template <class Record> void SendRecordToAll(MessageType type, const Record& record) {
+        const auto bytes = record.Encode();
+        SendToAll(type, bytes);
+    }
+    std::vector<Connection*> Everybody() const;
+    PersonWireRecord PersonOf(const UserRecord& user, bool player, std::int16_t seat,
+                              std::int16_t watchno) const;
+    std::vector<std::uint8_t> PersonList() const;
+    void Log(const QString& line) const;
+    void Refuse(const Connection& from, MessageType type, const char* why) const;
+
+    // The flow of a game.
+    void StartNewGameIfReady();
+    void BeginGame();
+    void SendRestore(Connection& connection);
+    void HandleMove(Connection& from, const ClientMessage& message);
+    void HandleResult(Connection& from, const ClientMessage& message);
+    std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const FourValues& claim) const;
+    void FinishGame(const Outcome& outcome);
+    void ClearNegotiations();
+    std::int16_t SideOfSeat(std::int16_t seat) const { return seat == m_firstMoveSeat ? 0 : 1; }
+    std::int16_t SeatOfUser(std::uint32_t userId) const;
+    bool BothSeated() const;
+    bool BothConnected() const;
+
+    // Leaving.
+    void RemoveWatcher(Connection& connection, bool tellOthers);
+    void EndTable(std::uint32_t userId, std::int16_t reason, Connection* quitter);
+
+    TableHost& m_host;
+    std::int16_t m_number;
+    std::int16_t m_subtype;
+    TableSettings m_settings;
+    TableLimits m_limits;
+
+    std::array<Seat, 2> m_seats;
+    std::vector<Connection*> m_watchers;
+
+    Phase m_phase = Phase::kIdle;
+    std::array<bool, 2> m_present{};
+    std::array<bool, 2> m_started{};
+    std::int16_t m_firstMoveSeat = 0;
+    GameState m_game;
+    std::int64_t m_turnStartMs = 0; // when the move in progress began
+    bool m_ended = false;
+
+    // Requests waiting for the other player's answer.
+    std::optional<std::int16_t> m_swapFrom;
+    std::optional<ThreeValues> m_takeBack;
+    std::optional<std::int16_t> m_drawFrom;
+    std::optional<ThreeValues> m_adjourn;
+    std::optional<ResumeRequest> m_resume;
+    std::optional<std::int16_t> m_exitFrom;
+};
+
+} // namespace tavlero::server

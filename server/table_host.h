@@ -1,0 +1,39 @@
+#pragma once
+// What a table needs from the server around it.
+
+#include "protocol/message_types.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tavlero::server {
+
+class ServerClock;
+class ServerLog;
+class Table;
+class UserStore;
+struct Connection;
+
+class TableHost {
+public:
+    virtual ~TableHost() = default;
+
+    // A whole server message: header and body.
+    virtual std::vector<std::uint8_t> Frame(MessageType type, std::span<const std::uint8_t> body) = 0;
+    // The connection's handshake: fresh sequence numbers, sent and expected from now on.
+    virtual void SendHandshake(Connection& connection) = 0;
+    // Hangs up on a connection the table has already let go of.
+    virtual void Disconnect(Connection& connection, bool flush) = 0;
+    // The table is over: it is removed once the current event is handled.
+    virtual void RemoveTable(Table& table) = 0;
+    // A move came in and went out to the table.
+    virtual void MoveRelayed() = 0;
+    virtual void GameFinished() = 0;
+
+    virtual UserStore& Store() = 0;
+    virtual ServerLog& Log() = 0;
+    virtual const ServerClock& Clock() const = 0;
+};
+
+} // namespace tavlero::server

@@ -1,0 +1,116 @@
+#include "server/tcp_server.h"
+
+#include "server/server_core.h"
+
+namespace tavlero::server {
+
+namespace {
+
+// A client that stops reading cannot make the server hold its messages without end.
+constexpr qint64 kMaxPendingBytes = 4 * 1024 * 1024;
+// How long a closing connection may take to deliver its last messages.
+constexpr int kCloseTimeoutMs = 10000;
+
+QString PeerName(const QTcpSocket& socket) {
+    const QHostAddress address = socket.peerAddress();
+    return address.protocol() == QAbstractSocket::IPv6Protocol
+               ? QStringLiteral("[%1]:%2").arg(address.toString()).arg(socket.peerPort())
+               : QStringLiteral("%1:%2").arg(address.toString()).arg(socket.peerPort());
+}
+
+} // namespace
+
+SocketPeer::SocketPeer(ServerCore& core, QTcpSocket* socket, QObject* parent)
+    : QObject(parent), m_core(core), m_socket(socket) {
+    m_socket->setParent(this);
+    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_closeTimer.setSingleShot(true);
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] { m_socket->abort(); });
+    connect(m_socket, &QTcpSocket::readyRead, this, [this] { OnReadyRead(); });
+    connect(m_socket, &QTcpSocket::disconnected, this, [this] { Gone(); });
+    m_id = m_core.Open(*this, PeerName(*m_socket));
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        Gone();
+    } else if (m_socket->bytesAvailable() > 0) {
+        OnReadyRead();
+    }
+}
+
+SocketPeer::~SocketPeer() {
+    if (!m_gone) {
+        m_gone = true;
+        m_core.Closed(m_id);
+    }
+}
+
+void SocketPeer::Send(std::span<const std::uint8_t> bytes) {
+    if (m_gone || m_overflow || bytes.empty()) {
+        return;
+    }
+    if (m_socket->bytesToWrite() > kMaxPendingBytes) {
+        m_overflow = true;
+        // Not from inside the core's call: the core hears of it like of any other hang-up.
+        QMetaObject::invokeMethod(
+            this, [this] { m_socket->abort(); }, Qt::QueuedConnection);
+        return;
+    }
+    m_socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    m_socket->flush();
+}
+
+void SocketPeer::Close(bool flush) {
+    if (m_gone) {
+        return;
+    }
+    if (flush) {
+        m_closeTimer.start(kCloseTimeoutMs);
+        m_socket->disconnectFromHost();
+    } else {
+        m_socket->abort();
+    }
+}
+
+void SocketPeer::OnReadyRead() {
+    while (!m_gone && m_socket->bytesAvailable() > 0) {
+        const QByteArray data = m_socket->read(64 * 1024);
+        if (data.isEmpty()) {
+            break;
+        }
+        m_core.Receive(m_id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                       static_cast<std::size_t>(data.size())));
+    }
+}
+
+void SocketPeer::Gone() {
+    if (m_gone) {
+        return;
+    }
+    m_gone = true;
+    m_closeTimer.stop();
+    m_core.Closed(m_id);
+    deleteLater();
+}
+
+TcpServer::TcpServer(ServerCore& core, QObject* parent) : QObject(parent), m_core(core) {
+    connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+}
+
+TcpServer::~TcpServer() = default;
+
+bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
+    if (!m_server.listen(address, port)) {
+        if (error != nullptr) {
+            *error = m_server.errorString();
+        }
+        return false;
+    }
+    return true;
+}
+
+void TcpServer::OnNewConnection() {
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        new SocketPeer(m_core, socket, this); // owned by this server through the parent
+    }
+}
+
+} // namespace tavlero::server

@@ -1,0 +1,55 @@
+#pragma once
+// The server on TCP: a listening socket whose connections feed the core, one SocketPeer per client.
+
+#include "server/connection.h"
+#include "server/peer_link.h"
+
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace tavlero::server {
+
+class ServerCore;
+
+class SocketPeer final : public QObject, public PeerLink {
+public:
+    // Takes the socket over (it becomes a child of the peer).
+    SocketPeer(ServerCore& core, QTcpSocket* socket, QObject* parent);
+    ~SocketPeer() override;
+
+    void Send(std::span<const std::uint8_t> bytes) override;
+    void Close(bool flush) override;
+
+private:
+    void OnReadyRead();
+    void Gone();
+
+    ServerCore& m_core;
+    QTcpSocket* m_socket;
+    ConnectionId m_id = 0;
+    bool m_gone = false;
+    bool m_overflow = false;
+    QTimer m_closeTimer;
+};
+
+class TcpServer final : public QObject {
+public:
+    explicit TcpServer(ServerCore& core, QObject* parent = nullptr);
+    ~TcpServer() override;
+
+    // Port 0 picks a free port; ServerPort tells which.
+    bool Listen(const QHostAddress& address, quint16 port, QString* error);
+    QHostAddress ServerAddress() const { return m_server.serverAddress(); }
+    quint16 ServerPort() const { return m_server.serverPort(); }
+
+private:
+    void OnNewConnection();
+
+    ServerCore& m_core;
+    QTcpServer m_server;
+};
+
+} // namespace tavlero::server

@@ -1,0 +1,70 @@
+#include "server/user_commands.h"
+
+#include "platform/gbk.h"
+#include "server/user_store.h"
+
+namespace tavlero::server {
+
+namespace {
+
+void Print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = (text + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// The GBK form of a name, or nullopt when GBK cannot hold every character of it.
+std::optional<std::string> GbkName(const QString& name) {
+    std::string bytes = ToGbk(name);
+    if (FromGbk(bytes) != name) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+} // namespace
+
+int AddUserCommand(UserStore& store, const QStringList& arguments, std::FILE* out, std::FILE* err) {
+    if (arguments.size() != 3) {
+        Print(err, QStringLiteral("usage: add-user ID USERNAME NICKNAME"));
+        return 2;
+    }
+    bool ok = false;
+    const qulonglong id = arguments[0].toULongLong(&ok);
+    if (!ok || id == 0 || id > 0xFFFFFFFFull || !arguments[0].front().isDigit()) {
+        Print(err, QStringLiteral("add-user: the id must be a number from 1 to 4294967295"));
+        return 2;
+    }
+    const auto username = GbkName(arguments[1]);
+    const auto nickname = GbkName(arguments[2]);
+    if (!username || !nickname) {
+        Print(err, QStringLiteral("add-user: a name holds characters that GBK cannot write"));
+        return 2;
+    }
+    UserRecord user;
+    user.id = static_cast<std::uint32_t>(id);
+    user.username = *username;
+    user.nickname = *nickname;
+    std::string error;
+    if (!store.AddUser(user, &error)) {
+        Print(err, QStringLiteral("add-user: %1").arg(QString::fromStdString(error)));
+        return 1;
+    }
+    Print(out, QStringLiteral("added user %1").arg(user.id));
+    return 0;
+}
+
+int ListUsersCommand(UserStore& store, std::FILE* out) {
+    for (const UserRecord& u : store.List()) {
+        Print(out, QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                       .arg(u.id)
+                       .arg(FromGbk(u.username), FromGbk(u.nickname))
+                       .arg(u.gamescore)
+                       .arg(u.winnum)
+                       .arg(u.losenum)
+                       .arg(u.equalnum));
+    }
+    return 0;
+}
+
+} // namespace tavlero::server

@@ -1,0 +1,18 @@
+#pragma once
+// The command-line commands on the user store: add-user and list-users. Names arrive and leave as UTF-8
+// and are kept as GBK.
+
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+namespace tavlero::server {
+
+class UserStore;
+
+// add-user ID USERNAME NICKNAME. Returns the exit code; messages go to `out` and `err`.
+int AddUserCommand(UserStore& store, const QStringList& arguments, std::FILE* out, std::FILE* err);
+// list-users: one line per user, "ID USERNAME NICKNAME GAMESCORE WIN LOSE DRAW".
+int ListUsersCommand(UserStore& store, std::FILE* out);
+
+} // namespace tavlero::server
