@@ -1,0 +1,76 @@
+#pragma once
+// The end of a game: a headline and one row per seat with the points of this game, the total score and
+// the won, lost and drawn games. It closes itself after 30 seconds.
+
+#include "platform/timers.h"
+#include "protocol/game_records.h"
+#include "table/flow_ports.h"
+#include "table/image_button.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QWidget>
+#include <array>
+#include <string>
+#include <vector>
+
+namespace tavlero {
+
+class TableContext;
+
+class CDialogResult final : public QWidget, public platform::TimerReceiver {
+public:
+    static constexpr int kTimerId = 9001;
+    static constexpr int kCountdown = 30;
+    static constexpr int kRowHeight = 22;
+    static constexpr int kHeaderTop = 38;
+
+    struct Column {
+        QString title;
+        int width;
+    };
+    struct Row {
+        QString name;
+        std::array<std::int32_t, 5> values{};
+    };
+
+    CDialogResult(TableContext& context, const SeatsPort& seats, const ScoreBlock& scores);
+
+    void SetHeadline(const QString& text) { m_headline = text; }
+    // Lays the window out, starts the countdown and shows it; the dialog destroys itself when closed.
+    void ShowModeless();
+    void Close();
+
+    const std::vector<Row>& Rows() const { return m_rows; }
+    QString Headline() const { return m_headline; }
+    QString CountText() const { return m_count ? m_count->text() : QString(); }
+    ImageButton* CloseButton() const { return m_button; }
+    bool Closed() const { return m_closed; }
+
+    void onTimer(int id) override;
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseMoveEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    TableContext& m_context;
+    std::vector<Column> m_columns;
+    std::vector<Row> m_rows;
+    QString m_headline;
+    std::array<QImage, 3> m_band;
+    QFont m_tableFont;
+    int m_elapsed = 0;
+    bool m_closed = false;
+    QLabel* m_count = nullptr;
+    ImageButton* m_button = nullptr;
+    bool m_dragging = false;
+    QPoint m_dragFrom;
+};
+
+// A name cell holds at most 31 bytes of the record's text: a longer nickname is cut at a whole character.
+QString FitNameCell(const QString& name);
+
+} // namespace tavlero
