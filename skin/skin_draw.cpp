@@ -126,18 +126,27 @@ void DrawNinePart(QPainter& dest, const QRect& destRect, const QImage& bitmap,
 
     if (fillCentre) {
         const QRect destCentre(dx + m.left, dy + m.top, dw - m.left - m.right, dh - m.top - m.bottom);
-        const int scx = src.left() + m.left, scy = src.top() + m.top;
-        const int scw = std::max(1, src.width() - m.left - m.right);
-        const int sch = std::max(1, src.height() - m.top - m.bottom);
+        const QRect srcCentre(src.left() + m.left, src.top() + m.top,
+                              std::max(1, src.width() - m.left - m.right),
+                              std::max(1, src.height() - m.top - m.bottom));
         if (destCentre.width() > 0 && destCentre.height() > 0) {
             for (int by = 0; by < destCentre.height(); by += 4) {
                 for (int bx = 0; bx < destCentre.width(); bx += 4) {
-                    const int sx = scx + int(qint64(bx) * scw / destCentre.width());
-                    const int sy = scy + int(qint64(by) * sch / destCentre.height());
-                    const int w = std::min(4, destCentre.width() - bx);
-                    const int h = std::min(4, destCentre.height() - by);
-                    dest.drawImage(QPoint(destCentre.left() + bx, destCentre.top() + by), bitmap,
-                                   QRect(sx, sy, w, h));
+                    const int sx =
+                        srcCentre.left() + int(qint64(bx) * srcCentre.width() / destCentre.width());
+                    const int sy =
+                        srcCentre.top() + int(qint64(by) * srcCentre.height() / destCentre.height());
+                    const QRect block(destCentre.left() + bx, destCentre.top() + by,
+                                      std::min(4, destCentre.width() - bx),
+                                      std::min(4, destCentre.height() - by));
+                    // A block never reaches past the source centre; a centre smaller than the block is
+                    // stretched.
+                    const QRect from = QRect(sx, sy, block.width(), block.height()).intersected(srcCentre);
+                    if (from.size() == block.size()) {
+                        dest.drawImage(block.topLeft(), bitmap, from);
+                    } else if (!from.isEmpty()) {
+                        dest.drawImage(block, bitmap, from);
+                    }
                 }
             }
         }

@@ -1,7 +1,12 @@
 #include "skin/skin_manager.h"
 
+#include "platform/gbk.h"
+#include "platform/table_context.h"
+#include "skin/folders.h"
 #include "skin/ini_file.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <QString>
 
 namespace tavlero {
@@ -22,6 +27,33 @@ QImage LoadBitmap(const std::string& path) {
 }
 
 } // namespace
+
+SkinEnvironment CurrentSkinEnvironment() {
+    SkinEnvironment environment;
+    environment.subtype = CurrentTable().Lobby.subtype;
+    environment.programFolder = ProgramFolder();
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            environment.screenWidth = screen->geometry().width();
+        }
+    }
+    return environment;
+}
+
+CSkinManager& GetSkinManager() {
+    TableContext& table = CurrentTable();
+    if (CSkinManager* skin = table.FindSingle<CSkinManager>()) {
+        return *skin;
+    }
+    CSkinManager& skin = table.Single<CSkinManager>();
+    skin.LoadSkin(CurrentSkinEnvironment());
+    return skin;
+}
+
+QString TableTitle() {
+    const CSkinManager* skin = CurrentTable().FindSingle<CSkinManager>();
+    return skin != nullptr && !skin->title.empty() ? FromGbk(skin->title) : QString::fromUtf8("国际跳棋");
+}
 
 std::string SkinImageRoot(const std::string& programFolder) {
     return programFolder + "skin/image/";

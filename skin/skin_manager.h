@@ -7,6 +7,7 @@
 #include "skin/text_format.h"
 
 #include <QImage>
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,6 +23,9 @@ struct SkinEnvironment {
     std::string programFolder;
     std::int32_t screenWidth = 1024;
 };
+
+// The environment of the running table: the lobby's subtype, the program folder, the primary screen.
+SkinEnvironment CurrentSkinEnvironment();
 
 // "skin/image/" under the program folder, and below it the folder for the screen's resolution.
 std::string SkinImageRoot(const std::string& programFolder);
@@ -124,5 +128,11 @@ public:
 private:
     void ReadKeys(CIniFile& file);
 };
+
+// The table's skin record, read from the skin folder on the first call.
+CSkinManager& GetSkinManager();
+
+// The caption of the table's message boxes: the skin's title once the skin is read.
+QString TableTitle();
 
 } // namespace tavlero

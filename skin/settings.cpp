@@ -1,0 +1,111 @@
+#include "skin/settings.h"
+
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "platform/sound.h"
+#include "platform/table_context.h"
+#include "skin/folders.h"
+#include "skin/ini_file.h"
+#include "skin/skin_manager.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace tavlero {
+
+TableSettings& GetSettings() {
+    return CurrentTable().Single<TableSettings>();
+}
+
+QString SettingsText(const std::string& gbk) {
+    return FromGbk(gbk);
+}
+
+std::string SettingsBytes(const QString& text) {
+    return ToGbk(text);
+}
+
+SettingsPlaces SettingsPlaces::Current() {
+    return {UserConfigFolder(), ProgramFolder(), UserDataFolder()};
+}
+
+void LoadSettings(TableSettings& s, const SettingsPlaces& places) {
+    CIniFile file;
+    file.SetPath(places.settingsFolder);
+    file.SetFileName(kSettingsName);
+    if (!file.OpenRead()) {
+        return;
+    }
+    const char* section = kSettingsName;
+    bool flag = false;
+    if (file.ReadBool(section, "sound", flag)) {
+        s.sound = flag;
+    }
+    if (file.ReadBool(section, "showontop", flag)) {
+        s.showontop = flag;
+    }
+    if (file.ReadBool(section, "shownumber", flag)) {
+        s.shownumber = flag;
+    }
+    std::int32_t number = 0;
+    if (file.ReadInt(section, "savetype", number)) {
+        s.savetype = static_cast<std::int16_t>(number);
+    }
+    file.ReadString(section, "manualpath", s.manualpath);
+    file.ReadString(section, "dllfilename", s.dllfilename);
+    if (file.ReadInt(section, "tableback", number)) {
+        s.tableback = static_cast<std::int16_t>(number);
+    }
+    if (s.manualpath.empty()) {
+        s.manualpath = ToGbk(QFile::decodeName(QByteArray::fromStdString(places.saveFolder)));
+    }
+    if (s.dllfilename.empty()) {
+        s.dllfilename =
+            ToGbk(QFile::decodeName(QByteArray::fromStdString(ParentFolder(places.programFolder)))) +
+            "style/picture1.dll";
+    }
+    file.Close();
+}
+
+void LoadSettings() {
+    LoadSettings(GetSettings(), SettingsPlaces::Current());
+}
+
+bool SaveSettings(const TableSettings& s, const SettingsPlaces& places) {
+    // The config folder may not exist yet on a fresh account.
+    QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(places.settingsFolder)));
+    CIniFile file;
+    file.SetPath(places.settingsFolder);
+    file.SetFileName(kSettingsName);
+    bool written = file.OpenWrite();
+    if (written) {
+        written = file.WriteSection(kSettingsName) && file.WriteBool("sound", s.sound != 0) &&
+                  file.WriteBool("showontop", s.showontop != 0) &&
+                  file.WriteBool("shownumber", s.shownumber != 0) && file.WriteInt("savetype", s.savetype) &&
+                  file.WriteString("manualpath", s.manualpath) &&
+                  file.WriteString("dllfilename", s.dllfilename) && file.WriteInt("tableback", s.tableback);
+        file.Close();
+        written = written && file.Committed();
+    }
+    if (!written) {
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(places.settingsFolder));
+        CurrentTable().GetPrompter().messageBox(QString::fromUtf8(" 文件(%1)无法保存 ！").arg(folder),
+                                                TableTitle(), platform::MessageIcon::Warning);
+    }
+    return written;
+}
+
+bool SaveSettings() {
+    return SaveSettings(GetSettings(), SettingsPlaces::Current());
+}
+
+void PlayTableSound(int waveId) {
+    if (GetSettings().sound == 0) {
+        return;
+    }
+    if (platform::Sound* sound = CurrentTable().Services().sound) {
+        sound->play(waveId);
+    }
+}
+
+} // namespace tavlero

@@ -1,0 +1,53 @@
+#pragma once
+// The user's preferences: sound effects, the window on top, square numbers, how finished games are
+// saved and where. One set per table, read everywhere directly, kept in a small profile file.
+
+#include <QString>
+#include <cstdint>
+#include <string>
+
+namespace tavlero {
+
+struct TableSettings {
+    std::uint8_t sound = 1;
+    std::uint8_t showontop = 0;
+    std::uint8_t shownumber = 0;
+    std::int16_t savetype = 1;  // 1 save into manualpath, 2 ask first, 3 do not save
+    std::string manualpath;     // GBK bytes, as in the file
+    std::string dllfilename;    // GBK bytes; only carried
+    std::int16_t tableback = 1; // only carried
+};
+
+// The table's settings (created with their start values on first use).
+TableSettings& GetSettings();
+
+inline constexpr const char* kSettingsName = "ZUVuzuviraDaru"; // file name (+ ".ini") and section
+
+// Where LoadSettings and SaveSettings look. The program uses SettingsPlaces::Current().
+struct SettingsPlaces {
+    std::string settingsFolder; // the folder of the settings file
+    std::string programFolder;  // its parent holds the picture library's folder "style/"
+    std::string saveFolder;     // the default of manualpath
+
+    static SettingsPlaces Current();
+};
+
+// Reads the settings file. Without a readable file every value keeps what it had (the paths stay
+// empty); with one, an empty manualpath becomes the save folder and an empty dllfilename the picture
+// library beside the program folder.
+void LoadSettings(TableSettings& settings, const SettingsPlaces& places);
+void LoadSettings();
+
+// Writes the whole file; when it cannot be written the user is told and the values stay as they are.
+// True when the file was written.
+bool SaveSettings(const TableSettings& settings, const SettingsPlaces& places);
+bool SaveSettings();
+
+// Plays one of the table's waves (501..504) when the "sound" setting is on.
+void PlayTableSound(int waveId);
+
+// The folder as a path to use, and a chosen folder as the file's text.
+QString SettingsText(const std::string& gbk);
+std::string SettingsBytes(const QString& text);
+
+} // namespace tavlero

@@ -1,0 +1,205 @@
+// The settings file and the settings dialog.
+#include "skin/settings.h"
+#include "skin/settings_dialog.h"
+#include "tests/support/test_table.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QWidget>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+
+namespace tavlero {
+namespace {
+
+class SettingsTest : public ::testing::Test {
+protected:
+    SettingsTest() {
+        const std::string root = m_table.folders().root().toStdString();
+        m_places = {root + "/config/tavlero/", "/Game/Table/", root + "/data/tavlero/"};
+    }
+    std::string FilePath() const { return m_places.settingsFolder + "ZUVuzuviraDaru.ini"; }
+    void WriteFile(const std::string& text) {
+        QDir().mkpath(QString::fromStdString(m_places.settingsFolder));
+        std::ofstream(FilePath(), std::ios::binary) << text;
+    }
+    std::string ReadFile() const {
+        std::ifstream in(FilePath(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    test::TestTable m_table;
+    SettingsPlaces m_places;
+};
+
+TEST_F(SettingsTest, WithoutAFileEveryValueKeepsItsStartValue) {
+    TableSettings s;
+    LoadSettings(s, m_places);
+    EXPECT_EQ(s.sound, 1);
+    EXPECT_EQ(s.showontop, 0);
+    EXPECT_EQ(s.shownumber, 0);
+    EXPECT_EQ(s.savetype, 1);
+    EXPECT_EQ(s.manualpath, "");
+    EXPECT_EQ(s.dllfilename, "");
+    EXPECT_EQ(s.tableback, 1);
+}
+
+TEST_F(SettingsTest, ReadsTheFileAndFillsEmptyPathsWithTheDefaults) {
+    const struct {
+        const char* name;
+        const char* file;
+        const char* manualpath;
+        const char* dllfilename;
+    } cases[] = {
+        {"empty values", "[ZUVuzuviraDaru]\r\nmanualpath=\r\ndllfilename=\r\n", "data",
+         "/Game/style/picture1.dll"},
+        {"missing keys", "[ZUVuzuviraDaru]\r\n", "data", "/Game/style/picture1.dll"},
+        {"taken unchanged", "[ZUVuzuviraDaru]\r\nmanualpath=/games\r\ndllfilename=/x.dll\r\n", "/games",
+         "/x.dll"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(c.file);
+        TableSettings s;
+        LoadSettings(s, m_places);
+        EXPECT_EQ(s.manualpath, std::string(c.manualpath) == "data" ? m_places.saveFolder : c.manualpath);
+        EXPECT_EQ(s.dllfilename, c.dllfilename);
+    }
+}
+
+TEST_F(SettingsTest, ReadsEveryValue) {
+    WriteFile("[ZUVuzuviraDaru]\nsound=0\nshowontop=1\nshownumber=1\nsavetype=70000\ntableback=-2\n");
+    TableSettings s;
+    LoadSettings(s, m_places);
+    EXPECT_EQ(s.sound, 0);
+    EXPECT_EQ(s.showontop, 1);
+    EXPECT_EQ(s.shownumber, 1);
+    EXPECT_EQ(s.savetype, static_cast<std::int16_t>(70000)); // kept in 16 bits
+    EXPECT_EQ(s.tableback, -2);
+}
+
+TEST_F(SettingsTest, WritesTheWholeFileWithCrLf) {
+    TableSettings s;
+    s.manualpath = "/home/u/records/";
+    s.dllfilename = "/Game/style/picture1.dll";
+    ASSERT_TRUE(SaveSettings(s, m_places));
+    EXPECT_EQ(ReadFile(),
+              "[ZUVuzuviraDaru]\r\nsound=1\r\nshowontop=0\r\nshownumber=0\r\nsavetype=1\r\n"
+              "manualpath=/home/u/records/\r\ndllfilename=/Game/style/picture1.dll\r\ntableback=1\r\n");
+    TableSettings back;
+    LoadSettings(back, m_places);
+    EXPECT_EQ(back.manualpath, s.manualpath);
+    EXPECT_TRUE(m_table.prompter().prompts().empty());
+}
+
+TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReported) {
+    // A plain file where the settings folder should be.
+    std::ofstream(m_table.folders().root().toStdString() + "/blocker") << "x";
+    m_places.settingsFolder = m_table.folders().root().toStdString() + "/blocker/";
+    TableSettings s;
+    EXPECT_FALSE(SaveSettings(s, m_places));
+    ASSERT_EQ(m_table.prompter().prompts().size(), 1u);
+    EXPECT_EQ(m_table.prompter().prompts()[0].text,
+              QString::fromUtf8(" 文件(%1)无法保存 ！").arg(QString::fromStdString(m_places.settingsFolder)));
+}
+
+TEST_F(SettingsTest, TableSoundsFollowTheSoundSetting) {
+    PlayTableSound(504);
+    GetSettings().sound = 0;
+    PlayTableSound(501);
+    EXPECT_EQ(m_table.sound().played(), std::vector<int>{504});
+}
+
+class SettingsDialogTest : public SettingsTest {
+protected:
+    bool Checked(CDialogSet& d, int id) { return d.Control(id)->isChecked(); }
+};
+
+TEST_F(SettingsDialogTest, OpensWithTheValuesAndStoresThemOnConfirm) {
+    GetSettings().savetype = 2;
+    GetSettings().shownumber = 1;
+    QWidget window;
+    CDialogSet dialog(&window, nullptr, m_places);
+    EXPECT_TRUE(Checked(dialog, CDialogSet::kSound));
+    EXPECT_FALSE(Checked(dialog, CDialogSet::kOnTop));
+    EXPECT_TRUE(Checked(dialog, CDialogSet::kNumbers));
+    EXPECT_TRUE(Checked(dialog, CDialogSet::kAsk));
+
+    dialog.Control(CDialogSet::kNever)->click();
+    dialog.Control(CDialogSet::kSound)->click();
+    dialog.Control(CDialogSet::kNumbers)->click();
+    EXPECT_EQ(m_table.prompter().runModal(dialog),
+              CDialogSet::IDCANCEL);      // the script's default: the close box
+    EXPECT_EQ(GetSettings().savetype, 2); // closed: nothing changed
+
+    EXPECT_EQ(dialog.finishModal(CDialogSet::IDOK), CDialogSet::IDOK);
+    EXPECT_EQ(GetSettings().savetype, 3);
+    EXPECT_EQ(GetSettings().sound, 0);
+    EXPECT_EQ(GetSettings().shownumber, 0);
+    EXPECT_NE(ReadFile().find("savetype=3\r\n"), std::string::npos);
+    // The on-top choice did not change, so the window was left alone.
+    EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SettingsDialogTest, ASaveTypeOutsideOneToThreeSelectsNothingAndIsKept) {
+    for (const std::int16_t value : {0, 4}) {
+        GetSettings().savetype = value;
+        CDialogSet dialog(nullptr, nullptr, m_places);
+        for (int id : {CDialogSet::kAuto, CDialogSet::kAsk, CDialogSet::kNever}) {
+            EXPECT_FALSE(Checked(dialog, id));
+        }
+        dialog.finishModal(CDialogSet::IDOK);
+        EXPECT_EQ(GetSettings().savetype, value);
+    }
+}
+
+TEST_F(SettingsDialogTest, SwitchingOnTopMovesTheWindowAndCancelChangesNothing) {
+    QWidget window;
+    window.setGeometry(40, 50, 300, 200);
+    {
+        CDialogSet dialog(&window, nullptr, m_places);
+        dialog.Control(CDialogSet::kOnTop)->click();
+        dialog.Control(CDialogSet::kSound)->click();
+        dialog.finishModal(CDialogSet::IDCANCEL);
+        EXPECT_EQ(GetSettings().showontop, 0);
+        EXPECT_EQ(GetSettings().sound, 1);
+        EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    }
+    CDialogSet dialog(&window, nullptr, m_places);
+    dialog.Control(CDialogSet::kOnTop)->click();
+    dialog.finishModal(CDialogSet::IDOK);
+    EXPECT_EQ(GetSettings().showontop, 1);
+    EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.geometry().size(), QSize(300, 200));
+}
+
+TEST_F(SettingsDialogTest, TheFolderBrowserStoresTheChosenFolderAtOnce) {
+    CDialogSet dialog(nullptr, nullptr, m_places);
+    m_table.prompter().answerPath(std::nullopt); // cancelled: nothing changes
+    dialog.Control(CDialogSet::kSaveFolder)->click();
+    EXPECT_EQ(GetSettings().manualpath, "");
+    EXPECT_EQ(ReadFile(), "");
+
+    m_table.prompter().answerPath(QString::fromUtf8("/home/u/棋谱"));
+    dialog.Control(CDialogSet::kSaveFolder)->click();
+    EXPECT_EQ(GetSettings().manualpath, SettingsBytes(QString::fromUtf8("/home/u/棋谱/")));
+    EXPECT_NE(ReadFile().find("manualpath=" + SettingsBytes(QString::fromUtf8("/home/u/棋谱/")) + "\r\n"),
+              std::string::npos);
+    m_table.prompter().answerPath(std::nullopt);
+    dialog.Control(CDialogSet::kSaveFolder)->click();
+    dialog.finishModal(CDialogSet::IDCANCEL); // the chosen folder stays chosen
+    EXPECT_EQ(SettingsText(GetSettings().manualpath), QString::fromUtf8("/home/u/棋谱/"));
+
+    const auto& prompts = m_table.prompter().prompts();
+    ASSERT_EQ(prompts.size(), 3u);
+    EXPECT_EQ(prompts[0].kind, test::Prompt::Kind::BrowseFolder);
+    EXPECT_EQ(prompts[0].title, QString::fromUtf8("棋谱保存位置"));
+    EXPECT_EQ(prompts[0].folder, "/Game/Table/"); // empty manualpath: the program folder
+    EXPECT_EQ(prompts[2].folder, QString::fromUtf8("/home/u/棋谱/"));
+}
+
+} // namespace
+} // namespace tavlero
