@@ -1,0 +1,76 @@
+// tavlero-pdn as a user runs it: exit status, standard output and standard error.
+
+#include "records/record_file.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tavlero {
+namespace {
+
+struct ToolRun {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun Tool(const QStringList& arguments) {
+    QProcess process;
+    process.start(QStringLiteral(TAVLERO_PDN_TOOL), arguments);
+    process.waitForFinished(-1);
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+void WriteText(const QString& path, const QByteArray& text) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+}
+
+TEST(PdnTool, ImportThenExport) {
+    QTemporaryDir dir;
+    WriteText(dir.filePath("in.pdn"), "[White \"白方\"]\n[Black \"Bob\"]\n1. 32-28 19-23 2. 28x19 14x23 *\n");
+    const ToolRun import = Tool({"import", dir.filePath("in.pdn"), dir.filePath("out.dra")});
+    ASSERT_EQ(import.status, 0) << import.err.toStdString();
+    GameRecord record;
+    ASSERT_EQ(ReadRecordFile(dir.filePath("out.dra"), record), RecordReadStatus::Ok);
+    EXPECT_EQ(record.names[0], "\xB0\xD7\xB7\xBD") << "stored as GBK";
+    EXPECT_EQ(record.moves.size(), 4u);
+
+    const ToolRun exported = Tool({"export", dir.filePath("out.dra")});
+    ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+    EXPECT_TRUE(exported.out.contains("[White \"白方\"]")) << "written as UTF-8";
+    EXPECT_TRUE(exported.out.contains("1. 32-28 19-23 2. 28x19 14x23 *"));
+    EXPECT_TRUE(exported.err.isEmpty());
+}
+
+TEST(PdnTool, RefusedInputExitsWithTheReason) {
+    QTemporaryDir dir;
+    WriteText(dir.filePath("bad.pdn"), "1. 32-28 19-23 2. 37-32 *\n");
+    WriteText(dir.filePath("bad.dra"), QByteArray::fromHex("9A9999999999F13F0100"));
+    WriteText(dir.filePath("old.dra"), QByteArray::fromHex("000000000000F03F0100"));
+    struct Case {
+        QStringList arguments;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {{"import", dir.filePath("bad.pdn"), dir.filePath("x.dra")}, "2. 37-32"},
+        {{"import", dir.filePath("none.pdn"), dir.filePath("x.dra")}, "cannot open"},
+        {{"export", dir.filePath("bad.dra")}, "not a complete game record"},
+        {{"export", dir.filePath("old.dra")}, "another version"},
+        {{"export"}, "usage"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = Tool(c.arguments);
+        EXPECT_NE(run.status, 0) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(c.reason)) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("x.dra")));
+}
+
+} // namespace
+} // namespace tavlero
