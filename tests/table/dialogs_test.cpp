@@ -3,6 +3,7 @@
 #include "platform/table_context.h"
 #include "protocol/connection_records.h"
 #include "table/dialog_result.h"
+#include "table/image_button.h"
 #include "table/negotiation_dialog.h"
 #include "tests/support/qt_app.h"
 #include "tests/table/flow_fakes.h"
@@ -209,7 +210,16 @@ TEST_F(DialogsTest, ResultDialogSizeRowsCountdown) {
     EXPECT_EQ(d->Rows()[1].values, (std::array<std::int32_t, 5>{-10, 90, 1, 3, 2}));
     const QImage shot = d->grab().toImage();
     EXPECT_EQ(shot.pixelColor(5, 70), QColor(200, 214, 161));
-    EXPECT_EQ(shot.pixelColor(5, 5), QColor(195, 193, 84));
+    // The top band comes from the artwork when it is there; where it is transparent, or without it, the
+    // dialog's own fill shows.
+    QColor top(195, 193, 84);
+    const QImage band = TableBitmap(2030);
+    const int bandY = 5 - (CDialogResult::kHeaderTop - band.height());
+    if (!band.isNull() && bandY >= 0 && bandY < band.height() && band.width() > 5 &&
+        band.pixelColor(5, bandY) != QColor(0, 0, 0)) {
+        top = band.pixelColor(5, bandY);
+    }
+    EXPECT_EQ(shot.pixelColor(5, 5), top);
     t.env.clock().advance(1000);
     EXPECT_EQ(d->CountText(), "29");
     d->move(d->pos() + QPoint(30, 30)); // moving it does not stop the countdown
