@@ -1,0 +1,463 @@
+#include "bot/bot_client.h"
+
+#include "protocol/connection_records.h"
+#include "protocol/message_assembly.h"
+#include "protocol/move_wire_record.h"
+#include "protocol/person_wire_record.h"
+#include "protocol/record_lists.h"
+#include "protocol/small_records.h"
+
+#include <algorithm>
+#include <cstdarg>
+
+namespace tavlero::bot {
+
+namespace {
+
+constexpr int kKeepAliveMs = 30000;
+// A pause before a move leaves this much of the allowed time unspent.
+constexpr int kClockMarginMs = 3000;
+
+const char* ReasonText(std::int16_t code) {
+    switch (code) {
+    case reason::kRepetition:
+        return "threefold repetition";
+    case reason::kNoPieceCanMove:
+        return "no piece can move";
+    case reason::kUnchanged:
+        return "only kings moved for too long";
+    case reason::kNoCapture60:
+        return "too long without a capture";
+    case reason::kNoDecision200:
+        return "the move limit";
+    case reason::kTimeout:
+        return "the loser ran out of time";
+    case reason::kResigned:
+        return "the loser resigned";
+    case reason::kNoLegalMove:
+        return "the loser cannot move";
+    default:
+        return "as the server decided";
+    }
+}
+
+// The notation and spaces up to a column of 14 characters (at least one space): "×" is one character
+// of two bytes.
+std::string Padded(const std::string& notation) {
+    const auto characters = std::count_if(notation.begin(), notation.end(), [](char c) {
+        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    });
+    return notation +
+           std::string(static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, 14 - characters)), ' ');
+}
+
+} // namespace
+
+BotClient::BotClient(BotOptions options, QObject* parent)
+    : QObject(parent), m_options(std::move(options)), m_seat(m_options.seat), m_state(m_options.protocol),
+      m_reader(m_options.protocol), m_diagram(GetDimension(m_options.subtype)),
+      m_rules(GetDimension(m_options.subtype)), m_applier(m_diagram, m_rules),
+      m_searcher(GetDimension(m_options.subtype), m_options.seed) {
+    m_keepAlive.setSingleShot(true);
+    m_moveTimer.setSingleShot(true);
+    connect(&m_keepAlive, &QTimer::timeout, this, [this] { SendKeepAlive(); });
+    connect(&m_moveTimer, &QTimer::timeout, this, [this] { MakeMove(); });
+    connect(&m_socket, &QTcpSocket::connected, this, [this] { OnConnected(); });
+    connect(&m_socket, &QTcpSocket::readyRead, this, [this] { OnReadyRead(); });
+    connect(&m_socket, &QTcpSocket::disconnected, this, [this] { OnDisconnected(); });
+    connect(&m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
+        if (m_socket.state() != QAbstractSocket::ConnectedState && !m_leaving) {
+            Finish(1, QStringLiteral("cannot reach the server: %1").arg(m_socket.errorString()));
+        }
+    });
+}
+
+BotClient::~BotClient() = default;
+
+void BotClient::Start() {
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    m_socket.connectToHost(m_options.host, m_options.port);
+}
+
+void BotClient::Stop() {
+    if (m_finished) {
+        return;
+    }
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        Finish(0);
+        return;
+    }
+    m_leaving = true;
+    SendRecord(MSG_QUIT, PersonEvent{0, m_seat, 0});
+    m_socket.disconnectFromHost();
+}
+
+void BotClient::OnConnected() {
+    LoginRecord login;
+    login.userId = m_options.userId;
+    login.deskno = m_options.table;
+    login.seatno = m_seat;
+    login.watchno = -1;
+    login.subtype = m_options.subtype;
+    SendRecord(MSG_LOGIN, login);
+}
+
+void BotClient::OnReadyRead() {
+    const QByteArray data = m_socket.readAll();
+    const auto messages = m_reader.Feed(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                                  static_cast<std::size_t>(data.size())));
+    for (const auto& message : messages) {
+        if (m_finished) {
+            return;
+        }
+        if (!message) {
+            Finish(1, QStringLiteral("the server's stream broke: %1")
+                          .arg(QLatin1String(DescribeProtocolError(message.error()))));
+            return;
+        }
+        Handle(*message);
+    }
+}
+
+void BotClient::OnDisconnected() {
+    const bool done = m_options.games > 0 && m_gamesPlayed >= m_options.games;
+    if (m_leaving || done) {
+        Finish(0);
+    } else {
+        Finish(1, QStringLiteral("the server closed the connection"));
+    }
+}
+
+void BotClient::Send(MessageType type, std::span<const std::uint8_t> payload) {
+    if (m_socket.state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    m_state.AdvanceForSend();
+    const auto message = AssembleClientMessage(type, payload, m_state);
+    if (!message) {
+        return;
+    }
+    m_socket.write(reinterpret_cast<const char*>(message->data()), static_cast<qint64>(message->size()));
+    m_keepAlive.start(kKeepAliveMs);
+}
+
+void BotClient::SendKeepAlive() {
+    if (m_state.HandshakeDone) {
+        Send(MSG_KEEPALIVE, {});
+    }
+}
+
+void BotClient::Print(const char* format, ...) const {
+    if (m_options.moves == nullptr) {
+        return;
+    }
+    va_list args;
+    va_start(args, format);
+    std::vfprintf(m_options.moves, format, args);
+    va_end(args);
+    std::fflush(m_options.moves);
+}
+
+bool BotClient::MyTurn() const {
+    return m_playing && !m_result && m_seatToMove == m_seat;
+}
+
+void BotClient::Handle(const ServerMessage& message) {
+    const auto& body = message.body;
+    switch (message.type) {
+    case MSG_CONNECT_RESULT:
+        if (const auto r = ConnectResult::Decode(body); r && r->result == 0) {
+            Finish(1, QStringLiteral("the server refused the login of user %1").arg(r->userId));
+        }
+        return;
+    case MSG_LOGGED_IN_ELSEWHERE:
+        Finish(1, QStringLiteral("user %1 logged in elsewhere").arg(m_options.userId));
+        return;
+    case MSG_SEQUENCE_HANDSHAKE:
+        if (const auto r = HandshakeRecord::Decode(body)) {
+            m_state.TakeHandshake(*r);
+            SendKeepAlive();
+        }
+        return;
+    case MSG_PERSON_LIST:
+        if (const auto persons = DecodePersonList(body)) {
+            for (const auto& p : *persons) {
+                if (p.status == 4 && (p.seatno == 0 || p.seatno == 1)) {
+                    m_seatUser[static_cast<std::size_t>(p.seatno)] = p.id;
+                }
+            }
+        }
+        return;
+    case MSG_PERSON_INFO:
+        if (const auto p = PersonWireRecord::Decode(body);
+            p && p->status == 4 && (p->seatno == 0 || p->seatno == 1)) {
+            m_seatUser[static_cast<std::size_t>(p->seatno)] = p->id;
+        }
+        return;
+    case MSG_TABLE_RESET:
+        m_playing = false;
+        m_moveTimer.stop();
+        if (!m_leaving) {
+            SendRecord(MSG_RESET_ACK, SeatPair{m_seat, 1});
+        }
+        return;
+    case MSG_GAME_SETTINGS:
+        if (const auto r = GameSettings::Decode(body)) {
+            m_settings = *r;
+            m_firstMoveSeat = m_seatToMove = r->firstMoveSeat;
+            SendRecord(MSG_START, SeatPair{m_seat, 1});
+        }
+        return;
+    case MSG_SWAP_REQUEST:
+        if (const auto r = SeatPair::Decode(body); r && r->seat != m_seat) {
+            SendRecord(MSG_SWAP_REPLY,
+                       ThreeValues{m_seat, m_options.policy.acceptSwaps ? std::int16_t{1} : std::int16_t{0},
+                                   static_cast<std::int16_t>(1 - m_seatToMove)});
+        }
+        return;
+    case MSG_SWAP_REPLY:
+        if (const auto r = ThreeValues::Decode(body);
+            r && r->value1 == 1 && (r->value2 == 0 || r->value2 == 1)) {
+            m_firstMoveSeat = m_seatToMove = r->value2;
+        }
+        return;
+    case MSG_GAME_BEGIN:
+        if (const auto r = SeatPair::Decode(body); r && (r->seat == 0 || r->seat == 1)) {
+            m_firstMoveSeat = m_seatToMove = r->seat;
+            m_applier.StartGame();
+            m_applier.SetReceivedMoves(0);
+            m_applier.SetMovesToReplay(0);
+            m_playing = true;
+            m_result.reset();
+            m_usedSeconds = 0;
+            m_halfLine = false;
+            m_echoPending = false;
+            Print("game %d: seat %d (user %u) plays first\n", m_gamesPlayed + 1, m_firstMoveSeat,
+                  m_seatUser[static_cast<std::size_t>(m_firstMoveSeat)]);
+            if (MyTurn()) {
+                m_turnClock.start();
+                ScheduleMove();
+            }
+        }
+        return;
+    case MSG_MOVE:
+        HandleMove(message);
+        return;
+    case MSG_TAKEBACK_REQUEST:
+        if (const auto r = ThreeValues::Decode(body); r && r->seat != m_seat) {
+            const bool accept = m_options.policy.acceptTakeBacks;
+            if (accept) {
+                m_moveTimer.stop(); // the position is about to change
+            }
+            SendRecord(MSG_TAKEBACK_REPLY,
+                       FourValues{r->seat, r->value1, r->value2, accept ? std::int16_t{1} : std::int16_t{0}});
+        }
+        return;
+    case MSG_TAKEBACK_REPLY:
+        if (const auto r = FourValues::Decode(body); r && r->value3 == 1 && m_playing) {
+            const std::int16_t sideToMove = m_seatToMove == m_firstMoveSeat ? 0 : 1;
+            m_applier.TakeBackMove(sideToMove);
+            if (m_halfLine) {
+                Print("\n");
+                m_halfLine = false;
+            }
+            Print("     (a move of each side taken back)\n");
+            if (MyTurn() && !m_echoPending && !m_moveTimer.isActive()) {
+                ScheduleMove();
+            }
+        }
+        return;
+    case MSG_DRAW_OFFER:
+        if (const auto r = ThreeValues::Decode(body); r && r->seat != m_seat) {
+            const bool accept = m_options.policy.AcceptsDrawAt(m_diagram.GetMoveNumber());
+            SendRecord(MSG_DRAW_REPLY, ThreeValues{m_seat, m_diagram.GetMoveNumber(),
+                                                   accept ? std::int16_t{1} : std::int16_t{0}});
+        }
+        return;
+    case MSG_ADJOURN_REQUEST:
+        if (const auto r = ThreeValues::Decode(body); r && r->seat != m_seat) {
+            SendRecord(MSG_ADJOURN_REPLY,
+                       FourValues{m_seat, m_diagram.GetMoveNumber(),
+                                  m_options.policy.acceptAdjournments ? std::int16_t{1} : std::int16_t{0},
+                                  0});
+        }
+        return;
+    case MSG_ADJOURN_REPLY:
+        if (const auto r = FourValues::Decode(body); r && r->value2 == 1 && m_playing) {
+            m_playing = false;
+            m_moveTimer.stop();
+            Print("%sgame adjourned\n", m_halfLine ? "\n" : "");
+            m_halfLine = false;
+        }
+        return;
+    case MSG_RESUME_REQUEST:
+        // This bot keeps no adjourned games to go on with.
+        if (const auto r = ResumeRequest::Decode(body); r && r->header.requesterSeat != m_seat) {
+            SendRecord(MSG_RESUME_REPLY, SeatPair{m_seat, 0});
+        }
+        return;
+    case MSG_GAME_RESULT:
+        if (const auto r = FourValues::Decode(body); r && m_playing) {
+            m_result = GameResult{r->seat, r->value1, r->value2, r->value3};
+            m_moveTimer.stop();
+        }
+        return;
+    case MSG_GAME_SCORE:
+        HandleScore(message);
+        return;
+    case MSG_EXIT_REQUEST:
+        if (const auto r = PersonEvent::Decode(body); r && r->value1 != m_seat) {
+            ExitAnswer answer;
+            answer.answererId = m_options.userId;
+            answer.answererSeat = m_seat;
+            answer.requesterId = r->userId;
+            answer.requesterSeat = r->value1;
+            answer.refused = m_options.policy.acceptExits ? 0 : 1;
+            SendRecord(MSG_EXIT_REPLY, answer);
+        }
+        return;
+    case MSG_QUIT: {
+        const auto r = PersonEvent::Decode(body);
+        m_playing = false;
+        const bool done = m_options.games > 0 && m_gamesPlayed >= m_options.games;
+        if (m_leaving || done) {
+            Finish(0);
+        } else {
+            Finish(1, QStringLiteral("the server ended the table (reason %1)").arg(r ? r->value2 : -1));
+        }
+        return;
+    }
+    default:
+        return; // chat, people coming and going, restores: nothing for a bot to do
+    }
+}
+
+void BotClient::HandleMove(const ServerMessage& message) {
+    const auto record = MoveWireRecord::Decode(message.body);
+    if (!record) {
+        Finish(1, QStringLiteral("the server relayed a broken move"));
+        return;
+    }
+    if (!m_playing || m_result) {
+        return;
+    }
+    const MoveRecord& move = record->move;
+    const std::int16_t mySide = MySide();
+    SeatView seats;
+    seats.localSeat = m_seat;
+    seats.localSide = mySide;
+    seats.seatOfSide[0] = m_firstMoveSeat;
+    seats.seatOfSide[1] = static_cast<std::int16_t>(1 - m_firstMoveSeat);
+    m_applier.CountReceivedMove();
+    const auto applied = m_applier.ApplyMove(move, seats);
+    if (!applied) {
+        Finish(1, QStringLiteral("the server relayed a move that is not legal here"));
+        return;
+    }
+    if (move.side == mySide) {
+        m_diagram.NextMoveNumber();
+        m_usedSeconds += move.clock - m_settings.MoveAllowance;
+        if (m_echoPending) {
+            m_echoPending = false;
+            if (m_onEcho) {
+                m_onEcho(m_echoClock.nsecsElapsed());
+            }
+        }
+    }
+    const int fullMove = (m_diagram.GetMoveCount() + 1) / 2;
+    if (move.side == 0) {
+        Print("%4d. %s", fullMove, Padded(applied->notation).c_str());
+        m_halfLine = true;
+    } else {
+        if (m_halfLine) {
+            Print("%s\n", applied->notation.c_str());
+        } else {
+            Print("%4d. %s%s\n", fullMove, Padded("...").c_str(), applied->notation.c_str());
+        }
+        m_halfLine = false;
+    }
+    m_seatToMove = static_cast<std::int16_t>(1 - m_seatToMove);
+    if (applied->result) {
+        // The side to move is stuck, or the position came back a third time: say so, as a client does.
+        const GameResult& r = *applied->result;
+        SendRecord(MSG_GAME_RESULT, FourValues{r.senderSeat, r.resultKind, r.seat, r.reason});
+        return;
+    }
+    if (MyTurn()) {
+        m_turnClock.start();
+        ScheduleMove();
+    }
+}
+
+void BotClient::ScheduleMove() {
+    const int totalLeft = m_settings.TotalTime - m_usedSeconds;
+    const int allowedMs = std::max(0, std::min<int>(m_settings.MoveTime, totalLeft) * 1000 - kClockMarginMs);
+    m_moveTimer.start(std::min(m_options.moveDelayMs, allowedMs));
+}
+
+void BotClient::MakeMove() {
+    if (!MyTurn() || m_echoPending) {
+        return;
+    }
+    const auto choice = m_searcher.Choose(m_diagram.Current(), MySide(), m_options.depth);
+    if (!choice) {
+        return; // stuck: the other client claims the game
+    }
+    MoveRecord move;
+    move.from = choice->from;
+    move.to = choice->to;
+    move.side = MySide();
+    move.pieceKind = IsKing(m_diagram.Current()[choice->from]) ? kPieceKindKing : kPieceKindMan;
+    move.routeIndex = choice->routeIndex;
+    move.moveNumber = m_diagram.GetMoveNumber();
+    move.clock = static_cast<std::int16_t>(std::min<qint64>(m_turnClock.elapsed() / 1000, 32767));
+    m_echoPending = true;
+    m_echoClock.start();
+    SendRecord(MSG_MOVE, MoveWireRecord{move});
+}
+
+void BotClient::HandleScore(const ServerMessage& message) {
+    const auto block = ScoreBlock::Decode(message.body);
+    if (!block) {
+        return;
+    }
+    m_playing = false;
+    m_moveTimer.stop();
+    ++m_gamesPlayed;
+    if (m_halfLine) {
+        Print("\n");
+        m_halfLine = false;
+    }
+    if (!m_result) {
+        Print("result: draw agreed\n");
+    } else if (m_result->resultKind == 1 && (m_result->seat == 0 || m_result->seat == 1)) {
+        Print("result: seat %d (user %u) wins, %s\n", m_result->seat,
+              m_seatUser[static_cast<std::size_t>(m_result->seat)], ReasonText(m_result->reason));
+    } else {
+        Print("result: draw, %s\n", ReasonText(m_result->reason));
+    }
+    for (std::size_t seat = 0; seat < 2; ++seat) {
+        Print("totals: seat %zu (user %u): %+d this game, score %d, won %d, lost %d, drawn %d\n", seat,
+              m_seatUser[seat], block->result[seat], block->gamescore[seat], block->winnum[seat],
+              block->losenum[seat], block->equalnum[seat]);
+    }
+    m_result.reset();
+    if (m_options.games > 0 && m_gamesPlayed >= m_options.games) {
+        Stop();
+    }
+}
+
+void BotClient::Finish(int code, const QString& error) {
+    if (m_finished) {
+        return;
+    }
+    m_finished = true;
+    m_error = error;
+    m_keepAlive.stop();
+    m_moveTimer.stop();
+    if (m_onFinished) {
+        m_onFinished(code);
+    }
+}
+
+} // namespace tavlero::bot

@@ -1,0 +1,145 @@
+// tavlero-bot: a player that logs in to a table of a tavlero-server and plays.
+//   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X]
+#include "bot/bot_client.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+using namespace tavlero;
+using namespace tavlero::bot;
+
+void PrintError(const QString& text) {
+    std::fprintf(stderr, "tavlero-bot: %s\n", text.toUtf8().constData());
+}
+
+std::optional<qlonglong> Number(const QString& text, qlonglong low, qlonglong high) {
+    bool ok = false;
+    const qlonglong value = text.toLongLong(&ok);
+    if (!ok || value < low || value > high) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<bool> Choice(const QString& text) {
+    if (text == QLatin1String("accept")) {
+        return true;
+    }
+    if (text == QLatin1String("refuse")) {
+        return false;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("tavlero-bot"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A draughts player for a tavlero-server table."));
+    parser.addHelpOption();
+    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("The server."),
+                                    QStringLiteral("ADDR:PORT"));
+    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The user id to log in as."),
+                                  QStringLiteral("ID"));
+    const QCommandLineOption table(QStringLiteral("table"), QStringLiteral("The table number."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption seat(QStringLiteral("seat"), QStringLiteral("The seat, 0 or 1."),
+                                  QStringLiteral("S"));
+    const QCommandLineOption games(QStringLiteral("games"),
+                                   QStringLiteral("Games to play, then leave (0: no end)."),
+                                   QStringLiteral("K"), QStringLiteral("1"));
+    const QCommandLineOption seed(QStringLiteral("seed"),
+                                  QStringLiteral("Seed of the choice between equal moves."),
+                                  QStringLiteral("X"), QStringLiteral("1"));
+    const QCommandLineOption depth(QStringLiteral("depth"), QStringLiteral("Plies searched (1 to 8)."),
+                                   QStringLiteral("D"), QStringLiteral("4"));
+    const QCommandLineOption subtype(QStringLiteral("subtype"),
+                                     QStringLiteral("The table's subtype (2: 8x8 board)."),
+                                     QStringLiteral("T"), QStringLiteral("0"));
+    const QCommandLineOption delay(QStringLiteral("move-delay-ms"), QStringLiteral("Pause before each move."),
+                                   QStringLiteral("MS"), QStringLiteral("0"));
+    const QCommandLineOption takebacks(QStringLiteral("takebacks"),
+                                       QStringLiteral("accept or refuse (default)."),
+                                       QStringLiteral("ANSWER"), QStringLiteral("refuse"));
+    const QCommandLineOption drawAfter(QStringLiteral("draw-after"),
+                                       QStringLiteral("Accept draw offers after this move (-1: never)."),
+                                       QStringLiteral("MOVE"), QStringLiteral("40"));
+    const QCommandLineOption swaps(QStringLiteral("swaps"), QStringLiteral("accept (default) or refuse."),
+                                   QStringLiteral("ANSWER"), QStringLiteral("accept"));
+    const QCommandLineOption exits(QStringLiteral("exits"), QStringLiteral("accept (default) or refuse."),
+                                   QStringLiteral("ANSWER"), QStringLiteral("accept"));
+    const QCommandLineOption printMoves(QStringLiteral("print-moves"),
+                                        QStringLiteral("Print the moves, the result and the totals."));
+    parser.addOptions({server, user, table, seat, games, seed, depth, subtype, delay, takebacks, drawAfter,
+                       swaps, exits, printMoves});
+    parser.process(app);
+
+    BotOptions options;
+    const QString serverText = parser.value(server);
+    const qsizetype colon = serverText.lastIndexOf(QLatin1Char(':'));
+    const auto port = colon > 0 ? Number(serverText.mid(colon + 1), 1, 65535) : std::nullopt;
+    const auto userId = Number(parser.value(user), 1, 4294967295LL);
+    const auto tableNo = Number(parser.value(table), 0, 32767);
+    const auto seatNo = Number(parser.value(seat), 0, 1);
+    const auto gameCount = Number(parser.value(games), 0, 1000000);
+    const auto seedValue = Number(parser.value(seed), 0, std::numeric_limits<qlonglong>::max());
+    const auto depthValue = Number(parser.value(depth), 1, 8);
+    const auto subtypeValue = Number(parser.value(subtype), -32768, 32767);
+    const auto delayValue = Number(parser.value(delay), 0, 600000);
+    const auto drawValue = Number(parser.value(drawAfter), -1, 32767);
+    const auto takebackValue = Choice(parser.value(takebacks));
+    const auto swapValue = Choice(parser.value(swaps));
+    const auto exitValue = Choice(parser.value(exits));
+    if (!port || !userId || !tableNo || !seatNo || !gameCount || !seedValue || !depthValue || !subtypeValue ||
+        !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue) {
+        PrintError(
+            QStringLiteral("usage: tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] "
+                           "[--seed X] (see --help)"));
+        return 2;
+    }
+    QString host = serverText.left(colon);
+    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
+        host = host.mid(1, host.size() - 2);
+    }
+    const ProtocolSettingsLoad protocol = LoadProtocolSettings();
+    if (!protocol.ok) {
+        PrintError(protocol.error);
+        return 1;
+    }
+    options.host = host;
+    options.port = static_cast<quint16>(*port);
+    options.userId = static_cast<std::uint32_t>(*userId);
+    options.table = static_cast<std::int16_t>(*tableNo);
+    options.seat = static_cast<std::int16_t>(*seatNo);
+    options.games = static_cast<int>(*gameCount);
+    options.seed = static_cast<std::uint64_t>(*seedValue);
+    options.depth = static_cast<int>(*depthValue);
+    options.subtype = static_cast<std::int16_t>(*subtypeValue);
+    options.moveDelayMs = static_cast<int>(*delayValue);
+    options.policy.acceptDrawAfterMove = static_cast<int>(*drawValue);
+    options.policy.acceptTakeBacks = *takebackValue;
+    options.policy.acceptSwaps = *swapValue;
+    options.policy.acceptExits = *exitValue;
+    options.moves = parser.isSet(printMoves) ? stdout : nullptr;
+    options.protocol = protocol.settings;
+
+    BotClient bot(options);
+    int exitCode = 0;
+    bot.OnFinished([&](int code) {
+        exitCode = code;
+        if (code != 0) {
+            PrintError(bot.Error());
+        }
+        QCoreApplication::exit(code);
+    });
+    bot.Start();
+    app.exec();
+    return exitCode;
+}
