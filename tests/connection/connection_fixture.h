@@ -198,6 +198,7 @@ protected:
         control.clearRecords();
         t.prompter().clear();
     }
+    // The handshake's keep-alive goes out at once, so m_nSequence_Client is client + 1 afterwards.
     void Handshake(std::int32_t client = 800, std::int32_t comm = 900) {
         HandshakeRecord h;
         h.sequenceClient = client;
