@@ -10,10 +10,10 @@
 // The search works in place and restores everything on the way back; the result lives in one flat
 // array that keeps its capacity between calls, so a call allocates nothing once it has grown.
 //
-// Inside, GenerateMoves reads the work board once into bit sets laid out so that every diagonal
-// step is one constant shift (one unused bit after every two rows), and walks the captures on
-// those sets: the piece in hand is lifted, each captured piece stays on the board but can no longer
-// be taken, and both are put back on the way up. The byte-board steps below (CaptureStep,
+// Inside, GenerateMoves reads the position once into bit sets laid out so that every diagonal step
+// is one constant shift (one unused bit after every two rows), and walks the captures on those
+// sets: the piece in hand is lifted, each captured piece stays on the board but can no longer be
+// taken, and both are put back on the way up. The byte-board steps below (CaptureStep,
 // LongestCapture, SimpleMoves) are the same rules square by square, kept for callers that examine a
 // single square.
 
@@ -63,8 +63,9 @@ public:
     // result and the work board are left as they are.
     MoveCount CountMoves(const Snapshot& position, int side);
     // After GenerateMoves: what CountMoves would give for the other side once the mover has gone
-    // from `from` to `to` taking the pieces of `captured` (bit n for square n). No board is touched;
-    // the bulk count of a perft asks this for every move of the last but one ply.
+    // from `from` to `to` (squares of the board) taking the pieces of `captured` (bit n for square
+    // n), as one of the listed moves does. No board is touched; the bulk count of a perft asks this
+    // for every move of the last but one ply.
     MoveCount CountRepliesTo(int from, int to, std::uint64_t captured);
 
     void GetMovablePieces(std::vector<int>& out) const;
