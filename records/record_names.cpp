@@ -1,9 +1,16 @@
 #include "records/record_names.h"
 
+#include "platform/clock.h"
+#include "platform/table_context.h"
+
 namespace tavlero {
 
 QString MakeTimeStamp(const QDateTime& localTime) {
     return localTime.toString(QStringLiteral("yyMMdd_HHmm"));
+}
+
+QString MakeTimeStamp() {
+    return MakeTimeStamp(CurrentTable().GetClock().localTime());
 }
 
 QString GamePrefix(const QString& localNickname, const QString& nextNickname) {

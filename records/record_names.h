@@ -9,6 +9,8 @@ namespace tavlero {
 
 // "%y%m%d_%H%M" of the given local time: 240315_0905 for 15 March 2024, 09:05.
 QString MakeTimeStamp(const QDateTime& localTime);
+// The same for the table clock's local time now.
+QString MakeTimeStamp();
 
 // "%s_%s_" of the local player's and the next seat's nicknames.
 QString GamePrefix(const QString& localNickname, const QString& nextNickname);
