@@ -53,7 +53,7 @@ QString WithSeparator(QString folder) {
 
 QString DefaultSaveFolder() {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/tavlero/records/");
+                           QStringLiteral("/tavlero/");
     QDir().mkpath(folder);
     return folder;
 }

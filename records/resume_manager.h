@@ -24,7 +24,8 @@ struct RecordSaveSettings {
 };
 
 // Where records go when the user chose no folder: the user's data folder (the program folder is not
-// writable once installed). Created on demand; ends with '/'.
+// writable once installed), the same folder the settings give an empty "manualpath". Created on
+// demand; ends with '/'.
 QString DefaultSaveFolder();
 
 inline constexpr const char* kIndexFileName = "resumesChnManager.dat";

@@ -303,7 +303,7 @@ TEST_F(ResumeManagerTest, SaveFolderWithoutSeparatorStillHoldsTheFiles) {
     CResumeManager manager({1, folder.chopped(1)}, ctx());
     EXPECT_EQ(manager.SaveFolder(), folder);
     CResumeManager byDefault({1, QString()}, ctx());
-    EXPECT_EQ(byDefault.SaveFolder(), table.folders().dataHome() + "/tavlero/records/");
+    EXPECT_EQ(byDefault.SaveFolder(), table.folders().dataHome() + "/tavlero/");
     EXPECT_TRUE(QDir(byDefault.SaveFolder()).exists());
 }
 
