@@ -1,0 +1,21 @@
+#include "shell/headless_table_window.h"
+
+#include "protocol/connection/tcp_socket_control.h"
+
+namespace tavlero {
+
+HeadlessTableWindow::HeadlessTableWindow(TableContext& table, FrameHost& host, ControlFactory makeControl)
+    : m_table(table), m_host(host), m_makeControl(std::move(makeControl)) {
+    if (!m_makeControl) {
+        m_makeControl = [] { return std::make_unique<TcpSocketControl>(); };
+    }
+}
+
+CFrameConnection& HeadlessTableWindow::OpenTable() {
+    if (!m_runtime) {
+        m_runtime = std::make_unique<TableRuntime>(m_table, m_makeControl(), m_host);
+    }
+    return m_runtime->Connection();
+}
+
+} // namespace tavlero

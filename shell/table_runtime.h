@@ -1,0 +1,30 @@
+#pragma once
+// The connection side of an open table: its socket control, the player registry as the connection sees
+// it, and the frame's connection logic. The frame window owns one; ShowWindow creates it.
+
+#include "protocol/connection/frame_connection.h"
+#include "shell/player_manager_people.h"
+
+#include <memory>
+
+namespace tavlero {
+
+class CSocketControl;
+class FrameHost;
+class TableContext;
+
+class TableRuntime {
+public:
+    // The control is the program's TCP control or a test's fake.
+    TableRuntime(TableContext& table, std::unique_ptr<CSocketControl> control, FrameHost& host);
+
+    CFrameConnection& Connection() { return m_connection; }
+    CSocketControl& Control() { return *m_control; }
+
+private:
+    std::unique_ptr<CSocketControl> m_control;
+    PlayerManagerPeople m_people;
+    CFrameConnection m_connection;
+};
+
+} // namespace tavlero
