@@ -51,8 +51,8 @@ QImage ButtonFace(ButtonLook look) {
     case ButtonLook::Hover:
         top = QColor(255, 246, 218), bottom = QColor(242, 204, 128), border = QColor(176, 116, 36);
         break;
-    case ButtonLook::Disabled:
-        top = QColor(234, 230, 222), bottom = QColor(206, 200, 190), border = QColor(160, 152, 140);
+    case ButtonLook::Pressed: // lit from below, as if pushed into the table
+        top = QColor(218, 198, 160), bottom = QColor(246, 234, 210), border = QColor(124, 86, 48);
         break;
     }
     const QRectF box(0.5, 0.5, w - 1, h - 1);
@@ -62,16 +62,22 @@ QImage ButtonFace(ButtonLook look) {
     p.setBrush(fill);
     p.setPen(QPen(border, 1));
     p.drawRoundedRect(box, 7, 7);
-    // Glossy upper half and a crisp inner highlight.
-    QLinearGradient gloss(0, 1, 0, h / 2.0);
-    gloss.setColorAt(0, QColor(255, 255, 255, look == ButtonLook::Disabled ? 60 : 130));
-    gloss.setColorAt(1, QColor(255, 255, 255, 0));
-    p.setPen(Qt::NoPen);
-    p.setBrush(gloss);
-    p.drawRoundedRect(QRectF(2, 2, w - 4, h / 2.0 - 1), 5, 5);
-    p.setBrush(Qt::NoBrush);
-    p.setPen(QPen(QColor(255, 255, 255, 150), 1));
-    p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
+    if (look == ButtonLook::Pressed) {
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(90, 60, 30, 70), 1.5));
+        p.drawRoundedRect(box.adjusted(1.2, 1.2, -1.2, -1.2), 6, 6);
+    } else {
+        // Glossy upper half and a crisp inner highlight.
+        QLinearGradient gloss(0, 1, 0, h / 2.0);
+        gloss.setColorAt(0, QColor(255, 255, 255, 130));
+        gloss.setColorAt(1, QColor(255, 255, 255, 0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(gloss);
+        p.drawRoundedRect(QRectF(2, 2, w - 4, h / 2.0 - 1), 5, 5);
+        p.setBrush(Qt::NoBrush);
+        p.setPen(QPen(QColor(255, 255, 255, 150), 1));
+        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
+    }
     p.end();
     return KeyedOnBlack(image);
 }

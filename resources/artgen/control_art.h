@@ -6,7 +6,8 @@
 
 namespace tavlero::art {
 
-enum class ButtonLook { Disabled, Hover, Normal }; // resources 207, 208, 209
+// Resources 207 (normal), 208 (under the mouse), 209 (pressed in; the dialogs' answer buttons rest on it).
+enum class ButtonLook { Normal, Hover, Pressed };
 
 // These are drawn with black as the transparent colour: whatever is not part of the picture is pure
 // black, and nothing inside it is.

@@ -160,7 +160,7 @@ void Preview(const CSkinManager& skin, int lines, const QImage& background, cons
     p.drawText(skin.pacetimerect.ToQRect(), Qt::AlignVCenter, QString::fromUtf8("01分00秒"));
     p.drawText(skin.paceaddtimerect.ToQRect(), Qt::AlignVCenter, "3");
     const QImage face = ButtonFace(ButtonLook::Normal), hover = ButtonFace(ButtonLook::Hover),
-                 off = ButtonFace(ButtonLook::Disabled);
+                 off = ButtonFace(ButtonLook::Pressed);
     for (int i = 0; i < 8; ++i) {
         const QPoint at =
             skin.buttonboardrect.ToQRect().topLeft() + QPoint(i * skin.buttonintervalsize.cx, 0);
@@ -368,9 +368,9 @@ int main(int argc, char** argv) {
     };
     const std::vector<Numbered> bitmaps = {
         {149, StudyPattern()},
-        {207, ButtonFace(ButtonLook::Disabled)},
+        {207, ButtonFace(ButtonLook::Normal)},
         {208, ButtonFace(ButtonLook::Hover)},
-        {209, ButtonFace(ButtonLook::Normal)},
+        {209, ButtonFace(ButtonLook::Pressed)},
         {2023, DialogFrame()},
         {2024, CloseBox(false)},
         {2025, CloseBox(true)},

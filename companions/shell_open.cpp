@@ -1,0 +1,37 @@
+#include "companions/shell_open.h"
+
+#include <QDesktopServices>
+
+namespace tavlero {
+namespace {
+
+ShellOpen*& Installed() {
+    static ShellOpen* shell = nullptr;
+    return shell;
+}
+
+} // namespace
+
+bool ShellOpen::IsWebPage(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() && (scheme == "http" || scheme == "https");
+}
+
+bool ShellOpen::Open(const QUrl& url) {
+    return IsWebPage(url) && OpenWebPage(url);
+}
+
+bool DesktopShellOpen::OpenWebPage(const QUrl& url) {
+    return QDesktopServices::openUrl(url);
+}
+
+ShellOpen& GetShellOpen() {
+    static DesktopShellOpen desktop;
+    return Installed() != nullptr ? *Installed() : desktop;
+}
+
+void SetShellOpen(ShellOpen* shell) {
+    Installed() = shell;
+}
+
+} // namespace tavlero

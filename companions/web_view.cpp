@@ -1,0 +1,57 @@
+#include "companions/web_view.h"
+
+#include "companions/shell_open.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tavlero {
+
+CWebView::CWebView(QWidget* parent, ShellOpen* shell) : QWidget(parent), m_shell(shell) {
+    setObjectName(QStringLiteral("12234"));
+    setCursor(Qt::PointingHandCursor);
+}
+
+QString CWebView::AdvertisementAddress(const QString& base, int gameType, int subtype, int room) {
+    return base + QStringLiteral("?type=%1&subtype=%2&roomid=%3").arg(gameType).arg(subtype).arg(room);
+}
+
+void CWebView::Navigate(const QString& address) {
+    m_address = address;
+    setToolTip(address);
+    update();
+}
+
+bool CWebView::OpenPage() {
+    if (m_address.isEmpty()) {
+        return false;
+    }
+    ShellOpen& shell = m_shell != nullptr ? *m_shell : GetShellOpen();
+    return shell.Open(QUrl(m_address));
+}
+
+void CWebView::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        OpenPage();
+    }
+}
+
+void CWebView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), QColor(246, 238, 222));
+    p.setPen(QColor(196, 176, 146));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (m_address.isEmpty()) {
+        return;
+    }
+    QFont font = p.font();
+    font.setPixelSize(12);
+    font.setUnderline(true);
+    p.setFont(font);
+    p.setPen(QColor(28, 84, 168));
+    const QRect box = rect().adjusted(8, 0, -8, 0);
+    p.drawText(box, Qt::AlignVCenter | Qt::AlignLeft,
+               p.fontMetrics().elidedText(m_address, Qt::ElideMiddle, box.width()));
+}
+
+} // namespace tavlero
