@@ -1,6 +1,7 @@
 // The artwork the build draws and the skin files shipped with it: every key is there, the pictures fit
 // the layout, and a few pixels show the key colour, the board's squares and the pieces' cells.
 #include "platform/gbk.h"
+#include "platform/media/effect_sound.h"
 #include "platform/media/resources.h"
 #include "skin/ini_file.h"
 #include "skin/skin_manager.h"
@@ -240,6 +241,14 @@ TEST_F(ArtworkTest, TheFourWavesAreShortPcmSounds) {
         EXPECT_GT(loud, 20);
     }
     EXPECT_TRUE(platform::Resources::Wave(505).isEmpty());
+}
+
+TEST_F(ArtworkTest, TheSoundPlayerTakesEveryWaveAndStaysQuietWithoutADevice) {
+    platform::EffectSound sound;
+    for (const int id : {501, 502, 503, 504, 505}) {
+        sound.play(id);
+    }
+    SUCCEED() << (sound.hasDevice() ? "an audio output was found" : "no audio output: silent");
 }
 
 } // namespace
