@@ -5,10 +5,10 @@
 #include "platform/messages.h"
 #include "skin/settings.h"
 #include "skin/skin_draw.h"
+#include "tests/companions/test_mouse.h"
 #include "tests/support/test_table.h"
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -66,22 +66,18 @@ protected:
         m_button.SetButtonId(77);
         return m_button;
     }
-    void Move() {
-        QMouseEvent e(QEvent::MouseMove, QPointF(5, 5), QPointF(15, 15), Qt::NoButton, Qt::NoButton,
-                      Qt::NoModifier);
-        QApplication::sendEvent(&m_button, &e);
-    }
-    void Leave() {
-        QEvent e(QEvent::Leave);
-        QApplication::sendEvent(&m_button, &e);
-    }
+    void Move() { m_mouse.Move(m_button); }
+    void Leave() { test::TestMouse::Leave(m_button); }
     void Press(QEvent::Type type) {
-        QMouseEvent e(type, QPointF(5, 5), QPointF(15, 15), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&m_button, &e);
+        if (type == QEvent::MouseButtonPress) {
+            m_mouse.Press(m_button);
+        } else {
+            m_mouse.Release(m_button);
+        }
     }
     QRgb PixelOnParent(QPoint at) { return m_parent.grab().toImage().pixel(at); }
 
+    test::TestMouse m_mouse;
     test::TestTable m_table;
     Parent m_parent;
     CBitmapViewer m_button;
@@ -112,20 +108,14 @@ TEST_F(BitmapViewerTest, FramesFollowTheMouse) {
         }
         button.SetAnimated(c.animated);
         button.SetEnabled(true);
-        const auto send = [&](QEvent::Type type, Qt::MouseButton b) {
-            QMouseEvent e(type, QPointF(5, 5), QPointF(5, 5), b,
-                          type == QEvent::MouseButtonPress ? b : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&button, &e);
-        };
-        send(QEvent::MouseMove, Qt::NoButton);
+        m_mouse.Move(button);
         EXPECT_EQ(button.CurrentFrame(), c.hover);
-        send(QEvent::MouseMove, Qt::NoButton); // still inside: no second sound
-        send(QEvent::MouseButtonPress, Qt::LeftButton);
+        m_mouse.Move(button); // still inside: no second sound
+        m_mouse.Press(button);
         EXPECT_EQ(button.CurrentFrame(), c.pressed);
-        send(QEvent::MouseButtonRelease, Qt::LeftButton);
+        m_mouse.Release(button);
         EXPECT_EQ(button.CurrentFrame(), c.released);
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(&button, &leave);
+        test::TestMouse::Leave(button);
         EXPECT_EQ(button.CurrentFrame(), 0);
         EXPECT_EQ(table.sound().played(), c.sounds);
     }
@@ -270,9 +260,7 @@ TEST_F(BitmapViewerTest, AnimatedFramesTurnOnEveryThirdSharedTick) {
     other.AddFrame(Solid(QSize(58, 28), Qt::blue));
     other.SetEnabled(true);
     other.SetTimerInterval(100);
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(105, 5), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(&other, &move);
+    m_mouse.Move(other);
     m_table.clock().advance(100); // two ticks: the count goes from 0 to 2
     EXPECT_EQ(CBitmapViewer::SharedTicks(), 2);
     m_table.clock().advance(100); // the third tick turns one of them, the fourth does not
@@ -344,15 +332,9 @@ TEST_F(BitmapViewerTest, TheShippedLooksInEveryState) {
         b->SetEnabled(i != 3);
         buttons.push_back(std::move(b));
     }
-    const auto send = [](CBitmapViewer& b, QEvent::Type type) {
-        QMouseEvent e(type, QPointF(5, 5), QPointF(5, 5),
-                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(&b, &e);
-    };
-    send(*buttons[1], QEvent::MouseMove);
-    send(*buttons[2], QEvent::MouseMove);
-    send(*buttons[2], QEvent::MouseButtonPress);
+    m_mouse.Move(*buttons[1]);
+    m_mouse.Move(*buttons[2]);
+    m_mouse.Press(*buttons[2]);
     const QImage shot = dialog.grab().toImage();
     if (const QByteArray dir = qgetenv("TAVLERO_RENDER_DIR"); !dir.isEmpty()) {
         shot.save(QString::fromLocal8Bit(dir) + "/bitmap_buttons.png");

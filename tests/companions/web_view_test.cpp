@@ -1,10 +1,9 @@
 // The advertisement panel shows its address and opens web pages only.
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
+#include "tests/companions/test_mouse.h"
 #include "tests/support/qt_app.h"
 
-#include <QApplication>
-#include <QMouseEvent>
 #include <gtest/gtest.h>
 
 namespace tavlero {
@@ -13,13 +12,8 @@ namespace {
 class WebViewTest : public ::testing::Test {
 protected:
     void SetUp() override { test::EnsureQtApp(); }
-    void Click(QWidget& w) {
-        for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent e(type, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton,
-                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
-            QApplication::sendEvent(&w, &e);
-        }
-    }
+    void Click(QWidget& w) { m_mouse.Click(w); }
+    test::TestMouse m_mouse;
 };
 
 TEST_F(WebViewTest, TheAddressCarriesTheTablesNumbers) {
