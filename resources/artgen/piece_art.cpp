@@ -122,11 +122,11 @@ void DrawPiece(QPainter& p, const QRectF& cell, int side, bool king) {
     shine.addEllipse(centre - QPointF(r * 0.2, r * 0.3), r * 0.72, r * 0.55);
     QPainterPath faceClip;
     faceClip.addEllipse(centre, r * 0.96, r * 0.96);
-    QRadialGradient spec(centre - QPointF(r * 0.35, r * 0.55), r * 0.8);
-    spec.setColorAt(0, QColor(255, 255, 255, side == 0 ? 120 : 70));
-    spec.setColorAt(1, QColor(255, 255, 255, 0));
+    QRadialGradient specular(centre - QPointF(r * 0.35, r * 0.55), r * 0.8);
+    specular.setColorAt(0, QColor(255, 255, 255, side == 0 ? 120 : 70));
+    specular.setColorAt(1, QColor(255, 255, 255, 0));
     p.setPen(Qt::NoPen);
-    p.setBrush(spec);
+    p.setBrush(specular);
     p.drawPath(shine.intersected(faceClip));
 
     if (king) {
