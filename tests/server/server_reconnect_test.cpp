@@ -1,0 +1,144 @@
+// Silence, dropped players and their return, on virtual time.
+#include "protocol/connection_records.h"
+#include "protocol/game_records.h"
+#include "protocol/move_wire_record.h"
+#include "protocol/record_lists.h"
+#include "protocol/small_records.h"
+#include "tests/server/game_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tavlero::test {
+namespace {
+
+class ReconnectTest : public GameFixture {
+protected:
+    // Virtual time passes while Bob and Carol keep their connections alive and Alice says nothing.
+    void PassKeepingOthersAlive(std::int64_t ms) {
+        while (ms > 0) {
+            // Their last word is never older than one step, so only Alice can fall silent.
+            if (m_bob->Connected()) {
+                Sync(*m_bob, kBob);
+            }
+            if (m_carol->Connected()) {
+                Sync(*m_carol, kCarol);
+            }
+            const std::int64_t step = std::min<std::int64_t>(ms, 30000);
+            Advance(step);
+            ms -= step;
+        }
+    }
+};
+
+TEST_F(ReconnectTest, AConnectionSilentFor90SecondsIsDropped) {
+    ToPlaying();
+    PassKeepingOthersAlive(60000);
+    EXPECT_TRUE(m_alice->Connected());
+    PassKeepingOthersAlive(30000);
+    EXPECT_TRUE(m_alice->WaitClosed());
+    const auto dropped = m_bob->Expect(MSG_PERSON_DISCONNECTED);
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(PersonEvent::Decode(dropped->body)->userId, kAlice);
+    EXPECT_TRUE(m_carol->Expect(MSG_PERSON_DISCONNECTED));
+    EXPECT_TRUE(m_bob->Connected());
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("silent for 90 s")));
+}
+
+TEST_F(ReconnectTest, ADroppedPlayerComesBackToTheRunningGame) {
+    ToPlaying();
+    Play(*m_alice, Move(32, 28, 0, 1));
+    Play(*m_bob, Move(19, 23, 1, 1));
+    Play(*m_alice, Move(28, 19, 0, 2));
+    m_alice->Abort();
+    EXPECT_TRUE(m_bob->Expect(MSG_PERSON_DISCONNECTED));
+    PassKeepingOthersAlive(12000);
+
+    auto alice = std::make_unique<ScriptedPeer>(TestProtocol());
+    ASSERT_TRUE(alice->Connect(m_port));
+    alice->Login(kAlice, kTable, 0);
+    for (const MessageType type : {MSG_PERSON_ENTERED, MSG_PERSON_LIST, MSG_SEQUENCE_HANDSHAKE}) {
+        EXPECT_TRUE(alice->Expect(type)) << type;
+    }
+    const auto begin = alice->Expect(MSG_RESTORE_BEGIN);
+    ASSERT_TRUE(begin);
+    EXPECT_EQ(begin->body.size(), 40u);
+    const auto table = alice->Expect(MSG_RESTORE_TABLE);
+    ASSERT_TRUE(table);
+    const auto state = RestoreState::Decode(table->body);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->firstMoveSeat, 0);
+    EXPECT_EQ(state->TotalTime, 1800);
+    EXPECT_EQ(state->moveCount, 3);
+    EXPECT_EQ(state->m_nRecoverUsedTime, 12); // Bob has been thinking since the drop
+    const auto moves = alice->Expect(MSG_RESTORE_MOVES);
+    ASSERT_TRUE(moves);
+    const auto list = DecodeMoveList(moves->body);
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->size(), 3u);
+    EXPECT_EQ((*list)[2], Move(28, 19, 0, 2));
+    EXPECT_TRUE(alice->Expect(MSG_RESTORE_END));
+    EXPECT_TRUE(m_bob->Expect(MSG_PERSON_ENTERED));
+    EXPECT_TRUE(m_bob->Expect(MSG_PERSON_INFO));
+
+    // The game goes on with the restored connection.
+    m_alice = std::move(alice);
+    Play(*m_bob, Move(14, 23, 1, 2));
+    Play(*m_alice, Move(33, 28, 0, 3));
+}
+
+TEST_F(ReconnectTest, APlayerBackBetweenGamesGetsTheSettings) {
+    ToReady();
+    m_bob->Abort();
+    EXPECT_TRUE(m_alice->Expect(MSG_PERSON_DISCONNECTED));
+    auto bob = Seat(kBob, 1);
+    const auto begin = bob->Expect(MSG_RESTORE_BEGIN);
+    ASSERT_TRUE(begin);
+    const auto idle = bob->Expect(MSG_RESTORE_IDLE);
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(*RestoreSettings::Decode(idle->body), (RestoreSettings{0, 0, 1800, 60, 10, 5, 0, 0, 0}));
+    EXPECT_TRUE(bob->Expect(MSG_RESTORE_END));
+    EXPECT_FALSE(bob->Has(MSG_RESTORE_TABLE));
+    // His answer to 661 is not a new start, and the table goes on where it was.
+    m_alice->Clear();
+    bob->SendRecord(MSG_RESET_ACK, SeatPair{1, 1});
+    m_alice->SendRecord(MSG_START, SeatPair{0, 1});
+    bob->SendRecord(MSG_START, SeatPair{1, 1});
+    EXPECT_TRUE(bob->Expect(MSG_GAME_BEGIN));
+    EXPECT_FALSE(m_alice->Has(MSG_RESET_ACK));
+}
+
+TEST_F(ReconnectTest, APlayerNotBackWithin60SecondsEndsTheTable) {
+    ToPlaying();
+    m_alice->Abort();
+    EXPECT_TRUE(m_bob->Expect(MSG_PERSON_DISCONNECTED));
+    PassKeepingOthersAlive(30000);
+    EXPECT_FALSE(m_bob->Has(MSG_QUIT));
+    PassKeepingOthersAlive(30000);
+    for (ScriptedPeer* p : {m_bob.get(), m_carol.get()}) {
+        const auto quit = p->Expect(MSG_QUIT);
+        ASSERT_TRUE(quit);
+        EXPECT_EQ(*PersonEvent::Decode(quit->body), (PersonEvent{kAlice, 0, 2}));
+        EXPECT_TRUE(p->WaitClosed());
+    }
+    EXPECT_EQ(m_core->FindTable(kTable), nullptr);
+
+    // Too late: Alice finds a new table, not her old game.
+    auto alice = Seat(kAlice, 0);
+    Sync(*alice, kAlice);
+    EXPECT_FALSE(alice->Has(MSG_RESTORE_BEGIN));
+}
+
+TEST_F(ReconnectTest, AWatcherArrivingDuringAGameSeesItsMoves) {
+    ToPlaying();
+    Play(*m_alice, Move(32, 28, 0, 1));
+    auto dave = Watch(kDave, 1);
+    EXPECT_TRUE(dave->Expect(MSG_RESTORE_BEGIN));
+    const auto table = dave->Expect(MSG_RESTORE_TABLE);
+    ASSERT_TRUE(table);
+    EXPECT_EQ(RestoreState::Decode(table->body)->moveCount, 1);
+    EXPECT_TRUE(dave->Expect(MSG_RESTORE_MOVES));
+    EXPECT_TRUE(dave->Expect(MSG_RESTORE_END));
+}
+
+} // namespace
+} // namespace tavlero::test
