@@ -1,0 +1,161 @@
+#pragma once
+// The game board window: geometry, marks, mouse input, the move animation, the move generator, and the
+// game messages, which it hands to the game flow it owns. Painting and the viewer rotation belong to
+// the draughts board derived from it.
+//
+// Input takes two clicks: a movable piece of one's own, then one of its targets. The move then goes to
+// the server and input stays locked until the game flow sees the opponent's move come back.
+
+#include "platform/messages.h"
+#include "platform/timers.h"
+#include "rules/draughts_rules.h"
+#include "rules/geometry.h"
+#include "table/board/board_animation.h"
+#include "table/board/board_geometry.h"
+#include "table/flow_ports.h"
+#include "table/game_flow.h"
+
+#include <QSize>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace tavlero {
+
+class CMessageRev;
+class CBasePieceShowElements;
+class TableContext;
+
+// The rest of the table as the board and its game flow reach it.
+struct BoardPorts {
+    SeatsPort& seats;
+    OutgoingPort& outgoing;
+    TablePort& table;
+    DialogsPort& dialogs;
+};
+
+inline constexpr int kBoardControlId = 102;
+inline constexpr int kBoardTimerId = 1;
+inline constexpr int kBoardTimerMs = 50;
+inline constexpr int kRefusedClickSound = 504;
+
+// Shown when one's own piece is clicked before both players have started.
+inline constexpr const char* kNotStartedText = "提示：请双方都按“开始”按钮后方可进行游戏！";
+inline constexpr const char* kNotStartedTitle = "国际跳棋";
+
+class CBaseBoard : public QWidget,
+                   public platform::TimerReceiver,
+                   public platform::MessageReceiver,
+                   public BoardPort {
+public:
+    CBaseBoard(TableContext& table, BoardPorts ports, QWidget* parent = nullptr);
+    ~CBaseBoard() override;
+
+    // --- The board's operations ------------------------------------------------------------------
+    virtual bool IsMovablePiece(CBasePoint p) const;
+    virtual void DrawPieces(QPainter& painter);
+    virtual void DrawRoute(QPainter& painter);
+    virtual void DrawMarks(QPainter& painter);
+    virtual void DrawSquareNumbers(QPainter& painter);
+    virtual std::int16_t GetBottomSide() const;
+    virtual CDraughtsDiagram& GetPosition() const { return m_diagram; }
+    virtual bool IsPlayableSquare(CBasePoint p) const;
+    virtual QPoint BoardToPixel(CBasePoint p) const { return m_geometry.BoardToPixel(p); }
+    virtual CBasePoint PixelToBoard(int x, int y) const { return m_geometry.PixelToBoard(x, y); }
+    virtual CBasePoint MapToView(int bottomSide, int viewerSide, CBasePoint p) const = 0;
+    // Counters back to the start of a game, every mark cleared, input unlocked.
+    virtual void ResetBoard();
+    virtual bool HasPieceAt(CBasePoint p) const;
+    virtual const CBasePiece* GetPieceAt(CBasePoint p) const;
+    virtual void OnGameMessage(const CMessageRev& message);
+    virtual void FillPlayableSquares();
+
+    void SelectPiece(CBasePoint p);
+    void SendMove();
+
+    // --- Set by the board panel's layout ---------------------------------------------------------
+    void SetGeometry(const BoardGeometry& geometry) { m_geometry = geometry; }
+    void SetBoardSize(QSize size) { m_boardSize = size; }
+    const BoardGeometry& Geometry() const { return m_geometry; }
+    QSize BoardSize() const { return m_boardSize; }
+    int Columns() const { return m_columns; }
+    int Rows() const { return m_rows; }
+
+    // The pixel centre of a square as this viewer sees it.
+    QPoint SquareCentre(int square) const;
+    // The board point under a pixel of the window, turned back for the viewer (the click's point).
+    CBasePoint PointUnderPixel(int x, int y) const;
+
+    // The route the route choice shows on the board while it is open; empty for none.
+    void SetRoutePreview(std::vector<int> route);
+    const std::vector<int>& RoutePreview() const { return m_routePreview; }
+
+    const std::vector<int>& LastMoveMarks() const { return m_lastMoveMarks; }
+    const std::vector<int>& SelectionMarks() const { return m_selectionMarks; }
+    const std::vector<int>& TargetMarks() const { return m_targetMarks; }
+    const std::vector<int>& PlayableSquares() const { return m_playable; }
+    bool HasSelection() const { return m_hasSelection; }
+    CBasePoint SelectedPoint() const { return m_selected; }
+    const MoveAnimation& Animation() const { return m_animation; }
+    bool MoveLock() const { return m_flow.MoveLock(); }
+    CGameFlow& Flow() { return m_flow; }
+    CDraughtsRules& Rules() { return m_rules; }
+    const Dimension& GetBoardDimension() const { return m_diagram.GetDimensionInForce(); }
+
+    // --- BoardPort: what the game flow does to the board -----------------------------------------
+    void ResetMarks() override;
+    void ClearSelection() override;
+    void SetLastMove(std::optional<std::pair<int, int>> fromTo) override;
+    void AnimateMove(const AppliedMove& move) override;
+    void Repaint() override;
+
+    // --- Window plumbing -------------------------------------------------------------------------
+    void onTimer(int id) override;
+    void onMessage(const platform::Message& message) override;
+
+protected:
+    bool event(QEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+
+    // The side the board is seen from: the local user's, or the bottom side in offline review.
+    int ViewerSide() const;
+    CBasePoint ViewPoint(CBasePoint p) const;
+    int SquareOf(CBasePoint p) const;
+    // Draws a piece's cell centred on a pixel; a fade counter of 1..4 draws it faded.
+    void DrawPiece(QPainter& painter, std::uint8_t code, QPoint centre, int fadeCounter = 5) const;
+    void DrawCentred(QPainter& painter, const QImage& image, QPoint centre) const;
+    const CBasePieceShowElements* Elements() const;
+
+    TableContext& m_table;
+    BoardPorts m_ports;
+
+private:
+    void Click(int px, int py);
+    void Hover(int px, int py);
+    void Refuse();
+    bool OwnSide(std::uint8_t piece) const;
+    std::int16_t SideOfSeatToMove() const;
+
+    CDraughtsDiagram& m_diagram;
+    CDraughtsRules m_rules;
+    CGameFlow m_flow;
+    BoardGeometry m_geometry;
+    QSize m_boardSize;
+    int m_columns;
+    int m_rows;
+    CBasePoint m_selected{-1, -1};
+    CBasePoint m_target{-1, -1};
+    bool m_hasSelection = false;
+    std::vector<int> m_lastMoveMarks;
+    std::vector<int> m_selectionMarks;
+    std::vector<int> m_targetMarks;
+    std::vector<int> m_playable;
+    std::vector<int> m_routePreview;
+    MoveAnimation m_animation;
+};
+
+} // namespace tavlero

@@ -1,0 +1,71 @@
+#include "table/board/board_imp.h"
+
+#include "platform/table_context.h"
+#include "platform/timers.h"
+#include "skin/game_style.h"
+#include "skin/skin_manager.h"
+#include "table/board/board_show_elements.h"
+
+namespace tavlero {
+
+namespace {
+
+// The game board is the one with this id among the view's children.
+const char* const kBoardControlName = "102";
+
+// The table's single objects first need the values their creation reads.
+TableContext& Prepared(TableContext& table) {
+    table.TableState = 0;
+    table.BottomSide = 0;
+    InstallBoardElements();
+    return table;
+}
+
+} // namespace
+
+CBaseBoardImp::CBaseBoardImp(TableContext& table, BoardPorts ports)
+    : m_table(Prepared(table)), m_board(std::make_unique<CDraughtsBoard>(table, ports)) {
+    m_board->ResetBoard();
+    if (CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+        elements->LoadImages(GetSkinManager());
+    }
+}
+
+CBaseBoardImp::~CBaseBoardImp() {
+    m_board.reset();
+    // The panel goes with the table: the position model, the player registry, the game style, the
+    // outgoing path, the clock and the skin record go with it.
+    m_table.Release();
+}
+
+void CBaseBoardImp::Attach(QWidget* owner, QObject* target) {
+    m_owner = owner;
+    m_target = target;
+    if (!m_board) {
+        return;
+    }
+    m_board->setParent(owner);
+    m_board->setObjectName(QString::fromLatin1(kBoardControlName));
+    // The owner may be destroyed first; it deletes its children, so the panel lets go of the board.
+    QObject::connect(m_board.get(), &QObject::destroyed, [this] { (void)m_board.release(); });
+    m_board->show();
+    m_table.GetTimers().start(*m_board, kBoardTimerId, kBoardTimerMs);
+}
+
+void CBaseBoardImp::Layout(int x, int y, int width, int height) {
+    const CSkinManager& skin = GetSkinManager();
+    if (CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+        elements->SetPieceSize(skin.piecesize);
+    }
+    if (!m_board) {
+        return;
+    }
+    m_board->SetBoardSize(QSize(width, height));
+    m_board->SetGeometry(
+        BoardGeometry{skin.pieceintervalsize.cx, skin.pieceintervalsize.cy, skin.chessoffset.ToQPoint()});
+    m_board->setGeometry(x, y, width, height);
+}
+
+CChnChessBoardImp::CChnChessBoardImp(TableContext& table, BoardPorts ports) : CBaseBoardImp(table, ports) {}
+
+} // namespace tavlero

@@ -1,0 +1,38 @@
+#pragma once
+// The board panel inside the main table view: it makes the game board window, places it as the skin
+// says and, when it goes away, releases the table's single objects with it.
+
+#include "table/board/draughts_board.h"
+#include "table/board/vroom_imp.h"
+
+#include <memory>
+
+namespace tavlero {
+
+class CBaseBoardImp : public CVRoomImp {
+public:
+    CBaseBoardImp(TableContext& table, BoardPorts ports);
+    ~CBaseBoardImp() override;
+
+    void ApplyAppearance() override {}
+    void ApplyColourSet() override {}
+    // Makes the board window a visible child of the owner (control id 102) and starts its 50 ms timer.
+    void Attach(QWidget* owner, QObject* target) override;
+    // Board size := (width, height), origin and square size from the skin; moves the window there.
+    void Layout(int x, int y, int width, int height) override;
+
+    // The board window; nullptr once its owner has destroyed it.
+    CDraughtsBoard* Board() const { return m_board.get(); }
+    QWidget* WindowHandle() const { return m_board.get(); }
+
+protected:
+    TableContext& m_table;
+    std::unique_ptr<CDraughtsBoard> m_board;
+};
+
+class CChnChessBoardImp final : public CBaseBoardImp {
+public:
+    CChnChessBoardImp(TableContext& table, BoardPorts ports);
+};
+
+} // namespace tavlero

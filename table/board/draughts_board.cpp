@@ -1,0 +1,109 @@
+#include "table/board/draughts_board.h"
+
+#include "skin/settings.h"
+#include "skin/skin_draw.h"
+#include "skin/skin_manager.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace tavlero {
+
+namespace {
+
+const QColor kRouteLine(140, 240, 43, 200);
+const QColor kRouteDot(140, 240, 43, 255);
+constexpr int kRouteWidth = 5;
+constexpr int kRouteDotRadius = 5;
+constexpr int kRouteDotDiameter = 11;
+constexpr int kNumberInset = 12;
+
+// The board font: height 12, width 6, weight 500, the default character set.
+QFont BoardFont() {
+    QFont font(QString::fromUtf8("宋体"));
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+} // namespace
+
+CDraughtsBoard::CDraughtsBoard(TableContext& table, BoardPorts ports, QWidget* parent)
+    : CBaseBoard(table, ports, parent), m_boardFont(BoardFont()) {}
+
+CBasePoint CDraughtsBoard::MapToView(int bottomSide, int viewerSide, CBasePoint p) const {
+    return tavlero::MapToView(bottomSide, viewerSide, p, Columns(), Rows());
+}
+
+void CDraughtsBoard::DrawBackground(QPainter& painter) {
+    const CSkinManager& skin = GetSkinManager();
+    const QRect all(QPoint(0, 0), BoardSize());
+    if (skin.m_bmpBack.isNull()) {
+        painter.fillRect(all, QColor(120, 84, 50));
+        return;
+    }
+    // The board is part of the table background: the part under the board rectangle makes the window
+    // look transparent.
+    DrawBitmapPart(painter, all, skin.m_bmpBack, skin.chessboardrect.ToQRect());
+}
+
+void CDraughtsBoard::DrawSquareNumbers(QPainter& painter) {
+    const int w = Geometry().squareWidth;
+    const int h = Geometry().squareHeight;
+    const QFont previous = painter.font();
+    painter.setFont(m_boardFont);
+    painter.setPen(QColor(255, 255, 255));
+    const int count = GetBoardDimension().GetSquareCount();
+    for (int n = 1; n <= count; ++n) {
+        const QPoint c = SquareCentre(n);
+        const QRect box(c.x() + w / 2 - kNumberInset, c.y() + h / 2 - kNumberInset, 4 * kNumberInset,
+                        kNumberInset);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::number(n));
+    }
+    painter.setFont(previous);
+}
+
+void CDraughtsBoard::DrawRoute(QPainter& painter) {
+    const std::vector<int>& route = RoutePreview();
+    if (route.empty()) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kRouteLine, kRouteWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        painter.drawLine(SquareCentre(route[i - 1]), SquareCentre(route[i]));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kRouteDot);
+    // Every segment's first square and the last square: every square of the route.
+    for (int square : route) {
+        const QPoint c = SquareCentre(square);
+        painter.drawEllipse(
+            QRect(c.x() - kRouteDotRadius, c.y() - kRouteDotRadius, kRouteDotDiameter, kRouteDotDiameter));
+    }
+    painter.restore();
+}
+
+QImage CDraughtsBoard::RenderFrame() {
+    QImage frame(BoardSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    frame.fill(Qt::black);
+    QPainter painter(&frame);
+    DrawBackground(painter);
+    DrawMarks(painter);
+    if (GetSettings().shownumber != 0) {
+        DrawSquareNumbers(painter);
+    }
+    DrawPieces(painter);
+    DrawRoute(painter);
+    ++m_frames;
+    return frame;
+}
+
+void CDraughtsBoard::paintEvent(QPaintEvent*) {
+    m_lastFrame = RenderFrame();
+    QPainter painter(this);
+    painter.drawImage(0, 0, m_lastFrame);
+}
+
+} // namespace tavlero

@@ -1,0 +1,38 @@
+#pragma once
+// The draughts board's painting: the table background under the board, the square marks, the square
+// numbers, the pieces (or the move animation's frame), and the route the route choice previews. Every
+// frame is drawn into an off-screen bitmap of the board size and copied to the window in one piece.
+
+#include "table/board/base_board.h"
+
+#include <QFont>
+#include <QImage>
+
+namespace tavlero {
+
+class CDraughtsBoard : public CBaseBoard {
+public:
+    CDraughtsBoard(TableContext& table, BoardPorts ports, QWidget* parent = nullptr);
+
+    CBasePoint MapToView(int bottomSide, int viewerSide, CBasePoint p) const override;
+    void DrawRoute(QPainter& painter) override;
+    void DrawSquareNumbers(QPainter& painter) override;
+
+    // Draws one frame into an image of the board size (and takes the animation's step, as a paint does).
+    QImage RenderFrame();
+    // Frames painted so far, and the last one as it went to the window.
+    int FramesPainted() const { return m_frames; }
+    const QImage& LastFrame() const { return m_lastFrame; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void DrawBackground(QPainter& painter);
+
+    QFont m_boardFont;
+    int m_frames = 0;
+    QImage m_lastFrame;
+};
+
+} // namespace tavlero

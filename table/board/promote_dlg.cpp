@@ -1,0 +1,176 @@
+#include "table/board/promote_dlg.h"
+
+#include "platform/media/resources.h"
+#include "platform/table_context.h"
+#include "rules/move_applier.h"
+#include "skin/skin_draw.h"
+#include "table/board/base_board.h"
+#include "table/image_button.h"
+
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tavlero {
+
+namespace {
+
+// The dialog's layout is kept in dialog units of 1.5 pixels.
+int Du(int units) {
+    return (units * 3 + 1) / 2;
+}
+
+const QColor kTextColour(6, 122, 212);
+constexpr int kFrameBitmap = 2023;
+constexpr int kButtonNormal = 209;
+constexpr int kButtonOther = 208;
+
+} // namespace
+
+CPromoteDlg::CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes, CBaseBoard& board,
+                         QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_table(table), m_routes(std::move(routes)),
+      m_board(board) {
+    setFixedSize(Du(152), Du(180));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("202"));
+    m_list->setGeometry(Du(21), Du(45), Du(99), Du(94));
+    for (const auto& route : m_routes) {
+        m_list->addItem(QString::fromStdString(MoveNotation(route, true)));
+    }
+
+    m_confirm = new ImageButton(this, kRouteConfirmCommand, QString::fromUtf8("确定"), QString());
+    m_confirm->setObjectName(QStringLiteral("201"));
+    m_confirm->setGeometry(Du(53), Du(154), Du(35), Du(16));
+    m_confirm->SetImages(platform::Resources::Bitmap(kButtonNormal),
+                         platform::Resources::Bitmap(kButtonOther));
+    m_confirm->SetOnPress([this](int) { End(); });
+
+    if (!m_routes.empty()) {
+        m_list->setCurrentRow(0);
+    }
+    QObject::connect(m_list, &QListWidget::currentRowChanged, this, [this](int) { Preview(); });
+    Preview();
+    m_table.GetTimers().start(*this, kRouteTimerId, 1000);
+}
+
+CPromoteDlg::~CPromoteDlg() {
+    if (!m_ended) {
+        m_table.GetTimers().stop(*this, kRouteTimerId);
+    }
+}
+
+QStringList CPromoteDlg::Notations() const {
+    QStringList out;
+    for (int i = 0; i < m_list->count(); ++i) {
+        out << m_list->item(i)->text();
+    }
+    return out;
+}
+
+QString CPromoteDlg::promptText() const {
+    return QString::fromUtf8(kRouteChoiceText) + QLatin1Char('\n') + Notations().join(QLatin1Char('\n'));
+}
+
+int CPromoteDlg::SelectedIndex() const {
+    const int row = m_list->currentRow();
+    return row < 0 ? 0 : row;
+}
+
+void CPromoteDlg::Select(int index) {
+    m_list->setCurrentRow(index);
+}
+
+void CPromoteDlg::Preview() {
+    const int row = m_list->currentRow();
+    if (row >= 0 && row < static_cast<int>(m_routes.size())) {
+        m_board.SetRoutePreview(m_routes[static_cast<std::size_t>(row)]);
+    }
+}
+
+void CPromoteDlg::End() {
+    if (m_ended) {
+        return;
+    }
+    m_ended = true;
+    m_result = SelectedIndex();
+    m_table.GetTimers().stop(*this, kRouteTimerId);
+    QDialog::done(m_result);
+}
+
+int CPromoteDlg::execModal() {
+    if (m_ended) {
+        return m_result;
+    }
+    exec();
+    return m_result;
+}
+
+int CPromoteDlg::finishModal(int) {
+    End();
+    return m_result;
+}
+
+void CPromoteDlg::onTimer(int id) {
+    if (id != kRouteTimerId) {
+        return;
+    }
+    --m_countdown;
+    if (m_countdown <= 0) {
+        End();
+        return;
+    }
+    // The countdown is part of the background.
+    update();
+}
+
+void CPromoteDlg::paintEvent(QPaintEvent*) {
+    QImage back(size(), QImage::Format_ARGB32_Premultiplied);
+    back.fill(QColor(240, 240, 240));
+    {
+        QPainter p(&back);
+        DrawTiledFrame(p, size(), platform::Resources::Bitmap(kFrameBitmap));
+        p.setPen(kTextColour);
+        p.drawText(QRect(10, 10, 140, 20), Qt::AlignLeft | Qt::AlignTop, QString::fromUtf8(kRouteChoiceText));
+        p.drawText(QRect(150, 10, 60, 20), Qt::AlignLeft | Qt::AlignTop, CountdownText());
+    }
+    QPainter(this).drawImage(0, 0, back);
+}
+
+void CPromoteDlg::keyPressEvent(QKeyEvent* e) {
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        End();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void CPromoteDlg::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        return;
+    }
+    m_dragging = true;
+    m_lastMouse = e->globalPosition().toPoint();
+}
+
+void CPromoteDlg::mouseMoveEvent(QMouseEvent* e) {
+    if (!m_dragging) {
+        return;
+    }
+    const QPoint at = e->globalPosition().toPoint();
+    move(pos() + (at - m_lastMouse));
+    m_lastMouse = at;
+}
+
+void CPromoteDlg::mouseReleaseEvent(QMouseEvent*) {
+    m_dragging = false;
+}
+
+} // namespace tavlero

@@ -1,0 +1,76 @@
+#pragma once
+// The route choice: when more than one capture route leads from the selected piece to the clicked
+// square, the player picks one from a list while the board previews it. The dialog always ends with
+// the route selected at that moment, however it ends (the button, Enter, Escape, the countdown).
+
+#include "platform/prompter.h"
+#include "platform/timers.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <vector>
+
+class QListWidget;
+
+namespace tavlero {
+
+class CBaseBoard;
+class ImageButton;
+class TableContext;
+
+inline constexpr int kRouteCountdownSeconds = 25;
+inline constexpr int kRouteTimerId = 0;
+inline constexpr int kRouteConfirmCommand = 8003;
+inline constexpr const char* kRouteChoiceText = "请选择行棋路线";
+
+class CPromoteDlg final : public QDialog, public platform::TimerReceiver, public platform::ModalDialog {
+public:
+    // Opens at once: the list filled and its first route selected and previewed, the countdown running.
+    CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes, CBaseBoard& board,
+                QWidget* parent = nullptr);
+    ~CPromoteDlg() override;
+
+    QString promptName() const override { return QStringLiteral("CPromoteDlg"); }
+    QString promptText() const override;
+    int execModal() override;
+    // Every command ends the dialog with the selected route, unless it has ended already.
+    int finishModal(int command) override;
+    void onTimer(int id) override;
+
+    int SelectedIndex() const;
+    void Select(int index);
+    bool Ended() const { return m_ended; }
+    int Result() const { return m_result; }
+    int RouteCountdown() const { return m_countdown; }
+    QString CountdownText() const { return QStringLiteral("[%1]").arg(m_countdown); }
+    QStringList Notations() const;
+    QListWidget* List() const { return m_list; }
+    ImageButton* ConfirmButton() const { return m_confirm; }
+
+    void accept() override { End(); }
+    void reject() override { End(); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+
+private:
+    void End();
+    void Preview();
+
+    TableContext& m_table;
+    std::vector<std::vector<int>> m_routes;
+    CBaseBoard& m_board;
+    int m_countdown = kRouteCountdownSeconds;
+    bool m_dragging = false;
+    QPoint m_lastMouse;
+    bool m_ended = false;
+    int m_result = 0;
+    QListWidget* m_list = nullptr;
+    ImageButton* m_confirm = nullptr;
+};
+
+} // namespace tavlero
