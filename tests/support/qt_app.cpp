@@ -15,7 +15,10 @@ void EnsureQtApp() {
     static int argc = 1;
     static char name[] = "tavlero-test";
     static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
+    // Kept alive until the process ends on purpose: a static application object would be destroyed
+    // after Qt's own globals (the input device registry among them) and crash the test program at exit.
+    static QApplication* const app = new QApplication(argc, argv);
+    (void)app;
 }
 
 } // namespace tavlero::test
