@@ -75,7 +75,6 @@ BotClient::BotClient(BotOptions options, QObject* parent)
 BotClient::~BotClient() = default;
 
 void BotClient::Start() {
-    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_socket.connectToHost(m_options.host, m_options.port);
 }
 
@@ -93,6 +92,8 @@ void BotClient::Stop() {
 }
 
 void BotClient::OnConnected() {
+    // Moves are small messages that must not wait for the next one to fill a packet.
+    m_socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     LoginRecord login;
     login.userId = m_options.userId;
     login.deskno = m_options.table;

@@ -433,8 +433,7 @@ void Table::HandleResult(Connection& from, const ClientMessage& message) {
         return;
     }
     if (m_phase != Phase::kPlaying) {
-        Refuse(from, MSG_GAME_RESULT, "no game is running");
-        return;
+        return; // both clients report a stuck side: the first report has ended the game already
     }
     const auto outcome = JudgeClaim(from.seat, *claim);
     if (!outcome) {
