@@ -225,35 +225,38 @@ bool CIniFile::ReadColor(std::string_view section, std::string_view key, Colour&
     return true;
 }
 
-bool CIniFile::ReadRect(std::string_view section, std::string_view key, SkinRect& value) {
+bool CIniFile::ReadComponents(std::string_view section, std::string_view key, std::int32_t* c, int n) {
     std::string text;
     if (!FindValue(section, key, Match::BeginsWith, text)) {
         return false;
     }
+    ParseComponents(text, c, n);
+    return true;
+}
+
+bool CIniFile::ReadRect(std::string_view section, std::string_view key, SkinRect& value) {
     std::int32_t c[4];
-    ParseComponents(text, c, 4);
+    if (!ReadComponents(section, key, c, 4)) {
+        return false;
+    }
     value = {c[0], c[1], c[2], c[3]};
     return true;
 }
 
 bool CIniFile::ReadPoint(std::string_view section, std::string_view key, SkinPoint& value) {
-    std::string text;
-    if (!FindValue(section, key, Match::BeginsWith, text)) {
+    std::int32_t c[2];
+    if (!ReadComponents(section, key, c, 2)) {
         return false;
     }
-    std::int32_t c[2];
-    ParseComponents(text, c, 2);
     value = {c[0], c[1]};
     return true;
 }
 
 bool CIniFile::ReadSize(std::string_view section, std::string_view key, SkinSize& value) {
-    std::string text;
-    if (!FindValue(section, key, Match::BeginsWith, text)) {
+    std::int32_t c[2];
+    if (!ReadComponents(section, key, c, 2)) {
         return false;
     }
-    std::int32_t c[2];
-    ParseComponents(text, c, 2);
     value = {c[0], c[1]};
     return true;
 }

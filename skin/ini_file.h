@@ -64,6 +64,8 @@ public:
 private:
     enum class Match { Contains, BeginsWith };
     bool FindValue(std::string_view section, std::string_view key, Match match, std::string& value);
+    // The composite readers: n numbers split from the left of a begins-with match.
+    bool ReadComponents(std::string_view section, std::string_view key, std::int32_t* c, int n);
     bool ReadLine(std::string& line);
     bool WriteLine(std::string_view text);
 
