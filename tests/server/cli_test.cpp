@@ -1,0 +1,168 @@
+// The programs as a user runs them: tavlero-server's commands, the server on a free port, and the demo.
+#include "server/user_store.h"
+#include "tests/server/scripted_peer.h"
+#include "tests/server/server_fixture.h"
+#include "tests/support/qt_app.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace tavlero::test {
+namespace {
+
+constexpr int kProcessWaitMs = 30000;
+
+struct Outcome {
+    int code = -1;
+    QString out;
+    QString err;
+};
+
+class CliTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        EnsureQtApp();
+        ASSERT_TRUE(m_dir.isValid());
+        m_db = m_dir.path() + QStringLiteral("/users.sqlite");
+        // The shared values of the tests, handed to the programs the way a user would.
+        m_protocol = m_dir.path() + QStringLiteral("/protocol.ini");
+        QFile file(m_protocol);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("[protocol]\ndigest_text=TEST\ntrailer_constant=424242\nclient_sequence=100\ncomm_"
+                   "sequence=200\n");
+    }
+
+    QProcessEnvironment Environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TAVLERO_PROTOCOL"), m_protocol);
+        return env;
+    }
+
+    Outcome Server(const QStringList& arguments) const {
+        QProcess process;
+        process.setProcessEnvironment(Environment());
+        process.start(QStringLiteral(TAVLERO_SERVER_EXE),
+                      QStringList{QStringLiteral("--db"), m_db} + arguments);
+        Outcome run;
+        if (process.waitForFinished(kProcessWaitMs)) {
+            run.code = process.exitCode();
+        }
+        run.out = QString::fromUtf8(process.readAllStandardOutput());
+        run.err = QString::fromUtf8(process.readAllStandardError());
+        return run;
+    }
+
+    QTemporaryDir m_dir;
+    QString m_db;
+    QString m_protocol;
+};
+
+TEST_F(CliTest, UsersAreAddedFromUtf8AndKeptInGbk) {
+    EXPECT_EQ(Server({QStringLiteral("add-user"), QStringLiteral("1001"), QStringLiteral("白方"),
+                      QStringLiteral("棋手")})
+                  .code,
+              0);
+    EXPECT_EQ(
+        Server({QStringLiteral("add-user"), QStringLiteral("7"), QStringLiteral("x"), QStringLiteral("y")})
+            .code,
+        0);
+    const Outcome list = Server({QStringLiteral("list-users")});
+    EXPECT_EQ(list.code, 0);
+    EXPECT_EQ(list.out, QStringLiteral("7 x y 0 0 0 0\n1001 白方 棋手 0 0 0 0\n"));
+
+    std::string error;
+    auto store = server::UserStore::Open(m_db.toStdString(), &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->Find(1001)->username, "\xB0\xD7\xB7\xBD");
+    EXPECT_EQ(store->Find(1001)->nickname, "\xC6\xE5\xCA\xD6");
+}
+
+TEST_F(CliTest, BadCommandsAreRefusedWithAReason) {
+    ASSERT_EQ(
+        Server({QStringLiteral("add-user"), QStringLiteral("5"), QStringLiteral("a"), QStringLiteral("b")})
+            .code,
+        0);
+    struct Case {
+        QStringList arguments;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("add-user"), QStringLiteral("5"), QStringLiteral("c"), QStringLiteral("d")},
+         1,
+         "exists already"},
+        {{QStringLiteral("add-user"), QStringLiteral("0"), QStringLiteral("c"), QStringLiteral("d")},
+         2,
+         "from 1 to"},
+        {{QStringLiteral("add-user"), QStringLiteral("4294967296"), QStringLiteral("c"), QStringLiteral("d")},
+         2,
+         "from 1 to"},
+        {{QStringLiteral("add-user"), QStringLiteral("6"), QStringLiteral("😀"), QStringLiteral("d")},
+         2,
+         "GBK"},
+        {{QStringLiteral("add-user"), QStringLiteral("6"), QStringLiteral("c")}, 2, "usage"},
+        {{QStringLiteral("remove-user"), QStringLiteral("5")}, 2, "unknown command"},
+        {{QStringLiteral("--listen"), QStringLiteral("nowhere")}, 2, "ADDR:PORT"},
+    };
+    for (const Case& c : cases) {
+        const Outcome run = Server(c.arguments);
+        EXPECT_EQ(run.code, c.code) << c.arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.err.contains(QLatin1String(c.says))) << run.err.toStdString();
+    }
+    EXPECT_EQ(Server({QStringLiteral("list-users")}).out, QStringLiteral("5 a b 0 0 0 0\n"));
+}
+
+TEST_F(CliTest, TheServerListensOnAFreePortAndKeepsSecretsOutOfItsLog) {
+    ASSERT_EQ(
+        Server({QStringLiteral("add-user"), QStringLiteral("1001"), QStringLiteral("a"), QStringLiteral("b")})
+            .code,
+        0);
+    QProcess server;
+    server.setProcessEnvironment(Environment());
+    server.start(QStringLiteral(TAVLERO_SERVER_EXE),
+                 {QStringLiteral("--db"), m_db, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    ASSERT_TRUE(server.waitForReadyRead(kProcessWaitMs));
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith(QLatin1String("listening on 127.0.0.1:"))) << line.toStdString();
+    const quint16 port = static_cast<quint16>(line.section(QLatin1Char(':'), -1).toUInt());
+    ASSERT_NE(port, 0);
+
+    ScriptedPeer peer(TestProtocol());
+    ASSERT_TRUE(peer.Connect(port));
+    peer.Login(kAlice, kTable, 0);
+    ASSERT_TRUE(peer.Expect(MSG_SEQUENCE_HANDSHAKE));
+    peer.SendChat(kAlice, "words nobody else may read");
+    ASSERT_TRUE(peer.Expect(MSG_CHAT));
+
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(kProcessWaitMs));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    const QString log = QString::fromUtf8(server.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("user 1001 logged in at table 1"))) << log.toStdString();
+    for (const char* secret : {"words nobody", "424242", "TEST"}) {
+        EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
+    }
+}
+
+TEST_F(CliTest, TheDemoPlaysAWholeGameAndShowsTheTotals) {
+    QProcess demo;
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("TAVLERO_DEMO_MOVE_DELAY_MS"), QStringLiteral("0"));
+    env.insert(QStringLiteral("TAVLERO_DEMO_SEED"), QStringLiteral("11"));
+    demo.setProcessEnvironment(env);
+    demo.start(QStringLiteral("bash"),
+               {QStringLiteral(TAVLERO_DEMO_SCRIPT), QStringLiteral(TAVLERO_BUILD_DIR)});
+    ASSERT_TRUE(demo.waitForFinished(kProcessWaitMs * 2));
+    const QString out = QString::fromUtf8(demo.readAllStandardOutput());
+    EXPECT_EQ(demo.exitCode(), 0) << out.toStdString() << demo.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("   1. "))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("result: "))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("1001 white 白方棋手 "))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("1002 black 黑方棋手 "))) << out.toStdString();
+}
+
+} // namespace
+} // namespace tavlero::test
