@@ -9,6 +9,7 @@
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "protocol/connection/table_people.h"
+#include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/message_header.h"
 #include "tests/support/fake_socket_control.h"
