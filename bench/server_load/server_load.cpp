@@ -1,0 +1,232 @@
+// Load on the game server: N tables, each with two bots playing game after game, over loopback. The
+// server runs on a thread of its own, the bots on a few others. Reported per run:
+//   games_per_s       games finished per second of the measuring window
+//   moves_per_s       moves relayed per second
+//   relay_p50_us/p99  from the arrival of a move's bytes in the server until the relay was written to
+//                     every connection at the table
+//   echo_p50_us/p99   from a bot sending its move until it read the move back (the whole round trip)
+// Run it by hand (not part of ctest):
+//   bench_server_load [--benchmark_filter=ServerLoad/100] [--window_s=10]
+#include "bot/bot_client.h"
+#include "server/server_clock.h"
+#include "server/server_core.h"
+#include "server/server_log.h"
+#include "server/tcp_server.h"
+#include "server/user_store.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace tavlero;
+
+int g_windowSeconds = 10;
+constexpr int kBotThreads = 6;
+constexpr int kBotDepth = 2; // the bots' search is not what is measured
+
+template <class F> void RunIn(QObject* context, F&& f) {
+    QMetaObject::invokeMethod(context, std::forward<F>(f), Qt::BlockingQueuedConnection);
+}
+
+double Percentile(std::vector<std::int64_t> values, double p) {
+    if (values.empty()) {
+        return 0;
+    }
+    const auto k = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    return static_cast<double>(values[k]) / 1000.0;
+}
+
+// Lives on the server thread and owns everything of the server there.
+class ServerHost : public QObject {
+public:
+    void Start(const std::string& database, int users) {
+        std::string error;
+        store = server::UserStore::Open(database, &error);
+        for (int id = 1; id <= users; ++id) {
+            server::UserRecord user;
+            user.id = static_cast<std::uint32_t>(id);
+            user.username = "u" + std::to_string(id);
+            user.nickname = user.username;
+            store->AddUser(user, &error);
+        }
+        clock = std::make_unique<server::QtServerClock>();
+        server::ServerOptions options;
+        options.seed = 1;
+        core = std::make_unique<server::ServerCore>(*store, *clock, log, std::move(options));
+        core->SetRelayObserver([this](std::int64_t ns) {
+            if (measuring) {
+                relays.push_back(ns);
+            }
+        });
+        tcp = std::make_unique<server::TcpServer>(*core);
+        QString listenError;
+        tcp->Listen(QHostAddress::LocalHost, 0, &listenError);
+        port = tcp->ServerPort();
+    }
+    void Stop() {
+        tcp.reset();
+        core.reset();
+        clock.reset();
+        store.reset();
+    }
+
+    server::NullLog log;
+    std::unique_ptr<server::UserStore> store;
+    std::unique_ptr<server::QtServerClock> clock;
+    std::unique_ptr<server::ServerCore> core;
+    std::unique_ptr<server::TcpServer> tcp;
+    quint16 port = 0;
+    bool measuring = false;
+    std::vector<std::int64_t> relays;
+};
+
+// Lives on a bot thread and owns the bots there.
+class BotHost : public QObject {
+public:
+    void Add(const bot::BotOptions& options) {
+        auto client = std::make_unique<bot::BotClient>(options);
+        client->OnEcho([this](std::int64_t ns) {
+            if (measuring) {
+                echoes.push_back(ns);
+            }
+        });
+        client->OnFinished([this](int code) {
+            if (code != 0) {
+                ++failures;
+            }
+        });
+        client->Start();
+        bots.push_back(std::move(client));
+    }
+
+    std::vector<std::unique_ptr<bot::BotClient>> bots;
+    bool measuring = false;
+    std::vector<std::int64_t> echoes;
+    int failures = 0;
+};
+
+void BM_ServerLoad(benchmark::State& state) {
+    const int tables = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        QTemporaryDir dir;
+        QThread serverThread;
+        ServerHost server;
+        server.moveToThread(&serverThread);
+        serverThread.start();
+        RunIn(&server,
+              [&] { server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables); });
+
+        std::vector<std::unique_ptr<QThread>> threads;
+        std::vector<std::unique_ptr<BotHost>> hosts;
+        for (int i = 0; i < kBotThreads; ++i) {
+            threads.push_back(std::make_unique<QThread>());
+            hosts.push_back(std::make_unique<BotHost>());
+            hosts.back()->moveToThread(threads.back().get());
+            threads.back()->start();
+        }
+        for (int t = 0; t < tables; ++t) {
+            for (std::int16_t seat = 0; seat < 2; ++seat) {
+                bot::BotOptions options;
+                options.port = server.port;
+                options.userId = static_cast<std::uint32_t>(2 * t + seat + 1);
+                options.table = static_cast<std::int16_t>(t + 1);
+                options.seat = seat;
+                options.games = 0;
+                options.seed = static_cast<std::uint64_t>(2 * t + seat + 1);
+                options.depth = kBotDepth;
+                BotHost* host = hosts[static_cast<std::size_t>((2 * t + seat) % kBotThreads)].get();
+                RunIn(host, [host, options] { host->Add(options); });
+            }
+        }
+        // Every table under way before measuring.
+        for (int i = 0; i < 200; ++i) {
+            std::uint64_t moves = 0;
+            RunIn(&server, [&] { moves = server.core->Stats().movesRelayed; });
+            if (moves >= static_cast<std::uint64_t>(4 * tables)) {
+                break;
+            }
+            QThread::msleep(50);
+        }
+
+        server::ServerStats before;
+        RunIn(&server, [&] {
+            before = server.core->Stats();
+            server.measuring = true;
+        });
+        for (auto& host : hosts) {
+            RunIn(host.get(), [&host] { host->measuring = true; });
+        }
+        QThread::sleep(static_cast<unsigned long>(g_windowSeconds));
+        server::ServerStats after;
+        std::vector<std::int64_t> relays;
+        RunIn(&server, [&] {
+            after = server.core->Stats();
+            server.measuring = false;
+            relays.swap(server.relays);
+        });
+        std::vector<std::int64_t> echoes;
+        int failures = 0;
+        for (auto& host : hosts) {
+            RunIn(host.get(), [&] {
+                host->measuring = false;
+                echoes.insert(echoes.end(), host->echoes.begin(), host->echoes.end());
+                failures += host->failures;
+                host->bots.clear();
+            });
+        }
+        for (auto& thread : threads) {
+            thread->quit();
+            thread->wait();
+        }
+        RunIn(&server, [&] { server.Stop(); });
+        serverThread.quit();
+        serverThread.wait();
+
+        const double window = g_windowSeconds;
+        state.counters["games_per_s"] =
+            static_cast<double>(after.gamesFinished - before.gamesFinished) / window;
+        state.counters["moves_per_s"] =
+            static_cast<double>(after.movesRelayed - before.movesRelayed) / window;
+        state.counters["relay_p50_us"] = Percentile(relays, 0.50);
+        state.counters["relay_p99_us"] = Percentile(relays, 0.99);
+        state.counters["echo_p50_us"] = Percentile(echoes, 0.50);
+        state.counters["echo_p99_us"] = Percentile(echoes, 0.99);
+        state.counters["bot_failures"] = failures;
+    }
+}
+BENCHMARK(BM_ServerLoad)
+    ->Name("ServerLoad")
+    ->Arg(100)
+    ->Arg(500)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--window_s=", 0) == 0) {
+            g_windowSeconds = std::max(1, std::stoi(arg.substr(11)));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = static_cast<int>(rest.size());
+    benchmark::Initialize(&restCount, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
