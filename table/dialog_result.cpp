@@ -1,7 +1,9 @@
 #include "table/dialog_result.h"
 
+#include "companions/bitmap_viewer.h"
 #include "platform/table_context.h"
 #include "skin/skin_draw.h"
+#include "table/dialog_art.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -34,7 +36,8 @@ CDialogResult::CDialogResult(TableContext& context, const SeatsPort& seats, cons
       m_context(context), m_columns{{QStringLiteral("用户"), 80}, {QStringLiteral("本局"), 60},
                                     {QStringLiteral("总分"), 60}, {QStringLiteral("赢"), 30},
                                     {QStringLiteral("输"), 30},   {QStringLiteral("平"), 30}},
-      m_band{TableBitmap(2030), TableBitmap(2031), TableBitmap(2032)} {
+      m_band{DialogBitmap(art::kResultBandLeft), DialogBitmap(art::kResultBandMiddle),
+             DialogBitmap(art::kResultBandRight)} {
     for (std::int16_t seat = 0; seat < 2; ++seat) {
         Row row;
         row.name = FitNameCell(seats.Nickname(seat).value_or(QString()));
@@ -60,16 +63,24 @@ void CDialogResult::ShowModeless() {
         move((s.width() - w) / 2, (s.height() - h) / 2);
     }
     const int left = (w - 60) / 2;
-    m_button = new ImageButton(this, 8003, QStringLiteral("关闭"), QStringLiteral("关闭窗口"));
-    m_button->setGeometry(left, h - 35, 60, 30);
-    m_button->SetImages(TableBitmap(209), TableBitmap(208));
-    m_button->SetOnPress([this](int) { Close(); });
+    m_button = MakeDialogButton(this, kCloseCommand, QStringLiteral("关闭"), QStringLiteral("关闭窗口"),
+                                QRect(left, h - 35, 60, 30));
     m_count = new QLabel(QString::number(kCountdown), this);
     m_count->setGeometry(left + 80, h - 25, 30, 15);
     m_count->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
     m_context.GetTimers().start(*this, kTimerId, 1000);
     show();
     repaint();
+}
+
+bool CDialogResult::event(QEvent* e) {
+    return platform::deliverMessage(e, *this) || QWidget::event(e);
+}
+
+void CDialogResult::onMessage(const platform::Message& message) {
+    if (message.id == CBitmapViewer::kButtonDownMessage && message.wParam == kCloseCommand) {
+        Close();
+    }
 }
 
 void CDialogResult::Close() {

@@ -2,10 +2,10 @@
 // The end of a game: a headline and one row per seat with the points of this game, the total score and
 // the won, lost and drawn games. It closes itself after 30 seconds.
 
+#include "platform/messages.h"
 #include "platform/timers.h"
 #include "protocol/game_records.h"
 #include "table/flow_ports.h"
-#include "table/image_button.h"
 
 #include <QFont>
 #include <QLabel>
@@ -16,14 +16,16 @@
 
 namespace tavlero {
 
+class CBitmapViewer;
 class TableContext;
 
-class CDialogResult final : public QWidget, public platform::TimerReceiver {
+class CDialogResult final : public QWidget, public platform::TimerReceiver, public platform::MessageReceiver {
 public:
     static constexpr int kTimerId = 9001;
     static constexpr int kCountdown = 30;
     static constexpr int kRowHeight = 22;
     static constexpr int kHeaderTop = 38;
+    static constexpr int kCloseCommand = 8003;
 
     struct Column {
         QString title;
@@ -44,12 +46,15 @@ public:
     const std::vector<Row>& Rows() const { return m_rows; }
     QString Headline() const { return m_headline; }
     QString CountText() const { return m_count ? m_count->text() : QString(); }
-    ImageButton* CloseButton() const { return m_button; }
+    CBitmapViewer* CloseButton() const { return m_button; }
     bool Closed() const { return m_closed; }
 
     void onTimer(int id) override;
+    // The closing button's press arrives as a posted button-down message.
+    void onMessage(const platform::Message& message) override;
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -65,7 +70,7 @@ private:
     int m_elapsed = 0;
     bool m_closed = false;
     QLabel* m_count = nullptr;
-    ImageButton* m_button = nullptr;
+    CBitmapViewer* m_button = nullptr;
     bool m_dragging = false;
     QPoint m_dragFrom;
 };

@@ -1,10 +1,12 @@
 #include "table/negotiation_dialog.h"
 
+#include "companions/bitmap_viewer.h"
 #include "platform/table_context.h"
 #include "protocol/connection_records.h"
 #include "protocol/message_types.h"
 #include "rules/result_reason.h"
 #include "skin/skin_draw.h"
+#include "table/dialog_art.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -17,27 +19,11 @@ namespace tavlero {
 
 namespace {
 
-constexpr int kFrameBitmap = 2023;
-constexpr int kCloseNormal = 2024;
-constexpr int kCloseOther = 2025;
-constexpr int kButtonNormal = 209;
-constexpr int kButtonOther = 208;
-
 QFont DialogFont() {
     QFont f(QStringLiteral("宋体"));
     f.setPixelSize(14);
     f.setWeight(QFont::Medium);
     return f;
-}
-
-// Loaded once and shared by every member.
-const QImage& Bitmap(int id) {
-    static std::map<int, QImage> cache;
-    auto it = cache.find(id);
-    if (it == cache.end()) {
-        it = cache.emplace(id, TableBitmap(id)).first;
-    }
-    return it->second;
 }
 
 } // namespace
@@ -82,18 +68,12 @@ void CNegotiationDialog::Build() {
     m_label->setStyleSheet(QStringLiteral("color: rgb(6,121,212); background: transparent;"));
     m_label->setText(TextToShow());
 
-    m_closeBox = new ImageButton(this, command::kRefuse, {}, {});
-    m_closeBox->setGeometry(QRect(QPoint(size.width() - 40, 3), QPoint(size.width() - 8 - 1, 35 - 1)));
-    m_closeBox->SetImages(Bitmap(kCloseNormal), Bitmap(kCloseOther));
-    m_closeBox->SetOnPress([this](int) {
-        Choose(ExpiryCommand() == command::kCloseNotice ? command::kCloseNotice : command::kRefuse);
-    });
-    for (const ButtonSpec& spec : Layout(size)) {
-        auto* b = new ImageButton(this, spec.command, spec.caption, spec.tooltip);
-        b->setGeometry(spec.rect);
-        b->SetImages(Bitmap(kButtonNormal), Bitmap(kButtonOther));
-        b->SetOnPress([this](int id) { Choose(id); });
-        m_buttons.push_back(b);
+    // From (width - 40, 3) to (width - 8, 35), the right and bottom edges outside.
+    m_closeBox = MakeDialogButton(this, command::kRefuse, {}, {}, QRect(size.width() - 40, 3, 32, 32),
+                                  art::kCloseNormal, art::kCloseOther);
+    m_layout = Layout(size);
+    for (const ButtonSpec& spec : m_layout) {
+        m_buttons.push_back(MakeDialogButton(this, spec.command, spec.caption, spec.tooltip, spec.rect));
     }
     if (m_style == CountStyle::CountControl && !m_buttons.empty()) {
         const QRect last = m_buttons.back()->geometry();
@@ -177,6 +157,19 @@ void CNegotiationDialog::onTimer(int id) {
     ShowSeconds(left);
 }
 
+bool CNegotiationDialog::event(QEvent* e) {
+    return platform::deliverMessage(e, *this) || QWidget::event(e);
+}
+
+void CNegotiationDialog::onMessage(const platform::Message& message) {
+    if (message.id == CBitmapViewer::kButtonDownMessage) {
+        // The notice's close box only closes it, like its own button.
+        const int command = static_cast<int>(message.wParam);
+        Choose(command == command::kRefuse && ExpiryCommand() == command::kCloseNotice ? command::kCloseNotice
+                                                                                       : command);
+    }
+}
+
 void CNegotiationDialog::Choose(int command) {
     if (m_closed) {
         return;
@@ -203,7 +196,7 @@ void CNegotiationDialog::paintEvent(QPaintEvent*) {
     buffer.fill(QColor(0, 250, 250));
     {
         QPainter p(&buffer);
-        const QImage& frame = Bitmap(kFrameBitmap);
+        const QImage& frame = DialogBitmap(art::kDialogFrame);
         if (!frame.isNull()) {
             DrawTiledFrame(p, size(), frame);
         }

@@ -3,12 +3,12 @@
 // local player (request mode) or answers the other player (answer mode); a countdown answers "no" by
 // itself. Modeless members destroy themselves when they close; modal runs go through the prompter.
 
+#include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/timers.h"
 #include "protocol/small_records.h"
 #include "rules/diagram.h"
 #include "table/flow_ports.h"
-#include "table/image_button.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -18,6 +18,7 @@
 
 namespace tavlero {
 
+class CBitmapViewer;
 class TableContext;
 
 namespace command {
@@ -37,7 +38,10 @@ struct DialogEnv {
     std::function<void()> closeTable; // the exit dialog ends the table through the main frame
 };
 
-class CNegotiationDialog : public QWidget, public platform::TimerReceiver, public platform::ModalDialog {
+class CNegotiationDialog : public QWidget,
+                           public platform::TimerReceiver,
+                           public platform::MessageReceiver,
+                           public platform::ModalDialog {
 public:
     static constexpr int kTimerId = 9001;
 
@@ -51,28 +55,33 @@ public:
     // Runs the dialog through the prompter; its result.
     int ShowModal();
 
-    // As a click on the control with this command id.
+    // What a click on the image button with this command id does: the member's answer, then closing.
     void Choose(int command);
     // The dialog's result: 1 after 8001, 0 otherwise.
     int Result() const { return m_result; }
     bool Closed() const { return m_closed; }
     QString ShownText() const { return m_label ? m_label->text() : m_text; }
     QString CountText() const { return m_count ? m_count->text() : QString(); }
-    const std::vector<ImageButton*>& Buttons() const { return m_buttons; }
-    ImageButton* CloseBox() const { return m_closeBox; }
+    const std::vector<CBitmapViewer*>& Buttons() const { return m_buttons; }
+    CBitmapViewer* CloseBox() const { return m_closeBox; }
 
     void onTimer(int id) override;
+    // The image buttons' presses arrive as posted button-down messages with their command id.
+    void onMessage(const platform::Message& message) override;
     QString promptText() const override { return ShownText(); }
     int execModal() override;
     int finishModal(int command) override;
 
-protected:
     struct ButtonSpec {
         int command;
         QString caption;
         QString tooltip;
         QRect rect;
     };
+    // The answer buttons as they were made, in the order of Buttons().
+    const std::vector<ButtonSpec>& ButtonLayout() const { return m_layout; }
+
+protected:
     enum class CountStyle { TextThenSeconds, SecondsThenText, CountControl };
 
     CNegotiationDialog(DialogEnv env, QString defaultText, QString paintedTitle, int countdown,
@@ -91,6 +100,7 @@ protected:
     // Modal members run their countdown only when they say so.
     virtual bool CountsDownWhenModal() const { return false; }
 
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseMoveEvent(QMouseEvent*) override;
@@ -117,8 +127,9 @@ protected:
     bool m_built = false;
     QLabel* m_label = nullptr;
     QLabel* m_count = nullptr;
-    ImageButton* m_closeBox = nullptr;
-    std::vector<ImageButton*> m_buttons;
+    CBitmapViewer* m_closeBox = nullptr;
+    std::vector<CBitmapViewer*> m_buttons;
+    std::vector<ButtonSpec> m_layout;
     bool m_dragging = false;
     QPoint m_dragFrom;
 };

@@ -1,12 +1,14 @@
 // The negotiation dialogs and the result dialog: texts, countdowns on virtual time, answers and sends.
 
+#include "companions/bitmap_viewer.h"
 #include "platform/table_context.h"
 #include "protocol/connection_records.h"
+#include "table/dialog_art.h"
 #include "table/dialog_result.h"
-#include "table/image_button.h"
 #include "table/negotiation_dialog.h"
 #include "tests/support/qt_app.h"
 #include "tests/table/flow_fakes.h"
+#include "tests/table/test_mouse.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -29,6 +31,7 @@ protected:
         return d;
     }
     FlowTable t;
+    TestMouse mouse;
     int closedTable = 0;
 };
 
@@ -66,17 +69,17 @@ TEST_F(DialogsTest, AnswersLeftAloneRefuseAfterThirtySeconds) {
 
 TEST_F(DialogsTest, CloseBoxRefusesAndRequestsCancelledSendNothing) {
     auto* answer = Modeless<CDialogResumeExit>(false);
-    answer->CloseBox()->Press();
+    mouse.Click(*answer->CloseBox());
     EXPECT_EQ(t.outgoing.sent.back().body, Bytes(FourValues{0, 1, 0, 0}));
 
     t.outgoing.sent.clear();
-    Modeless<CDialogExchange>(true)->CloseBox()->Press();
-    Modeless<CDialogExchange>(true)->Buttons()[1]->Press(); // 取消
+    mouse.Click(*Modeless<CDialogExchange>(true)->CloseBox());
+    mouse.Click(*Modeless<CDialogExchange>(true)->Buttons()[1]); // 取消
     EXPECT_TRUE(t.outgoing.sent.empty());
 
     auto* swap = Modeless<CDialogExchange>(true);
-    EXPECT_EQ(swap->Buttons()[0]->Caption(), "确定");
-    swap->Buttons()[0]->Press();
+    EXPECT_EQ(swap->ButtonLayout()[0].caption, "确定");
+    mouse.Click(*swap->Buttons()[0]);
     EXPECT_EQ(t.outgoing.sent.back().type, MSG_SWAP_REQUEST);
     EXPECT_EQ(t.outgoing.sent.back().body, Bytes(SeatPair{0, 1}));
 }
@@ -87,7 +90,7 @@ TEST_F(DialogsTest, TakeBackRequestRaisesTheCountAndCountsDownAfterTheText) {
     EXPECT_EQ(d->ShownText(), "确定要悔棋吗？");
     t.env.clock().advance(1000);
     EXPECT_EQ(d->ShownText(), "确定要悔棋吗？[29]");
-    d->Buttons()[0]->Press();
+    mouse.Click(*d->Buttons()[0]);
     EXPECT_EQ(t.context().TakeBackCount, 2);
     EXPECT_EQ(t.outgoing.sent.back().body, Bytes(ThreeValues{0, 2, 1}));
 }
@@ -110,14 +113,14 @@ TEST_F(DialogsTest, VerifyCaptionsCountdownAndResult) {
     withCaptions.SetText(QStringLiteral("本局游戏结束，您要保存棋局么？"));
     t.env.prompter().answerDialog(8001);
     EXPECT_EQ(withCaptions.ShowModal(), 1);
-    EXPECT_EQ(withCaptions.Buttons()[0]->Caption(), "保存");
-    EXPECT_EQ(withCaptions.Buttons()[1]->Caption(), "放弃");
+    EXPECT_EQ(withCaptions.ButtonLayout()[0].caption, "保存");
+    EXPECT_EQ(withCaptions.ButtonLayout()[1].caption, "放弃");
     EXPECT_EQ(t.env.prompter().prompts()[0].dialogName, "CDialogVerify");
 
     CDialogVerify plain(Env());
     plain.SetText(QStringLiteral("确认？"));
     EXPECT_EQ(plain.ShowModal(), 0); // the close box
-    EXPECT_EQ(plain.Buttons()[0]->Caption(), "确定");
+    EXPECT_EQ(plain.ButtonLayout()[0].caption, "确定");
 
     CDialogVerify timed(Env());
     timed.SetText(QStringLiteral("您已经超过了允许悔棋的最大次数，不能再悔棋了！"));
@@ -142,8 +145,8 @@ TEST_F(DialogsTest, ForcedLeaveSendsTheResultOnlyAfterMoveTen) {
         t.env.prompter().answerDialog(8004);
         d.ShowModal();
         EXPECT_EQ(d.width(), 280);
-        EXPECT_EQ(d.Buttons()[0]->Caption(), "强退");
-        EXPECT_EQ(d.Buttons()[1]->Caption(), "请求退出");
+        EXPECT_EQ(d.ButtonLayout()[0].caption, "强退");
+        EXPECT_EQ(d.ButtonLayout()[1].caption, "请求退出");
         if (moveNumber == 10) {
             EXPECT_EQ(t.outgoing.SentTypes(), std::vector<MessageType>{MSG_QUIT});
             EXPECT_EQ(t.outgoing.sent[0].body, Bytes(PersonEvent{1001, 0, 1}));
@@ -161,14 +164,14 @@ TEST_F(DialogsTest, ExitDialogOutsideAGameAndItsAnswer) {
     request.ShowModal();
     EXPECT_EQ(request.width(), 210);
     ASSERT_EQ(request.Buttons().size(), 2u);
-    EXPECT_EQ(request.Buttons()[0]->Caption(), "退出");
-    EXPECT_EQ(request.Buttons()[0]->toolTip(), "正常退出");
+    EXPECT_EQ(request.ButtonLayout()[0].caption, "退出");
+    EXPECT_EQ(request.Buttons()[0]->Tooltip(), "正常退出");
 
     t.outgoing.sent.clear();
     auto* answer = Modeless<CGameCloseDialog>(false, {1, 0, 0});
     answer->SetText(QStringLiteral("对方请求退出，你同意么？"));
     EXPECT_EQ(answer->CountText(), "30");
-    answer->Buttons()[1]->Press(); // 不同意
+    mouse.Click(*answer->Buttons()[1]); // 不同意
     EXPECT_EQ(t.outgoing.sent.back().type, MSG_EXIT_REPLY);
     EXPECT_EQ(t.outgoing.sent.back().body, Bytes(ExitAnswer{1001, 0, 1002, 1, 1}));
 }
@@ -188,7 +191,7 @@ TEST_F(DialogsTest, FramePaintedAndTitleDrawn) {
         }
     }
     EXPECT_TRUE(white);
-    d->Buttons()[0]->Press();
+    mouse.Click(*d->Buttons()[0]);
 }
 
 TEST_F(DialogsTest, ResultDialogSizeRowsCountdown) {
@@ -213,7 +216,7 @@ TEST_F(DialogsTest, ResultDialogSizeRowsCountdown) {
     // The top band comes from the artwork when it is there; where it is transparent, or without it, the
     // dialog's own fill shows.
     QColor top(195, 193, 84);
-    const QImage band = TableBitmap(2030);
+    const QImage band = DialogBitmap(art::kResultBandLeft);
     const int bandY = 5 - (CDialogResult::kHeaderTop - band.height());
     if (!band.isNull() && bandY >= 0 && bandY < band.height() && band.width() > 5 &&
         band.pixelColor(5, bandY) != QColor(0, 0, 0)) {

@@ -1,0 +1,37 @@
+#pragma once
+// What the table's skinned dialogs share of the program's artwork: its numbered bitmaps, loaded once
+// and kept for every dialog, and the bitmap buttons they answer with.
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QWidget;
+
+namespace tavlero {
+
+class CBitmapViewer;
+
+namespace art {
+inline constexpr int kDialogFrame = 2023;
+inline constexpr int kCloseNormal = 2024;
+inline constexpr int kCloseOther = 2025;
+inline constexpr int kAnswerNormal = 209;
+inline constexpr int kAnswerOther = 208;
+inline constexpr int kResultBandLeft = 2030;
+inline constexpr int kResultBandMiddle = 2031;
+inline constexpr int kResultBandRight = 2032;
+} // namespace art
+
+// The program's bitmap by resource id, or a null image when it has none (the dialog then keeps its own
+// background and still works).
+const QImage& DialogBitmap(int id);
+
+// An enabled bitmap button in the dialog, owned by it: the normal and the other-state bitmap under its
+// caption in 10, 10, 140 (200, 200, 200 under the mouse). A press posts the dialog the button-down
+// message with the command id.
+CBitmapViewer* MakeDialogButton(QWidget* dialog, int command, const QString& caption, const QString& tooltip,
+                                const QRect& rect, int normalBitmap = art::kAnswerNormal,
+                                int otherBitmap = art::kAnswerOther);
+
+} // namespace tavlero

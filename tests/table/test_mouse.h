@@ -1,0 +1,43 @@
+#pragma once
+// Clicks on the table's widgets in tests, with a pointing device of the test's own (Qt's fallback device
+// would be made on the fly and outlive the device registry at program exit), and the posted button
+// messages delivered afterwards.
+
+#include "platform/messages.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPointingDevice>
+
+namespace tavlero::test {
+
+class TestMouse {
+public:
+    TestMouse()
+        : m_device("table test mouse", 4712, QInputDevice::DeviceType::Mouse,
+                   QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3) {}
+
+    void Move(QWidget& w, QPointF at = {5, 5}) { Send(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    void Press(QWidget& w, QPointF at = {5, 5}) {
+        Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    }
+    void Release(QWidget& w, QPointF at = {5, 5}) {
+        Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    }
+    // Press and release, then the messages the button posted to its window.
+    void Click(QWidget& w, QPointF at = {5, 5}) {
+        Press(w, at);
+        Release(w, at);
+        platform::drainMessages();
+    }
+
+private:
+    void Send(QWidget& w, QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, w.mapToGlobal(at), button, buttons, Qt::NoModifier, &m_device);
+        QApplication::sendEvent(&w, &e);
+    }
+
+    QPointingDevice m_device;
+};
+
+} // namespace tavlero::test
