@@ -4,6 +4,7 @@
 #include "shell/app/desktop_registration.h"
 #include "shell/app/registry_entries.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -12,6 +13,9 @@ namespace tavlero {
 AppEnvironment AppEnvironment::Current(const QStringList& arguments, platform::Registry* registry) {
     AppEnvironment env;
     env.arguments = arguments;
+    if (QCoreApplication::instance() != nullptr) {
+        env.executablePath = QCoreApplication::applicationFilePath();
+    }
     env.dataHome = DesktopRegistration::UserDataHome();
     env.runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (env.runtimeDir.isEmpty()) {

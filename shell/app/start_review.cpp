@@ -1,0 +1,104 @@
+#include "shell/app/start_review.h"
+
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "platform/registry.h"
+#include "platform/table_context.h"
+#include "players/player_manager.h"
+#include "players/player_time_control.h"
+#include "records/resume_manager.h"
+#include "shell/start_game.h"
+#include "skin/settings.h"
+#include "table/start_replay.h"
+
+#include <QFile>
+
+namespace tavlero {
+
+namespace {
+
+bool OutsideLetters(char byte) {
+    const auto value = static_cast<signed char>(byte);
+    return value < 'A' || value > 'z';
+}
+
+PERSON Placeholder(std::uint32_t id, const char* username, const QString& nickname, std::int16_t seat) {
+    PERSON person;
+    person.id = id;
+    person.username = username;
+    person.nickname = ToGbk(nickname);
+    person.seatno = seat;
+    person.status = kSeatedStatus;
+    person.watchno = -1;
+    return person;
+}
+
+void Tell(TableContext& table, const char* text) {
+    table.GetPrompter().messageBox(QString::fromUtf8(text), QStringLiteral("国际跳棋"),
+                                   platform::MessageIcon::Information);
+}
+
+} // namespace
+
+QByteArray CleanRecordPath(QByteArray path) {
+    if (!path.isEmpty() && path.front() != '/' && OutsideLetters(path.front())) {
+        path.remove(0, 1);
+    }
+    if (!path.isEmpty() && OutsideLetters(path.back())) {
+        path.chop(1);
+    }
+    return path;
+}
+
+ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPort& outgoing,
+                          const QString& commandLine) {
+    table.Lobby.subtype = 2;
+    if (commandLine.isEmpty()) {
+        return ReviewOutcome::NoCommandLine;
+    }
+
+    QString advert = QString::fromLatin1(kReviewAdvertDefault);
+    if (platform::Registry* registry = table.Services().registry) {
+        advert = registry->value(QString::fromLatin1(kReviewAdvertKey), advert).toString();
+    }
+    table.Lobby.advertUrl = ToGbk(advert);
+    table.Lobby.gametype = kReviewGameType;
+    table.OfflineReview = true;
+
+    PERSON white = Placeholder(kReviewPlayerId, kReviewPlayerName, QStringLiteral("白方"), 0);
+    white.sex = 1;
+    white.headpicid = 11;
+    PERSON black = Placeholder(kReviewOpponentId, kReviewOpponentName, QStringLiteral("黑方"), 1);
+    black.forbidtype = 1;
+    CPlayerManager& players = table.Single<CPlayerManager>();
+    table.Lobby.seatCount = 2;
+    players.AddFromLobby(white);
+    players.AddFromLobby(black);
+    players.SetMyId(kReviewPlayerId);
+    table.TakeBackLimit = 5;
+    players.SetFirstMoveSeat(0);
+    players.SetSeatToMove(0);
+    players.AssignSides(table.BottomSide);
+    table.Single<CPlayerTimeControl>().SetTimes(1200, 60, 10);
+
+    // The path is the file system's own bytes.
+    const QByteArray path = CleanRecordPath(QFile::encodeName(commandLine));
+    GameRecord record;
+    const TableSettings& settings = table.Single<TableSettings>();
+    CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)}, table);
+    if (!loader.LoadRecord(QFile::decodeName(path), record)) {
+        Tell(table, kReadFailedText);
+        return ReviewOutcome::LoadFailed;
+    }
+
+    table.Lobby.subtype = record.subtype;
+    startGame.ShowWindow();
+    if (record.moves.empty()) {
+        Tell(table, kNoMovesText);
+        return ReviewOutcome::NoMoves;
+    }
+    ReplayRecord(record, outgoing);
+    return ReviewOutcome::Replayed;
+}
+
+} // namespace tavlero

@@ -1,0 +1,99 @@
+#include "shell/app/table_program.h"
+
+#include "platform/gbk.h"
+#include "platform/ini_registry.h"
+#include "platform/media/effect_sound.h"
+#include "platform/prompter.h"
+#include "platform/qt_timers.h"
+#include "platform/system_clock.h"
+#include "platform/table_context.h"
+#include "platform/widgets/widget_prompter.h"
+#include "players/view/table_ports.h"
+#include "protocol/connection/protocol_state_access.h"
+#include "protocol/protocol_settings.h"
+#include "shell/app/chess_game_client_app.h"
+#include "shell/app/command_line.h"
+#include "shell/app/shutdown_monitor.h"
+#include "shell/app/start_game_bus.h"
+#include "shell/app/start_review.h"
+#include "shell/app/table_window.h"
+#include "shell/start_game.h"
+#include "shell/table_window_port.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QStringList>
+
+namespace tavlero {
+
+int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("tavlero-table"));
+    // The program ends when the table window closes or the lobby lets go, not when a dialog closes.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    platform::WidgetPrompter widgetPrompter;
+    platform::QtTimers timers;
+    platform::SystemClock clock;
+    platform::IniRegistry registry;
+    platform::EffectSound sound;
+    TableContext& table = CurrentTable();
+    table.Services() = PlatformServices{options.prompter != nullptr ? options.prompter : &widgetPrompter,
+                                        &timers, &clock, &registry, &sound};
+
+    const ProtocolSettingsLoad protocol = LoadProtocolSettings();
+    if (!protocol.ok) {
+        table.GetPrompter().messageBox(protocol.error, QStringLiteral("国际跳棋"),
+                                       platform::MessageIcon::Error);
+        return 1;
+    }
+    InstallProtocolState(table, protocol.settings);
+
+    CTablePorts ports(table);
+    bool windowClosed = false;
+    auto closed = [&windowClosed] {
+        windowClosed = true;
+        QCoreApplication::quit();
+    };
+    std::unique_ptr<TableWindowPort> window =
+        options.makeWindow ? options.makeWindow(table, ports, closed) : MakeTableWindow(table, ports, closed);
+
+    StartGame startGame(table, *window, ports);
+    ShutdownMonitor monitor(timers, [] { QCoreApplication::quit(); });
+    CStartGameBus bus(startGame, {[&monitor] { monitor.Lock(); }, [&monitor] { monitor.Unlock(); }});
+
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    AppHooks hooks;
+    hooks.offerClassObject = [&bus] { return bus.Export(QDBusConnection::sessionBus()); };
+    hooks.startReview = [&] { StartReview(table, startGame, ports, CommandLineOf(arguments)); };
+    CChessGameClientApp client(AppEnvironment::Current(arguments, &registry), hooks);
+
+    int code = 0;
+    switch (client.InitInstance()) {
+    case StartOutcome::Registered:
+    case StartOutcome::Unregistered:
+        code = client.RegistrationOk() ? 0 : 1;
+        break;
+    case StartOutcome::AnotherInstance:
+        break;
+    case StartOutcome::WaitForLobby:
+        code = QApplication::exec();
+        break;
+    case StartOutcome::Review:
+        // A review that showed no window leaves the program without a main window: it ends.
+        if (window->TableExists() && !windowClosed) {
+            code = QApplication::exec();
+        }
+        break;
+    }
+    if (options.atExit) {
+        options.atExit(table);
+    }
+    client.ExitInstance();
+    // The window and its runtime go before the single objects they use.
+    window.reset();
+    table.Release();
+    return code;
+}
+
+} // namespace tavlero
