@@ -124,7 +124,7 @@ void CBaseBoard::ResetMarks() {
     m_lastMoveMarks.clear();
     m_playable.clear();
     FillPlayableSquares();
-    update();
+    Invalidate();
 }
 
 void CBaseBoard::ClearSelection() {
@@ -142,7 +142,7 @@ void CBaseBoard::SetLastMove(std::optional<std::pair<int, int>> fromTo) {
 
 void CBaseBoard::SetRoutePreview(std::vector<int> route) {
     m_routePreview = std::move(route);
-    update();
+    Invalidate();
 }
 
 void CBaseBoard::AnimateMove(const AppliedMove& move) {
@@ -158,7 +158,7 @@ void CBaseBoard::AnimateMove(const AppliedMove& move) {
 }
 
 void CBaseBoard::Repaint() {
-    update();
+    Invalidate();
 }
 
 // --- Input ---------------------------------------------------------------------------------------
@@ -260,7 +260,7 @@ void CBaseBoard::Hover(int px, int py) {
     }
     if (marks != m_selectionMarks) {
         m_selectionMarks = std::move(marks);
-        update();
+        Invalidate();
     }
 }
 
@@ -271,7 +271,7 @@ void CBaseBoard::SelectPiece(CBasePoint p) {
     m_selectionMarks = {SquareOf(p)};
     m_targetMarks.clear();
     m_rules.GetTargets(SquareOf(p), m_targetMarks);
-    update();
+    Invalidate();
 }
 
 void CBaseBoard::SendMove() {
@@ -394,7 +394,7 @@ void CBaseBoard::DrawPieces(QPainter& painter) {
         }
     }
     if (m_animation.Step()) {
-        update(); // the final frame shows the position itself
+        Invalidate(); // the final frame shows the position itself
     }
 }
 
@@ -402,7 +402,7 @@ void CBaseBoard::DrawPieces(QPainter& painter) {
 
 void CBaseBoard::onTimer(int id) {
     if (id == kBoardTimerId && m_animation.Running()) {
-        update();
+        Invalidate();
     }
 }
 

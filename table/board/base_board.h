@@ -113,6 +113,12 @@ public:
     void Repaint() override;
 
     // --- Window plumbing -------------------------------------------------------------------------
+    // Asks for a repaint; the request stands until the next frame is painted.
+    void Invalidate() {
+        m_repaintPending = true;
+        update();
+    }
+    bool RepaintPending() const { return m_repaintPending; }
     void onTimer(int id) override;
     void onMessage(const platform::Message& message) override;
 
@@ -129,6 +135,8 @@ protected:
     void DrawPiece(QPainter& painter, std::uint8_t code, QPoint centre, int fadeCounter = 5) const;
     void DrawCentred(QPainter& painter, const QImage& image, QPoint centre) const;
     const CBasePieceShowElements* Elements() const;
+    // A frame is being painted: what was asked for until now is in it.
+    void BeginFrame() { m_repaintPending = false; }
 
     TableContext& m_table;
     BoardPorts m_ports;
@@ -156,6 +164,7 @@ private:
     std::vector<int> m_playable;
     std::vector<int> m_routePreview;
     MoveAnimation m_animation;
+    bool m_repaintPending = false;
 };
 
 } // namespace tavlero

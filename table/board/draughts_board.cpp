@@ -86,6 +86,7 @@ void CDraughtsBoard::DrawRoute(QPainter& painter) {
 }
 
 QImage CDraughtsBoard::RenderFrame() {
+    BeginFrame();
     QImage frame(BoardSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     frame.fill(Qt::black);
     QPainter painter(&frame);

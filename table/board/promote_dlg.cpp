@@ -1,11 +1,11 @@
 #include "table/board/promote_dlg.h"
 
+#include "companions/bitmap_viewer.h"
 #include "platform/media/resources.h"
 #include "platform/table_context.h"
 #include "rules/move_applier.h"
 #include "skin/skin_draw.h"
 #include "table/board/base_board.h"
-#include "table/image_button.h"
 
 #include <QKeyEvent>
 #include <QListWidget>
@@ -42,12 +42,27 @@ CPromoteDlg::CPromoteDlg(TableContext& table, std::vector<std::vector<int>> rout
         m_list->addItem(QString::fromStdString(MoveNotation(route, true)));
     }
 
-    m_confirm = new ImageButton(this, kRouteConfirmCommand, QString::fromUtf8("确定"), QString());
+    // The confirm button lies over the template's static control 201.
+    m_confirm = new CBitmapViewer(this);
+    m_confirm->SetImageKind(CBitmapViewer::kBitmaps);
+    m_confirm->AddFrame(kButtonNormal);
+    m_confirm->AddFrame(kButtonOther);
+    m_confirm->SetAnimated(false);
+    m_confirm->SetNormalColor(MakeColour(10, 10, 140));
+    m_confirm->SetHoverColor(MakeColour(200, 200, 200));
+    m_confirm->SetCaption(QString::fromUtf8("确定"));
+    m_confirm->SetButtonId(kRouteConfirmCommand << 16);
+    m_confirm->SetEnabled(true);
+    // The button takes its bitmap's size, centred where the template puts the control.
+    const QRect control(Du(53), Du(154), Du(35), Du(16));
+    const QImage face = platform::Resources::Bitmap(kButtonNormal);
+    QRect place = control;
+    if (!face.isNull()) {
+        place.setSize(face.size());
+        place.moveCenter(control.center());
+    }
+    m_confirm->Create(this, place, 201);
     m_confirm->setObjectName(QStringLiteral("201"));
-    m_confirm->setGeometry(Du(53), Du(154), Du(35), Du(16));
-    m_confirm->SetImages(platform::Resources::Bitmap(kButtonNormal),
-                         platform::Resources::Bitmap(kButtonOther));
-    m_confirm->SetOnPress([this](int) { End(); });
 
     if (!m_routes.empty()) {
         m_list->setCurrentRow(0);
@@ -125,6 +140,17 @@ void CPromoteDlg::onTimer(int id) {
     }
     // The countdown is part of the background.
     update();
+}
+
+bool CPromoteDlg::event(QEvent* e) {
+    return platform::deliverMessage(e, *this) || QDialog::event(e);
+}
+
+void CPromoteDlg::onMessage(const platform::Message& message) {
+    if (message.id == CBitmapViewer::kButtonDownMessage &&
+        ((message.wParam >> 16) & 0xFFFF) == static_cast<platform::WParam>(kRouteConfirmCommand)) {
+        End();
+    }
 }
 
 void CPromoteDlg::paintEvent(QPaintEvent*) {

@@ -3,6 +3,7 @@
 // square, the player picks one from a list while the board previews it. The dialog always ends with
 // the route selected at that moment, however it ends (the button, Enter, Escape, the countdown).
 
+#include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/timers.h"
 
@@ -15,7 +16,7 @@ class QListWidget;
 namespace tavlero {
 
 class CBaseBoard;
-class ImageButton;
+class CBitmapViewer;
 class TableContext;
 
 inline constexpr int kRouteCountdownSeconds = 25;
@@ -23,7 +24,10 @@ inline constexpr int kRouteTimerId = 0;
 inline constexpr int kRouteConfirmCommand = 8003;
 inline constexpr const char* kRouteChoiceText = "请选择行棋路线";
 
-class CPromoteDlg final : public QDialog, public platform::TimerReceiver, public platform::ModalDialog {
+class CPromoteDlg final : public QDialog,
+                          public platform::TimerReceiver,
+                          public platform::MessageReceiver,
+                          public platform::ModalDialog {
 public:
     // Opens at once: the list filled and its first route selected and previewed, the countdown running.
     CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes, CBaseBoard& board,
@@ -36,6 +40,8 @@ public:
     // Every command ends the dialog with the selected route, unless it has ended already.
     int finishModal(int command) override;
     void onTimer(int id) override;
+    // The confirm button's press arrives as a posted button-down message carrying 8003.
+    void onMessage(const platform::Message& message) override;
 
     int SelectedIndex() const;
     void Select(int index);
@@ -45,12 +51,13 @@ public:
     QString CountdownText() const { return QStringLiteral("[%1]").arg(m_countdown); }
     QStringList Notations() const;
     QListWidget* List() const { return m_list; }
-    ImageButton* ConfirmButton() const { return m_confirm; }
+    CBitmapViewer* ConfirmButton() const { return m_confirm; }
 
     void accept() override { End(); }
     void reject() override { End(); }
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -70,7 +77,7 @@ private:
     bool m_ended = false;
     int m_result = 0;
     QListWidget* m_list = nullptr;
-    ImageButton* m_confirm = nullptr;
+    CBitmapViewer* m_confirm = nullptr;
 };
 
 } // namespace tavlero

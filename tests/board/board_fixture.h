@@ -167,10 +167,17 @@ public:
         Deliver(MSG_MOVE, MoveWireRecord{m});
     }
 
-    // One tick of the board's 50 ms timer and the repaint it asks for.
+    // One tick of the board's 50 ms timer, and the repaint the board asks for. The test paints it at
+    // once, where the window system would a little later: a repaint leaves nothing for Qt's own pass,
+    // so every frame is painted exactly once and the animation steps exactly once per tick.
     void Frame() {
         env.clock().advance(kBoardTimerMs);
-        QApplication::processEvents();
+        Flush();
+    }
+    void Flush() {
+        if (board().RepaintPending()) {
+            board().repaint();
+        }
     }
 
     std::vector<MoveRecord> SentMoves() const {

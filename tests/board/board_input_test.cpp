@@ -1,8 +1,8 @@
 // Mouse input on the board window, through real mouse events at the pixels where the board draws the
 // squares, for both board sizes and both sides of the table (unrotated and rotated).
 #include "board_fixture.h"
+#include "companions/bitmap_viewer.h"
 #include "players/player_time_control.h"
-#include "table/image_button.h"
 
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -169,7 +169,7 @@ TEST_P(BoardInput, WhileTheOpponentMovesNothingIsSelectedAndTheCursorStaysAnArro
     EXPECT_TRUE(t.Sounds().empty());
 
     // A watcher's mouse never changes either, even on the watched player's turn; nor while a game is
-    // being restored.
+    // being restored or the connection is down.
     OwnTurn();
     t.context().WatchMode = 5;
     t.HoverSquare(Front());
@@ -179,6 +179,10 @@ TEST_P(BoardInput, WhileTheOpponentMovesNothingIsSelectedAndTheCursorStaysAnArro
     t.HoverSquare(Front());
     EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);
     t.context().RestorePhase = 1;
+    t.context().ConnectionDown = 1;
+    t.HoverSquare(Front());
+    EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);
+    t.context().ConnectionDown = 0;
     t.HoverSquare(Front());
     EXPECT_EQ(t.board().cursor().shape(), Qt::CrossCursor);
 }
@@ -240,6 +244,7 @@ TEST_P(BoardInput, TwoRoutesOpenTheChoiceAndTheSecondIsSent) {
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
         EXPECT_EQ(t.board().RoutePreview(), routes[1]);
         QTest::mouseClick(dialog->ConfirmButton(), Qt::LeftButton);
+        t.env.clock().advance(0); // the button's press arrives as a posted message
         EXPECT_TRUE(dialog->Ended());
     };
     t.ClickSquare(t.Sq(from));

@@ -63,10 +63,11 @@ TEST_P(BoardRender, TheCapturedStayWhileThePieceMovesThenGoOneAfterAnother) {
         const int painted = t.board().FramesPainted();
         moverAt.push_back(t.board().Animation().DrawnPosition());
         t.Frame();
-        ASSERT_GE(t.board().FramesPainted(), painted + 1) << "a frame per timer tick";
+        ASSERT_EQ(t.board().FramesPainted(), painted + 1) << "a frame per timer tick";
         frames.push_back(t.board().LastFrame());
     }
     ASSERT_FALSE(t.board().Animation().Running());
+    EXPECT_TRUE(t.board().RepaintPending()) << "the last step asks for one more frame";
     // 8 frames per segment and one on the target; the first captured piece is gone 5 frames later,
     // the second 4 frames after that, and that is the last frame.
     EXPECT_EQ(frames.size(), 8u * 2 + 5 + 4 + 1);
@@ -95,18 +96,36 @@ TEST_P(BoardRender, TheCapturedStayWhileThePieceMovesThenGoOneAfterAnother) {
     EXPECT_EQ(goneFrom(t.Sq(first)), 8 * 2 + 5);
     EXPECT_EQ(goneFrom(t.Sq(second)), 8 * 2 + 5 + 4);
 
-    // The end of the animation asks for one more frame: the position itself, with the piece at the
-    // centre of its target square.
-    QApplication::processEvents();
+    // That frame shows the position itself, with the piece at the centre of its target square.
+    t.Flush();
     EXPECT_TRUE(Near(Shown(t.Sq(to)), PieceColour(mover)));
     EXPECT_TRUE(Near(Shown(t.Sq(from)), Background(t.Pixel(t.Sq(from))), 40))
         << "only the move frame is left there";
     EXPECT_TRUE(Near(Shown(t.Sq(first)), Background(t.Pixel(t.Sq(first)))));
 
-    t.board().repaint();
-    const QImage done = t.board().LastFrame();
+    const int painted = t.board().FramesPainted();
     t.Frame();
-    EXPECT_EQ(t.board().LastFrame(), done) << "an idle board is not repainted by the timer";
+    t.Frame();
+    EXPECT_EQ(t.board().FramesPainted(), painted) << "an idle board is not repainted by the timer";
+}
+
+TEST_P(BoardRender, AManCrownedByItsMoveShowsAsAKingOnceTheAnimationEnds) {
+    const auto [fen, from, to] =
+        tenByTen() ? std::tuple{"W:W15:B10,40", 15, 4} : std::tuple{"W:W12:B8,20", 12, 3};
+    t.BeginGame(t.seats.localSeat);
+    t.SetPosition(t.Scenario(fen), t.Side(0));
+    const std::uint8_t man = t.board().GetPosition().Current()[t.Sq(from)];
+    t.Relay(t.Sq(from), t.Sq(to), t.Side(0));
+    for (int tick = 0; tick < 40 && t.board().Animation().Running(); ++tick) {
+        t.Frame();
+    }
+    // The animation moves the piece as it was.
+    EXPECT_TRUE(Near(Shown(t.Sq(to)), PieceColour(man)));
+    t.Flush();
+    const std::uint8_t king = t.board().GetPosition().Current()[t.Sq(to)];
+    ASSERT_TRUE(IsKing(king));
+    ASSERT_FALSE(Near(PieceColour(king), PieceColour(man)));
+    EXPECT_TRUE(Near(Shown(t.Sq(to)), PieceColour(king)));
 }
 
 TEST_P(BoardRender, PicturesOfTheStartTheAnimationAndTheRoutePreview) {

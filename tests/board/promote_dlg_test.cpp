@@ -1,7 +1,7 @@
 // The route choice dialog against a real board: what it lists, what it previews, how it ends.
 #include "board_fixture.h"
+#include "companions/bitmap_viewer.h"
 #include "platform/media/resources.h"
-#include "table/image_button.h"
 
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -34,7 +34,10 @@ TEST_F(RouteChoice, ListsTheRoutesInGenerationOrderAndPreviewsTheFirst) {
     EXPECT_EQ(dialog->SelectedIndex(), 0);
     EXPECT_EQ(t.board().RoutePreview(), routes[0]);
     EXPECT_EQ(dialog->size(), QSize(228, 270));
-    EXPECT_EQ(dialog->ConfirmButton()->Caption(), QString::fromUtf8("确定"));
+    // Its bitmap's size, centred over the template's control at (80, 231, 53, 24).
+    EXPECT_EQ(dialog->ConfirmButton()->size(), platform::Resources::Bitmap(209).size());
+    EXPECT_EQ(dialog->ConfirmButton()->geometry().center(), QRect(80, 231, 53, 24).center());
+    EXPECT_TRUE(dialog->ConfirmButton()->CaptionOrigin().has_value());
 
     // Moving the selection moves the preview at once.
     dialog->List()->setCurrentRow(1);
@@ -60,6 +63,7 @@ TEST_F(RouteChoice, EveryWayOfEndingTakesTheSelectedRoute) {
             QApplication::processEvents();
             dialog->Select(selected);
             end(*dialog);
+            t.env.clock().advance(0); // the button's press arrives as a posted message
             EXPECT_TRUE(dialog->Ended()) << what;
             EXPECT_EQ(dialog->Result(), selected) << what;
             EXPECT_EQ(dialog->finishModal(platform::kCloseBox), selected) << what << ": the first end counts";
