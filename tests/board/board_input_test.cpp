@@ -48,8 +48,12 @@ TEST_P(BoardInput, TheRotatedBoardDrawsEachSquareWhereTheMirroredOneIsUnrotated)
 TEST_P(BoardInput, AnEmptySquareOrTheMarginDoesNothingAndIsSilent) {
     OwnTurn();
     const QSize size = t.board().size();
+    // The right and bottom margins lie beyond the last column and row; there the square formula would
+    // name a real square of the next row if the point were not tested first.
+    const int row1 = t.board().BoardToPixel(CBasePoint(0, 1)).y();
+    const int column1 = t.board().BoardToPixel(CBasePoint(1, 0)).x();
     for (const QPoint at : {t.Pixel(Empty()), QPoint(0, 0), QPoint(size.width() - 1, size.height() - 1),
-                            QPoint(size.width() - 1, 0)}) {
+                            QPoint(size.width() - 1, row1), QPoint(column1, size.height() - 1)}) {
         t.Click(at);
         EXPECT_FALSE(t.board().HasSelection()) << at.x() << "," << at.y();
     }
