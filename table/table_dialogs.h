@@ -1,0 +1,53 @@
+#pragma once
+// The table's dialogs as the flow, the buttons and the frame ask for them. Requests, answers, notices
+// and the result are modeless: each is made on the heap, owns itself and goes away when it closes, so
+// the table keeps receiving while it is open. The confirmation, the frame's notices and the exit request
+// run modally through the prompter.
+
+#include "table/negotiation_dialog.h"
+
+#include <functional>
+
+namespace tavlero {
+
+class CTableDialogs final : public DialogsPort {
+public:
+    CTableDialogs(TableContext& table, OutgoingPort& outgoing, SeatsPort& seats, const CBaseDiagram& diagram);
+
+    // What the exit dialog calls to end the table (the frame's CloseTable).
+    void SetCloseTable(std::function<void()> close) { m_closeTable = std::move(close); }
+
+    // --- DialogsPort ---
+    void ShowSwapAnswer(const QString& text) override;
+    void ShowTakeBackAnswer(const ThreeValues& request) override;
+    void ShowDrawAnswer(const QString& text, const ThreeValues& offer) override;
+    void ShowResumeAnswer(const QString& text) override;
+    void ShowAdjournAnswer(const QString& text) override;
+    void ShowInformation(const QString& text) override;
+    void ShowResult(const ScoreBlock& scores, const QString& headline) override;
+    void OpenSwapRequest() override;
+    void OpenTakeBackRequest() override;
+    void OpenDrawRequest() override;
+    int Verify(const QString& text) override;
+
+    // --- What the frame shows ---
+    // Empty captions keep "确定" and "取消".
+    bool Verify(const QString& text, const QString& agreeText, const QString& refuseText);
+    void InformModal(const QString& text);
+    void OpenExitAnswer(std::int16_t requesterSeat, const QString& text);
+    void RunExitRequest();
+
+    DialogEnv Env() const;
+
+private:
+    template <class Dialog>
+    Dialog* Modeless(bool request, const QString& text, ThreeValues fields = {0, 0, 1});
+
+    TableContext& m_table;
+    OutgoingPort& m_outgoing;
+    SeatsPort& m_seats;
+    const CBaseDiagram& m_diagram;
+    std::function<void()> m_closeTable;
+};
+
+} // namespace tavlero

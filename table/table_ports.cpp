@@ -1,0 +1,27 @@
+#include "table/table_ports.h"
+
+#include "platform/table_context.h"
+#include "players/player_manager.h"
+#include "protocol/connection/communication_layer.h"
+#include "records/resume_manager.h"
+
+namespace tavlero {
+
+CTablePortSet::CTablePortSet(TableContext& table, const CBaseDiagram& diagram)
+    : m_seats(table.Single<CPlayerManager>()), m_outgoing(table.Single<CCommunicationLayer>()),
+      m_services(table), m_dialogs(table, m_outgoing, m_seats, diagram), m_host(m_dialogs, m_services) {
+    CResumeManager::SetSaveConfirmer(
+        [this](const QString& text, const QString& saveCaption, const QString& discardCaption) {
+            return m_dialogs.Verify(text, saveCaption, discardCaption);
+        });
+}
+
+CTablePortSet::~CTablePortSet() {
+    CResumeManager::SetSaveConfirmer(nullptr);
+}
+
+RecordLoader CTablePortSet::Loader() {
+    return [this](const QString& path) { return m_services.LoadRecord(path); };
+}
+
+} // namespace tavlero

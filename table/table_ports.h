@@ -1,0 +1,48 @@
+#pragma once
+// Everything the board, the buttons, the dialogs and the frame's connection reach of the table, over the
+// table's real objects: the player registry, the outgoing path, the clock settings, saving and the
+// settings, the dialogs, and the frame's host. The main view makes one for the table and hands its parts
+// out as the ports.
+//
+// While it exists, a finished game asks "本局游戏结束，您要保存棋局么？" with the table's confirmation
+// dialog.
+
+#include "table/start_replay.h"
+#include "table/table_dialogs.h"
+#include "table/table_frame_host.h"
+#include "table/table_outgoing.h"
+#include "table/table_seats.h"
+#include "table/table_services.h"
+
+namespace tavlero {
+
+class CBaseDiagram;
+class TableContext;
+
+class CTablePortSet {
+public:
+    CTablePortSet(TableContext& table, const CBaseDiagram& diagram);
+    ~CTablePortSet();
+    CTablePortSet(const CTablePortSet&) = delete;
+    CTablePortSet& operator=(const CTablePortSet&) = delete;
+
+    SeatsPort& Seats() { return m_seats; }
+    OutgoingPort& Outgoing() { return m_outgoing; }
+    TablePort& Table() { return m_services; }
+    CTableDialogs& Dialogs() { return m_dialogs; }
+    CTableFrameHost& Host() { return m_host; }
+    // The load button's reader of record files.
+    RecordLoader Loader();
+
+    // The frame's CloseTable, for the exit dialog.
+    void SetCloseTable(std::function<void()> close) { m_dialogs.SetCloseTable(std::move(close)); }
+
+private:
+    CTableSeats m_seats;
+    CTableOutgoing m_outgoing;
+    CTableServices m_services;
+    CTableDialogs m_dialogs;
+    CTableFrameHost m_host;
+};
+
+} // namespace tavlero

@@ -1,0 +1,45 @@
+#include "table/table_services.h"
+
+#include "platform/table_context.h"
+#include "players/player_time_control.h"
+#include "records/resume_manager.h"
+#include "skin/settings.h"
+#include "skin/skin_manager.h"
+
+namespace tavlero {
+
+namespace {
+
+RecordSaveSettings SaveSettingsOf(TableContext& table) {
+    const TableSettings& settings = table.Single<TableSettings>();
+    return RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)};
+}
+
+} // namespace
+
+void CTableServices::SetClockSettings(std::int16_t totalTime, std::int16_t moveTime,
+                                      std::int16_t moveAllowance) {
+    m_table.Single<CPlayerTimeControl>().SetTimes(totalTime, moveTime, moveAllowance);
+}
+
+void CTableServices::SaveGame(SaveMode mode) {
+    CResumeManager(SaveSettingsOf(m_table), m_table).SaveGame(mode);
+}
+
+bool CTableServices::SoundOn() const {
+    return m_table.Single<TableSettings>().sound != 0;
+}
+
+QString CTableServices::SkinTitle() const {
+    return TableTitle();
+}
+
+std::optional<GameRecord> CTableServices::LoadRecord(const QString& path) {
+    GameRecord record;
+    if (!CResumeManager(SaveSettingsOf(m_table), m_table).LoadRecord(path, record)) {
+        return std::nullopt;
+    }
+    return record;
+}
+
+} // namespace tavlero
