@@ -65,8 +65,11 @@ void CNegotiationDialog::Build() {
     m_label->setGeometry(0, 40, size.width(), 115);
     m_label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     m_label->setWordWrap(true);
+    // A sentence wider than the dialog wraps inside its frame, not on it.
+    m_label->setContentsMargins(10, 0, 10, 0);
+    m_label->setTextFormat(Qt::RichText);
     m_label->setStyleSheet(QStringLiteral("color: rgb(6,121,212); background: transparent;"));
-    m_label->setText(TextToShow());
+    ShowText(OpeningText());
 
     // From (width - 40, 3) to (width - 8, 35), the right and bottom edges outside.
     m_closeBox = MakeDialogButton(this, command::kRefuse, {}, {}, QRect(size.width() - 40, 3, 32, 32),
@@ -76,9 +79,12 @@ void CNegotiationDialog::Build() {
         m_buttons.push_back(MakeDialogButton(this, spec.command, spec.caption, spec.tooltip, spec.rect));
     }
     if (m_style == CountStyle::CountControl && !m_buttons.empty()) {
+        // Its bottom on the bottom of the last button as it is seen (a look lower than its control is
+        // centred in it).
         const QRect last = m_buttons.back()->geometry();
+        const int bottom = last.top() + ButtonLookArea(last.size()).bottom() + 1;
         m_count = new QLabel(this);
-        m_count->setGeometry(last.right() + 1 + 10, last.bottom() + 1 - 20, 20, 20);
+        m_count->setGeometry(last.right() + 1 + 10, bottom - 20, 20, 20);
         m_count->setStyleSheet(QStringLiteral("color: rgb(6,121,212); background: transparent;"));
         m_count->setText(QString::number(m_countdown));
     }
@@ -128,13 +134,19 @@ void CNegotiationDialog::StartCountdown() {
     m_env.context.GetTimers().start(*this, kTimerId, 1000);
 }
 
+void CNegotiationDialog::ShowText(const QString& text) {
+    m_shown = text;
+    // Lines one font height apart: two lines then fit between the title band and the buttons.
+    m_label->setText(QStringLiteral("<div style=\"line-height: 80%\">%1</div>").arg(text.toHtmlEscaped()));
+}
+
 void CNegotiationDialog::ShowSeconds(int left) {
     switch (m_style) {
     case CountStyle::TextThenSeconds:
-        m_label->setText(QStringLiteral("%1[%2]").arg(TextToShow()).arg(left));
+        ShowText(QStringLiteral("%1[%2]").arg(TextToShow()).arg(left));
         break;
     case CountStyle::SecondsThenText:
-        m_label->setText(QStringLiteral("[%1]%2").arg(left).arg(TextToShow()));
+        ShowText(QStringLiteral("[%1]%2").arg(left).arg(TextToShow()));
         break;
     case CountStyle::CountControl:
         if (m_count) {
@@ -282,6 +294,10 @@ CDialogPeace::CDialogPeace(DialogEnv env)
     : CNegotiationDialog(std::move(env), QStringLiteral("您真的要和棋么？"), QStringLiteral("和棋确认"), 30,
                          CountStyle::SecondsThenText) {
     m_answerTitle = QStringLiteral("和棋应答");
+}
+
+QString CDialogPeace::OpeningText() const {
+    return QStringLiteral("[%1]%2").arg(m_countdown).arg(TextToShow());
 }
 
 void CDialogPeace::Answer(int command) {

@@ -60,7 +60,7 @@ public:
     // The dialog's result: 1 after 8001, 0 otherwise.
     int Result() const { return m_result; }
     bool Closed() const { return m_closed; }
-    QString ShownText() const { return m_label ? m_label->text() : m_text; }
+    QString ShownText() const { return m_label ? m_shown : m_text; }
     QString CountText() const { return m_count ? m_count->text() : QString(); }
     const std::vector<CBitmapViewer*>& Buttons() const { return m_buttons; }
     CBitmapViewer* CloseBox() const { return m_closeBox; }
@@ -93,6 +93,8 @@ protected:
     virtual QSize DialogSize() const { return {220, 115}; }
     virtual std::vector<ButtonSpec> Layout(QSize size) const;
     virtual QString TextToShow() const { return m_text; }
+    // What the text control shows when the window is made.
+    virtual QString OpeningText() const { return TextToShow(); }
     virtual bool Draggable() const { return true; }
     virtual bool PaintsTitle() const { return true; }
     // The notice closes without answering when its time is up.
@@ -109,6 +111,7 @@ protected:
     void Build();
     void StartCountdown();
     void ShowSeconds(int secondsLeft);
+    void ShowText(const QString& text);
     void Close();
     static std::vector<ButtonSpec> TwoButtons(QSize size, bool request);
 
@@ -126,6 +129,7 @@ protected:
     bool m_closed = false;
     bool m_built = false;
     QLabel* m_label = nullptr;
+    QString m_shown; // the text control's text
     QLabel* m_count = nullptr;
     CBitmapViewer* m_closeBox = nullptr;
     std::vector<CBitmapViewer*> m_buttons;
@@ -164,6 +168,8 @@ public:
 
 protected:
     void Answer(int command) override;
+    // Opens with the whole countdown already in front of the text.
+    QString OpeningText() const override;
 };
 
 // A notice with one button.

@@ -12,6 +12,7 @@
 #include "tests/table/flow_fakes.h"
 #include "tests/table/test_mouse.h"
 
+#include <QDir>
 #include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
@@ -159,7 +160,16 @@ TEST_F(ButtonBoardTest, PaintsTheTableBackgroundUnderThePanel) {
     CButtonBoard& b = *panel->Board();
     panel->Layout(0, 0, 0, 0);
     const CSkinManager& skin = GetSkinManager();
+    // Some enabled, one under the mouse, for the picture.
+    b.EnableButton(button::kStart, true);
+    b.EnableButton(button::kSwap, true);
+    mouse.Move(*b.ButtonWindow(button::kSwap));
     const QImage shot = b.grab().toImage();
+    const QString folder = qEnvironmentVariableIsSet("TAVLERO_RENDER_DIR")
+                               ? qEnvironmentVariable("TAVLERO_RENDER_DIR")
+                               : QStringLiteral("/tmp/tavlero-table-dialogs");
+    QDir().mkpath(folder);
+    shot.scaled(shot.size() * 2).save(folder + "/button-panel.png");
     const QPoint under(skin.buttonboardrect.left, skin.buttonboardrect.top);
     // Between two buttons the table shows.
     for (const QPoint p : {QPoint(63, 3), QPoint(66, 20), QPoint(545, 27)}) {
