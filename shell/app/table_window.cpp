@@ -1,13 +1,94 @@
 #include "shell/app/table_window.h"
 
+#include "platform/gbk.h"
+#include "platform/table_context.h"
+#include "players/player_manager.h"
+#include "players/view/main_frame.h"
+#include "players/view/main_view.h"
 #include "players/view/table_ports.h"
-#include "shell/headless_table_window.h"
+#include "protocol/connection/tcp_socket_control.h"
+#include "shell/player_manager_people.h"
+#include "shell/table_window_port.h"
+#include "skin/head_pictures.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <deque>
 
 namespace tavlero {
 
+namespace {
+
+class FrameTableWindow final : public TableWindowPort {
+public:
+    FrameTableWindow(TableContext& table, CTablePorts& ports, std::function<void()> closed)
+        : m_table(table), m_ports(ports), m_closed(std::move(closed)) {}
+
+    ~FrameTableWindow() override {
+        // The frame and its connection go before the control and the people they use.
+        m_frame.reset();
+    }
+
+    bool TableExists() const override { return m_frame != nullptr; }
+
+    CFrameConnection& OpenTable() override {
+        if (!m_frame) {
+            CHeadPictureSet& heads = GetHeadPictures();
+            if (!heads.IsLoaded()) {
+                heads.Load();
+            }
+            m_control = std::make_unique<TcpSocketControl>();
+            m_people = std::make_unique<PlayerManagerPeople>(m_table.Single<CPlayerManager>());
+            m_frame = std::make_unique<CMainFrame>(m_table, m_ports, *m_control, *m_people);
+            m_frame->SetClosedHandler(m_closed);
+            m_frame->View()->Create();
+        }
+        return m_frame->Connection();
+    }
+
+    CFrameConnection* Connection() override { return m_frame ? &m_frame->Connection() : nullptr; }
+
+    void ShowAndUpdate() override {
+        if (!m_frame) {
+            return;
+        }
+        if (!m_placed) {
+            // Shown as a maximised window would be: at the top left of the screen's free area.
+            if (QScreen* screen = QGuiApplication::primaryScreen()) {
+                m_frame->move(screen->availableGeometry().topLeft());
+            }
+            m_placed = true;
+        }
+        m_frame->show();
+        m_frame->raise();
+        m_frame->update();
+    }
+
+    void QueueChat(LobbyChatLine line) override {
+        // The chat panel comes with its own window; a notice goes where the table's notices go now.
+        if (line.kind == LobbyChatLine::Kind::kNotice) {
+            m_ports.ChatNotice(FromGbk(line.text));
+        } else {
+            m_adverts.push_back(std::move(line));
+        }
+    }
+
+private:
+    TableContext& m_table;
+    CTablePorts& m_ports;
+    std::function<void()> m_closed;
+    std::unique_ptr<CSocketControl> m_control;
+    std::unique_ptr<PlayerManagerPeople> m_people;
+    std::unique_ptr<CMainFrame> m_frame;
+    std::deque<LobbyChatLine> m_adverts;
+    bool m_placed = false;
+};
+
+} // namespace
+
 std::unique_ptr<TableWindowPort> MakeTableWindow(TableContext& table, CTablePorts& ports,
-                                                 std::function<void()>) {
-    return std::make_unique<HeadlessTableWindow>(table, ports, nullptr);
+                                                 std::function<void()> closed) {
+    return std::make_unique<FrameTableWindow>(table, ports, std::move(closed));
 }
 
 } // namespace tavlero

@@ -1,0 +1,586 @@
+#include "players/view/main_view.h"
+
+#include "companions/shell_open.h"
+#include "companions/web_view.h"
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "platform/table_context.h"
+#include "players/player_manager.h"
+#include "players/player_time_control.h"
+#include "players/view/main_frame.h"
+#include "players/view/table_ports.h"
+#include "protocol/connection/message_rev.h"
+#include "protocol/game_records.h"
+#include "protocol/message_types.h"
+#include "protocol/small_records.h"
+#include "records/resume_manager.h"
+#include "skin/game_style.h"
+#include "skin/head_pictures.h"
+#include "skin/settings.h"
+#include "skin/settings_dialog.h"
+#include "skin/skin_draw.h"
+#include "skin/skin_manager.h"
+#include "table/board/board_diagram.h"
+#include "table/board/board_imp.h"
+#include "table/board/board_show_elements.h"
+#include "table/button_board_imp.h"
+#include "table/negotiation_dialog.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace tavlero {
+
+namespace {
+
+template <class Record> std::optional<Record> Decode(std::span<const std::uint8_t> body) {
+    auto decoded = Record::Decode(body);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return *decoded;
+}
+
+QFont SkinFont(const std::string& name, std::int32_t size) {
+    QFont font(FromGbk(name));
+    font.setPixelSize(size > 0 ? size : 12);
+    return font;
+}
+
+// The chat notices of a failed magic action, by reason.
+QString MagicFailureText(std::int16_t reason) {
+    switch (reason) {
+    case 1:
+        return QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！");
+    case 3:
+        return QStringLiteral("发送频率太高,魔法动作发送失败！");
+    case 4:
+        return QStringLiteral("发送频率太高,超出本局上限！");
+    case 7:
+        return QStringLiteral("本游戏不支持魔法动作！");
+    default:
+        return QStringLiteral("魔法动作发送失败！");
+    }
+}
+
+} // namespace
+
+CMainView::CMainView(TableContext& table, CTablePorts& ports, CMainFrame& frame)
+    : QWidget(&frame), m_table(table), m_ports(ports), m_frame(frame),
+      m_clock(std::make_unique<GameClock>(table, *this, *this)),
+      m_shell(std::make_unique<DesktopShellOpen>()) {
+    setObjectName(QString::number(CMainFrame::kViewId));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CMainView::~CMainView() {
+    m_table.GetTimers().stop(*this, kClockTimerId);
+    // The buttons go before the board, whose panel releases the table's single objects.
+    m_buttons.reset();
+    m_board.reset();
+}
+
+void CMainView::Create() {
+    if (m_created) {
+        return;
+    }
+    m_created = true;
+    LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
+
+    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    const std::int16_t mySeat = players.GetMySeat();
+    for (const auto& [seat, person] : players.Seated()) {
+        if (seat == mySeat) {
+            m_clock->Bottom().seat = seat;
+            m_bottom.userId = person.id;
+        } else {
+            m_clock->Top().seat = seat;
+            m_top.userId = person.id;
+        }
+    }
+
+    m_font = QFont(QStringLiteral("宋体"));
+    m_font.setPixelSize(12);
+    m_font.setWeight(QFont::Medium);
+    const CSkinManager& skin = GetSkinManager();
+    m_rects[kClose] = skin.sysbtnexit.ToQRect();
+    m_rects[kMinimise] = skin.sysbtnmin.ToQRect();
+    m_rects[kHall] = skin.m_hallButtonRect.ToQRect();
+    m_rects[kSettings] = skin.m_setButtonRect.ToQRect();
+    m_rects[kHelp] = skin.m_helpButtonRect.ToQRect();
+    m_rects[kExit] = skin.m_exitButtonRect.ToQRect();
+    m_rects[kAction] = skin.actionbuttonrect.ToQRect();
+
+    CFrameConnection& connection = m_frame.Connection();
+    connection.RegisterWindow(this);
+
+    m_board = std::make_unique<CChnChessBoardImp>(m_table, BoardPorts{m_ports, m_ports, m_ports, m_ports});
+    m_board->Attach(this, &m_frame);
+    if (QWidget* board = m_board->WindowHandle()) {
+        board->hide();
+        connection.RegisterWindow(board);
+    }
+    RecordLoader load = [this](const QString& path) -> std::optional<GameRecord> {
+        const TableSettings& settings = m_table.Single<TableSettings>();
+        GameRecord record;
+        CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)},
+                              m_table);
+        if (!loader.LoadRecord(path, record)) {
+            return std::nullopt;
+        }
+        return record;
+    };
+    m_buttons = std::make_unique<CButtonBoardImp>(
+        m_table, GetDiagram(m_table), ButtonBoardPorts{*this, m_ports, m_ports, m_ports, m_ports, load});
+    m_buttons->Attach(this, &m_frame);
+    if (QWidget* buttons = m_buttons->WindowHandle()) {
+        buttons->hide();
+        connection.RegisterWindow(buttons);
+    }
+    // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
+
+    m_advert = new CWebView(this, m_shell.get());
+    m_advert->setObjectName(QString::number(CWebView::kControlId));
+    const LobbySettings& lobby = m_table.Lobby;
+    m_advert->Navigate(CWebView::AdvertisementAddress(FromGbk(lobby.advertUrl), lobby.gametype, lobby.subtype,
+                                                      lobby.roomNumber));
+    LayoutPanels();
+}
+
+void CMainView::resizeEvent(QResizeEvent*) {
+    LayoutPanels();
+}
+
+void CMainView::LayoutPanels() {
+    if (!m_created) {
+        return;
+    }
+    const CSkinManager& skin = GetSkinManager();
+    if (m_board) {
+        const SkinRect& r = skin.chessboardrect;
+        m_board->Layout(r.left, r.top, r.Width(), r.Height());
+        if (QWidget* board = m_board->WindowHandle()) {
+            board->show();
+        }
+    }
+    if (m_buttons) {
+        const SkinRect& r = skin.buttonboardrect;
+        m_buttons->Layout(r.left, r.top, r.Width(), r.Height());
+        if (QWidget* buttons = m_buttons->WindowHandle()) {
+            buttons->show();
+        }
+    }
+    if (m_advert != nullptr) {
+        m_advert->setGeometry(skin.m_advRect.ToQRect());
+        m_advert->show();
+    }
+}
+
+// --- Server messages ------------------------------------------------------------------------------------
+
+bool CMainView::event(QEvent* e) {
+    return platform::deliverMessage(e, *this) || QWidget::event(e);
+}
+
+void CMainView::onMessage(const platform::Message& message) {
+    if (message.id != platform::WM_SERVER_MESSAGE) {
+        return;
+    }
+    if (const CMessageRev* received = ReceivedMessage(message)) {
+        OnServerMessage(received->type(), received->body());
+    }
+}
+
+void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
+    const bool localFirst = seat == m_table.Single<CPlayerManager>().GetMySeat();
+    m_bottom.side = localFirst ? 0 : 1;
+    m_top.side = localFirst ? 1 : 0;
+}
+
+void CMainView::ChangeMoveNumbers(std::int16_t by) {
+    m_clock->Top().moveNumber = static_cast<std::int16_t>(m_clock->Top().moveNumber - by);
+    m_clock->Bottom().moveNumber = static_cast<std::int16_t>(m_clock->Bottom().moveNumber - by);
+}
+
+void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t> body) {
+    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    m_clock->HandleMessage(type, body);
+    switch (type) {
+    case MSG_GAME_SETTINGS:
+        if (const auto settings = Decode<GameSettings>(body)) {
+            SidesFromFirstMoveSeat(settings->firstMoveSeat);
+            players.SetFirstMoveSeat(settings->firstMoveSeat);
+            players.SetSeatToMove(settings->firstMoveSeat);
+            players.AssignSides(m_table.BottomSide);
+            update();
+        }
+        break;
+    case MSG_SWAP_REPLY:
+        if (const auto reply = Decode<ThreeValues>(body); reply && reply->value1 != 0) {
+            std::swap(m_top.side, m_bottom.side);
+            if (players.GetMe() != nullptr) {
+                SidesFromFirstMoveSeat(reply->value2);
+            }
+            update();
+        }
+        break;
+    case MSG_GAME_BEGIN:
+        if (const auto begin = Decode<SeatPair>(body); begin && m_table.OfflineReview && begin->seat == 0) {
+            m_clock->Bottom().seat = 0;
+            m_bottom.side = 0;
+            m_clock->Top().seat = 1;
+            m_top.side = 1;
+        }
+        update();
+        break;
+    case MSG_MOVE:
+        update();
+        break;
+    case MSG_TAKEBACK_REQUEST:
+        if (const auto request = Decode<ThreeValues>(body); request && m_table.OfflineReview) {
+            ChangeMoveNumbers(request->value2);
+            update();
+        }
+        break;
+    case MSG_TAKEBACK_REPLY:
+        if (const auto reply = Decode<FourValues>(body); reply && reply->value3 != 0) {
+            ChangeMoveNumbers(reply->value2);
+            update();
+        }
+        break;
+    case MSG_RESTORE_IDLE:
+        if (const auto settings = Decode<RestoreSettings>(body)) {
+            m_table.RestorePhase = 2;
+            SidesFromFirstMoveSeat(settings->firstMoveSeat);
+            update();
+        }
+        break;
+    case MSG_RESTORE_TABLE:
+        if (const auto state = Decode<RestoreState>(body)) {
+            SidesFromFirstMoveSeat(state->firstMoveSeat);
+            update();
+        }
+        break;
+    case MSG_SEQUENCE_HANDSHAKE:
+        m_handshakeSeen = true;
+        break;
+    case MSG_MAGIC_ACTION_FAILED:
+        if (const auto failed = Decode<SeatPair>(body)) {
+            m_ports.ChatNotice(MagicFailureText(failed->value1));
+        }
+        break;
+    case MSG_PERSON_LIST:
+        // The clock put the local user's seat at the bottom; the user ids follow the seats.
+        if (const TablePerson* bottom =
+                players.GetSeated(static_cast<std::int16_t>(m_clock->Bottom().seat))) {
+            m_bottom.userId = bottom->id;
+        }
+        if (const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(m_clock->Top().seat))) {
+            m_top.userId = top->id;
+        }
+        update();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainView::onTimer(int id) {
+    if (id == kClockTimerId) {
+        m_clock->Tick();
+    }
+}
+
+void CMainView::BringToForeground() {
+    QWidget* top = window();
+    if (top->isMinimized()) {
+        top->showNormal();
+    }
+    top->raise();
+    top->activateWindow();
+}
+
+void CMainView::SendResult(const FourValues& result) {
+    m_ports.SendRecord(MSG_GAME_RESULT, result);
+}
+
+void CMainView::StartPosition() {
+    if (m_board && m_board->Board() != nullptr) {
+        m_board->Board()->Flow().StartPosition();
+        m_board->Board()->Repaint();
+    }
+}
+
+void CMainView::OpenRecordStudy() {
+    // The study board comes with its own window; until then the button does nothing.
+}
+
+// --- Painting -------------------------------------------------------------------------------------------
+
+const QImage& CMainView::ButtonImage(SysButton button) const {
+    const CSkinManager& skin = GetSkinManager();
+    switch (button) {
+    case kClose:
+        return skin.m_bmpClose;
+    case kMinimise:
+        return skin.m_bmpMin;
+    case kHall:
+        return skin.m_bmpHall;
+    case kSettings:
+        return skin.m_bmpSet;
+    case kHelp:
+        return skin.m_bmpHelp;
+    case kExit:
+        return skin.m_bmpExit;
+    default:
+        return skin.m_bmpAction;
+    }
+}
+
+QRect CMainView::TurnIndicatorRect() const {
+    const std::int16_t toMove = m_table.Single<CPlayerManager>().GetSeatToMove();
+    const CSkinManager& skin = GetSkinManager();
+    if (toMove >= 0 && toMove == m_clock->Top().seat && m_top.side >= 0) {
+        return skin.topcolorrect.ToQRect();
+    }
+    if (toMove >= 0 && toMove == m_clock->Bottom().seat && m_bottom.side >= 0) {
+        return skin.bottomcolorrect.ToQRect();
+    }
+    return {};
+}
+
+void CMainView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const CSkinManager& skin = GetSkinManager();
+    if (!skin.m_bmpBack.isNull()) {
+        painter.drawImage(0, 0, skin.m_bmpBack);
+    } else {
+        painter.fillRect(rect(), QColor(0x3a, 0x2a, 0x1c));
+    }
+    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(m_clock->Top().seat));
+    const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(m_clock->Bottom().seat));
+
+    if (top != nullptr && bottom != nullptr) {
+        CHeadPictureSet& heads = GetHeadPictures();
+        const std::pair<const TablePerson*, SkinRect> pictures[] = {{top, skin.topheadpicrect},
+                                                                    {bottom, skin.bottomheadpicrect}};
+        for (const auto& [person, where] : pictures) {
+            if (person->headpicid >= 0 && static_cast<std::size_t>(person->headpicid) < heads.Count() &&
+                !where.IsEmpty()) {
+                heads.At(person->headpicid).paint(&painter, where.ToQRect());
+            }
+        }
+    }
+
+    const QRect indicator = TurnIndicatorRect();
+    if (!indicator.isEmpty()) {
+        const std::int16_t side = indicator == skin.topcolorrect.ToQRect() ? m_top.side : m_bottom.side;
+        if (const CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+            const QImage cell = elements->PieceCell(static_cast<std::uint8_t>(0x02 | (side << 4)));
+            if (!cell.isNull()) {
+                painter.drawImage(indicator, cell);
+            }
+        }
+    }
+
+    for (int b = kClose; b < kAction; ++b) {
+        const QImage& image = ButtonImage(static_cast<SysButton>(b));
+        const QRect& r = m_rects[b];
+        if (image.isNull() || r.isEmpty()) {
+            continue;
+        }
+        const int w = r.width();
+        DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, m_states[b] * w, 0, w,
+                        image.height(), kKeyBlack);
+    }
+    // The magic-action button; its animated image comes with the magic actions.
+    if (!skin.m_bmpAction.isNull() && !m_rects[kAction].isEmpty()) {
+        const QRect& r = m_rects[kAction];
+        const int w = r.width();
+        DrawTransparent(painter, r.left(), r.top(), w, r.height(), skin.m_bmpAction, m_states[kAction] * w, 0,
+                        w, skin.m_bmpAction.height(), kKeyBlack);
+    }
+
+    const QString title = FromGbk(skin.title);
+    if (title.size() > 1) {
+        painter.setFont(m_font);
+        painter.setPen(ToQColor(skin.titlecolor));
+        const QRect titleRect(skin.titlexoffset, skin.titleyoffset, width() - skin.titlexoffset,
+                              painter.fontMetrics().height());
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    }
+
+    if (top != nullptr && bottom != nullptr) {
+        PaintPanels(painter);
+    }
+}
+
+void CMainView::PaintPanels(QPainter& painter) {
+    PaintPanel(painter, m_clock->Top(), m_top, true);
+    PaintPanel(painter, m_clock->Bottom(), m_bottom, false);
+
+    const CSkinManager& skin = GetSkinManager();
+    const CPlayerTimeControl& control = m_table.Single<CPlayerTimeControl>();
+    painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
+    painter.setPen(ToQColor(skin.timeinfocolor));
+    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    painter.drawText(skin.totaltimerect.ToQRect(), flags, GameClock::FormatSetting(control.TotalTime));
+    painter.drawText(skin.pacetimerect.ToQRect(), flags, GameClock::FormatSetting(control.MoveTime));
+    painter.drawText(skin.paceaddtimerect.ToQRect(), flags, QString::number(control.MoveAllowance));
+}
+
+void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
+    const CSkinManager& skin = GetSkinManager();
+    const TablePerson* person =
+        m_table.Single<CPlayerManager>().GetSeated(static_cast<std::int16_t>(clock.seat));
+    if (person == nullptr) {
+        return;
+    }
+    const QRect nick = (top ? skin.topnicknamerect : skin.bottomnicknamerect).ToQRect();
+    const QRect user = (top ? skin.topusernamerect : skin.bottomusernamerect).ToQRect();
+    const QRect total = (top ? skin.toptotaltimerect : skin.bottomtotaltimerect).ToQRect();
+    const QRect pace = (top ? skin.toppacetimerect : skin.bottompacetimerect).ToQRect();
+    const QRect number = (top ? skin.toppacenumrect : skin.bottompacenumrect).ToQRect();
+    const QRect count = (top ? skin.toppiececount : skin.bottompiececount).ToQRect();
+
+    painter.setFont(SkinFont(skin.nicknamefontname, skin.nicknamefontsize));
+    painter.setPen(ToQColor(skin.nicknamecolor));
+    DrawFormattedText(
+        painter, nick,
+        skin.m_nicknameFormat.Fit(FromGbk(person->nickname), painter.fontMetrics(), nick.width()),
+        skin.m_nicknameFormat);
+
+    painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
+    painter.setPen(ToQColor(skin.personinfocolor));
+    DrawFormattedText(
+        painter, user,
+        skin.m_usernameFormat.Fit(FromGbk(person->username), painter.fontMetrics(), user.width()),
+        skin.m_usernameFormat);
+
+    const bool hot = m_table.TableState == 2 && m_clock->IsToMove(clock);
+    painter.setPen(ToQColor(hot ? skin.hotinfocolor : skin.timeinfocolor));
+    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    painter.drawText(total, flags, GameClock::FormatClock(m_clock->RemainingTotal(clock)));
+    painter.drawText(pace, flags, GameClock::FormatClock(m_clock->RemainingMoveTime(clock)));
+    painter.setPen(ToQColor(skin.timeinfocolor));
+    painter.drawText(number, flags, QString::number(clock.moveNumber));
+    if (panel.side >= 0) {
+        painter.drawText(count, flags, QString::number(GetDiagram(m_table).CountPieces(panel.side)));
+    }
+}
+
+// --- Mouse ----------------------------------------------------------------------------------------------
+
+int CMainView::ButtonAt(QPoint p) const {
+    for (int b = 0; b < kButtonCount; ++b) {
+        if (!m_rects[b].isEmpty() && m_rects[b].contains(p)) {
+            return b;
+        }
+    }
+    return -1;
+}
+
+void CMainView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        return;
+    }
+    const int b = ButtonAt(e->position().toPoint());
+    if (b < 0) {
+        m_frame.CaptionPressed(e->globalPosition().toPoint());
+        return;
+    }
+    m_pressed = b;
+    m_states[b] = 2;
+    update(m_rects[b]);
+}
+
+void CMainView::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    for (int b = 0; b < kButtonCount; ++b) {
+        const int state = m_rects[b].contains(p) ? (m_pressed == b ? 2 : 1) : 0;
+        if (state != m_states[b]) {
+            m_states[b] = state;
+            update(m_rects[b]);
+        }
+    }
+    if (e->buttons() & Qt::LeftButton) {
+        m_frame.CaptionMoved(e->globalPosition().toPoint());
+    }
+}
+
+void CMainView::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        return;
+    }
+    const int pressed = m_pressed;
+    m_pressed = -1;
+    const int b = ButtonAt(e->position().toPoint());
+    for (int i = 0; i < kButtonCount; ++i) {
+        m_states[i] = i == b ? 1 : 0;
+    }
+    update();
+    m_frame.CaptionReleased();
+    if (b < 0 || b != pressed) {
+        return;
+    }
+    switch (b) {
+    case kClose:
+        m_frame.SystemClose();
+        break;
+    case kMinimise:
+        m_frame.SystemMinimise();
+        break;
+    case kHall:
+        OnHall();
+        break;
+    case kSettings:
+        OnSettings();
+        break;
+    case kHelp:
+        OnHelp();
+        break;
+    case kExit:
+        OnExit();
+        break;
+    default:
+        // The magic-action panel comes with the magic actions.
+        break;
+    }
+}
+
+void CMainView::mouseDoubleClickEvent(QMouseEvent*) {
+    m_frame.CaptionDoubleClicked();
+}
+
+// --- Commands -------------------------------------------------------------------------------------------
+
+void CMainView::OnHall() {
+    // The lobby's window belongs to another program, which a window here cannot raise on this desktop;
+    // as when no lobby window exists, nothing happens.
+}
+
+void CMainView::OnSettings() {
+    CDialogSet dialog(window(), window());
+    m_table.GetPrompter().runModal(dialog);
+    if (m_board && m_board->Board() != nullptr) {
+        m_board->Board()->Repaint();
+    }
+}
+
+void CMainView::OnHelp() {
+    m_shell->Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+}
+
+void CMainView::OnExit() {
+    // The same rules as the close box: leave at once, ask about a dropped opponent, a watcher's leave
+    // message, or the exit dialog during a game (which closes the table itself).
+    CFrameConnection& connection = m_frame.Connection();
+    if (connection.OnCloseRequest()) {
+        connection.CloseTable();
+    }
+}
+
+} // namespace tavlero

@@ -1,0 +1,150 @@
+// The table window as a person meets it: which seat sits at the bottom, what the panels show, the turn
+// indicator following the moves, the system buttons and dragging the window by its background.
+
+#include "protocol/game_records.h"
+#include "protocol/small_records.h"
+#include "table/button_ids.h"
+#include "tests/view/view_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tavlero::test {
+namespace {
+
+// Whether anything was painted over the skin's background inside the rectangle.
+bool PaintedOver(const QImage& shot, const QImage& background, const QRect& r) {
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            if (shot.pixelColor(x, y) != background.pixelColor(x, y)) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(MainView, TheLocalUserSitsAtTheBottomInEitherSeat) {
+    for (std::int16_t mySeat : {0, 1}) {
+        ViewTable t({1, mySeat});
+        EXPECT_EQ(t.view().BottomSeat(), mySeat);
+        EXPECT_EQ(t.view().TopSeat(), 1 - mySeat);
+        EXPECT_EQ(t.view().BottomPanel().userId, mySeat == 0 ? 1001u : 1002u);
+        EXPECT_EQ(t.view().TopPanel().userId, mySeat == 0 ? 1002u : 1001u);
+    }
+}
+
+TEST(MainView, PanelTextsOnlyWithBothPlayersSeated) {
+    ViewTable alone({1, 0, 1});
+    const QImage background = alone.skin().m_bmpBack.convertToFormat(QImage::Format_ARGB32);
+    const QRect nick = alone.skin().bottomnicknamerect.ToQRect();
+    const QRect clock = alone.skin().bottomtotaltimerect.ToQRect();
+    QImage shot = alone.Shot().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_FALSE(PaintedOver(shot, background, nick));
+    EXPECT_FALSE(PaintedOver(shot, background, clock));
+    EXPECT_FALSE(PaintedOver(shot, background, alone.skin().totaltimerect.ToQRect()));
+
+    ViewTable both({1, 0, 2});
+    shot = both.Shot().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(PaintedOver(shot, background, nick));
+    EXPECT_TRUE(PaintedOver(shot, background, clock));
+    EXPECT_TRUE(PaintedOver(shot, background, both.skin().topnicknamerect.ToQRect()));
+}
+
+TEST(MainView, SettingsFromTheServerDealThePanelSides) {
+    ViewTable t({1, 1});
+    // Seat 0 moves first: the local user in seat 1 plays side 1 at the bottom.
+    t.Broadcast(MSG_GAME_SETTINGS, GameSettings{0, 600, 30, 5, 3, 0, 0});
+    EXPECT_EQ(t.view().BottomPanel().side, 1);
+    EXPECT_EQ(t.view().TopPanel().side, 0);
+    // An agreed swap: seat 1 moves first now.
+    t.Broadcast(MSG_SWAP_REPLY, ThreeValues{0, 1, 1});
+    EXPECT_EQ(t.view().BottomPanel().side, 0);
+    EXPECT_EQ(t.view().TopPanel().side, 1);
+    // A refused swap changes nothing.
+    t.Broadcast(MSG_SWAP_REPLY, ThreeValues{0, 0, 0});
+    EXPECT_EQ(t.view().BottomPanel().side, 0);
+}
+
+TEST(MainView, TheTurnIndicatorMovesAfterEachMove) {
+    ViewTable t({1, 0, 2, true});
+    EXPECT_TRUE(t.view().TurnIndicatorRect().isEmpty()); // no sides before a game
+    t.ClickButton(button::kStart);
+    ASSERT_EQ(t.context().TableState, 2);
+    const QRect bottom = t.skin().bottomcolorrect.ToQRect();
+    const QRect top = t.skin().topcolorrect.ToQRect();
+    EXPECT_EQ(t.view().TurnIndicatorRect(), bottom);
+    for (int move = 0; move < 4; ++move) {
+        ASSERT_TRUE(t.PlayAMove());
+        EXPECT_EQ(t.view().TurnIndicatorRect(), move % 2 == 0 ? top : bottom) << "after move " << move;
+    }
+    // The indicator is painted there: a piece of the mover's colour over the background.
+    const QImage background = t.skin().m_bmpBack.convertToFormat(QImage::Format_ARGB32);
+    const QImage shot = t.Shot().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_TRUE(PaintedOver(shot, background, bottom));
+    EXPECT_FALSE(PaintedOver(shot, background, top));
+}
+
+TEST(MainView, SystemButtonsShowHoverAndPressedFrames) {
+    ViewTable t;
+    const QRect close = t.view().ButtonRect(CMainView::kClose);
+    ASSERT_FALSE(close.isEmpty());
+    QTest::mouseMove(&t.view(), close.center());
+    EXPECT_EQ(t.view().ButtonState(CMainView::kClose), 1);
+    QTest::mousePress(&t.view(), Qt::LeftButton, Qt::NoModifier, close.center());
+    EXPECT_EQ(t.view().ButtonState(CMainView::kClose), 2);
+    QTest::mouseMove(&t.view(), QPoint(2, t.view().height() / 2));
+    EXPECT_EQ(t.view().ButtonState(CMainView::kClose), 0);
+}
+
+TEST(MainView, TheMinimiseButtonMinimisesAndCloseAsksTheConnection) {
+    ViewTable t({1, 0, 2, true});
+    const QRect min = t.view().ButtonRect(CMainView::kMinimise);
+    ASSERT_FALSE(min.isEmpty());
+    QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier, min.center());
+    EXPECT_TRUE(t.frame->isMinimized() || t.frame->windowState().testFlag(Qt::WindowMinimized));
+
+    bool closed = false;
+    t.frame->SetClosedHandler([&closed] { closed = true; });
+    QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier,
+                      t.view().ButtonRect(CMainView::kClose).center());
+    t.Settle();
+    EXPECT_TRUE(closed); // offline review: the table leaves at once
+}
+
+TEST(MainView, DraggingTheBackgroundMovesTheWholeWindow) {
+    ViewTable t;
+    // A point of the background that no panel or button covers.
+    QPoint p(4, t.view().height() / 2);
+    ASSERT_EQ(t.view().childAt(p), nullptr);
+    const QPoint before = t.frame->pos();
+    QTest::mousePress(&t.view(), Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseMove(&t.view(), p + QPoint(40, 25));
+    QTest::mouseRelease(&t.view(), Qt::LeftButton, Qt::NoModifier, p + QPoint(40, 25));
+    EXPECT_EQ(t.frame->pos(), before + QPoint(40, 25));
+}
+
+TEST(MainFrame, SizedAndShapedByTheSkin) {
+    ViewTable t;
+    const QSize size(t.skin().size.cx - 1, t.skin().size.cy);
+    EXPECT_EQ(t.frame->size(), size);
+    EXPECT_EQ(t.view().geometry(), QRect(QPoint(0, 0), size));
+    EXPECT_TRUE(t.frame->windowFlags().testFlag(Qt::FramelessWindowHint));
+    // The region cuts the corners off.
+    const QRegion region = RoundedRegion(size, t.skin().rectangle.ToQSize());
+    EXPECT_FALSE(region.contains(QPoint(0, 0)));
+    EXPECT_TRUE(region.contains(QPoint(size.width() / 2, 0)));
+    EXPECT_TRUE(region.contains(QPoint(size.width() / 2, size.height() / 2)));
+}
+
+TEST(MainFrame, OnTopWhenTheSettingsSaySo) {
+    TestTable probe; // fresh folders and context for the settings file
+    for (std::uint8_t onTop : {0, 1}) {
+        ViewTable t;
+        t.context().Single<TableSettings>().showontop = onTop;
+        t.frame->ApplyShowOnTop();
+        EXPECT_EQ(t.frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop == 1);
+    }
+}
+
+} // namespace
+} // namespace tavlero::test
