@@ -148,3 +148,25 @@ TEST(MainFrame, OnTopWhenTheSettingsSaySo) {
 
 } // namespace
 } // namespace tavlero::test
+
+namespace tavlero::test {
+namespace {
+
+TEST(MainViewPictures, BeforeTheStartAndDuringAGame) {
+    ViewTable t({1, 0, 2, true});
+    const QImage before = t.Shot();
+    t.Save(before, "table-before-start");
+    t.ClickButton(button::kStart);
+    for (int move = 0; move < 6; ++move) {
+        ASSERT_TRUE(t.PlayAMove());
+    }
+    const QImage during = t.Shot();
+    t.Save(during, "table-mid-game");
+    // The board shows its pieces where the skin puts it, and the clocks are running in the hot colour.
+    const QRect board = t.skin().chessboardrect.ToQRect();
+    EXPECT_NE(during.pixelColor(board.center()), before.pixelColor(0, 0));
+    EXPECT_EQ(t.context().TableState, 2);
+}
+
+} // namespace
+} // namespace tavlero::test

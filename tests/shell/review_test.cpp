@@ -1,0 +1,186 @@
+// Opening a record without the lobby: the placeholder players, the path as the command line gives it,
+// the record's board size, the replay of every move, and the failures.
+
+#include "platform/gbk.h"
+#include "players/player_manager.h"
+#include "players/view/main_frame.h"
+#include "players/view/main_view.h"
+#include "players/view/table_ports.h"
+#include "protocol/connection/protocol_state_access.h"
+#include "records/record_file.h"
+#include "rules/geometry.h"
+#include "rules/move_applier.h"
+#include "shell/app/start_review.h"
+#include "shell/app/table_window.h"
+#include "shell/start_game.h"
+#include "shell/table_window_port.h"
+#include "table/board/board_diagram.h"
+#include "table/board/board_imp.h"
+#include "table/board/draughts_board.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/test_table.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+namespace tavlero::test {
+namespace {
+
+TEST(ReviewPath, CleanedAsTheDesktopHandsItOver) {
+    struct Case {
+        const char* line;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"\"/home/u/games/a.dra\"", "/home/u/games/a.dra"}, // quotes go
+        {"/home/u/games/a.dra", "/home/u/games/a.dra"},     // an unquoted full path stays
+        {"C:/games/a.dra", "C:/games/a.dra"},
+        {"'x.dra'", "x.dra"},
+        {"\"\"", ""},
+        {"", ""},
+        {"/home/u/a.dra ", "/home/u/a.dra"},    // a last byte outside the letters goes
+        {"  a.dra", " a.dra"},                  // only one byte at each end
+        {"/tmp/\xe6\xa3\x8b", "/tmp/\xe6\xa3"}, // a byte of 128 or more counts as below "A"
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CleanRecordPath(QByteArray(c.line)), QByteArray(c.path)) << c.line;
+    }
+}
+
+// A record of the first `moves` moves the generator lists, played from the start.
+GameRecord RecordWith(std::int16_t subtype, int moves) {
+    const Dimension& dim = GetDimension(subtype);
+    CDraughtsDiagram diagram(dim);
+    CDraughtsRules rules(dim);
+    MoveApplier applier(diagram, rules);
+    applier.StartGame();
+    GameRecord record;
+    record.subtype = subtype;
+    record.names = {ToGbk(QStringLiteral("张三")), ToGbk(QStringLiteral("李四"))};
+    record.saverSeat = 0;
+    record.userIds = {501, 502};
+    record.sides = {0, 1};
+    record.totalTime = 1200;
+    record.moveTime = 60;
+    record.moveAllowance = 10;
+    for (int i = 0; i < moves; ++i) {
+        std::vector<int> movable, targets;
+        rules.GetMovablePieces(movable);
+        rules.GetTargets(movable.at(0), targets);
+        MoveRecord m;
+        m.from = movable[0];
+        m.to = targets.at(0);
+        m.side = static_cast<std::int16_t>(i % 2);
+        m.pieceKind = kPieceKindMan;
+        m.moveNumber = static_cast<std::int16_t>(i / 2 + 1);
+        m.clock = 5;
+        if (!applier.ApplyMove(m, SeatView{})) {
+            throw std::runtime_error("the generated move does not apply");
+        }
+        record.moves.push_back(m);
+    }
+    return record;
+}
+
+class ReviewTest : public ::testing::Test {
+protected:
+    ReviewTest() {
+        EnsureQtApp();
+        InstallProtocolState(table.context(), ProtocolSettings::Defaults());
+        ports = std::make_unique<CTablePorts>(table.context());
+        window = MakeTableWindow(table.context(), *ports, [] {});
+        game = std::make_unique<StartGame>(table.context(), *window, *ports);
+    }
+    ~ReviewTest() override {
+        game.reset();
+        window.reset();
+    }
+    QString Write(const GameRecord& record, const QString& name) {
+        const QString path = table.folders().root() + "/" + name;
+        EXPECT_TRUE(WriteRecordFile(path, record));
+        return path;
+    }
+    ReviewOutcome Review(const QString& commandLine) {
+        const ReviewOutcome outcome = StartReview(table.context(), *game, *ports, commandLine);
+        for (int i = 0; i < 200; ++i) { // the replay runs on the board's timer
+            table.clock().advance(50);
+            QApplication::processEvents();
+        }
+        return outcome;
+    }
+    CMainFrame* Frame() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* frame = dynamic_cast<CMainFrame*>(w)) {
+                return frame;
+            }
+        }
+        return nullptr;
+    }
+    QStringList Texts() { return table.prompter().texts(); }
+
+    TestTable table;
+    std::unique_ptr<CTablePorts> ports;
+    std::unique_ptr<TableWindowPort> window;
+    std::unique_ptr<StartGame> game;
+};
+
+TEST_F(ReviewTest, AQuotedPathOpensTheTableWithTheRecordsNamesAndReplaysEveryMove) {
+    const QString path = Write(RecordWith(1, 5), "game.dra");
+    EXPECT_EQ(Review("\"" + path + "\""), ReviewOutcome::Replayed);
+    ASSERT_TRUE(window->TableExists());
+    TableContext& t = table.context();
+    EXPECT_TRUE(t.OfflineReview);
+    EXPECT_EQ(t.Lobby.gametype, 107);
+    EXPECT_EQ(t.TakeBackLimit, 5);
+    const CPlayerManager& players = t.Single<CPlayerManager>();
+    EXPECT_EQ(players.GetMyId(), kReviewPlayerId);
+    ASSERT_NE(players.GetSeated(0), nullptr);
+    ASSERT_NE(players.GetSeated(1), nullptr);
+    EXPECT_EQ(FromGbk(players.GetSeated(0)->nickname), QStringLiteral("张三"));
+    EXPECT_EQ(FromGbk(players.GetSeated(1)->nickname), QStringLiteral("李四"));
+    EXPECT_EQ(GetDiagram(t).GetMoveCount(), 5);
+    EXPECT_FALSE(Texts().contains(QString::fromUtf8(kReadFailedText)));
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_TRUE(Frame()->isVisible());
+}
+
+TEST_F(ReviewTest, TheRecordsBoardSizeIsTheTablesBoard) {
+    const QString path = Write(RecordWith(2, 3), "small.dra");
+    EXPECT_EQ(Review(path), ReviewOutcome::Replayed);
+    EXPECT_EQ(table.context().Lobby.subtype, 2);
+    EXPECT_EQ(GetDiagram(table.context()).GetDimensionInForce().GetSquareCount(), 32);
+    EXPECT_EQ(GetDiagram(table.context()).GetMoveCount(), 3);
+}
+
+TEST_F(ReviewTest, ARecordWithoutMovesOpensTheTableAndSaysSo) {
+    const QString path = Write(RecordWith(1, 0), "empty.dra");
+    EXPECT_EQ(Review(path), ReviewOutcome::NoMoves);
+    EXPECT_TRUE(window->TableExists());
+    EXPECT_EQ(Texts().last(), QStringLiteral("不存在走子纪录，不能续盘！"));
+    EXPECT_EQ(GetDiagram(table.context()).GetMoveCount(), 0);
+}
+
+TEST_F(ReviewTest, AnUnreadableRecordOpensNothing) {
+    EXPECT_EQ(Review(table.folders().root() + "/missing.dra"), ReviewOutcome::LoadFailed);
+    EXPECT_FALSE(window->TableExists());
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("读取文件失败！")});
+
+    GameRecord old = RecordWith(1, 2);
+    old.version = 1.0;
+    table.prompter().clear();
+    EXPECT_EQ(Review(Write(old, "old.dra")), ReviewOutcome::LoadFailed);
+    EXPECT_EQ(Texts(),
+              (QStringList{QStringLiteral("文件版本太低,无法进行续盘!"), QStringLiteral("读取文件失败！")}));
+    EXPECT_FALSE(window->TableExists());
+}
+
+TEST_F(ReviewTest, AnEmptyCommandLineSetsNothingUp) {
+    EXPECT_EQ(Review(""), ReviewOutcome::NoCommandLine);
+    EXPECT_FALSE(window->TableExists());
+    EXPECT_EQ(table.context().Lobby.subtype, 2);
+    EXPECT_TRUE(table.context().Single<CPlayerManager>().Seated().empty());
+    EXPECT_TRUE(Texts().isEmpty());
+}
+
+} // namespace
+} // namespace tavlero::test
