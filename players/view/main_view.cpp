@@ -144,8 +144,11 @@ void CMainView::Create() {
     m_advert = new CWebView(this, m_shell.get());
     m_advert->setObjectName(QString::number(CWebView::kControlId));
     const LobbySettings& lobby = m_table.Lobby;
-    m_advert->Navigate(CWebView::AdvertisementAddress(FromGbk(lobby.advertUrl), lobby.gametype, lobby.subtype,
-                                                      lobby.roomNumber));
+    // Without an address from the lobby the panel stays empty.
+    if (!lobby.advertUrl.empty()) {
+        m_advert->Navigate(CWebView::AdvertisementAddress(FromGbk(lobby.advertUrl), lobby.gametype,
+                                                          lobby.subtype, lobby.roomNumber));
+    }
     LayoutPanels();
 }
 

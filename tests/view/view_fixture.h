@@ -50,7 +50,8 @@ inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& ni
 
 class ViewTable {
 public:
-    explicit ViewTable(ViewCase c = {}) {
+    // A test's own control (a real one against a server) replaces the fake one.
+    explicit ViewTable(ViewCase c = {}, CSocketControl* realControl = nullptr) {
         EnsureQtApp();
         TableContext& t = context();
         ProtocolSettings protocol = ProtocolSettings::Defaults();
@@ -76,7 +77,8 @@ public:
         }
         people = std::make_unique<PlayerManagerPeople>(players);
         ports = std::make_unique<CTablePorts>(t);
-        frame = std::make_unique<CMainFrame>(t, *ports, control, *people);
+        frame =
+            std::make_unique<CMainFrame>(t, *ports, realControl != nullptr ? *realControl : control, *people);
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();

@@ -1,0 +1,167 @@
+// A whole game against the bot through the real table window: the game server and a bot on loopback,
+// this test's table in seat 0 playing by mouse clicks on the board, from the start button to the
+// result. Pictures of the window are kept before the start, in the middle of the game and at the end.
+
+#include "protocol/connection/tcp_socket_control.h"
+#include "table/button_ids.h"
+#include "table/dialog_result.h"
+#include "tests/view/view_fixture.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace tavlero::test {
+namespace {
+
+class BotGameTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        for (QProcess* p : {&bot, &server}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+        }
+    }
+
+    bool StartServer() {
+        const QString db = xdg.root() + "/users.sqlite";
+        for (const QStringList& user : {QStringList{"1001", "me", QStringLiteral("本机棋手")},
+                                        QStringList{"1002", "bot", QStringLiteral("机器人")}}) {
+            if (QProcess::execute(TAVLERO_SERVER_PROGRAM, QStringList{"--db", db, "add-user"} + user) != 0) {
+                return false;
+            }
+        }
+        server.start(TAVLERO_SERVER_PROGRAM, {"--db", db, "--listen", "127.0.0.1:0"});
+        if (!server.waitForStarted(10000)) {
+            return false;
+        }
+        QString out;
+        for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
+            server.waitForReadyRead(100);
+            out += QString::fromUtf8(server.readAllStandardOutput());
+        }
+        const QString line = out.section('\n', 0, 0);
+        if (!line.startsWith("listening on ")) {
+            return false;
+        }
+        address = line.mid(13).trimmed();
+        return true;
+    }
+
+    TempXdg xdg;
+    QProcess server;
+    QProcess bot;
+    QString address;
+};
+
+TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
+    EnsureQtApp();
+    ASSERT_TRUE(StartServer());
+    bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bot.start(TAVLERO_BOT_PROGRAM, {"--server", address, "--user", "1002", "--table", "1", "--seat", "1",
+                                    "--games", "1", "--seed", "7", "--move-delay-ms", "0"});
+    ASSERT_TRUE(bot.waitForStarted(10000));
+
+    TcpSocketControl socket;
+    ViewTable t({1, 0, 2, false}, &socket);
+    TableContext& c = t.context();
+    c.Lobby.serverAddress = address.section(':', 0, 0).toStdString();
+    c.Lobby.serverPort = static_cast<std::int16_t>(address.section(':', 1).toInt());
+    c.Lobby.tableNumber = 1;
+    c.Lobby.roomNumber = 1;
+    c.Lobby.gametype = 7;
+    t.context().Single<CPlayerManager>().AddFromLobby(
+        SeatedPerson(1001, "me", QStringLiteral("本机棋手"), 0));
+    t.context().Single<CPlayerManager>().AddFromLobby(SeatedPerson(1002, "bot", QStringLiteral("机器人"), 1));
+    t.frame->Connection().ConnectToServer();
+
+    // Real sockets, virtual table time: every round lets the network in and moves the clock 50 ms.
+    QElapsedTimer real;
+    real.start();
+    auto round = [&] {
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+        t.env.clock().advance(50);
+    };
+    auto until = [&](const std::function<bool()>& done, int seconds) {
+        while (!done() && real.elapsed() < seconds * 1000) {
+            round();
+        }
+        return done();
+    };
+
+    CButtonBoard& buttons = t.buttons();
+    ASSERT_TRUE(until([&] { return buttons.IsButtonEnabled(button::kStart); }, 30))
+        << "never allowed to start";
+    t.Save(t.Shot(), "bot-game-before-start");
+    t.ClickButton(button::kStart);
+    ASSERT_TRUE(until([&] { return c.TableState == 2; }, 30)) << "the game did not begin";
+
+    CPlayerManager& players = c.Single<CPlayerManager>();
+    int myMoves = 0;
+    QImage middle;
+    auto myTurn = [&] {
+        return c.TableState == 2 && players.GetSeatToMove() == players.GetMySeat() && !t.board().MoveLock() &&
+               !t.board().Animation().Running();
+    };
+    while (c.TableState == 2 && real.elapsed() < 240000) {
+        if (!until([&] { return myTurn() || c.TableState != 2; }, 240)) {
+            break;
+        }
+        if (c.TableState != 2) {
+            break;
+        }
+        ASSERT_TRUE(t.PlayAMove()) << "no move to click although it is our turn";
+        if (++myMoves == 8) {
+            middle = t.Shot();
+            t.Save(middle, "bot-game-mid-game");
+        }
+    }
+    ASSERT_NE(c.TableState, 2) << "the game did not end in time";
+    // The result dialog opens when the server's scores arrive.
+    CDialogResult* result = nullptr;
+    until(
+        [&] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                if (auto* r = dynamic_cast<CDialogResult*>(w); r != nullptr && r->isVisible()) {
+                    result = r;
+                }
+            }
+            return result != nullptr;
+        },
+        30);
+    ASSERT_NE(result, nullptr) << "no result shown";
+    QImage end = t.Shot();
+    {
+        // The dialog over the table as a person sees it.
+        QPainter painter(&end);
+        painter.drawImage(result->geometry().topLeft() - t.frame->geometry().topLeft(),
+                          result->grab().toImage());
+    }
+    t.Save(end, "bot-game-result");
+    EXPECT_GE(myMoves, 8);
+    EXPECT_EQ(result->Rows().size(), 2u);
+
+    // A few pixels: both panels' nick names are painted over the background, and so are pieces on the
+    // board (the background bitmap holds the empty board).
+    const QImage background = t.skin().m_bmpBack.convertToFormat(QImage::Format_ARGB32);
+    const QImage mid = middle.convertToFormat(QImage::Format_ARGB32);
+    auto paintedOver = [&](const QRect& r) {
+        for (int y = r.top(); y <= r.bottom(); y += 2) {
+            for (int x = r.left(); x <= r.right(); x += 2) {
+                if (mid.pixelColor(x, y) != background.pixelColor(x, y)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(paintedOver(t.skin().topnicknamerect.ToQRect()));
+    EXPECT_TRUE(paintedOver(t.skin().bottomnicknamerect.ToQRect()));
+    EXPECT_TRUE(paintedOver(t.skin().chessboardrect.ToQRect()));
+}
+
+} // namespace
+} // namespace tavlero::test
