@@ -1,48 +1,77 @@
 #!/usr/bin/env bash
-# The main job: a game server on a free loopback port with a fresh database, two users, and two bots that
-# play one whole game on it. The moves are printed as they are played, then the result and both
-# players' new totals. Everything started here is stopped again.
-#   tools/demo.sh BUILD_DIR
-#   TAVLERO_DEMO_SEED=N       plays the game of that seed again (the demo prints the seed it used)
-#   TAVLERO_DEMO_MOVE_DELAY_MS=MS   pause before each move (default 150)
+# The main job: a local table. A game server on a free loopback port with a fresh database, the bot in
+# seat 1 and, through tavlero-lobby, the table window in seat 0 for you. Closing the window stops the
+# server and the bot again.
+#   tools/demo.sh BUILD_DIR              a game against the bot
+#   tools/demo.sh BUILD_DIR RECORD.dra   the table replays that record, without lobby or server
+#   TAVLERO_DEMO_SUBTYPE=2               the 8x8 board (default 1, the 10x10 board)
+#   TAVLERO_DEMO_MOVE_DELAY_MS=MS        the bot's pause before each move (default 400)
+# Without a display (no DISPLAY or WAYLAND_DISPLAY) two bots play one game instead and the moves are
+# printed.
 set -euo pipefail
 BUILD_DIR=${1:-build}
+shift || true
+RECORD=${1:-}
 SERVER="$BUILD_DIR/server/tavlero-server"
 BOT="$BUILD_DIR/bot/tavlero-bot"
-DELAY_MS=${TAVLERO_DEMO_MOVE_DELAY_MS:-150}
+TABLE="$BUILD_DIR/bin/tavlero-table"
+LOBBY="$BUILD_DIR/bin/tavlero-lobby"
+SUBTYPE=${TAVLERO_DEMO_SUBTYPE:-1}
+DELAY_MS=${TAVLERO_DEMO_MOVE_DELAY_MS:-400}
 SEED=${TAVLERO_DEMO_SEED:-$RANDOM}
+HAVE_DISPLAY=${DISPLAY:-}${WAYLAND_DISPLAY:-}
 
-for program in "$SERVER" "$BOT"; do
+for program in "$SERVER" "$BOT" "$TABLE" "$LOBBY"; do
     if [[ ! -x "$program" ]]; then
         echo "demo: $program is missing; build first" >&2
         exit 1
     fi
 done
 
-work=$(mktemp -d)
-server_pid=""
-black_pid=""
-stop_all() {
-    [[ -n "$black_pid" ]] && kill "$black_pid" 2>/dev/null || true
-    if [[ -n "$server_pid" ]]; then
-        kill "$server_pid" 2>/dev/null || true
-        wait "$server_pid" 2>/dev/null || true
+if [[ -n "$RECORD" ]]; then
+    if [[ -z "$HAVE_DISPLAY" ]]; then
+        echo "demo: the replay of $RECORD needs a display" >&2
+        exit 1
     fi
-    server_pid=""
+    # The path is one argument; the table takes it as its command line.
+    exec "$TABLE" "$(readlink -f "$RECORD")"
+fi
+
+# The lobby and the table meet on the session bus; start one when this session has none.
+if [[ -n "$HAVE_DISPLAY" && -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]]; then
+    exec dbus-run-session -- "$0" "$BUILD_DIR"
+fi
+
+work=$(mktemp -d)
+pids=()
+stop_all() {
+    local pid
+    for pid in "${pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    pids=()
 }
 trap 'stop_all; rm -rf "$work"' EXIT
 
 db="$work/demo.sqlite"
-"$SERVER" --db "$db" add-user 1001 white 白方棋手 >/dev/null
-"$SERVER" --db "$db" add-user 1002 black 黑方棋手 >/dev/null
+if [[ -n "$HAVE_DISPLAY" ]]; then
+    "$SERVER" --db "$db" add-user 1001 you 你 >/dev/null
+    "$SERVER" --db "$db" add-user 1002 bot 机器人 >/dev/null
+else
+    "$SERVER" --db "$db" add-user 1001 white 白方棋手 >/dev/null
+    "$SERVER" --db "$db" add-user 1002 black 黑方棋手 >/dev/null
+fi
 
 "$SERVER" --db "$db" --listen 127.0.0.1:0 >"$work/server.out" 2>"$work/server.log" &
-server_pid=$!
+pids+=($!)
 address=""
 for _ in $(seq 100); do
     address=$(sed -n 's/^listening on //p' "$work/server.out")
     [[ -n "$address" ]] && break
-    kill -0 "$server_pid" 2>/dev/null || break
+    kill -0 "${pids[0]}" 2>/dev/null || break
     sleep 0.1
 done
 if [[ -z "$address" ]]; then
@@ -51,20 +80,46 @@ if [[ -z "$address" ]]; then
     exit 1
 fi
 
-echo "tavlero-server on $address: white (user 1001) against black (user 1002) at table 1, seed $SEED"
-"$BOT" --server "$address" --user 1002 --table 1 --seat 1 --games 1 --seed "$((SEED + 1))" \
-    --move-delay-ms "$DELAY_MS" &
-black_pid=$!
-if ! "$BOT" --server "$address" --user 1001 --table 1 --seat 0 --games 1 --seed "$SEED" \
-    --move-delay-ms "$DELAY_MS" --print-moves || ! wait "$black_pid"; then
-    black_pid=""
-    echo "demo: the game did not finish; the server said:" >&2
-    cat "$work/server.log" >&2
-    exit 1
+if [[ -z "$HAVE_DISPLAY" ]]; then
+    echo "no display: two bots play on tavlero-server at $address, seed $SEED"
+    "$BOT" --server "$address" --user 1002 --table 1 --seat 1 --games 1 --seed "$((SEED + 1))" \
+        --subtype "$SUBTYPE" --move-delay-ms 150 &
+    pids+=($!)
+    if ! "$BOT" --server "$address" --user 1001 --table 1 --seat 0 --games 1 --seed "$SEED" \
+        --subtype "$SUBTYPE" --move-delay-ms 150 --print-moves; then
+        echo "demo: the game did not finish; the server said:" >&2
+        cat "$work/server.log" >&2
+        exit 1
+    fi
+    stop_all
+    echo
+    echo "players now (id, user name, nickname, score, won, lost, drawn):"
+    "$SERVER" --db "$db" list-users
+    exit 0
 fi
-black_pid=""
-stop_all
 
+echo "tavlero-server on $address: you (seat 0) against the bot (seat 1) at table 1"
+"$BOT" --server "$address" --user 1002 --table 1 --seat 1 --games 1000 --seed "$SEED" \
+    --subtype "$SUBTYPE" --move-delay-ms "$DELAY_MS" >"$work/bot.log" 2>&1 &
+pids+=($!)
+
+cat >"$work/table.txt" <<EOT
+# The local table: you in seat 0, the bot in seat 1.
+server = $address
+person = 1001, you, 你, 0
+person = 1002, bot, 机器人, 1
+me = you
+myid = 1001
+watch = player
+subtype = $SUBTYPE
+desk = 1
+room = 1
+seats = 2
+EOT
+
+# Runs until the table window is closed.
+"$LOBBY" --table "$TABLE" "$work/table.txt" || true
+stop_all
 echo
 echo "players now (id, user name, nickname, score, won, lost, drawn):"
 "$SERVER" --db "$db" list-users
