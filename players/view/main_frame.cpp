@@ -45,6 +45,9 @@ CMainFrame::CMainFrame(TableContext& table, CTablePorts& ports, CSocketControl& 
         platform::postMessage(this, std::move(message));
     });
     m_ports.SetCloseTable([this] { m_connection.CloseTable(); });
+    // The window is made topmost before it is first shown, so the saved setting is read here already;
+    // the view reads the file again when it is created, which changes nothing.
+    LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
     ApplyShowOnTop();
     m_view = new CMainView(table, ports, *this);
     ApplySkinGeometry();

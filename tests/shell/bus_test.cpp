@@ -240,11 +240,15 @@ TEST_F(BusTableTest, ALobbyDrivesEveryCallAndHearsAnAcceptedInvitation) {
     ASSERT_EQ(seated.size(), 2);
     EXPECT_EQ(seated[1].toObject()["username"].toString(), QStringLiteral("王五"));
     EXPECT_EQ(seated[1].toObject()["nickname"].toString(), QStringLiteral("王五的昵称"));
-    const QJsonArray prompts = state["prompts"].toArray();
-    ASSERT_GE(prompts.size(), 2);
-    EXPECT_EQ(prompts[0].toObject()["name"].toString(), "CDialogVerify");
-    EXPECT_EQ(prompts[0].toObject()["text"].toString(),
-              QStringLiteral("王五 邀请你加入他的团队，你同意吗？"));
+    // Both invitations were asked with the confirmation dialog, in order.
+    QStringList invitations;
+    for (const QJsonValue& prompt : state["prompts"].toArray()) {
+        if (prompt.toObject()["name"].toString() == "CDialogVerify") {
+            invitations << prompt.toObject()["text"].toString();
+        }
+    }
+    EXPECT_EQ(invitations, (QStringList{QStringLiteral("王五 邀请你加入他的团队，你同意吗？"),
+                                        QStringLiteral("carol 邀请你加入他的团队，你同意吗？")}));
 }
 
 TEST_F(BusTableTest, EachTableHasItsOwnNameAndTheFirstTakesTheWellKnownOne) {

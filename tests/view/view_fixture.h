@@ -35,6 +35,7 @@ struct ViewCase {
     std::int16_t mySeat = 0;
     int seated = 2;
     bool offline = false;
+    bool savedOnTop = false; // the settings file says "showontop" before the window is made
 };
 
 inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& nick, std::int16_t seat) {
@@ -74,6 +75,11 @@ public:
             players.SetFirstMoveSeat(0);
             players.SetSeatToMove(0);
             players.AssignSides(t.BottomSide);
+        }
+        if (c.savedOnTop) {
+            TableSettings saved;
+            saved.showontop = 1;
+            SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
         ports = std::make_unique<CTablePorts>(t);

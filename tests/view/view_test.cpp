@@ -136,13 +136,13 @@ TEST(MainFrame, SizedAndShapedByTheSkin) {
     EXPECT_TRUE(region.contains(QPoint(size.width() / 2, size.height() / 2)));
 }
 
-TEST(MainFrame, OnTopWhenTheSettingsSaySo) {
-    TestTable probe; // fresh folders and context for the settings file
-    for (std::uint8_t onTop : {0, 1}) {
-        ViewTable t;
-        t.context().Single<TableSettings>().showontop = onTop;
-        t.frame->ApplyShowOnTop();
-        EXPECT_EQ(t.frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop == 1);
+TEST(MainFrame, OnTopWhenTheSavedSettingsSaySo) {
+    for (bool onTop : {false, true}) {
+        ViewCase c;
+        c.savedOnTop = onTop;
+        ViewTable t(c);
+        EXPECT_EQ(t.frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+        EXPECT_EQ(t.context().Single<TableSettings>().showontop, onTop ? 1 : 0);
     }
 }
 
