@@ -43,41 +43,47 @@ QImage ButtonFace(ButtonLook look) {
     QImage image = Canvas(w, h);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
-    QColor top, bottom, border;
+    // Every look is a raised key: a lit face over a darker edge, its thickness. The dialogs rest on the
+    // pressed look, so that one stays raised too; it is deeper in tone and sits one pixel lower on a
+    // thinner edge, which is what reads as the press when the panel steps from the hover look to it.
+    QColor top, bottom, border, edge;
+    int gloss = 0; // alpha of the sheen on the upper half
+    int drop = 0;  // how far the face sits down its edge
     switch (look) {
-    case ButtonLook::Normal:
-        top = QColor(254, 249, 238), bottom = QColor(226, 208, 174), border = QColor(140, 100, 60);
+    case ButtonLook::Normal: // ivory, like the light men
+        top = QColor(255, 252, 242), bottom = QColor(232, 216, 184);
+        border = QColor(140, 100, 60), edge = QColor(168, 130, 86), gloss = 130;
         break;
-    case ButtonLook::Hover:
-        top = QColor(255, 246, 218), bottom = QColor(242, 204, 128), border = QColor(176, 116, 36);
+    case ButtonLook::Hover: // lit up in the crowns' gold
+        top = QColor(255, 254, 240), bottom = QColor(253, 224, 142);
+        border = QColor(184, 124, 34), edge = QColor(178, 122, 44), gloss = 160;
         break;
-    case ButtonLook::Pressed: // lit from below, as if pushed into the table
-        top = QColor(218, 198, 160), bottom = QColor(246, 234, 210), border = QColor(124, 86, 48);
+    case ButtonLook::Pressed: // honey maple
+        top = QColor(246, 228, 190), bottom = QColor(214, 178, 120);
+        border = QColor(118, 80, 44), edge = QColor(142, 100, 56), gloss = 100, drop = 1;
         break;
     }
-    const QRectF box(0.5, 0.5, w - 1, h - 1);
-    QLinearGradient fill(0, 0, 0, h);
+    const qreal radius = 7;
+    const QRectF face(0.5, 0.5 + drop, w - 1, h - 3);
+    // The edge: the face's outline moved down to the bottom of the bitmap.
+    p.setPen(QPen(border, 1));
+    p.setBrush(edge);
+    p.drawRoundedRect(face.translated(0, 2 - drop), radius, radius);
+    QLinearGradient fill(0, face.top(), 0, face.bottom());
     fill.setColorAt(0, top);
     fill.setColorAt(1, bottom);
     p.setBrush(fill);
-    p.setPen(QPen(border, 1));
-    p.drawRoundedRect(box, 7, 7);
-    if (look == ButtonLook::Pressed) {
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(90, 60, 30, 70), 1.5));
-        p.drawRoundedRect(box.adjusted(1.2, 1.2, -1.2, -1.2), 6, 6);
-    } else {
-        // Glossy upper half and a crisp inner highlight.
-        QLinearGradient gloss(0, 1, 0, h / 2.0);
-        gloss.setColorAt(0, QColor(255, 255, 255, 130));
-        gloss.setColorAt(1, QColor(255, 255, 255, 0));
-        p.setPen(Qt::NoPen);
-        p.setBrush(gloss);
-        p.drawRoundedRect(QRectF(2, 2, w - 4, h / 2.0 - 1), 5, 5);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(QColor(255, 255, 255, 150), 1));
-        p.drawRoundedRect(box.adjusted(1, 1, -1, -1), 6, 6);
-    }
+    p.drawRoundedRect(face, radius, radius);
+    // Sheen on the upper half and a crisp inner highlight along the top.
+    QLinearGradient sheen(0, face.top() + 1, 0, face.top() + face.height() / 2);
+    sheen.setColorAt(0, QColor(255, 255, 255, gloss));
+    sheen.setColorAt(1, QColor(255, 255, 255, 0));
+    p.setPen(Qt::NoPen);
+    p.setBrush(sheen);
+    p.drawRoundedRect(QRectF(2, face.top() + 1.5, w - 4, face.height() / 2), 5, 5);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 1));
+    p.drawRoundedRect(face.adjusted(1, 1, -1, -1), radius - 1, radius - 1);
     p.end();
     return KeyedOnBlack(image);
 }
@@ -86,34 +92,46 @@ QImage ButtonFace(ButtonLook look) {
 // downwards), 67..112 the bottom band; columns 0..45, 45..90 (repeated across), 62..107. So the
 // borders stay within 17 pixels of the right edge and 22 of the bottom edge, and the middle tiles
 // are uniform along the direction they repeat in.
+//
+// The walnut runs round the whole frame; the title band inside it is light maple, because the route
+// dialog writes its heading there in the mid blue of the dialogs' texts, which needs a light ground.
 QImage DialogFrame() {
-    const int w = 107, h = 112, title = 38, side = 6, foot = 8;
+    const int w = 107, h = 112, cap = 4, title = 38, side = 6, foot = 8;
+    const QColor walnutLight(112, 74, 44), walnutDark(72, 46, 27), gold(214, 172, 96);
     QImage image(w, h, QImage::Format_RGB32);
     QPainter p(&image);
     p.fillRect(image.rect(), QColor(251, 246, 234));
-    QLinearGradient bar(0, 0, 0, title);
-    bar.setColorAt(0, QColor(112, 74, 44));
-    bar.setColorAt(1, QColor(72, 46, 27));
-    p.fillRect(QRect(0, 0, w, title), bar);
-    p.fillRect(QRect(0, 0, w, 1), QColor(160, 118, 76));
-    p.fillRect(QRect(0, title - 2, w, 1), QColor(214, 172, 96));
-    p.fillRect(QRect(0, title - 1, w, 1), QColor(60, 38, 22));
+    // Even where the headings stand (about y 8..26), a little deeper below them; warmer than the paper
+    // and kept clearly off white, so the band still reads as a band.
+    QLinearGradient band(0, cap, 0, title);
+    band.setColorAt(0, QColor(248, 238, 212));
+    band.setColorAt(0.65, QColor(245, 233, 204));
+    band.setColorAt(1, QColor(228, 208, 166));
+    p.fillRect(QRect(0, cap, w, title - cap), band);
+    QLinearGradient top(0, 0, 0, cap);
+    top.setColorAt(0, walnutLight);
+    top.setColorAt(1, walnutDark);
+    p.fillRect(QRect(0, 0, w, cap), top);
+    // The band's lower edge: a walnut rule over a gold one, then the paper.
+    p.fillRect(QRect(0, title - 2, w, 1), QColor(150, 110, 70));
+    p.fillRect(QRect(0, title - 1, w, 1), gold);
     QLinearGradient left(0, 0, side, 0);
-    left.setColorAt(0, QColor(72, 46, 27));
-    left.setColorAt(1, QColor(112, 74, 44));
-    p.fillRect(QRect(0, title, side, h - title), left);
+    left.setColorAt(0, walnutDark);
+    left.setColorAt(1, walnutLight);
+    p.fillRect(QRect(0, 0, side, h), left);
     QLinearGradient right(w - side, 0, w, 0);
-    right.setColorAt(0, QColor(112, 74, 44));
-    right.setColorAt(1, QColor(72, 46, 27));
-    p.fillRect(QRect(w - side, title, side, h - title), right);
+    right.setColorAt(0, walnutLight);
+    right.setColorAt(1, walnutDark);
+    p.fillRect(QRect(w - side, 0, side, h), right);
     QLinearGradient bottom(0, h - foot, 0, h);
-    bottom.setColorAt(0, QColor(112, 74, 44));
-    bottom.setColorAt(1, QColor(72, 46, 27));
+    bottom.setColorAt(0, walnutLight);
+    bottom.setColorAt(1, walnutDark);
     p.fillRect(QRect(0, h - foot, w, foot), bottom);
-    // Fine lines between the wood and the paper.
-    p.fillRect(QRect(side, title, 1, h - title - foot), QColor(214, 172, 96));
-    p.fillRect(QRect(w - side - 1, title, 1, h - title - foot), QColor(214, 172, 96));
-    p.fillRect(QRect(side, h - foot - 1, w - 2 * side, 1), QColor(214, 172, 96));
+    // Fine gold lines between the wood and what it holds.
+    p.fillRect(QRect(side, cap, w - 2 * side, 1), gold);
+    p.fillRect(QRect(side, cap, 1, h - cap - foot), gold);
+    p.fillRect(QRect(w - side - 1, cap, 1, h - cap - foot), gold);
+    p.fillRect(QRect(side, h - foot - 1, w - 2 * side, 1), gold);
     p.setPen(QColor(36, 22, 12));
     p.drawRect(QRect(0, 0, w - 1, h - 1));
     p.end();

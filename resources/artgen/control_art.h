@@ -6,7 +6,8 @@
 
 namespace tavlero::art {
 
-// Resources 207 (normal), 208 (under the mouse), 209 (pressed in; the dialogs' answer buttons rest on it).
+// Resources 207 (normal), 208 (under the mouse), 209 (pressed). The button panel steps through all three;
+// the dialogs' answer buttons rest on 209 and light up with 208, so 209 is drawn as a raised key too.
 enum class ButtonLook { Normal, Hover, Pressed };
 
 // These are drawn with black as the transparent colour: whatever is not part of the picture is pure

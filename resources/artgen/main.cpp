@@ -203,41 +203,46 @@ void PreviewDialogs(const QString& skinOut, const QString& path) {
     QFont font("WenQuanYi Zen Hei");
     font.setPixelSize(14);
     p.setFont(font);
-    // A 280 x 115 exit dialog.
+    // A 280 x 115 exit dialog with its white title, and the same frame with the close box active and
+    // the route dialog's heading in its blue.
     {
         const QImage frame = DialogFrame();
         const int W = 280, H = 115;
-        QImage dlg(W, H, QImage::Format_RGB32);
-        QPainter d(&dlg);
-        DrawTiledFrame(d, dlg.size(), frame);
-        d.setFont(font);
-        d.setPen(Qt::white);
-        d.drawText(10, 8 + 14, QString::fromUtf8("关 闭"));
-        d.setPen(QColor(6, 121, 212));
-        d.drawText(QRect(0, 40, W, 30), Qt::AlignHCenter, QString::fromUtf8("您真的要结束本局游戏么？"));
-        d.drawImage(W - 40, 3, keyed(CloseBox(false)));
-        const QImage normal = keyed(ButtonFace(ButtonLook::Normal)),
-                     hover = keyed(ButtonFace(ButtonLook::Hover));
-        QFont small("WenQuanYi Zen Hei");
-        small.setPixelSize(12);
-        d.setFont(small);
-        for (int i = 0; i < 3; ++i) {
-            const int left = (W - 70 * 3 + 2) / 2 + 70 * i;
-            d.drawImage(left, H - 45, i == 1 ? hover : normal);
-            d.setPen(i == 1 ? QColor(200, 20, 20) : QColor(10, 10, 140));
-            d.drawText(QRect(left, H - 45, 58, 28), Qt::AlignCenter,
-                       QString::fromUtf8(i == 0   ? "强退"
-                                         : i == 1 ? "请求退出"
-                                                  : "取消"));
+        for (const bool route : {false, true}) {
+            QImage dlg(W, H, QImage::Format_RGB32);
+            QPainter d(&dlg);
+            DrawTiledFrame(d, dlg.size(), frame);
+            d.setFont(font);
+            if (route) {
+                d.setPen(QColor(6, 122, 212));
+                d.drawText(QRect(10, 10, 140, 20), Qt::AlignLeft | Qt::AlignTop,
+                           QString::fromUtf8("请选择行棋路线"));
+                d.drawText(QRect(150, 10, 60, 20), Qt::AlignLeft | Qt::AlignTop, "[25]");
+            } else {
+                d.setPen(Qt::white);
+                d.drawText(10, 8 + 14, QString::fromUtf8("关 闭"));
+            }
+            d.setPen(QColor(6, 121, 212));
+            d.drawText(QRect(0, 40, W, 30), Qt::AlignHCenter, QString::fromUtf8("您真的要结束本局游戏么？"));
+            d.drawImage(W - 40, 3, keyed(CloseBox(route)));
+            // The dialogs' buttons rest on the pressed look and light up with the hover look.
+            const QImage normal = keyed(ButtonFace(ButtonLook::Pressed)),
+                         hover = keyed(ButtonFace(ButtonLook::Hover));
+            QFont small("WenQuanYi Zen Hei");
+            small.setPixelSize(12);
+            d.setFont(small);
+            for (int i = 0; i < 3; ++i) {
+                const int left = (W - 70 * 3 + 2) / 2 + 70 * i;
+                d.drawImage(left, H - 45, i == 1 ? hover : normal);
+                d.setPen(i == 1 ? QColor(200, 200, 200) : QColor(10, 10, 140));
+                d.drawText(QRect(left, H - 45, 58, 28), Qt::AlignCenter,
+                           QString::fromUtf8(i == 0   ? "强退"
+                                             : i == 1 ? "请求退出"
+                                                      : "取消"));
+            }
+            d.end();
+            p.drawImage(10, route ? 140 : 10, dlg);
         }
-        d.end();
-        p.drawImage(10, 10, dlg);
-        // The same with the close box active.
-        QImage dlg2 = dlg.copy();
-        QPainter d2(&dlg2);
-        d2.drawImage(W - 40, 3, keyed(CloseBox(true)));
-        d2.end();
-        p.drawImage(10, 140, dlg2);
     }
     // The result dialog, 290 x 166.
     {
@@ -260,7 +265,7 @@ void PreviewDialogs(const QString& skinOut, const QString& path) {
         for (int k = 1; k <= 3; ++k) {
             d.drawLine(0, 38 + 22 * (k + 1), W, 38 + 22 * (k + 1));
         }
-        const QImage normal = keyed(ButtonFace(ButtonLook::Normal));
+        const QImage normal = keyed(ButtonFace(ButtonLook::Pressed));
         d.drawImage((W - 60) / 2, H - 35, normal);
         d.setPen(QColor(10, 10, 140));
         d.drawText(QRect((W - 60) / 2, H - 35, 58, 28), Qt::AlignCenter, QString::fromUtf8("关闭"));

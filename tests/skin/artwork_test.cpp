@@ -9,7 +9,10 @@
 
 #include <QFile>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace tavlero {
 namespace {
@@ -101,6 +104,19 @@ const Variant kVariants[] = {{1024, 1, 10}, {1024, 2, 8}, {800, 1, 10}, {800, 2,
 
 int Brightness(QRgb c) {
     return qRed(c) + qGreen(c) + qBlue(c);
+}
+
+// Relative luminance and the contrast ratio of two colours, as legibility guides measure them.
+double Luminance(const QColor& c) {
+    const auto linear = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.red()) + 0.7152 * linear(c.green()) + 0.0722 * linear(c.blue());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 class ArtworkTest : public ::testing::Test {
@@ -218,11 +234,51 @@ TEST_F(ArtworkTest, NumberedBitmapsKeyOutBlackAroundTheirPicture) {
     EXPECT_EQ(platform::Resources::Bitmap(2030).pixel(0, 0) & 0xFFFFFF, 0u); // the rounded corner
     EXPECT_FALSE(platform::Resources::Bitmap(149).isNull());
     EXPECT_TRUE(platform::Resources::Bitmap(999).isNull());
+}
 
-    // The frame's title band is dark (white title), its body light (blue texts).
+// The dialogs write their headings (y 8 to 26 from x 10) and their texts in one mid blue, so both the
+// frame's title band and its body must carry it; the walnut border stays dark round them.
+TEST_F(ArtworkTest, TheDialogFrameCarriesTheBlueHeadingAndText) {
     const QImage frame = platform::Resources::Bitmap(2023);
-    EXPECT_LT(Brightness(frame.pixel(50, 20)), 300);
-    EXPECT_GT(Brightness(frame.pixel(50, 60)), 650);
+    ASSERT_EQ(frame.size(), QSize(107, 112));
+    const QColor blue(6, 122, 212);
+    for (const QPoint at :
+         {QPoint(10, 8), QPoint(50, 17), QPoint(88, 26), QPoint(50, 60), QPoint(50, 100)}) {
+        SCOPED_TRACE(QString("%1,%2").arg(at.x()).arg(at.y()).toStdString());
+        EXPECT_GE(Contrast(frame.pixelColor(at), blue), 3.5);
+    }
+    for (const QPoint at : {QPoint(2, 20), QPoint(2, 60), QPoint(104, 60), QPoint(50, 109)}) {
+        EXPECT_LT(Luminance(frame.pixelColor(at)), 0.1) << at.x() << "," << at.y();
+    }
+}
+
+// The panel steps through 207, 208 and 209 (normal, under the mouse, pressed); the dialogs rest on 209.
+// So every look is lit from above like a raised key, the hover look is the brightest, 209 the deepest,
+// and each carries its captions: navy at rest, red under the mouse and while pressed on the panel.
+TEST_F(ArtworkTest, ButtonLooksAreRaisedKeysThatCarryTheirCaptions) {
+    const QImage normal = platform::Resources::Bitmap(207), hover = platform::Resources::Bitmap(208),
+                 pressed = platform::Resources::Bitmap(209);
+    const auto faceTop = [](const QImage& look) { return Luminance(look.pixelColor(29, 4)); };
+    const auto faceMiddle = [](const QImage& look) { return Luminance(look.pixelColor(29, 14)); };
+    const auto faceBottom = [](const QImage& look) { return Luminance(look.pixelColor(29, 22)); };
+    const struct {
+        const char* name;
+        const QImage& look;
+        std::vector<QColor> captions;
+    } looks[] = {
+        {"207", normal, {QColor(0, 0, 100)}},
+        {"208", hover, {QColor(200, 20, 20)}},
+        {"209", pressed, {QColor(10, 10, 140), QColor(200, 20, 20)}},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        EXPECT_GT(faceTop(l.look), faceBottom(l.look) + 0.05); // lit from above
+        for (const QColor& caption : l.captions) {
+            EXPECT_GE(Contrast(l.look.pixelColor(29, 14), caption), 3.0);
+        }
+    }
+    EXPECT_GT(faceMiddle(hover), faceMiddle(normal));
+    EXPECT_LT(faceMiddle(pressed), faceMiddle(normal) - 0.1);
 }
 
 TEST_F(ArtworkTest, TheFourWavesAreShortPcmSounds) {
