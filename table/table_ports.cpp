@@ -4,12 +4,14 @@
 #include "players/player_manager.h"
 #include "protocol/connection/communication_layer.h"
 #include "records/resume_manager.h"
+#include "rules/diagram.h"
 
 namespace tavlero {
 
-CTablePortSet::CTablePortSet(TableContext& table, const CBaseDiagram& diagram)
+CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram)
     : m_seats(table.Single<CPlayerManager>()), m_outgoing(table.Single<CCommunicationLayer>()),
-      m_services(table), m_dialogs(table, m_outgoing, m_seats, diagram), m_host(m_dialogs, m_services) {
+      m_services(table, &diagram), m_dialogs(table, m_outgoing, m_seats, diagram),
+      m_host(m_dialogs, m_services) {
     CResumeManager::SetSaveConfirmer(
         [this](const QString& text, const QString& saveCaption, const QString& discardCaption) {
             return m_dialogs.Verify(text, saveCaption, discardCaption);

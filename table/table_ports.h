@@ -16,12 +16,13 @@
 
 namespace tavlero {
 
-class CBaseDiagram;
+class CDraughtsDiagram;
 class TableContext;
 
 class CTablePortSet {
 public:
-    CTablePortSet(TableContext& table, const CBaseDiagram& diagram);
+    // The diagram is the board's position model.
+    CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram);
     ~CTablePortSet();
     CTablePortSet(const CTablePortSet&) = delete;
     CTablePortSet& operator=(const CTablePortSet&) = delete;

@@ -9,11 +9,14 @@
 
 namespace tavlero {
 
+class CDraughtsDiagram;
 class TableContext;
 
 class CTableServices final : public TablePort {
 public:
-    explicit CTableServices(TableContext& table) : m_table(table) {}
+    // The position model is the board's, whose moves a saved record holds.
+    explicit CTableServices(TableContext& table, const CDraughtsDiagram* positionModel = nullptr)
+        : m_table(table), m_position(positionModel) {}
 
     void SetClockSettings(std::int16_t totalTime, std::int16_t moveTime, std::int16_t moveAllowance) override;
     void SaveGame(SaveMode mode) override;
@@ -25,7 +28,13 @@ public:
     std::optional<GameRecord> LoadRecord(const QString& path);
 
 private:
+    // The record manager takes the moves from the table's CDraughtsDiagram slot, while the board keeps
+    // its model in a slot of its own: until the two agree, the board's position is copied there before
+    // each save, so no record goes without its moves.
+    void SharePosition();
+
     TableContext& m_table;
+    const CDraughtsDiagram* m_position;
 };
 
 } // namespace tavlero

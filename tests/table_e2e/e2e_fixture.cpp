@@ -1,0 +1,88 @@
+#include "tests/table_e2e/e2e_fixture.h"
+
+#include "protocol/move_wire_record.h"
+#include "protocol/small_records.h"
+#include "table/button_ids.h"
+
+#include <cstdio>
+
+namespace tavlero::test {
+
+void TableE2e::SetUp() {
+    EnsureQtApp();
+    server = std::make_unique<ServerProcess>(dir.path(),
+                                             QStringLiteral("[default]\nmove_time=%1\ntakeback_limit=%2\n")
+                                                 .arg(kE2eMoveTime)
+                                                 .arg(kE2eTakeBackLimit));
+    for (const E2ePerson& p : {kMing, kHong, kGuan}) {
+        ASSERT_TRUE(server->AddUser(p.id, QString::fromUtf8(p.username), QString::fromUtf8(p.nickname)));
+    }
+    port = server->Start();
+    ASSERT_NE(port, 0) << "the server did not start: " << server->Log().toStdString();
+    client = std::make_unique<TableClient>(env, kMing, kHong);
+}
+
+TableE2e::~TableE2e() {
+    client.reset();
+    peer.reset();
+    watcher.reset();
+    bot.reset();
+    if (HasFailure() && server) {
+        std::fprintf(stderr, "--- server log ---\n%s\n", server->Log().toUtf8().constData());
+    }
+    server.reset();
+}
+
+void TableE2e::SeatBot(const QStringList& policy) {
+    bot = std::make_unique<BotProcess>(server->ProtocolFile(), port, kHong.id, kE2eTable, kHong.seat,
+                                       QStringList{"--depth", "2"} + policy);
+}
+
+void TableE2e::SeatPeer() {
+    peer = std::make_unique<ProtocolPeer>(E2eProtocol());
+    ASSERT_TRUE(peer->Connect(port));
+    ASSERT_TRUE(peer->Login(kHong.id, kE2eTable, kHong.seat));
+}
+
+void TableE2e::Watch() {
+    watcher = std::make_unique<ProtocolPeer>(E2eProtocol());
+    ASSERT_TRUE(watcher->Connect(port));
+    ASSERT_TRUE(watcher->Login(kGuan.id, kE2eTable, kGuan.seat, 0));
+}
+
+void TableE2e::ConnectAndStart() {
+    client->Connect(port);
+    if (peer) {
+        // The peer answers the reset and the settings as a client would.
+        ASSERT_TRUE(peer->Expect(MSG_TABLE_RESET));
+        peer->SendRecord(MSG_RESET_ACK, SeatPair{kHong.seat, 1});
+        ASSERT_TRUE(peer->Expect(MSG_GAME_SETTINGS));
+        peer->SendRecord(MSG_START, SeatPair{kHong.seat, 1});
+    }
+    ASSERT_TRUE(client->Until([&] { return client->Inbox().Has(MSG_GAME_SETTINGS); }))
+        << "the client did not get as far as the settings";
+    ASSERT_TRUE(client->Until([&] { return client->Buttons().IsButtonEnabled(button::kStart); }));
+    client->PressButton(button::kStart);
+    ASSERT_TRUE(client->Until([&] { return client->Context().TableState == 2; })) << "no game began";
+}
+
+void TableE2e::PeerMoves() {
+    if (!peer || peer->Board().SideToMove() == 0 || client->Context().TableState != 2) {
+        return;
+    }
+    peer->SendRecord(MSG_MOVE, MoveWireRecord{peer->Board().LegalMove()});
+}
+
+void TableE2e::PlayWithPeer(int clientMoves) {
+    for (int i = 0; i < clientMoves; ++i) {
+        ASSERT_TRUE(client->Until([&] { return client->MyTurn(); })) << "not the client's turn at move " << i;
+        ASSERT_TRUE(client->PlayMove());
+        const int count = peer->Board().Diagram().GetMoveCount() + 1;
+        ASSERT_TRUE(peer->WaitForMoves(count));
+        PeerMoves();
+        ASSERT_TRUE(peer->WaitForMoves(count + 1));
+    }
+    ASSERT_TRUE(client->Until([&] { return client->MyTurn(); }));
+}
+
+} // namespace tavlero::test

@@ -1,0 +1,183 @@
+#include "tests/table_e2e/table_client.h"
+
+#include "companions/bitmap_viewer.h"
+#include "platform/gbk.h"
+#include "players/player_manager.h"
+#include "protocol/connection/protocol_state_access.h"
+#include "skin/settings.h"
+#include "skin/skin_manager.h"
+#include "table/board/board_diagram.h"
+#include "table/dialog_result.h"
+#include "table/negotiation_dialog.h"
+#include "tests/table_e2e/e2e_processes.h"
+
+#include <QtTest/QTest>
+#include <stdexcept>
+
+namespace tavlero::test {
+
+namespace {
+
+PERSON LobbyPerson(const E2ePerson& p, bool watching) {
+    PERSON person;
+    person.id = p.id;
+    person.username = p.username;
+    person.nickname = ToGbk(QString::fromUtf8(p.nickname));
+    person.status = watching ? kWatcherStatus : kSeatedStatus;
+    person.seatno = p.seat;
+    person.watchno = watching ? 0 : -1;
+    person.deskno = kE2eTable;
+    return person;
+}
+
+} // namespace
+
+void ClockWindow::onMessage(const platform::Message& message) {
+    if (const CMessageRev* m = ReceivedMessage(message)) {
+        m_clock.HandleMessage(m->type(), m->body());
+    }
+}
+
+void ClockWindow::onTimer(int id) {
+    if (id == kClockTimerId) {
+        m_clock.Tick();
+    }
+}
+
+void ClockWindow::SendResult(const FourValues& result) {
+    m_outgoing.SendRecord(MSG_GAME_RESULT, result);
+}
+
+TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& other) : m_env(env) {
+    TableContext& table = env.context();
+    const bool watching = me.id == kGuan.id;
+    table.Lobby.serverAddress = "127.0.0.1";
+    table.Lobby.tableNumber = kE2eTable;
+    table.Lobby.seatCount = 2;
+    table.Lobby.subtype = 1;
+    table.WatchMode = watching ? 5 : 4;
+    InstallProtocolState(table, E2eProtocol());
+    CPlayerManager& players = table.Single<CPlayerManager>();
+    players.AddFromLobby(LobbyPerson(me, watching));
+    players.AddFromLobby(LobbyPerson(other, false));
+    if (watching) {
+        players.AddFromLobby(LobbyPerson(kHong, false));
+        players.AddFromLobby(LobbyPerson(kMing, false));
+    }
+    players.SetMyId(me.id);
+    CSkinManager& skin = table.EmplaceSingle<CSkinManager>();
+    if (!skin.LoadSkin(SkinEnvironment{1, TAVLERO_TEST_PROGRAM_DIR, 1024})) {
+        throw std::runtime_error("the build's skin is missing: build tavlero_artwork first");
+    }
+    GetSettings().savetype = 1; // finished games are saved without asking
+
+    m_view = std::make_unique<QWidget>();
+    m_view->resize(skin.size.cx, skin.size.cy);
+    m_ports = std::make_unique<CTablePortSet>(table, GetDiagram(table));
+    m_boardImp = std::make_unique<CChnChessBoardImp>(
+        table, BoardPorts{m_ports->Seats(), m_ports->Outgoing(), m_ports->Table(), m_ports->Dialogs()});
+    m_boardImp->Attach(m_view.get(), m_view.get());
+    const SkinRect board = skin.chessboardrect;
+    m_boardImp->Layout(board.left, board.top, board.Width(), board.Height());
+    m_commands = std::make_unique<CFlowBoardCommands>(Board().Flow(), Board());
+    m_buttonsImp = std::make_unique<CButtonBoardImp>(table, GetDiagram(table),
+                                                     ButtonBoardPorts{*m_commands, m_ports->Seats(),
+                                                                      m_ports->Outgoing(), m_ports->Table(),
+                                                                      m_ports->Dialogs(), m_ports->Loader()});
+    m_buttonsImp->Attach(m_view.get(), m_view.get());
+    m_buttonsImp->Layout(skin.buttonboardrect.left, skin.buttonboardrect.top, 0, 0);
+    m_clock = std::make_unique<ClockWindow>(table, m_ports->Outgoing());
+    m_view->show();
+
+    m_people = std::make_unique<PlayerManagerPeople>(players);
+    m_control = std::make_unique<TcpSocketControl>();
+    m_frame = std::make_unique<CFrameConnection>(table, *m_control, *m_people, m_ports->Host());
+    m_frameWindow.connection = m_frame.get();
+    m_frame->SetFrameWindow(&m_frameWindow);
+    m_ports->SetCloseTable([this] { m_frame->CloseTable(); });
+    // In the order the main view creates its panels.
+    m_frame->RegisterWindow(&Board());
+    m_frame->RegisterWindow(&Buttons());
+    m_frame->RegisterWindow(m_clock.get());
+    m_frame->RegisterWindow(&m_inbox);
+}
+
+TableClient::~TableClient() {
+    // Open dialogs hold the ports; they go first.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w != m_view.get()) {
+            w->deleteLater();
+        }
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void TableClient::Connect(std::uint16_t port) {
+    Context().Lobby.serverPort = static_cast<std::int16_t>(port);
+    m_frame->ConnectToServer();
+}
+
+bool TableClient::Until(const std::function<bool()>& condition, int timeoutMs) {
+    return QTest::qWaitFor(
+        [&] {
+            m_env.clock().advance(0);
+            return condition();
+        },
+        timeoutMs < 0 ? kE2eWaitMs : timeoutMs);
+}
+
+void TableClient::Advance(int ms) {
+    for (int done = 0; done < ms; done += 1000) {
+        m_env.clock().advance(std::min(1000, ms - done));
+        QTest::qWait(5);
+    }
+}
+
+void TableClient::ClickSquare(int square) {
+    m_mouse.Press(Board(), Board().SquareCentre(square));
+    m_mouse.Release(Board(), Board().SquareCentre(square));
+    platform::drainMessages();
+}
+
+bool TableClient::MyTurn() const {
+    auto& self = const_cast<TableClient&>(*this);
+    return self.Context().TableState == 2 && !self.Board().MoveLock() &&
+           self.m_ports->Seats().SeatToMove() == self.m_ports->Seats().LocalSeat();
+}
+
+bool TableClient::PlayMove() {
+    if (!MyTurn()) {
+        return false;
+    }
+    std::vector<int> pieces, targets;
+    Board().Rules().GetMovablePieces(pieces);
+    if (pieces.empty()) {
+        return false;
+    }
+    const int from = pieces[m_random() % pieces.size()];
+    Board().Rules().GetTargets(from, targets);
+    if (targets.empty()) {
+        return false;
+    }
+    ClickSquare(from);
+    ClickSquare(targets[m_random() % targets.size()]);
+    return Board().MoveLock();
+}
+
+void TableClient::PressButton(int id) {
+    CBitmapViewer* button = Buttons().ButtonWindow(id);
+    if (button != nullptr) {
+        m_mouse.Click(*button);
+    }
+}
+
+void TableClient::Click(CBitmapViewer& button) {
+    m_mouse.Click(button);
+}
+
+void TableClient::CloseWindow() {
+    platform::postMessage(&m_frameWindow, platform::WM_CLOSE);
+    platform::drainMessages();
+}
+
+} // namespace tavlero::test
