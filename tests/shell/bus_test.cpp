@@ -4,6 +4,7 @@
 
 #include "platform/gbk.h"
 #include "players/person.h"
+#include "records/record_file.h"
 #include "shell/app/bus_names.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_xdg.h"
@@ -277,6 +278,73 @@ TEST_F(BusTableTest, EachTableHasItsOwnNameAndTheFirstTakesTheWellKnownOne) {
     EXPECT_EQ(Call("SetSeatNum", qint16(2)), "");
     second.kill();
     second.waitForFinished(5000);
+}
+
+} // namespace
+} // namespace tavlero::test
+
+namespace tavlero::test {
+namespace {
+
+// The program itself, started as the desktop and a user start it.
+class ProgramStartTest : public ::testing::Test {
+protected:
+    void SetUp() override { EnsureQtApp(); }
+    QProcessEnvironment Env() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        return env;
+    }
+    TempXdg folders;
+};
+
+TEST_F(ProgramStartTest, RegServerRegistersAndEndsAndUnregServerRemoves) {
+    const QString entry = folders.dataHome() + "/applications/tavlero-table.desktop";
+    for (const QStringList& line : {QStringList{"/RegServer"}, QStringList{"-regserver"}}) {
+        QFile::remove(entry);
+        QProcess table;
+        table.setProcessEnvironment(Env());
+        table.start(TAVLERO_TABLE_PROGRAM, line);
+        ASSERT_TRUE(table.waitForFinished(30000)) << line.join(' ').toStdString();
+        EXPECT_EQ(table.exitCode(), 0);
+        EXPECT_TRUE(QFile::exists(entry));
+    }
+    QProcess table;
+    table.setProcessEnvironment(Env());
+    table.start(TAVLERO_TABLE_PROGRAM, {"-UnregServer"});
+    ASSERT_TRUE(table.waitForFinished(30000));
+    EXPECT_EQ(table.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(entry));
+}
+
+TEST_F(ProgramStartTest, ASecondUserStartEndsAtOnceWhileTheFirstRuns) {
+    // A record without moves keeps the first table open with nothing to replay.
+    GameRecord record;
+    record.subtype = 1;
+    record.names = {"a", "b"};
+    const QString path = folders.root() + "/empty.dra";
+    ASSERT_TRUE(WriteRecordFile(path, record));
+
+    QProcess first;
+    first.setProcessEnvironment(Env());
+    first.start(TAVLERO_SCRIPTED_TABLE, {path});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    const QString lock = folders.runtimeDir() + "/ZUVuzuviraDaru.lock";
+    for (int i = 0; i < 200 && !QFile::exists(lock); ++i) {
+        QTest::qWait(50);
+    }
+    ASSERT_TRUE(QFile::exists(lock));
+    QTest::qWait(500);
+    ASSERT_EQ(first.state(), QProcess::Running) << "the first table should stay open";
+
+    QProcess second;
+    second.setProcessEnvironment(Env());
+    second.start(TAVLERO_SCRIPTED_TABLE, {path});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.kill();
+    first.waitForFinished(5000);
 }
 
 } // namespace
