@@ -63,9 +63,7 @@ StartOutcome CChessGameClientApp::InitInstance() {
     // Registered again on every start, so a moved program keeps its association; nothing is written
     // when the files are current.
     m_registrationOk = registration.Install();
-    if (m_hooks.offerClassObject) {
-        m_hooks.offerClassObject();
-    }
+    m_offered = m_hooks.offerClassObject && m_hooks.offerClassObject();
 
     if (StartedForAutomation(m_env.arguments)) {
         return StartOutcome::WaitForLobby;

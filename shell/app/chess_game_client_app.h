@@ -58,6 +58,8 @@ public:
     QString InstanceLockPath() const;
     // Whether registering on this start worked (step of every normal start, and RegServer).
     bool RegistrationOk() const { return m_registrationOk; }
+    // Whether the automation object could be offered to lobbies on this start.
+    bool Offered() const { return m_offered; }
 
 private:
     bool TakeInstanceLock();
@@ -66,6 +68,7 @@ private:
     AppHooks m_hooks;
     std::unique_ptr<QLockFile> m_instanceLock;
     bool m_registrationOk = false;
+    bool m_offered = false;
 };
 
 } // namespace tavlero

@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QStringList>
+#include <cstdio>
 
 namespace tavlero {
 
@@ -77,6 +78,12 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     case StartOutcome::AnotherInstance:
         break;
     case StartOutcome::WaitForLobby:
+        // No lobby could ever reach a table that is not on the bus: say so rather than wait for ever.
+        if (!client.Offered()) {
+            std::fprintf(stderr, "tavlero-table: cannot offer the table on the session bus\n");
+            code = 1;
+            break;
+        }
         code = QApplication::exec();
         break;
     case StartOutcome::Review:

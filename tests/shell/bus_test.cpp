@@ -317,6 +317,18 @@ TEST_F(ProgramStartTest, RegServerRegistersAndEndsAndUnregServerRemoves) {
     EXPECT_FALSE(QFile::exists(entry));
 }
 
+TEST_F(ProgramStartTest, ALobbyStartWithoutABusEndsWithAnError) {
+    QProcessEnvironment env = Env();
+    env.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + folders.root() + "/no-bus");
+    QProcess table;
+    table.setProcessEnvironment(env);
+    table.start(TAVLERO_TABLE_PROGRAM, {"-Embedding"});
+    ASSERT_TRUE(table.waitForFinished(30000));
+    EXPECT_EQ(table.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(table.readAllStandardError())
+                    .contains("cannot offer the table on the session bus"));
+}
+
 TEST_F(ProgramStartTest, ASecondUserStartEndsAtOnceWhileTheFirstRuns) {
     // A record without moves keeps the first table open with nothing to replay.
     GameRecord record;

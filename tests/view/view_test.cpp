@@ -170,3 +170,73 @@ TEST(MainViewPictures, BeforeTheStartAndDuringAGame) {
 
 } // namespace
 } // namespace tavlero::test
+
+namespace tavlero::test {
+namespace {
+
+TEST(MainViewMessages, MoveNumbersHandshakeAndRestore) {
+    ViewTable t({1, 0, 2, true});
+    t.ClickButton(button::kStart);
+    for (int move = 0; move < 4; ++move) {
+        ASSERT_TRUE(t.PlayAMove());
+    }
+    const std::int16_t top = t.view().Clock().Top().moveNumber;
+    const std::int16_t bottom = t.view().Clock().Bottom().moveNumber;
+    ASSERT_GT(top, 0);
+    // A take-back request counts back only in offline review; an agreed answer always does.
+    t.Broadcast(MSG_TAKEBACK_REQUEST, ThreeValues{0, 0, 1});
+    EXPECT_EQ(t.view().Clock().Top().moveNumber, top - 1);
+    EXPECT_EQ(t.view().Clock().Bottom().moveNumber, bottom - 1);
+    t.Broadcast(MSG_TAKEBACK_REPLY, FourValues{0, 0, 1, 0}); // refused
+    EXPECT_EQ(t.view().Clock().Top().moveNumber, top - 1);
+    t.Broadcast(MSG_TAKEBACK_REPLY, FourValues{0, 0, 1, 1});
+    EXPECT_EQ(t.view().Clock().Top().moveNumber, top - 2);
+
+    EXPECT_FALSE(t.view().HandshakeSeen());
+    t.Broadcast(MSG_SEQUENCE_HANDSHAKE, SeatPair{0, 0});
+    EXPECT_TRUE(t.view().HandshakeSeen());
+
+    t.Broadcast(MSG_RESTORE_IDLE, RestoreSettings{0, 1, 1200, 60, 10, 3, 0, 0, 0});
+    EXPECT_EQ(t.context().RestorePhase, 2);
+    EXPECT_EQ(t.view().BottomPanel().side, 1); // seat 1 moves first: the local user in seat 0 plays side 1
+    EXPECT_EQ(t.view().TopPanel().side, 0);
+}
+
+TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
+    ViewTable t;
+    for (std::int16_t reason : {1, 3, 4, 7, 9}) {
+        t.Broadcast(MSG_MAGIC_ACTION_FAILED, SeatPair{0, reason});
+    }
+    EXPECT_EQ(t.ports->KeptNotices(),
+              (QStringList{QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！"),
+                           QStringLiteral("发送频率太高,魔法动作发送失败！"),
+                           QStringLiteral("发送频率太高,超出本局上限！"),
+                           QStringLiteral("本游戏不支持魔法动作！"), QStringLiteral("魔法动作发送失败！")}));
+}
+
+TEST(MainViewCommands, ExitDuringAGameOpensTheExitDialogAndSettingsTheSettingsDialog) {
+    ViewTable t;
+    t.context().TableState = 2;
+    t.view().OnExit();
+    ASSERT_FALSE(t.env.prompter().prompts().empty());
+    EXPECT_EQ(t.env.prompter().prompts().back().dialogName, "CGameCloseDialog");
+    EXPECT_FALSE(t.frame->ClosedForGood()); // the close box of the dialog keeps the table
+
+    QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier,
+                      t.view().ButtonRect(CMainView::kSettings).center());
+    t.Settle();
+    EXPECT_EQ(t.env.prompter().prompts().back().dialogName, "CDialogSet");
+}
+
+TEST(MainViewCommands, ExitOutsideAGameLeavesAtOnce) {
+    ViewTable t;
+    bool closed = false;
+    t.frame->SetClosedHandler([&closed] { closed = true; });
+    QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier,
+                      t.view().ButtonRect(CMainView::kExit).center());
+    t.Settle();
+    EXPECT_TRUE(closed);
+}
+
+} // namespace
+} // namespace tavlero::test
