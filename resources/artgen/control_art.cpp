@@ -93,20 +93,21 @@ QImage ButtonFace(ButtonLook look) {
 // borders stay within 17 pixels of the right edge and 22 of the bottom edge, and the middle tiles
 // are uniform along the direction they repeat in.
 //
-// The walnut runs round the whole frame; the title band inside it is light maple, because the route
-// dialog writes its heading there in the mid blue of the dialogs' texts, which needs a light ground.
+// The walnut runs round the whole frame; the title band inside it is nearly black walnut: the
+// negotiation dialogs write their titles there in white and the route dialog its heading in the mid
+// blue of the dialogs' texts, and only a ground this dark carries both (white about 15:1, the blue
+// about 4:1).
 QImage DialogFrame() {
     const int w = 107, h = 112, cap = 4, title = 38, side = 6, foot = 8;
     const QColor walnutLight(112, 74, 44), walnutDark(72, 46, 27), gold(214, 172, 96);
     QImage image(w, h, QImage::Format_RGB32);
     QPainter p(&image);
     p.fillRect(image.rect(), QColor(251, 246, 234));
-    // Even where the headings stand (about y 8..26), a little deeper below them; warmer than the paper
-    // and kept clearly off white, so the band still reads as a band.
+    // Even where the headings stand (about y 8..26), a little lighter below them.
     QLinearGradient band(0, cap, 0, title);
-    band.setColorAt(0, QColor(248, 238, 212));
-    band.setColorAt(0.65, QColor(245, 233, 204));
-    band.setColorAt(1, QColor(228, 208, 166));
+    band.setColorAt(0, QColor(28, 18, 11));
+    band.setColorAt(0.65, QColor(34, 22, 13));
+    band.setColorAt(1, QColor(44, 29, 17));
     p.fillRect(QRect(0, cap, w, title - cap), band);
     QLinearGradient top(0, 0, 0, cap);
     top.setColorAt(0, walnutLight);

@@ -236,9 +236,10 @@ TEST_F(ArtworkTest, NumberedBitmapsKeyOutBlackAroundTheirPicture) {
     EXPECT_TRUE(platform::Resources::Bitmap(999).isNull());
 }
 
-// The dialogs write their headings (y 8 to 26 from x 10) and their texts in one mid blue, so both the
-// frame's title band and its body must carry it; the walnut border stays dark round them.
-TEST_F(ArtworkTest, TheDialogFrameCarriesTheBlueHeadingAndText) {
+// The dialogs write their headings (y 8 to 26 from x 10) in white or in one mid blue and their texts in
+// that blue, so the frame's title band must carry both and its body the blue; the walnut border stays
+// dark round them.
+TEST_F(ArtworkTest, TheDialogFrameCarriesTheHeadingsAndText) {
     const QImage frame = platform::Resources::Bitmap(2023);
     ASSERT_EQ(frame.size(), QSize(107, 112));
     const QColor blue(6, 122, 212);
@@ -246,6 +247,9 @@ TEST_F(ArtworkTest, TheDialogFrameCarriesTheBlueHeadingAndText) {
          {QPoint(10, 8), QPoint(50, 17), QPoint(88, 26), QPoint(50, 60), QPoint(50, 100)}) {
         SCOPED_TRACE(QString("%1,%2").arg(at.x()).arg(at.y()).toStdString());
         EXPECT_GE(Contrast(frame.pixelColor(at), blue), 3.5);
+    }
+    for (const QPoint at : {QPoint(10, 8), QPoint(50, 17), QPoint(88, 26)}) {
+        EXPECT_GE(Contrast(frame.pixelColor(at), QColor(Qt::white)), 7.0) << at.x() << "," << at.y();
     }
     for (const QPoint at : {QPoint(2, 20), QPoint(2, 60), QPoint(104, 60), QPoint(50, 109)}) {
         EXPECT_LT(Luminance(frame.pixelColor(at)), 0.1) << at.x() << "," << at.y();
