@@ -3,6 +3,7 @@
 #include "protocol/move_wire_record.h"
 #include "protocol/small_records.h"
 #include "table/button_ids.h"
+#include "tests/table/flow_fakes.h"
 
 #include <cstdio>
 
@@ -10,7 +11,9 @@ namespace tavlero::test {
 
 void TableE2e::SetUp() {
     EnsureQtApp();
-    server = std::make_unique<ServerProcess>(dir.path(),
+    env = std::make_unique<TestTable>();
+    dir = std::make_unique<QTemporaryDir>();
+    server = std::make_unique<ServerProcess>(dir->path(),
                                              QStringLiteral("[default]\nmove_time=%1\ntakeback_limit=%2\n")
                                                  .arg(kE2eMoveTime)
                                                  .arg(kE2eTakeBackLimit));
@@ -19,18 +22,23 @@ void TableE2e::SetUp() {
     }
     port = server->Start();
     ASSERT_NE(port, 0) << "the server did not start: " << server->Log().toStdString();
-    client = std::make_unique<TableClient>(env, kMing, kHong);
+    client = std::make_unique<TableClient>(*env, kMing, kHong);
 }
 
-TableE2e::~TableE2e() {
+void TableE2e::TearDown() {
     client.reset();
     peer.reset();
     watcher.reset();
     bot.reset();
+    if (server) {
+        server->Stop(); // its log is complete then
+    }
     if (HasFailure() && server) {
         std::fprintf(stderr, "--- server log ---\n%s\n", server->Log().toUtf8().constData());
     }
     server.reset();
+    dir.reset();
+    env.reset();
 }
 
 void TableE2e::SeatBot(const QStringList& policy) {
@@ -83,6 +91,32 @@ void TableE2e::PlayWithPeer(int clientMoves) {
         ASSERT_TRUE(peer->WaitForMoves(count + 1));
     }
     ASSERT_TRUE(client->Until([&] { return client->MyTurn(); }));
+}
+
+void TableE2e::PlayWithBot(int clientMoves) {
+    for (int i = 0; i < clientMoves; ++i) {
+        ASSERT_TRUE(client->Until([&] { return client->MyTurn(); })) << "not the client's turn at move " << i;
+        ASSERT_TRUE(client->PlayMove());
+    }
+    ASSERT_TRUE(client->Until([&] { return client->MyTurn(); }));
+}
+
+TableE2e::WatcherView TableE2e::ReplayForWatcher() {
+    WatcherView view;
+    if (!watcher) {
+        return view;
+    }
+    // A table of its own, watching seat 1, fed the server's bytes as its frame would hand them on.
+    FlowTable table;
+    table.context().WatchMode = 5;
+    table.seats.localSeat = kGuan.seat;
+    for (const ServerMessage& m : watcher->Received()) {
+        table.Deliver(m.type, std::span<const std::uint8_t>(m.body));
+        table.Pump();
+    }
+    view.moves = table.diagram.Moves();
+    view.shown = table.dialogs.shown;
+    return view;
 }
 
 } // namespace tavlero::test

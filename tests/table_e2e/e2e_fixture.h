@@ -8,6 +8,7 @@
 #include "tests/table_e2e/protocol_peer.h"
 #include "tests/table_e2e/table_client.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -19,8 +20,9 @@ inline constexpr int kE2eTakeBackLimit = 1;
 
 class TableE2e : public ::testing::Test {
 protected:
+    // A fresh table, server and client; a test that runs several cases calls both for each case.
     void SetUp() override;
-    ~TableE2e() override;
+    void TearDown() override;
 
     // The bot in seat 1 with these answers ("--takebacks accept" and so on).
     void SeatBot(const QStringList& policy);
@@ -34,9 +36,17 @@ protected:
     void PlayWithPeer(int clientMoves);
     // Plays a move for the peer when it is the peer's turn.
     void PeerMoves();
+    // The client plays this many moves against the bot and waits for its turn again.
+    void PlayWithBot(int clientMoves);
+    // Everything the watching peer received, played through a watcher's game flow: its board.
+    struct WatcherView {
+        std::vector<MoveRecord> moves;
+        QStringList shown; // the dialogs his table opened
+    };
+    WatcherView ReplayForWatcher();
 
-    TestTable env; // first: the application object and the table's context come with it
-    QTemporaryDir dir;
+    std::unique_ptr<TestTable> env;
+    std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ServerProcess> server;
     std::uint16_t port = 0;
     std::unique_ptr<BotProcess> bot;
