@@ -329,6 +329,23 @@ TEST_F(ProgramStartTest, ALobbyStartWithoutABusEndsWithAnError) {
                     .contains("cannot offer the table on the session bus"));
 }
 
+TEST_F(ProgramStartTest, TheRegisteredServiceStartsATableOnDemand) {
+    QProcess reg;
+    reg.setProcessEnvironment(Env());
+    reg.start(TAVLERO_TABLE_PROGRAM, {"-RegServer"});
+    ASSERT_TRUE(reg.waitForFinished(30000));
+    // A bus of its own that reads the service files of these folders: a call to the well-known name
+    // starts a table with -Embedding, which answers it.
+    QProcess call;
+    call.setProcessEnvironment(Env());
+    call.start("dbus-run-session",
+               {"--", "dbus-send", "--session", "--print-reply", "--dest=org.tavlero.StartGame", "/StartGame",
+                "org.tavlero.IStartGame.SetSeatNum", "int16:2"});
+    ASSERT_TRUE(call.waitForFinished(60000));
+    EXPECT_EQ(call.exitCode(), 0) << call.readAllStandardError().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(call.readAllStandardOutput()).startsWith("method return"));
+}
+
 TEST_F(ProgramStartTest, ASecondUserStartEndsAtOnceWhileTheFirstRuns) {
     // A record without moves keeps the first table open with nothing to replay.
     GameRecord record;
