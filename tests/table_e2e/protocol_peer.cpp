@@ -123,9 +123,17 @@ void ProtocolPeer::Follow(const ServerMessage& message) {
     case MSG_GAME_BEGIN:
         m_board.Start();
         break;
+    case MSG_RESUME_REQUEST:
+        if (const auto request = ResumeRequest::Decode(message.body)) {
+            m_resumeMoves = request->moves;
+        }
+        break;
     case MSG_RESUME_REPLY:
         if (const auto reply = SeatPair::Decode(message.body); reply && reply->value1 == 1) {
             m_board.Start();
+            for (const MoveRecord& move : m_resumeMoves) {
+                m_board.Apply(move);
+            }
         }
         break;
     case MSG_MOVE:

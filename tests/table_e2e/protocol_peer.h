@@ -62,7 +62,8 @@ public:
     const std::vector<ServerMessage>& Received() const { return m_all; }
     bool Closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
 
-    // A seated peer's game: started by 627, moved by every 631, taken back by an agreed 637.
+    // A seated peer's game: started by 627, moved by every 631, taken back by an agreed 637, put back
+    // to the requested game by an agreed 623.
     PeerBoard& Board() { return m_board; }
     // Waits until the peer's board has seen this many moves.
     bool WaitForMoves(int count, int timeoutMs = -1);
@@ -75,7 +76,8 @@ private:
     ProtocolState m_state;
     ClientBoundReader m_reader;
     std::vector<ServerMessage> m_all;
-    std::deque<std::size_t> m_unread; // indexes into m_all
+    std::vector<MoveRecord> m_resumeMoves; // of the last resume request the table heard
+    std::deque<std::size_t> m_unread;      // indexes into m_all
     PeerBoard m_board;
 };
 
