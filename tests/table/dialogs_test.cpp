@@ -176,10 +176,27 @@ TEST_F(DialogsTest, ExitDialogOutsideAGameAndItsAnswer) {
     EXPECT_EQ(t.outgoing.sent.back().body, Bytes(ExitAnswer{1001, 0, 1002, 1, 1}));
 }
 
+TEST_F(DialogsTest, DraggedByItsBodyAndTheButtonsStillWork) {
+    struct Case {
+        std::function<CNegotiationDialog*()> open;
+        bool moves;
+    };
+    const std::vector<Case> cases{{[&] { return Modeless<CDialogPeace>(false); }, true},
+                                  {[&] { return Modeless<CDialogResumeAnswer>(false); }, false}};
+    for (const Case& c : cases) {
+        t.outgoing.sent.clear();
+        CNegotiationDialog* d = c.open();
+        const QPoint start = d->pos();
+        mouse.Press(*d, {100, 60});
+        mouse.Drag(*d, {130, 80});
+        mouse.Release(*d, {100, 60}); // the window went along: the cursor is where it was in it
+        EXPECT_EQ(d->pos(), c.moves ? start + QPoint(30, 20) : start);
+        mouse.Click(*d->Buttons()[1]); // 不同意
+        EXPECT_EQ(t.outgoing.sent.size(), 1u);
+    }
+}
+
 TEST_F(DialogsTest, FramePaintedAndTitleDrawn) {
-    QImage frame(135, 135, QImage::Format_RGB32);
-    frame.fill(QColor(30, 60, 120));
-    // Without the program's bitmaps the dialog keeps the brush colour and still draws its title.
     auto* d = Modeless<CDialogPeace>(false);
     d->SetText(QStringLiteral("“小红”要和棋，您同意么？"));
     const QImage shot = d->grab().toImage();

@@ -18,6 +18,8 @@ public:
                    QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3) {}
 
     void Move(QWidget& w, QPointF at = {5, 5}) { Send(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+    // A move with the left button held.
+    void Drag(QWidget& w, QPointF at) { Send(w, QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
     void Press(QWidget& w, QPointF at = {5, 5}) {
         Send(w, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
     }
