@@ -2,11 +2,11 @@
 
 #include "platform/table_context.h"
 #include "players/view/main_view.h"
-#include "players/view/table_ports.h"
 #include "protocol/connection/message_rev.h"
 #include "skin/settings.h"
 #include "skin/settings_dialog.h"
 #include "skin/skin_manager.h"
+#include "table/table_ports.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -16,16 +16,6 @@
 
 namespace tavlero {
 
-namespace {
-
-// What a broadcast of the table's own windows carries to the frame.
-struct FrameBroadcast {
-    MessageType type;
-    std::vector<std::uint8_t> body;
-};
-
-} // namespace
-
 QRegion RoundedRegion(QSize size, QSize corner) {
     QPainterPath path;
     path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), corner.width() / 2.0,
@@ -33,17 +23,13 @@ QRegion RoundedRegion(QSize size, QSize corner) {
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
-CMainFrame::CMainFrame(TableContext& table, CTablePorts& ports, CSocketControl& control,
+CMainFrame::CMainFrame(TableContext& table, CTablePortSet& ports, CSocketControl& control,
                        const TablePeople& people)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_ports(ports),
-      m_connection(table, control, people, ports) {
+      m_connection(table, control, people, ports.Host()) {
     setWindowTitle(QStringLiteral("国际跳棋"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_connection.SetFrameWindow(this);
-    m_ports.SetFramePoster([this](MessageType type, std::vector<std::uint8_t> body) {
-        platform::Message message{kBroadcastMessage, 0, 0, FrameBroadcast{type, std::move(body)}};
-        platform::postMessage(this, std::move(message));
-    });
     m_ports.SetCloseTable([this] { m_connection.CloseTable(); });
     // The window is made topmost before it is first shown, so the saved setting is read here already;
     // the view reads the file again when it is created, which changes nothing.
@@ -54,7 +40,6 @@ CMainFrame::CMainFrame(TableContext& table, CTablePorts& ports, CSocketControl& 
 }
 
 CMainFrame::~CMainFrame() {
-    m_ports.SetFramePoster(nullptr);
     m_ports.SetCloseTable(nullptr);
     // The view and its panels go while the connection they registered with is still here.
     delete m_view;
@@ -92,13 +77,6 @@ bool CMainFrame::event(QEvent* e) {
 }
 
 void CMainFrame::onMessage(const platform::Message& message) {
-    if (message.id == kBroadcastMessage) {
-        if (const auto* broadcast = std::any_cast<FrameBroadcast>(&message.payload)) {
-            m_connection.Broadcast(broadcast->type, static_cast<std::int32_t>(broadcast->body.size()),
-                                   broadcast->body);
-        }
-        return;
-    }
     if (message.id == platform::WM_CLOSE) {
         close();
     }

@@ -16,18 +16,16 @@ namespace tavlero {
 
 class CMainView;
 class CSocketControl;
-class CTablePorts;
+class CTablePortSet;
 class TableContext;
 class TablePeople;
 
 class CMainFrame final : public QWidget, public platform::MessageReceiver {
 public:
     static constexpr int kViewId = 332;
-    // A message of the table's own windows to be broadcast as if the server had sent it.
-    static constexpr int kBroadcastMessage = 0x0400 + 101;
 
-    // The control and the people outlive the frame; the ports serve as its host.
-    CMainFrame(TableContext& table, CTablePorts& ports, CSocketControl& control, const TablePeople& people);
+    // The control and the people outlive the frame; the ports' frame host serves as its host.
+    CMainFrame(TableContext& table, CTablePortSet& ports, CSocketControl& control, const TablePeople& people);
     ~CMainFrame() override;
 
     CFrameConnection& Connection() { return m_connection; }
@@ -60,7 +58,7 @@ protected:
 
 private:
     TableContext& m_table;
-    CTablePorts& m_ports;
+    CTablePortSet& m_ports;
     CFrameConnection m_connection;
     CMainView* m_view = nullptr; // child
     std::function<void()> m_closed;

@@ -8,7 +8,6 @@
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
 #include "players/view/main_frame.h"
-#include "players/view/table_ports.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
@@ -25,6 +24,7 @@
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
+#include "table/table_ports.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -66,7 +66,7 @@ QString MagicFailureText(std::int16_t reason) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTablePorts& ports, CMainFrame& frame)
+CMainView::CMainView(TableContext& table, CTablePortSet& ports, CMainFrame& frame)
     : QWidget(&frame), m_table(table), m_ports(ports), m_frame(frame),
       m_clock(std::make_unique<GameClock>(table, *this, *this)),
       m_shell(std::make_unique<DesktopShellOpen>()) {
@@ -116,24 +116,17 @@ void CMainView::Create() {
     CFrameConnection& connection = m_frame.Connection();
     connection.RegisterWindow(this);
 
-    m_board = std::make_unique<CChnChessBoardImp>(m_table, BoardPorts{m_ports, m_ports, m_ports, m_ports});
+    m_board = std::make_unique<CChnChessBoardImp>(
+        m_table, BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs()});
     m_board->Attach(this, &m_frame);
     if (QWidget* board = m_board->WindowHandle()) {
         board->hide();
         connection.RegisterWindow(board);
     }
-    RecordLoader load = [this](const QString& path) -> std::optional<GameRecord> {
-        const TableSettings& settings = m_table.Single<TableSettings>();
-        GameRecord record;
-        CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)},
-                              m_table);
-        if (!loader.LoadRecord(path, record)) {
-            return std::nullopt;
-        }
-        return record;
-    };
-    m_buttons = std::make_unique<CButtonBoardImp>(
-        m_table, GetDiagram(m_table), ButtonBoardPorts{*this, m_ports, m_ports, m_ports, m_ports, load});
+    m_buttons = std::make_unique<CButtonBoardImp>(m_table, GetDiagram(m_table),
+                                                  ButtonBoardPorts{*this, m_ports.Seats(), m_ports.Outgoing(),
+                                                                   m_ports.Table(), m_ports.Dialogs(),
+                                                                   m_ports.Loader()});
     m_buttons->Attach(this, &m_frame);
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
@@ -271,7 +264,7 @@ void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t
         break;
     case MSG_MAGIC_ACTION_FAILED:
         if (const auto failed = Decode<SeatPair>(body)) {
-            m_ports.ChatNotice(MagicFailureText(failed->value1));
+            m_ports.Host().ChatNotice(MagicFailureText(failed->value1));
         }
         break;
     case MSG_PERSON_LIST:
@@ -306,7 +299,7 @@ void CMainView::BringToForeground() {
 }
 
 void CMainView::SendResult(const FourValues& result) {
-    m_ports.SendRecord(MSG_GAME_RESULT, result);
+    m_ports.Outgoing().SendRecord(MSG_GAME_RESULT, result);
 }
 
 void CMainView::StartPosition() {

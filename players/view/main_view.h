@@ -22,7 +22,7 @@ namespace tavlero {
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
-class CTablePorts;
+class CTablePortSet;
 class CWebView;
 class DesktopShellOpen;
 class TableContext;
@@ -47,7 +47,7 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    CMainView(TableContext& table, CTablePorts& ports, CMainFrame& frame);
+    CMainView(TableContext& table, CTablePortSet& ports, CMainFrame& frame);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, registration with the frame and
@@ -110,7 +110,7 @@ private:
     void PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top);
 
     TableContext& m_table;
-    CTablePorts& m_ports;
+    CTablePortSet& m_ports;
     CMainFrame& m_frame;
     std::unique_ptr<GameClock> m_clock;
     Panel m_top;

@@ -8,9 +8,10 @@
 #include "platform/system_clock.h"
 #include "platform/table_context.h"
 #include "platform/widgets/widget_prompter.h"
-#include "players/view/table_ports.h"
+#include "protocol/connection/communication_layer.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "protocol/protocol_settings.h"
+#include "rules/geometry.h"
 #include "shell/app/chess_game_client_app.h"
 #include "shell/app/command_line.h"
 #include "shell/app/shutdown_monitor.h"
@@ -19,6 +20,8 @@
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
+#include "table/table_outgoing.h"
+#include "table/table_ports.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -50,23 +53,29 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     }
     InstallProtocolState(table, protocol.settings);
 
-    CTablePorts ports(table);
+    // The lobby's calls may ask the user (a team invitation) before any table window exists; those
+    // dialogs get ports of their own, over a position model that no board uses.
+    CDraughtsDiagram lobbyDiagram(GetDimension(1));
+    CTablePortSet lobbyPorts(table, lobbyDiagram);
     bool windowClosed = false;
     auto closed = [&windowClosed] {
         windowClosed = true;
         QCoreApplication::quit();
     };
     std::unique_ptr<TableWindowPort> window =
-        options.makeWindow ? options.makeWindow(table, ports, closed) : MakeTableWindow(table, ports, closed);
+        options.makeWindow ? options.makeWindow(table, closed) : MakeTableWindow(table, closed);
 
-    StartGame startGame(table, *window, ports);
+    StartGame startGame(table, *window, lobbyPorts.Host());
     ShutdownMonitor monitor(timers, [] { QCoreApplication::quit(); });
     CStartGameBus bus(startGame, {[&monitor] { monitor.Lock(); }, [&monitor] { monitor.Unlock(); }});
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     AppHooks hooks;
     hooks.offerClassObject = [&bus] { return bus.Export(QDBusConnection::sessionBus()); };
-    hooks.startReview = [&] { StartReview(table, startGame, ports, CommandLineOf(arguments)); };
+    hooks.startReview = [&] {
+        CTableOutgoing outgoing(table.Single<CCommunicationLayer>());
+        StartReview(table, startGame, outgoing, CommandLineOf(arguments));
+    };
     CChessGameClientApp client(AppEnvironment::Current(arguments, &registry), hooks);
 
     int code = 0;

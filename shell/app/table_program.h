@@ -8,7 +8,6 @@
 
 namespace tavlero {
 
-class CTablePorts;
 class TableContext;
 class TableWindowPort;
 
@@ -21,8 +20,8 @@ struct TableProgramOptions {
     platform::Prompter* prompter = nullptr;
     // Makes the table's window; `closed` is to be called when the table window has closed. Without one
     // the program's main frame is used.
-    using WindowFactory = std::function<std::unique_ptr<TableWindowPort>(TableContext&, CTablePorts&,
-                                                                         std::function<void()> closed)>;
+    using WindowFactory =
+        std::function<std::unique_ptr<TableWindowPort>(TableContext&, std::function<void()> closed)>;
     WindowFactory makeWindow;
     // Runs after the event loop, before the table is released.
     std::function<void(TableContext&)> atExit;

@@ -5,11 +5,12 @@
 #include "players/player_manager.h"
 #include "players/view/main_frame.h"
 #include "players/view/main_view.h"
-#include "players/view/table_ports.h"
 #include "protocol/connection/tcp_socket_control.h"
 #include "shell/player_manager_people.h"
 #include "shell/table_window_port.h"
 #include "skin/head_pictures.h"
+#include "table/board/board_diagram.h"
+#include "table/table_ports.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -21,12 +22,13 @@ namespace {
 
 class FrameTableWindow final : public TableWindowPort {
 public:
-    FrameTableWindow(TableContext& table, CTablePorts& ports, std::function<void()> closed)
-        : m_table(table), m_ports(ports), m_closed(std::move(closed)) {}
+    FrameTableWindow(TableContext& table, std::function<void()> closed)
+        : m_table(table), m_closed(std::move(closed)) {}
 
     ~FrameTableWindow() override {
-        // The frame and its connection go before the control and the people they use.
+        // The frame and its connection go before the ports, the control and the people they use.
         m_frame.reset();
+        m_ports.reset();
     }
 
     bool TableExists() const override { return m_frame != nullptr; }
@@ -37,9 +39,11 @@ public:
             if (!heads.IsLoaded()) {
                 heads.Load();
             }
+            // The board's position model is made here, for the board size the lobby chose.
+            m_ports = std::make_unique<CTablePortSet>(m_table, GetDiagram(m_table));
             m_control = std::make_unique<TcpSocketControl>();
             m_people = std::make_unique<PlayerManagerPeople>(m_table.Single<CPlayerManager>());
-            m_frame = std::make_unique<CMainFrame>(m_table, m_ports, *m_control, *m_people);
+            m_frame = std::make_unique<CMainFrame>(m_table, *m_ports, *m_control, *m_people);
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -67,7 +71,7 @@ public:
     void QueueChat(LobbyChatLine line) override {
         // The chat panel comes with its own window; a notice goes where the table's notices go now.
         if (line.kind == LobbyChatLine::Kind::kNotice) {
-            m_ports.ChatNotice(FromGbk(line.text));
+            m_ports->Host().ChatNotice(FromGbk(line.text));
         } else {
             m_adverts.push_back(std::move(line));
         }
@@ -75,8 +79,8 @@ public:
 
 private:
     TableContext& m_table;
-    CTablePorts& m_ports;
     std::function<void()> m_closed;
+    std::unique_ptr<CTablePortSet> m_ports;
     std::unique_ptr<CSocketControl> m_control;
     std::unique_ptr<PlayerManagerPeople> m_people;
     std::unique_ptr<CMainFrame> m_frame;
@@ -86,9 +90,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<TableWindowPort> MakeTableWindow(TableContext& table, CTablePorts& ports,
-                                                 std::function<void()> closed) {
-    return std::make_unique<FrameTableWindow>(table, ports, std::move(closed));
+std::unique_ptr<TableWindowPort> MakeTableWindow(TableContext& table, std::function<void()> closed) {
+    return std::make_unique<FrameTableWindow>(table, std::move(closed));
 }
 
 } // namespace tavlero

@@ -1,18 +1,17 @@
 #pragma once
 // The table's window as the automation object opens it: the main frame with the main view, created by
-// the first ShowWindow, with the frame's connection runtime inside.
+// the first ShowWindow together with the table's ports (once the lobby has chosen the board) and the
+// frame's connection runtime.
 
 #include <functional>
 #include <memory>
 
 namespace tavlero {
 
-class CTablePorts;
 class TableContext;
 class TableWindowPort;
 
 // `closed` runs when the table window has closed.
-std::unique_ptr<TableWindowPort> MakeTableWindow(TableContext& table, CTablePorts& ports,
-                                                 std::function<void()> closed);
+std::unique_ptr<TableWindowPort> MakeTableWindow(TableContext& table, std::function<void()> closed);
 
 } // namespace tavlero

@@ -5,7 +5,7 @@
 #include "players/player_manager.h"
 #include "players/view/main_frame.h"
 #include "players/view/main_view.h"
-#include "players/view/table_ports.h"
+#include "protocol/connection/communication_layer.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "records/record_file.h"
 #include "rules/geometry.h"
@@ -17,6 +17,8 @@
 #include "table/board/board_diagram.h"
 #include "table/board/board_imp.h"
 #include "table/board/draughts_board.h"
+#include "table/table_outgoing.h"
+#include "table/table_ports.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/test_table.h"
 
@@ -87,13 +89,14 @@ protected:
     ReviewTest() {
         EnsureQtApp();
         InstallProtocolState(table.context(), ProtocolSettings::Defaults());
-        ports = std::make_unique<CTablePorts>(table.context());
-        window = MakeTableWindow(table.context(), *ports, [] {});
-        game = std::make_unique<StartGame>(table.context(), *window, *ports);
+        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram);
+        window = MakeTableWindow(table.context(), [] {});
+        game = std::make_unique<StartGame>(table.context(), *window, lobbyPorts->Host());
     }
     ~ReviewTest() override {
         game.reset();
         window.reset();
+        lobbyPorts.reset();
     }
     QString Write(const GameRecord& record, const QString& name) {
         const QString path = table.folders().root() + "/" + name;
@@ -101,7 +104,8 @@ protected:
         return path;
     }
     ReviewOutcome Review(const QString& commandLine) {
-        const ReviewOutcome outcome = StartReview(table.context(), *game, *ports, commandLine);
+        CTableOutgoing outgoing(table.context().Single<CCommunicationLayer>());
+        const ReviewOutcome outcome = StartReview(table.context(), *game, outgoing, commandLine);
         for (int i = 0; i < 200; ++i) { // the replay runs on the board's timer
             table.clock().advance(50);
             QApplication::processEvents();
@@ -119,7 +123,8 @@ protected:
     QStringList Texts() { return table.prompter().texts(); }
 
     TestTable table;
-    std::unique_ptr<CTablePorts> ports;
+    CDraughtsDiagram lobbyDiagram{GetDimension(1)};
+    std::unique_ptr<CTablePortSet> lobbyPorts;
     std::unique_ptr<TableWindowPort> window;
     std::unique_ptr<StartGame> game;
 };

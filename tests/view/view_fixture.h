@@ -8,15 +8,16 @@
 #include "players/player_manager.h"
 #include "players/view/main_frame.h"
 #include "players/view/main_view.h"
-#include "players/view/table_ports.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "shell/player_manager_people.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
+#include "table/board/board_diagram.h"
 #include "table/board/board_imp.h"
 #include "table/board/draughts_board.h"
 #include "table/button_board.h"
 #include "table/button_board_imp.h"
+#include "table/table_ports.h"
 #include "tests/support/fake_socket_control.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/test_table.h"
@@ -82,7 +83,7 @@ public:
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        ports = std::make_unique<CTablePorts>(t);
+        ports = std::make_unique<CTablePortSet>(t, GetDiagram(t));
         frame =
             std::make_unique<CMainFrame>(t, *ports, realControl != nullptr ? *realControl : control, *people);
         frame->View()->Create();
@@ -90,7 +91,10 @@ public:
         frame->show();
         Settle();
     }
-    ~ViewTable() { frame.reset(); }
+    ~ViewTable() {
+        frame.reset();
+        ports.reset();
+    }
 
     TableContext& context() { return env.context(); }
     CMainView& view() { return *frame->View(); }
@@ -163,7 +167,7 @@ public:
     TestTable env;
     FakeSocketControl control;
     std::unique_ptr<PlayerManagerPeople> people;
-    std::unique_ptr<CTablePorts> ports;
+    std::unique_ptr<CTablePortSet> ports;
     std::unique_ptr<CMainFrame> frame;
 };
 
