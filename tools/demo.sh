@@ -5,9 +5,9 @@
 #   tools/demo.sh BUILD_DIR              a game against the bot
 #   tools/demo.sh BUILD_DIR RECORD.dra   the table replays that record, without lobby or server
 #   TAVLERO_DEMO_SUBTYPE=2               the 8x8 board (default 1, the 10x10 board)
-#   TAVLERO_DEMO_MOVE_DELAY_MS=MS        the bot's pause before each move (default 400)
-# Without a display (no DISPLAY or WAYLAND_DISPLAY) two bots play one game instead and the moves are
-# printed.
+#   TAVLERO_DEMO_MOVE_DELAY_MS=MS        the bots' pause before each move (default 400, 150 bot against bot)
+#   TAVLERO_DEMO_BOTS=1                  two bots play one game and the moves are printed; also what
+#                                        happens without a display (no DISPLAY or WAYLAND_DISPLAY)
 set -euo pipefail
 BUILD_DIR=${1:-build}
 shift || true
@@ -17,9 +17,16 @@ BOT="$BUILD_DIR/bot/tavlero-bot"
 TABLE="$BUILD_DIR/bin/tavlero-table"
 LOBBY="$BUILD_DIR/bin/tavlero-lobby"
 SUBTYPE=${TAVLERO_DEMO_SUBTYPE:-1}
-DELAY_MS=${TAVLERO_DEMO_MOVE_DELAY_MS:-400}
 SEED=${TAVLERO_DEMO_SEED:-$RANDOM}
 HAVE_DISPLAY=${DISPLAY:-}${WAYLAND_DISPLAY:-}
+if [[ "${TAVLERO_DEMO_BOTS:-0}" == 1 ]]; then
+    HAVE_DISPLAY=""
+fi
+if [[ -n "$HAVE_DISPLAY" ]]; then
+    DELAY_MS=${TAVLERO_DEMO_MOVE_DELAY_MS:-400}
+else
+    DELAY_MS=${TAVLERO_DEMO_MOVE_DELAY_MS:-150}
+fi
 
 for program in "$SERVER" "$BOT" "$TABLE" "$LOBBY"; do
     if [[ ! -x "$program" ]]; then
@@ -81,12 +88,12 @@ if [[ -z "$address" ]]; then
 fi
 
 if [[ -z "$HAVE_DISPLAY" ]]; then
-    echo "no display: two bots play on tavlero-server at $address, seed $SEED"
+    echo "two bots play on tavlero-server at $address, seed $SEED"
     "$BOT" --server "$address" --user 1002 --table 1 --seat 1 --games 1 --seed "$((SEED + 1))" \
-        --subtype "$SUBTYPE" --move-delay-ms 150 &
+        --subtype "$SUBTYPE" --move-delay-ms "$DELAY_MS" &
     pids+=($!)
     if ! "$BOT" --server "$address" --user 1001 --table 1 --seat 0 --games 1 --seed "$SEED" \
-        --subtype "$SUBTYPE" --move-delay-ms 150 --print-moves; then
+        --subtype "$SUBTYPE" --move-delay-ms "$DELAY_MS" --print-moves; then
         echo "demo: the game did not finish; the server said:" >&2
         cat "$work/server.log" >&2
         exit 1
