@@ -222,7 +222,10 @@ void CPlayerManager::AssignSides(std::int16_t s) {
     const int n = SeatCount();
     std::int16_t b = m_firstMoveSeat;
     int k = s;
-    SetSideOfSeat(b, static_cast<std::int16_t>(k));
+    // Sides are 0 and 1: dealing from side 1 (a resumed game shown from the other side) gives the next
+    // seat side 0, not a side 2 that no piece has.
+    const auto side = [](int value) { return static_cast<std::int16_t>(value % 2); };
+    SetSideOfSeat(b, side(k));
     for (;;) {
         b = NextSeat(b, true);
         if (b == m_firstMoveSeat || k > n) {
@@ -232,7 +235,7 @@ void CPlayerManager::AssignSides(std::int16_t s) {
         if (GetSeated(b) == nullptr) {
             return;
         }
-        SetSideOfSeat(b, static_cast<std::int16_t>(k));
+        SetSideOfSeat(b, side(k));
     }
 }
 

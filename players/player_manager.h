@@ -66,9 +66,10 @@ public:
     void AdvanceSeatToMove(bool forward);
     // Deals side indexes from s, starting with the first-move seat; watchers get their seat's side.
     void AssignSides(std::int16_t s);
+    // The player in the seat and every watcher of it get this side.
+    void SetSideOfSeat(std::int16_t seat, std::int16_t side);
 
 private:
-    void SetSideOfSeat(std::int16_t seat, std::int16_t side);
 
     TableContext& m_table;
     std::map<std::int16_t, TablePerson> m_seated;

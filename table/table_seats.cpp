@@ -33,28 +33,9 @@ void CTableSeats::SetSeatToMove(std::int16_t seat) {
     m_players.SetSeatToMove(seat);
 }
 
-void CTableSeats::SetSideOfSeat(std::int16_t seat, std::int16_t side) {
-    if (TablePerson* player = m_players.GetSeated(seat)) {
-        player->side = side;
-    }
-    for (const auto& [id, watcher] : m_players.Watchers()) {
-        if (watcher.seatno == seat) {
-            m_players.FindById(id)->side = side;
-        }
-    }
-}
+void CTableSeats::SetSideOfSeat(std::int16_t seat, std::int16_t side) { m_players.SetSideOfSeat(seat, side); }
 
-void CTableSeats::AssignSides(std::int16_t s) {
-    const std::int16_t first = m_players.GetFirstMoveSeat();
-    if (s < 0 || m_players.GetSeated(first) == nullptr) {
-        return;
-    }
-    SetSideOfSeat(first, static_cast<std::int16_t>(s % 2));
-    const std::int16_t next = m_players.NextSeat(first, true);
-    if (next != first && m_players.GetSeated(next) != nullptr) {
-        SetSideOfSeat(next, static_cast<std::int16_t>((s + 1) % 2));
-    }
-}
+void CTableSeats::AssignSides(std::int16_t s) { m_players.AssignSides(s); }
 
 std::optional<std::int16_t> CTableSeats::SeatOfSide(std::int16_t side) const {
     for (const auto& [seat, player] : m_players.Seated()) {

@@ -156,6 +156,13 @@ TEST_F(PlayerManagerTest, SidesAreDealtFromTheFirstMoverAndWatchersFollowTheirSe
     pm.SetFirstMoveSeat(0);
     pm.AssignSides(-1); // -1 deals nothing
     EXPECT_EQ(pm.GetSideOfSeat(0), 1);
+
+    // Dealing from side 1 gives the next seat side 0: there is no side 2.
+    pm.SetFirstMoveSeat(0);
+    pm.AssignSides(1);
+    EXPECT_EQ(pm.GetSideOfSeat(0), 1);
+    EXPECT_EQ(pm.GetSideOfSeat(1), 0);
+    EXPECT_EQ(pm.FindById(63)->side, 0);
 }
 
 TEST_F(PlayerManagerTest, DealingStopsAtAnEmptySeat) {
