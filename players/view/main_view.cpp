@@ -68,8 +68,7 @@ QString MagicFailureText(std::int16_t reason) {
 
 CMainView::CMainView(TableContext& table, CTablePortSet& ports, CMainFrame& frame)
     : QWidget(&frame), m_table(table), m_ports(ports), m_frame(frame),
-      m_clock(std::make_unique<GameClock>(table, *this, *this)),
-      m_shell(std::make_unique<DesktopShellOpen>()) {
+      m_clock(std::make_unique<GameClock>(table, *this, *this)) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -134,7 +133,7 @@ void CMainView::Create() {
     }
     // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
 
-    m_advert = new CWebView(this, m_shell.get());
+    m_advert = new CWebView(this);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
     const LobbySettings& lobby = m_table.Lobby;
     // Without an address from the lobby the panel stays empty.
@@ -567,7 +566,8 @@ void CMainView::OnSettings() {
 }
 
 void CMainView::OnHelp() {
-    m_shell->Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+    // Only a web page is opened; the address comes from the lobby.
+    GetShellOpen().Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
 }
 
 void CMainView::OnExit() {

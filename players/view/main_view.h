@@ -24,7 +24,6 @@ class CChnChessBoardImp;
 class CMainFrame;
 class CTablePortSet;
 class CWebView;
-class DesktopShellOpen;
 class TableContext;
 
 class CMainView final : public QWidget,
@@ -122,7 +121,6 @@ private:
     int m_pressed = -1;
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
-    std::unique_ptr<DesktopShellOpen> m_shell;
     CWebView* m_advert = nullptr; // child
     bool m_created = false;
 };

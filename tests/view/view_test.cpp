@@ -1,6 +1,7 @@
 // The table window as a person meets it: which seat sits at the bottom, what the panels show, the turn
 // indicator following the moves, the system buttons and dragging the window by its background.
 
+#include "companions/shell_open.h"
 #include "protocol/game_records.h"
 #include "protocol/small_records.h"
 #include "table/button_ids.h"
@@ -236,6 +237,25 @@ TEST(MainViewCommands, ExitOutsideAGameLeavesAtOnce) {
                       t.view().ButtonRect(CMainView::kExit).center());
     t.Settle();
     EXPECT_TRUE(closed);
+}
+
+} // namespace
+} // namespace tavlero::test
+
+namespace tavlero::test {
+namespace {
+
+TEST(MainViewCommands, HelpOpensTheLobbysHelpPageOnly) {
+    ViewTable t;
+    RecordingShellOpen shell;
+    SetShellOpen(&shell);
+    t.context().Lobby.helpUrl = "http://127.0.0.1/help";
+    QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier,
+                      t.view().ButtonRect(CMainView::kHelp).center());
+    t.context().Lobby.helpUrl = "file:///etc/passwd";
+    t.view().OnHelp();
+    SetShellOpen(nullptr);
+    EXPECT_EQ(shell.opened(), std::vector<QUrl>{QUrl("http://127.0.0.1/help")});
 }
 
 } // namespace
