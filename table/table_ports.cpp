@@ -10,7 +10,7 @@ namespace tavlero {
 
 CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram)
     : m_seats(table.Single<CPlayerManager>()), m_outgoing(table.Single<CCommunicationLayer>()),
-      m_services(table, &diagram), m_dialogs(table, m_outgoing, m_seats, diagram),
+      m_services(table), m_dialogs(table, m_outgoing, m_seats, diagram),
       m_host(m_dialogs, m_services) {
     CResumeManager::SetSaveConfirmer(
         [this](const QString& text, const QString& saveCaption, const QString& discardCaption) {

@@ -3,7 +3,6 @@
 #include "platform/table_context.h"
 #include "players/player_time_control.h"
 #include "records/resume_manager.h"
-#include "rules/diagram.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
 
@@ -23,22 +22,7 @@ void CTableServices::SetClockSettings(std::int16_t totalTime, std::int16_t moveT
     m_table.Single<CPlayerTimeControl>().SetTimes(totalTime, moveTime, moveAllowance);
 }
 
-void CTableServices::SharePosition() {
-    if (m_position == nullptr) {
-        return;
-    }
-    CDraughtsDiagram* slot = m_table.FindSingle<CDraughtsDiagram>();
-    if (slot == m_position) {
-        return;
-    }
-    if (slot == nullptr) {
-        slot = &m_table.EmplaceSingle<CDraughtsDiagram>(m_position->GetDimensionInForce());
-    }
-    *slot = *m_position;
-}
-
 void CTableServices::SaveGame(SaveMode mode) {
-    SharePosition();
     CResumeManager(SaveSettingsOf(m_table), m_table).SaveGame(mode);
 }
 

@@ -9,14 +9,12 @@
 
 namespace tavlero {
 
-class CDraughtsDiagram;
 class TableContext;
 
 class CTableServices final : public TablePort {
 public:
-    // The position model is the board's, whose moves a saved record holds.
-    explicit CTableServices(TableContext& table, const CDraughtsDiagram* positionModel = nullptr)
-        : m_table(table), m_position(positionModel) {}
+    // A saved record holds the moves of the table's position model (GetDiagram).
+    explicit CTableServices(TableContext& table) : m_table(table) {}
 
     void SetClockSettings(std::int16_t totalTime, std::int16_t moveTime, std::int16_t moveAllowance) override;
     void SaveGame(SaveMode mode) override;
@@ -28,13 +26,7 @@ public:
     std::optional<GameRecord> LoadRecord(const QString& path);
 
 private:
-    // The record manager takes the moves from the table's CDraughtsDiagram slot, while the board keeps
-    // its model in a slot of its own: until the two agree, the board's position is copied there before
-    // each save, so no record goes without its moves.
-    void SharePosition();
-
     TableContext& m_table;
-    const CDraughtsDiagram* m_position;
 };
 
 } // namespace tavlero

@@ -4,18 +4,13 @@
 
 namespace tavlero {
 
-namespace {
-
-// The single-object slot of the position model: the model needs its dimension when it is made.
-struct TableDiagram {
-    explicit TableDiagram(TableContext& table) : diagram(GetDimension(table.Lobby.subtype)) {}
-    CDraughtsDiagram diagram;
-};
-
-} // namespace
-
+// The model is the table's single CDraughtsDiagram itself, so every layer that looks for it (the record
+// saver among them) finds this one. It needs its dimension when it is made, hence the explicit emplace.
 CDraughtsDiagram& GetDiagram(TableContext& table) {
-    return table.Single<TableDiagram>().diagram;
+    if (CDraughtsDiagram* diagram = table.FindSingle<CDraughtsDiagram>()) {
+        return *diagram;
+    }
+    return table.EmplaceSingle<CDraughtsDiagram>(GetDimension(table.Lobby.subtype));
 }
 
 CDraughtsDiagram& GetDiagram() {
