@@ -5,7 +5,7 @@
 // out as the ports.
 //
 // While it exists, a finished game asks "本局游戏结束，您要保存棋局么？" with the table's confirmation
-// dialog.
+// dialog, and an adjournment asks its name in the name dialog's window.
 
 #include "table/start_replay.h"
 #include "table/table_dialogs.h"

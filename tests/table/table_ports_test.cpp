@@ -7,6 +7,7 @@
 #include "players/player_time_control.h"
 #include "protocol/connection/communication_layer.h"
 #include "protocol/connection_records.h"
+#include "records/dialog_input.h"
 #include "records/resume_manager.h"
 #include "rules/diagram.h"
 #include "skin/settings.h"
@@ -16,6 +17,10 @@
 #include "tests/table/flow_fakes.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
@@ -238,6 +243,41 @@ TEST_F(TablePortsTest, AFinishedGameAsksWithTheConfirmationDialog) {
     CResumeManager({2, {}}, t.context()).SaveGame(SaveFinished);
     ASSERT_FALSE(t.prompter().prompts().empty());
     EXPECT_EQ(t.prompter().prompts()[0].kind, Prompt::Kind::MessageBox);
+}
+
+QDialog* NameDialog() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() == QStringLiteral("CDialogInput") && w->isVisible()) {
+            return qobject_cast<QDialog*>(w);
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(TablePortsTest, TheAdjournmentNameIsTypedIntoItsWindow) {
+    CTablePortSet ports(t.context(), diagram);
+    // The dialog runs its own loop; what the user does is queued into it.
+    QTimer::singleShot(0, [] {
+        QDialog* window = NameDialog();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->windowTitle(), "请输入续盘名称");
+        window->findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("周末的棋"));
+        window->findChild<QPushButton*>()->click();
+    });
+    CDialogInput typed(QStringLiteral("小明-小红"));
+    EXPECT_EQ(typed.execModal(), CDialogInput::kCommandOk);
+    EXPECT_EQ(typed.Result(), "周末的棋");
+
+    // Closed any other way, the suggested name stays.
+    QTimer::singleShot(0, [] {
+        QDialog* window = NameDialog();
+        ASSERT_NE(window, nullptr);
+        window->findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("不要"));
+        window->reject();
+    });
+    CDialogInput closed(QStringLiteral("小明-小红"));
+    EXPECT_EQ(closed.execModal(), platform::kCloseBox);
+    EXPECT_EQ(closed.Result(), "小明-小红");
 }
 
 } // namespace
