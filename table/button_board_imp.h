@@ -2,7 +2,7 @@
 // The action button panel inside the main table view: it makes the panel window, builds its buttons
 // when it is attached to the view and places it as the view's layout says.
 
-#include "table/board/vroom_imp.h"
+#include "platform/widgets/vroom_imp.h"
 #include "table/button_board.h"
 
 #include <memory>

@@ -3,7 +3,7 @@
 // says and, when it goes away, releases the table's single objects with it.
 
 #include "table/board/draughts_board.h"
-#include "table/board/vroom_imp.h"
+#include "platform/widgets/vroom_imp.h"
 
 #include <memory>
 
