@@ -152,6 +152,8 @@ TEST_F(CliTest, TheDemoPlaysAWholeGameAndShowsTheTotals) {
     QProcessEnvironment env = Environment();
     env.insert(QStringLiteral("TAVLERO_DEMO_MOVE_DELAY_MS"), QStringLiteral("0"));
     env.insert(QStringLiteral("TAVLERO_DEMO_SEED"), QStringLiteral("11"));
+    // The bots' game in the terminal, also where a display would open the table window.
+    env.insert(QStringLiteral("TAVLERO_DEMO_BOTS"), QStringLiteral("1"));
     demo.setProcessEnvironment(env);
     demo.start(QStringLiteral("bash"),
                {QStringLiteral(TAVLERO_DEMO_SCRIPT), QStringLiteral(TAVLERO_BUILD_DIR)});
