@@ -5,7 +5,7 @@
 #include "platform/messages.h"
 #include "skin/settings.h"
 #include "skin/skin_draw.h"
-#include "tests/companions/test_mouse.h"
+#include "tests/support/test_mouse.h"
 #include "tests/support/test_table.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The advertisement panel shows its address and opens web pages only.
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
-#include "tests/companions/test_mouse.h"
+#include "tests/support/test_mouse.h"
 #include "tests/support/qt_app.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "table/button_ids.h"
 #include "tests/support/qt_app.h"
 #include "tests/table/flow_fakes.h"
-#include "tests/table/test_mouse.h"
+#include "tests/support/test_mouse.h"
 
 #include <QDir>
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "table/negotiation_dialog.h"
 #include "tests/support/qt_app.h"
 #include "tests/table/flow_fakes.h"
-#include "tests/table/test_mouse.h"
+#include "tests/support/test_mouse.h"
 
 #include <QCoreApplication>
 #include <QPointer>

@@ -18,7 +18,7 @@
 #include "table/flow_board_commands.h"
 #include "table/table_ports.h"
 #include "tests/support/test_table.h"
-#include "tests/table/test_mouse.h"
+#include "tests/support/test_mouse.h"
 
 #include <QApplication>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #pragma once
-// Clicks on the table's widgets in tests, with a pointing device of the test's own (Qt's fallback device
-// would be made on the fly and outlive the device registry at program exit), and the posted button
-// messages delivered afterwards.
+// Mouse events for widgets in tests, with a pointing device of the test's own (Qt's fallback device
+// would be made on the fly and outlive the device registry at program exit); a click also delivers the
+// messages the widget posted.
 
 #include "platform/messages.h"
 
@@ -14,7 +14,7 @@ namespace tavlero::test {
 class TestMouse {
 public:
     TestMouse()
-        : m_device("table test mouse", 4712, QInputDevice::DeviceType::Mouse,
+        : m_device("test mouse", 4711, QInputDevice::DeviceType::Mouse,
                    QPointingDevice::PointerType::Generic, QInputDevice::Capability::Position, 1, 3) {}
 
     void Move(QWidget& w, QPointF at = {5, 5}) { Send(w, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
@@ -31,6 +31,10 @@ public:
         Press(w, at);
         Release(w, at);
         platform::drainMessages();
+    }
+    static void Leave(QWidget& w) {
+        QEvent e(QEvent::Leave);
+        QApplication::sendEvent(&w, &e);
     }
 
 private:
