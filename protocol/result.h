@@ -3,6 +3,8 @@
 // std::optional so callers can test it and dereference it the same way.
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <utility>
 #include <variant>
 
@@ -50,5 +52,14 @@ public:
 private:
     std::variant<T, ProtocolError> m_state;
 };
+
+// The decoded record, or nothing, for callers that only care whether a body was good.
+template <class Record> std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body) {
+    auto decoded = Record::Decode(body);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return std::move(decoded).value();
+}
 
 } // namespace tavlero

@@ -4,6 +4,7 @@
 #include "platform/table_context.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
+#include "protocol/result.h"
 #include "protocol/small_records.h"
 #include "rules/result_reason.h"
 #include "table/button_ids.h"
@@ -15,14 +16,6 @@ namespace tavlero {
 namespace {
 
 constexpr std::int16_t kWatcher = 5;
-
-template <class Record> std::optional<Record> DecodeBody(std::span<const std::uint8_t> body) {
-    auto decoded = Record::Decode(body);
-    if (!decoded) {
-        return std::nullopt;
-    }
-    return std::move(decoded).value();
-}
 
 } // namespace
 
@@ -70,7 +63,7 @@ void ButtonPanelLogic::OnServerMessage(MessageType type, std::span<const std::ui
         OnResetAck(body);
         break;
     case MSG_GAME_SETTINGS:
-        if (const auto s = DecodeBody<GameSettings>(body)) {
+        if (const auto s = DecodeOptional<GameSettings>(body)) {
             TakeSettings(s->firstMoveSeat, s->TakeBackLimit, s->TotalTime, s->MoveTime, s->MoveAllowance);
         }
         break;
@@ -78,7 +71,7 @@ void ButtonPanelLogic::OnServerMessage(MessageType type, std::span<const std::ui
         OnStart(body);
         break;
     case MSG_RESUME_REPLY:
-        if (const auto reply = DecodeBody<SeatPair>(body)) {
+        if (const auto reply = DecodeOptional<SeatPair>(body)) {
             if (reply->value1 != 0) {
                 b.DisableAll();
                 b.EnableButton(button::kSave, true);
@@ -98,7 +91,7 @@ void ButtonPanelLogic::OnServerMessage(MessageType type, std::span<const std::ui
         OnAdjournReply(body);
         break;
     case MSG_RESTORE_IDLE:
-        if (const auto s = DecodeBody<RestoreSettings>(body)) {
+        if (const auto s = DecodeOptional<RestoreSettings>(body)) {
             ClearFlags();
             b.EnableButton(button::kSwap, true);
             b.EnableButton(button::kStart, true);
@@ -122,7 +115,7 @@ void ButtonPanelLogic::OnServerMessage(MessageType type, std::span<const std::ui
 }
 
 void ButtonPanelLogic::OnResetAck(std::span<const std::uint8_t> body) {
-    const auto ack = DecodeBody<SeatPair>(body);
+    const auto ack = DecodeOptional<SeatPair>(body);
     if (!ack) {
         return;
     }
@@ -147,7 +140,7 @@ void ButtonPanelLogic::OnResetAck(std::span<const std::uint8_t> body) {
 }
 
 void ButtonPanelLogic::OnStart(std::span<const std::uint8_t> body) {
-    const auto start = DecodeBody<SeatPair>(body);
+    const auto start = DecodeOptional<SeatPair>(body);
     if (!start) {
         return;
     }
@@ -173,7 +166,7 @@ void ButtonPanelLogic::OnStart(std::span<const std::uint8_t> body) {
 }
 
 void ButtonPanelLogic::OnMove(std::span<const std::uint8_t> body) {
-    const auto wire = DecodeBody<MoveWireRecord>(body);
+    const auto wire = DecodeOptional<MoveWireRecord>(body);
     if (!wire) {
         return;
     }
@@ -195,7 +188,7 @@ void ButtonPanelLogic::OnMove(std::span<const std::uint8_t> body) {
 }
 
 void ButtonPanelLogic::OnAdjournRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeBody<ThreeValues>(body);
+    const auto request = DecodeOptional<ThreeValues>(body);
     if (!request || IsWatcher() || request->seat == m_ports.seats.LocalSeat()) {
         return;
     }
@@ -205,7 +198,7 @@ void ButtonPanelLogic::OnAdjournRequest(std::span<const std::uint8_t> body) {
 }
 
 void ButtonPanelLogic::OnAdjournReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeBody<FourValues>(body);
+    const auto reply = DecodeOptional<FourValues>(body);
     if (!reply) {
         return;
     }

@@ -4,6 +4,7 @@
 #include "platform/sound.h"
 #include "platform/table_context.h"
 #include "protocol/move_wire_record.h"
+#include "protocol/result.h"
 #include "table/pending_resume.h"
 #include "table/result_headline.h"
 
@@ -15,14 +16,6 @@ namespace {
 
 constexpr int kMoveSound = 501;
 constexpr std::int16_t kWatcher = 5;
-
-template <class Record> std::optional<Record> DecodeBody(std::span<const std::uint8_t> body) {
-    auto decoded = Record::Decode(body);
-    if (!decoded) {
-        return std::nullopt;
-    }
-    return std::move(decoded).value();
-}
 
 } // namespace
 
@@ -137,7 +130,7 @@ void CGameFlow::OnTableReset() {
 }
 
 void CGameFlow::OnGameBegin(std::span<const std::uint8_t> body) {
-    const auto begin = DecodeBody<SeatPair>(body);
+    const auto begin = DecodeOptional<SeatPair>(body);
     if (!begin) {
         return;
     }
@@ -149,7 +142,7 @@ void CGameFlow::OnGameBegin(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnMove(std::span<const std::uint8_t> body) {
-    const auto wire = DecodeBody<MoveWireRecord>(body);
+    const auto wire = DecodeOptional<MoveWireRecord>(body);
     if (!wire) {
         return;
     }
@@ -188,7 +181,7 @@ void CGameFlow::OnMove(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnSwapRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeBody<SeatPair>(body);
+    const auto request = DecodeOptional<SeatPair>(body);
     if (!request || IsWatcher() || m_context.OfflineReview || request->seat == m_ports.seats.LocalSeat()) {
         return;
     }
@@ -196,7 +189,7 @@ void CGameFlow::OnSwapRequest(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnSwapReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeBody<ThreeValues>(body);
+    const auto reply = DecodeOptional<ThreeValues>(body);
     if (!reply) {
         return;
     }
@@ -214,7 +207,7 @@ void CGameFlow::OnSwapReply(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnTakeBackRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeBody<ThreeValues>(body);
+    const auto request = DecodeOptional<ThreeValues>(body);
     if (!request || IsWatcher()) {
         return;
     }
@@ -228,7 +221,7 @@ void CGameFlow::OnTakeBackRequest(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnTakeBackReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeBody<FourValues>(body);
+    const auto reply = DecodeOptional<FourValues>(body);
     if (!reply) {
         return;
     }
@@ -240,7 +233,7 @@ void CGameFlow::OnTakeBackReply(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnDrawOffer(std::span<const std::uint8_t> body) {
-    const auto offer = DecodeBody<ThreeValues>(body);
+    const auto offer = DecodeOptional<ThreeValues>(body);
     if (!offer) {
         return;
     }
@@ -259,7 +252,7 @@ void CGameFlow::OnDrawOffer(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnDrawReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeBody<ThreeValues>(body);
+    const auto reply = DecodeOptional<ThreeValues>(body);
     if (!reply) {
         return;
     }
@@ -273,7 +266,7 @@ void CGameFlow::OnDrawReply(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnResult(std::span<const std::uint8_t> body) {
-    const auto result = DecodeBody<FourValues>(body);
+    const auto result = DecodeOptional<FourValues>(body);
     if (!result) {
         return;
     }
@@ -296,7 +289,7 @@ void CGameFlow::OnResult(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnScore(std::span<const std::uint8_t> body) {
-    const auto scores = DecodeBody<ScoreBlock>(body);
+    const auto scores = DecodeOptional<ScoreBlock>(body);
     if (!scores) {
         return;
     }
@@ -307,7 +300,7 @@ void CGameFlow::OnScore(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnAdjournReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeBody<FourValues>(body);
+    const auto reply = DecodeOptional<FourValues>(body);
     if (!reply || reply->value2 == 0) {
         return;
     }
@@ -320,7 +313,7 @@ void CGameFlow::OnAdjournReply(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnResumeRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeBody<ResumeRequest>(body);
+    const auto request = DecodeOptional<ResumeRequest>(body);
     if (!request) {
         return;
     }
@@ -336,7 +329,7 @@ void CGameFlow::OnResumeRequest(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnResumeReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeBody<SeatPair>(body);
+    const auto reply = DecodeOptional<SeatPair>(body);
     if (!reply) {
         return;
     }
@@ -413,7 +406,7 @@ void CGameFlow::OnRestoreIdle() {
 }
 
 void CGameFlow::OnRestoreTable(std::span<const std::uint8_t> body) {
-    const auto state = DecodeBody<RestoreState>(body);
+    const auto state = DecodeOptional<RestoreState>(body);
     if (!state) {
         return;
     }

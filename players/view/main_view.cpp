@@ -11,6 +11,7 @@
 #include "protocol/connection/message_rev.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
+#include "protocol/result.h"
 #include "protocol/small_records.h"
 #include "records/resume_manager.h"
 #include "skin/game_style.h"
@@ -33,14 +34,6 @@
 namespace tavlero {
 
 namespace {
-
-template <class Record> std::optional<Record> Decode(std::span<const std::uint8_t> body) {
-    auto decoded = Record::Decode(body);
-    if (!decoded) {
-        return std::nullopt;
-    }
-    return *decoded;
-}
 
 QFont SkinFont(const std::string& name, std::int32_t size) {
     QFont font(FromGbk(name));
@@ -204,7 +197,7 @@ void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t
     m_clock->HandleMessage(type, body);
     switch (type) {
     case MSG_GAME_SETTINGS:
-        if (const auto settings = Decode<GameSettings>(body)) {
+        if (const auto settings = DecodeOptional<GameSettings>(body)) {
             SidesFromFirstMoveSeat(settings->firstMoveSeat);
             players.SetFirstMoveSeat(settings->firstMoveSeat);
             players.SetSeatToMove(settings->firstMoveSeat);
@@ -213,7 +206,7 @@ void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t
         }
         break;
     case MSG_SWAP_REPLY:
-        if (const auto reply = Decode<ThreeValues>(body); reply && reply->value1 != 0) {
+        if (const auto reply = DecodeOptional<ThreeValues>(body); reply && reply->value1 != 0) {
             std::swap(m_top.side, m_bottom.side);
             if (players.GetMe() != nullptr) {
                 SidesFromFirstMoveSeat(reply->value2);
@@ -222,7 +215,8 @@ void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t
         }
         break;
     case MSG_GAME_BEGIN:
-        if (const auto begin = Decode<SeatPair>(body); begin && m_table.OfflineReview && begin->seat == 0) {
+        if (const auto begin = DecodeOptional<SeatPair>(body);
+            begin && m_table.OfflineReview && begin->seat == 0) {
             m_clock->Bottom().seat = 0;
             m_bottom.side = 0;
             m_clock->Top().seat = 1;
@@ -234,26 +228,26 @@ void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t
         update();
         break;
     case MSG_TAKEBACK_REQUEST:
-        if (const auto request = Decode<ThreeValues>(body); request && m_table.OfflineReview) {
+        if (const auto request = DecodeOptional<ThreeValues>(body); request && m_table.OfflineReview) {
             ChangeMoveNumbers(request->value2);
             update();
         }
         break;
     case MSG_TAKEBACK_REPLY:
-        if (const auto reply = Decode<FourValues>(body); reply && reply->value3 != 0) {
+        if (const auto reply = DecodeOptional<FourValues>(body); reply && reply->value3 != 0) {
             ChangeMoveNumbers(reply->value2);
             update();
         }
         break;
     case MSG_RESTORE_IDLE:
-        if (const auto settings = Decode<RestoreSettings>(body)) {
+        if (const auto settings = DecodeOptional<RestoreSettings>(body)) {
             m_table.RestorePhase = 2;
             SidesFromFirstMoveSeat(settings->firstMoveSeat);
             update();
         }
         break;
     case MSG_RESTORE_TABLE:
-        if (const auto state = Decode<RestoreState>(body)) {
+        if (const auto state = DecodeOptional<RestoreState>(body)) {
             SidesFromFirstMoveSeat(state->firstMoveSeat);
             update();
         }
@@ -262,7 +256,7 @@ void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t
         m_handshakeSeen = true;
         break;
     case MSG_MAGIC_ACTION_FAILED:
-        if (const auto failed = Decode<SeatPair>(body)) {
+        if (const auto failed = DecodeOptional<SeatPair>(body)) {
             m_ports.Host().ChatNotice(MagicFailureText(failed->value1));
         }
         break;
