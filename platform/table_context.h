@@ -50,6 +50,10 @@ public:
     using std::logic_error::logic_error;
 };
 
+// The two values of WatchMode.
+inline constexpr std::int16_t kWatchModePlayer = 4;
+inline constexpr std::int16_t kWatchModeWatcher = 5;
+
 class TableContext {
 public:
     TableContext() = default;
@@ -60,7 +64,7 @@ public:
 
     // --- Table-wide values ---------------------------------------------------------------------------
     std::int16_t TableState = 0; // 0 waiting, 1 ready, 2 playing, 3 game over, 4 ended by the server
-    std::int16_t WatchMode = 4;  // 4 player, 5 watcher
+    std::int16_t WatchMode = kWatchModePlayer;
     bool OfflineReview = false;
     std::int16_t BottomSide = 0;
     std::int16_t RestorePhase = 0; // 2 while a game is restored, 1 when the restore is complete

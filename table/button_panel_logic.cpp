@@ -13,17 +13,11 @@
 
 namespace tavlero {
 
-namespace {
-
-constexpr std::int16_t kWatcher = 5;
-
-} // namespace
-
 ButtonPanelLogic::ButtonPanelLogic(TableContext& context, const CBaseDiagram& diagram, ButtonPanelPorts ports)
     : m_context(context), m_diagram(diagram), m_ports(std::move(ports)) {}
 
 bool ButtonPanelLogic::IsWatcher() const {
-    return m_context.WatchMode == kWatcher;
+    return m_context.WatchMode == kWatchModeWatcher;
 }
 
 void ButtonPanelLogic::ClearFlags() {

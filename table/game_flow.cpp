@@ -15,7 +15,6 @@ namespace tavlero {
 namespace {
 
 constexpr int kMoveSound = 501;
-constexpr std::int16_t kWatcher = 5;
 
 } // namespace
 
@@ -24,7 +23,7 @@ CGameFlow::CGameFlow(TableContext& context, CDraughtsDiagram& diagram, CDraughts
     : m_context(context), m_diagram(diagram), m_ports(ports), m_applier(diagram, rules) {}
 
 bool CGameFlow::IsWatcher() const {
-    return m_context.WatchMode == kWatcher;
+    return m_context.WatchMode == kWatchModeWatcher;
 }
 
 SeatView CGameFlow::Seats() const {

@@ -367,7 +367,7 @@ CGameCloseDialog::CGameCloseDialog(DialogEnv env)
 
 bool CGameCloseDialog::LiveGame() const {
     const TableContext& c = m_env.context;
-    return c.TableState == 2 && c.WatchMode == 4 && c.ConnectionDown == 0 && !c.OfflineReview;
+    return c.TableState == 2 && c.WatchMode == kWatchModePlayer && c.ConnectionDown == 0 && !c.OfflineReview;
 }
 
 QSize CGameCloseDialog::DialogSize() const {

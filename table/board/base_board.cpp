@@ -18,7 +18,6 @@ namespace tavlero {
 
 namespace {
 
-constexpr std::int16_t kWatcher = 5;
 constexpr std::int16_t kPlaying = 2;
 constexpr std::int16_t kRestoring = 2;
 
@@ -237,7 +236,7 @@ void CBaseBoard::Hover(int px, int py) {
     const bool connected = m_table.ConnectionDown == 0 || m_table.OfflineReview;
     const bool ownTurn = m_table.OfflineReview || m_ports.seats.SeatToMove() == m_ports.seats.LocalSeat();
     if (m_flow.MoveLock() || m_table.RestorePhase == kRestoring || m_table.TableState != kPlaying ||
-        m_table.WatchMode == kWatcher || !connected || !ownTurn) {
+        m_table.WatchMode == kWatchModeWatcher || !connected || !ownTurn) {
         setCursor(Qt::ArrowCursor);
         return;
     }
