@@ -10,7 +10,7 @@
 namespace tavlero::platform {
 namespace {
 
-class Window : public TimerReceiver {
+class Window final : public TimerReceiver {
 public:
     explicit Window(QEventLoop* loop = nullptr) : m_loop(loop) {}
     void onTimer(int id) override {

@@ -45,7 +45,7 @@ inline constexpr std::uint16_t kMarker16 = 0x8A5C;
 template <class R, class Get> FieldSpec<R> NumberField(std::string name, std::size_t offset, Get get) {
     using T = std::remove_cvref_t<decltype(get(std::declval<R&>()))>;
     static_assert(sizeof(T) == 2 || sizeof(T) == 4);
-    const T marker = sizeof(T) == 2 ? static_cast<T>(kMarker16) : static_cast<T>(kMarker32);
+    T marker = sizeof(T) == 2 ? static_cast<T>(kMarker16) : static_cast<T>(kMarker32);
     FieldSpec<R> f;
     f.name = std::move(name);
     f.offset = offset;
