@@ -102,10 +102,9 @@ TEST(ClientBoundReader, RefusesWhatWouldLoseTheFramingOrExceedTheBound) {
     huge.moveCount = 2000; // 40000 bytes of moves
     auto badDigest = ServerSends(MSG_GAME_BEGIN, std::vector<std::uint8_t>(4, 0));
     badDigest[7] ^= 1;
+    const auto oversized = EncodeHeader(MSG_PERSON_LIST, 40000, 0, s);
     const std::vector<std::pair<std::vector<std::uint8_t>, ProtocolError>> cases{
-        {std::vector<std::uint8_t>(EncodeHeader(MSG_PERSON_LIST, 40000, 0, s).begin(),
-                                   EncodeHeader(MSG_PERSON_LIST, 40000, 0, s).end()),
-         ProtocolError::kLengthOutOfRange},
+        {std::vector<std::uint8_t>(oversized.begin(), oversized.end()), ProtocolError::kLengthOutOfRange},
         {ServerSends(MSG_RESTORE_TABLE, Body(huge)), ProtocolError::kLengthOutOfRange},
         {badDigest, ProtocolError::kBadHeaderDigest},
     };
