@@ -1,6 +1,7 @@
 #include "position_helpers.h"
 #include "rules/draughts_rules.h"
 #include "rules/fen.h"
+#include "rules/move_applier.h"
 #include "rules/perft.h"
 
 #include <algorithm>
@@ -15,6 +16,14 @@ namespace tavlero {
 namespace {
 
 using test::Position;
+
+// Plays one of the generated moves, chosen at random, on the board.
+void PlayRandomListedMove(const CDraughtsRules& rules, Snapshot& board, std::mt19937& rng) {
+    const std::size_t k = std::uniform_int_distribution<std::size_t>(0, rules.EntryCount() - 1)(rng);
+    const auto targets = rules.Targets(k);
+    const int to = targets[std::uniform_int_distribution<std::size_t>(0, targets.size() - 1)(rng)];
+    PlayOnBoard(board, rules.Route(k)[0], to, rules.Captures(k), rules.GetDimension());
+}
 using Squares = std::vector<int>;
 
 struct Entry {
@@ -377,19 +386,7 @@ TEST_P(AgainstReference, RandomGamesGiveTheSameEntriesInEveryPosition) {
             }
             kingPositions +=
                 std::any_of(board.board.begin(), board.board.end(), [](std::uint8_t p) { return IsKing(p); });
-            const std::size_t k = std::uniform_int_distribution<std::size_t>(0, rules.EntryCount() - 1)(rng);
-            const auto targets = rules.Targets(k);
-            const int to = targets[std::uniform_int_distribution<std::size_t>(0, targets.size() - 1)(rng)];
-            const int from = rules.Route(k)[0];
-            std::uint8_t p = board[from];
-            board[from] = 0;
-            for (int c : rules.Captures(k)) {
-                board[c] = 0;
-            }
-            if (IsMan(p) && dim.IsPromotionSquare(p, to)) {
-                ++p;
-            }
-            board[to] = p;
+            PlayRandomListedMove(rules, board, rng);
             side = 1 - side;
         }
     }
@@ -425,19 +422,7 @@ TEST_P(AgainstReference, CountingMatchesTheListInRandomGamesAndPositions) {
             if (!rules.HasMoves()) {
                 break;
             }
-            const std::size_t k = std::uniform_int_distribution<std::size_t>(0, rules.EntryCount() - 1)(rng);
-            const auto targets = rules.Targets(k);
-            const int to = targets[std::uniform_int_distribution<std::size_t>(0, targets.size() - 1)(rng)];
-            const int from = rules.Route(k)[0];
-            std::uint8_t p = board[from];
-            board[from] = 0;
-            for (int c : rules.Captures(k)) {
-                board[c] = 0;
-            }
-            if (IsMan(p) && dim.IsPromotionSquare(p, to)) {
-                ++p;
-            }
-            board[to] = p;
+            PlayRandomListedMove(rules, board, rng);
             side = 1 - side;
         }
     }
@@ -465,16 +450,8 @@ TEST_P(AgainstReference, RepliesCountedWithoutPlayingMatchThePlayedBoard) {
             }
             for (int to : rules.Targets(k)) {
                 Snapshot played = position;
-                std::uint8_t p = played[from];
-                played[from] = 0;
-                for (int c : rules.Captures(k)) {
-                    played[c] = 0;
-                }
-                if (IsMan(p) && dim.IsPromotionSquare(p, to)) {
-                    ++p;
-                    ++crowned;
-                }
-                played[to] = p;
+                PlayOnBoard(played, from, to, rules.Captures(k), dim);
+                crowned += played[to] != position[from];
                 captures += captured != 0;
                 const CDraughtsRules::MoveCount expected = counter.CountMoves(played, 1 - side);
                 const CDraughtsRules::MoveCount n = rules.CountRepliesTo(from, to, captured);
