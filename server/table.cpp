@@ -497,6 +497,21 @@ void Table::FinishGame(const Outcome& outcome) {
 
 // ---- messages ------------------------------------------------------------------------------------
 
+std::optional<ThreeValues> Table::RelayGameRequest(const Connection& from, MessageType type,
+                                                   std::span<const std::uint8_t> payload) {
+    const auto r = ThreeValues::Decode(payload);
+    if (!r || r->seat != from.seat) {
+        Refuse(from, type, "not his seat");
+        return std::nullopt;
+    }
+    if (m_phase != Phase::kPlaying) {
+        Refuse(from, type, "no game is running");
+        return std::nullopt;
+    }
+    SendToAll(type, payload);
+    return *r;
+}
+
 void Table::Handle(Connection& from, const ClientMessage& message) {
     const MessageType type = message.header.type;
     const auto& payload = message.payload;
@@ -601,18 +616,11 @@ void Table::Handle(Connection& from, const ClientMessage& message) {
     case MSG_MOVE:
         HandleMove(from, message);
         return;
-    case MSG_TAKEBACK_REQUEST: {
-        const auto r = ThreeValues::Decode(payload);
-        if (!r || r->seat != from.seat) {
-            Refuse(from, type, "not his seat");
-        } else if (m_phase != Phase::kPlaying) {
-            Refuse(from, type, "no game is running");
-        } else {
-            SendToAll(type, payload);
+    case MSG_TAKEBACK_REQUEST:
+        if (const auto r = RelayGameRequest(from, type, payload)) {
             m_takeBack = *r;
         }
         return;
-    }
     case MSG_TAKEBACK_REPLY: {
         const auto r = FourValues::Decode(payload);
         if (!r || r->seat != other) {
@@ -630,18 +638,11 @@ void Table::Handle(Connection& from, const ClientMessage& message) {
         }
         return;
     }
-    case MSG_DRAW_OFFER: {
-        const auto r = ThreeValues::Decode(payload);
-        if (!r || r->seat != from.seat) {
-            Refuse(from, type, "not his seat");
-        } else if (m_phase != Phase::kPlaying) {
-            Refuse(from, type, "no game is running");
-        } else {
-            SendToAll(type, payload);
+    case MSG_DRAW_OFFER:
+        if (RelayGameRequest(from, type, payload)) {
             m_drawFrom = from.seat;
         }
         return;
-    }
     case MSG_DRAW_REPLY: {
         const auto r = ThreeValues::Decode(payload);
         if (!r || r->seat != from.seat) {
@@ -658,18 +659,11 @@ void Table::Handle(Connection& from, const ClientMessage& message) {
         }
         return;
     }
-    case MSG_ADJOURN_REQUEST: {
-        const auto r = ThreeValues::Decode(payload);
-        if (!r || r->seat != from.seat) {
-            Refuse(from, type, "not his seat");
-        } else if (m_phase != Phase::kPlaying) {
-            Refuse(from, type, "no game is running");
-        } else {
-            SendToAll(type, payload);
+    case MSG_ADJOURN_REQUEST:
+        if (const auto r = RelayGameRequest(from, type, payload)) {
             m_adjourn = *r;
         }
         return;
-    }
     case MSG_ADJOURN_REPLY: {
         const auto r = FourValues::Decode(payload);
         if (!r || r->seat != from.seat) {

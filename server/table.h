@@ -92,6 +92,10 @@ private:
     std::vector<std::uint8_t> PersonList() const;
     void Log(const QString& line) const;
     void Refuse(const Connection& from, MessageType type, const char* why) const;
+    // A request about the running game (take-back, draw, adjournment) from the sender's own seat: relayed
+    // to everybody and returned, to be kept until it is answered; nothing when it is refused.
+    std::optional<ThreeValues> RelayGameRequest(const Connection& from, MessageType type,
+                                                std::span<const std::uint8_t> payload);
 
     // The flow of a game.
     void StartNewGameIfReady();
