@@ -1,5 +1,7 @@
 #include "bot/bot_client.h"
 
+#include "platform/gbk.h"
+#include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
@@ -183,6 +185,10 @@ void BotClient::Handle(const ServerMessage& message) {
     case MSG_PERSON_LIST:
         if (const auto persons = DecodePersonList(body)) {
             for (const auto& p : *persons) {
+                if (p.id == m_options.userId) {
+                    m_username = p.username;
+                    m_nickname = p.nickname;
+                }
                 if (p.status == 4 && (p.seatno == 0 || p.seatno == 1)) {
                     m_seatUser[static_cast<std::size_t>(p.seatno)] = p.id;
                 }
@@ -306,6 +312,9 @@ void BotClient::Handle(const ServerMessage& message) {
     case MSG_GAME_SCORE:
         HandleScore(message);
         return;
+    case MSG_CHAT:
+        AnswerChat(message);
+        return;
     case MSG_EXIT_REQUEST:
         if (const auto r = PersonEvent::Decode(body); r && r->value1 != m_seat) {
             ExitAnswer answer;
@@ -417,6 +426,25 @@ void BotClient::MakeMove() {
     SendRecord(MSG_MOVE, MoveWireRecord{move});
 }
 
+void BotClient::AnswerChat(const ServerMessage& message) {
+    const auto chat = ChatBody::Decode(message.body);
+    if (!chat || chat->senderId == m_options.userId || m_chatAnswered) {
+        return;
+    }
+    // One friendly line for the first thing somebody says in a game, so the chat is not a monologue.
+    m_chatAnswered = true;
+    const std::string nickname = m_nickname.empty() ? std::to_string(m_options.userId) : m_nickname;
+    const std::string username = m_username.empty() ? nickname : m_username;
+    ChatBody reply;
+    reply.senderId = m_options.userId;
+    reply.seatno = m_seat;
+    reply.watchno = -1;
+    reply.fontFace = ToGbk(QStringLiteral("宋体"));
+    reply.text = nickname + "(" + username + ")" + ToGbk(QStringLiteral("说：你好！祝你好运。"));
+    const auto body = reply.Encode();
+    Send(MSG_CHAT, body);
+}
+
 void BotClient::HandleScore(const ServerMessage& message) {
     const auto block = ScoreBlock::Decode(message.body);
     if (!block) {
@@ -425,6 +453,7 @@ void BotClient::HandleScore(const ServerMessage& message) {
     m_playing = false;
     m_moveTimer.stop();
     ++m_gamesPlayed;
+    m_chatAnswered = false;
     if (m_halfLine) {
         Print("\n");
         m_halfLine = false;

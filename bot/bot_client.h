@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace tavlero::bot {
 
@@ -65,6 +66,7 @@ private:
     void Handle(const ServerMessage& message);
     void HandleMove(const ServerMessage& message);
     void HandleScore(const ServerMessage& message);
+    void AnswerChat(const ServerMessage& message);
 
     template <class Record> void SendRecord(MessageType type, const Record& record) {
         const auto bytes = record.Encode();
@@ -105,6 +107,9 @@ private:
     bool m_halfLine = false; // a printed move of side 0 waits for its reply on the same line
     std::optional<GameResult> m_result;
     std::array<std::uint32_t, 2> m_seatUser{};
+    std::string m_username; // GBK, from the server's list of the table's people
+    std::string m_nickname;
+    bool m_chatAnswered = false; // in this game
 
     int m_gamesPlayed = 0;
     bool m_finished = false;
