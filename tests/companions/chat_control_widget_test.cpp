@@ -6,6 +6,7 @@
 #include "tests/support/test_mouse.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -121,6 +122,41 @@ TEST_F(ChatControlTest, TheStyleValuesShowAndTheViewFollowsTheEnd) {
     EXPECT_EQ(bar->value(), bar->maximum());
     // The control fills its view.
     EXPECT_EQ(Control().geometry(), QRect(QPoint(0, 0), View().size()));
+}
+
+// How many pixels of the picture are close to the colour.
+int PixelsLike(const QImage& image, QColor colour) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += std::abs(c.red() - colour.red()) + std::abs(c.green() - colour.green()) +
+                             std::abs(c.blue() - colour.blue()) < 60
+                     ? 1
+                     : 0;
+        }
+    }
+    return n;
+}
+
+TEST_F(ChatControlTest, APictureOfAConversation) {
+    CVrxChatImp& chat = View().Chat();
+    chat.AddLine(ChatFormat::Default(), Gbk("bob 进来了!"));
+    chat.AddNotice(ChatFormat::Default(), Gbk("Bob(bob)说：你好 hello, 下一盘吗？"));
+    chat.AddNotice(ChatFormat::Default(), Gbk("爱丽丝(alice)说：好的 OK 12-17"));
+    ChatFormat red = ChatFormat::Default();
+    red.colour = ChatFormat::kNoticeColour;
+    chat.AddLine(red, Gbk("bob断线了，请稍候……"));
+    chat.AddNotice(ChatFormat::Notice(), Gbk("正在断线重连，请稍后……"));
+    chat.AddAdvertLine(ChatFormat::Default(), "http://127.0.0.1/", Gbk("今日特价 deals"));
+    Control().Input()->setText(QStringLiteral("我来了 typing"));
+    const QImage shot = View().grab().toImage();
+    if (const QByteArray dir = qgetenv("TAVLERO_RENDER_DIR"); !dir.isEmpty()) {
+        shot.save(QString::fromLocal8Bit(dir) + "/chat_view.png");
+    }
+    EXPECT_GT(PixelsLike(shot, QColor(255, 0, 0)), 50); // the red notices
+    EXPECT_GT(PixelsLike(shot, QColor(0, 0, 0)), 200);  // the black lines
+    EXPECT_GT(PixelsLike(shot, QColor(0xFF, 0xF4, 0xB0)), 200); // the highlighted notice
 }
 
 } // namespace
