@@ -3,13 +3,13 @@
 #include "companions/chat_lines.h"
 #include "companions/chat_ports.h"
 #include "companions/companions_log.h"
+#include "companions/received_chat.h"
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
 #include "players/person.h"
 #include "protocol/chat_body.h"
 #include "protocol/message_types.h"
-#include "protocol/wire_io.h"
 
 #include <QWidget>
 #include <vector>
@@ -118,30 +118,12 @@ int CVrxChatImp::OnServerMessage(std::uint16_t type, std::int32_t, std::span<con
     if (type != MSG_CHAT) {
         return 0;
     }
-    if (body.size() < ChatBody::kFixedSize + 1) {
+    const auto chat = ReadReceivedChat(body);
+    if (!chat) {
         qCWarning(lcCompanions) << "chat message refused: a body of" << body.size() << "bytes";
         return 1;
     }
-    // The text's end is forced, whatever the sender wrote.
-    std::vector<std::uint8_t> copy(body.begin(), body.end());
-    copy.back() = 0;
-    const WireReader head(std::span<const std::uint8_t>(copy).first(ChatBody::kFixedSize));
-    ChatFormat format = ChatFormat::Default();
-    format.senderId = head.U32(0);
-    format.second = 0;
-    const std::string face(
-        FixedFieldText(std::span<const std::uint8_t>(copy).subspan(8, ChatBody::kFaceField)));
-    if (!face.empty()) {
-        format.fontFace = face;
-    }
-    format.colour = head.I32(28);
-    format.fontSize = head.I16(32);
-    for (std::size_t i = 0; i < format.style.size(); ++i) {
-        format.style[i] = head.I16(34 + 2 * i);
-    }
-    const auto rest = std::span<const std::uint8_t>(copy).subspan(ChatBody::kFixedSize);
-    const std::string text(FixedFieldText(rest));
-    AddNotice(format, text);
+    AddNotice(chat->format, chat->text);
     return 1;
 }
 
