@@ -19,6 +19,7 @@
 #include "table/table_ports.h"
 #include "tests/support/test_table.h"
 #include "tests/support/test_mouse.h"
+#include "tests/table_e2e/wire_recorder.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -144,6 +145,8 @@ public:
     CFrameConnection& Frame() { return *m_frame; }
     CTablePortSet& Ports() { return *m_ports; }
     const InboxWindow& Inbox() const { return m_inbox; }
+    // Every message the table sent so far.
+    const WireRecorder& Wire() const { return *m_wire; }
     bool WindowClosed() const { return m_frameWindow.closed; }
     ScriptedPrompter& Prompter() { return m_env.prompter(); }
 
@@ -162,6 +165,7 @@ private:
     FrameWindow m_frameWindow;
     std::unique_ptr<PlayerManagerPeople> m_people;
     std::unique_ptr<TcpSocketControl> m_control;
+    std::unique_ptr<WireRecorder> m_wire;
     std::unique_ptr<CFrameConnection> m_frame;
 };
 
