@@ -1,5 +1,6 @@
 #include "model/table_model.h"
 
+#include "model/table_log.h"
 #include "platform/table_context.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/game_records.h"
@@ -55,13 +56,20 @@ bool CTableModel::IsWatcher() const {
 }
 
 void CTableModel::SendMove(const MoveRecord& move) {
-    Flow();
+    if (!m_flow) {
+        LogRefusedCommand("SendMove", "the model has no ports");
+        return;
+    }
     m_ports->outgoing.SendRecord(MSG_MOVE, MoveWireRecord{move});
     m_flow->SetMoveLock(true);
 }
 
 void CTableModel::StartPosition() {
-    Flow().StartPosition();
+    if (!m_flow) {
+        LogRefusedCommand("StartPosition", "the model has no ports");
+        return;
+    }
+    m_flow->StartPosition();
     emit positionChanged();
 }
 
@@ -92,6 +100,13 @@ void CTableModel::onTimer(int id) {
 void CTableModel::OnGameMessage(const CMessageRev& message) {
     const MessageType type = message.type();
     const std::span<const std::uint8_t> body = message.body();
+    // Checked once, here: whoever acts on the message after this drops a bad body without a word.
+    if (const std::optional<ProtocolError> refusal = RefusalOf(type, body)) {
+        LogRefusedMessage(type, body.size(), *refusal);
+    }
+    if (type == MSG_RESTORE_TABLE && !message.Restore()) {
+        LogRefusedMessage(type, body.size(), ProtocolError::kWrongSize);
+    }
     if (type == MSG_RESTORE_TABLE) {
         if (const std::optional<RestoreState>& state = message.Restore()) {
             m_clock.OnRestoreTable(*state);
