@@ -26,14 +26,8 @@ void CBaseChatView::resizeEvent(QResizeEvent* e) {
     m_chat.Layout(0, 0, e->size().width(), e->size().height());
 }
 
-bool CBaseChatView::event(QEvent* e) {
-    return platform::deliverMessage(e, *this) || QWidget::event(e);
-}
-
-void CBaseChatView::onMessage(const platform::Message& message) {
-    if (const CMessageRev* rev = ReceivedMessage(message)) {
-        m_notices.OnServerMessage(rev->type(), rev->length(), rev->body());
-    }
+void CBaseChatView::OnServerMessage(const CMessageRev& message) {
+    m_notices.OnServerMessage(message.type(), message.length(), message.body());
 }
 
 } // namespace tavlero

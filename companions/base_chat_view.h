@@ -1,10 +1,10 @@
 #pragma once
 // The chat panel's window in the main table view: it holds the chat wrapper, lets the control fill it,
-// and reads the server messages the frame hands to its registered windows. It paints nothing itself.
+// and reads the server messages that reach the table's windows (the table model passes each one on after
+// acting on it). It paints nothing itself.
 
 #include "companions/chat_notices.h"
 #include "companions/vrx_chat_imp.h"
-#include "platform/messages.h"
 
 #include <QString>
 #include <QWidget>
@@ -15,6 +15,7 @@ namespace platform {
 class Prompter;
 }
 
+class CMessageRev;
 class ChatControlFactory;
 class ChatOutgoing;
 class ChatPeople;
@@ -29,21 +30,21 @@ struct ChatViewPorts {
     QString messageTitle;
 };
 
-class CBaseChatView final : public QWidget, public platform::MessageReceiver {
+class CBaseChatView final : public QWidget {
 public:
     static constexpr int kControlId = 222;
 
     CBaseChatView(QWidget* parent, const ChatViewPorts& ports);
 
-    // Creates the control and lays it out; the caller registers the window for the server's messages.
+    // Creates the control and lays it out; the caller hands the view the server's messages.
     void Create();
 
     CVrxChatImp& Chat() { return m_chat; }
 
-    void onMessage(const platform::Message& message) override;
+    // A server message as it reaches the table's windows.
+    void OnServerMessage(const CMessageRev& message);
 
 protected:
-    bool event(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void paintEvent(QPaintEvent*) override {}
 

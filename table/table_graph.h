@@ -1,10 +1,12 @@
 #pragma once
 // The table's object graph below the windows, built in one place: the table model over the player
-// registry, and the ports over the model's position and seats (outgoing path, services, dialogs, the
-// frame's host), which the model is then connected to. The program's table window makes one; the tests
+// registry, the ports over the model's position and seats (outgoing path, services, dialogs, the
+// frame's host), which the model is then connected to, and the chat's ports. The program's table window makes one; the tests
 // make the same one.
 
+#include "companions/shell_open.h"
 #include "model/table_model.h"
+#include "table/table_chat_ports.h"
 #include "table/table_ports.h"
 
 namespace tavlero {
@@ -14,17 +16,21 @@ class TableContext;
 
 class CTableGraph {
 public:
-    // The lobby's subtype must be set: the model's position is made for its board size.
-    CTableGraph(TableContext& table, CPlayerManager& players);
+    // The lobby's subtype must be set: the model's position is made for its board size. Links in the
+    // chat open through pages, or in the user's browser when none is given.
+    CTableGraph(TableContext& table, CPlayerManager& players, ShellOpen* pages = nullptr);
     CTableGraph(const CTableGraph&) = delete;
     CTableGraph& operator=(const CTableGraph&) = delete;
 
     CTableModel& Model() { return m_model; }
     CTablePortSet& Ports() { return m_ports; }
+    CTableChatPorts& Chat() { return m_chat; }
 
 private:
     CTableModel m_model;
     CTablePortSet m_ports;
+    DesktopShellOpen m_desktop;
+    CTableChatPorts m_chat;
 };
 
 } // namespace tavlero

@@ -4,6 +4,7 @@
 // child and owns the connection logic of the table. Closing it goes through the connection's close
 // rules; a request posted to it (CloseTable) arrives as WM_CLOSE.
 
+#include "companions/base_chat_view.h"
 #include "platform/messages.h"
 #include "protocol/connection/frame_connection.h"
 
@@ -25,9 +26,10 @@ class CMainFrame final : public QWidget, public platform::MessageReceiver {
 public:
     static constexpr int kViewId = 332;
 
-    // The model, the control and the people outlive the frame; the ports' frame host serves as its host.
+    // The model, the control, the people and what the chat ports refer to outlive the frame; the ports'
+    // frame host serves as its host.
     CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
-               const TablePeople& people);
+               const TablePeople& people, const ChatViewPorts& chat);
     ~CMainFrame() override;
 
     CFrameConnection& Connection() { return m_connection; }

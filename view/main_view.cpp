@@ -59,14 +59,17 @@ QString MagicFailureText(std::int16_t reason) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame) {
+CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
+                     const ChatViewPorts& chat)
+    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_chatPorts(chat) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CMainView::~CMainView() {
+    // The frame's notices stay with the host again once the chat is gone.
+    m_ports.Host().SetChatSink(nullptr);
     // The buttons go before the board, whose panel releases the table's single objects.
     m_buttons.reset();
     m_board.reset();
@@ -123,7 +126,17 @@ void CMainView::Create() {
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
     }
-    // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
+    // The chat sees every message after the panels above; the frame's notices (reconnecting, the
+    // lobby's messages, failed magic actions) go into it, those kept so far first.
+    m_chat = new CBaseChatView(this, m_chatPorts);
+    m_chat->setGeometry(skin.chatrect.ToQRect());
+    m_chat->Create();
+    QObject::connect(&m_model, &CTableModel::serverMessage, m_chat,
+                     [chat = m_chat](const CMessageRev& message) { chat->OnServerMessage(message); });
+    m_ports.Host().SetChatSink([chat = m_chat](const QString& text) {
+        chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text));
+    });
+    // The people list (223) takes userlistrect when it comes.
 
     m_advert = new CWebView(this);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
@@ -158,6 +171,10 @@ void CMainView::LayoutPanels() {
         if (QWidget* buttons = m_buttons->WindowHandle()) {
             buttons->show();
         }
+    }
+    if (m_chat != nullptr) {
+        m_chat->setGeometry(skin.chatrect.ToQRect());
+        m_chat->show();
     }
     if (m_advert != nullptr) {
         m_advert->setGeometry(skin.m_advRect.ToQRect());

@@ -1,10 +1,11 @@
 #pragma once
 // The content of the table window: the skin's background, title and system buttons, the two player
 // panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
-// skin says (board, action buttons, the advertisement page; the chat and the people list get their
-// places when they come). It observes the table model: its clocks, its seats and the server messages
-// that move the panels.
+// skin says (board, action buttons, the chat, the advertisement page; the people list gets its place
+// when it comes). It observes the table model: its clocks, its seats and the server messages that move
+// the panels.
 
+#include "companions/base_chat_view.h"
 #include "model/table_model.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
@@ -42,7 +43,8 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame);
+    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
+              const ChatViewPorts& chat);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -62,6 +64,8 @@ public:
     CChnChessBoardImp* BoardPanel() const { return m_board.get(); }
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }
+    // The chat panel, once the view is created.
+    CBaseChatView* ChatView() const { return m_chat; }
     // The rectangle of the panel whose player is to move, or an empty one.
     QRect TurnIndicatorRect() const;
 
@@ -112,6 +116,8 @@ private:
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
     CWebView* m_advert = nullptr; // child
+    ChatViewPorts m_chatPorts;
+    CBaseChatView* m_chat = nullptr; // child
     bool m_created = false;
 };
 

@@ -16,10 +16,9 @@ using test::Gbk;
 
 class ChatNoticesTest : public ::testing::Test, protected test::ChatFixture {
 protected:
-    // Posted to the view as the frame posts every message, then delivered.
+    // As the table's windows get every message.
     void Receive(MessageType type, std::span<const std::uint8_t> body) {
-        PostEnvelope(&View(), std::make_shared<const CMessageRev>(type, static_cast<std::int32_t>(body.size()), body));
-        platform::drainMessages();
+        View().OnServerMessage(CMessageRev(type, static_cast<std::int32_t>(body.size()), body));
     }
     template <class Record>
         requires requires(const Record& r) { r.Encode(); }

@@ -4,6 +4,8 @@
 // seats. Messages reach the windows as the frame broadcasts them.
 
 #include "companions/bitmap_viewer.h"
+#include "companions/chat_control_widget.h"
+#include "companions/shell_open.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -82,10 +84,11 @@ public:
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        graph = std::make_unique<CTableGraph>(t, players);
+        graph = std::make_unique<CTableGraph>(t, players, &pages);
         ports = &graph->Ports();
         frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people);
+                                             realControl != nullptr ? *realControl : control, *people,
+                                             graph->Chat().ViewPorts());
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -100,6 +103,10 @@ public:
     CMainView& view() { return *frame->View(); }
     CDraughtsBoard& board() { return *view().BoardPanel()->Board(); }
     CButtonBoard& buttons() { return *view().ButtonPanel()->Board(); }
+    CBaseChatView& chat() { return *view().ChatView(); }
+    CChatControlWidget& chatControl() {
+        return *static_cast<CChatControlWidget*>(chat().Chat().ControlWindow());
+    }
     const CSkinManager& skin() { return GetSkinManager(); }
 
     // Delivers what is posted and lets Qt paint.
@@ -166,6 +173,7 @@ public:
 
     TestTable env;
     FakeSocketControl control;
+    RecordingShellOpen pages; // the chat's links
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;

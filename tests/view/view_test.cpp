@@ -208,7 +208,9 @@ TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
     for (std::int16_t reason : {1, 3, 4, 7, 9}) {
         t.Broadcast(MSG_MAGIC_ACTION_FAILED, SeatPair{0, reason});
     }
-    EXPECT_EQ(t.ports->Host().KeptNotices(),
+    // Into the chat, in the notice colour.
+    EXPECT_TRUE(t.ports->Host().KeptNotices().isEmpty());
+    EXPECT_EQ(t.chatControl().Lines(),
               (QStringList{QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！"),
                            QStringLiteral("发送频率太高,魔法动作发送失败！"),
                            QStringLiteral("发送频率太高,超出本局上限！"),
