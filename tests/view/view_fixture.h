@@ -38,6 +38,7 @@ struct ViewCase {
     int seated = 2;
     bool offline = false;
     bool savedOnTop = false; // the settings file says "showontop" before the window is made
+    ProtocolSettings protocol = ProtocolSettings::Defaults(); // what a real server is started with
 };
 
 inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& nick, std::int16_t seat) {
@@ -57,8 +58,7 @@ public:
     explicit ViewTable(ViewCase c = {}, CSocketControl* realControl = nullptr) {
         EnsureQtApp();
         TableContext& t = context();
-        ProtocolSettings protocol = ProtocolSettings::Defaults();
-        InstallProtocolState(t, protocol);
+        InstallProtocolState(t, c.protocol);
         t.Lobby.subtype = c.subtype;
         t.Lobby.seatCount = 2;
         t.OfflineReview = c.offline;
