@@ -8,6 +8,7 @@
 #include "players/player_time_control.h"
 #include "records/dialog_input.h"
 #include "records/record_layout.h"
+#include "records/record_moves.h"
 #include "records/record_names.h"
 #include "rules/diagram.h"
 
@@ -230,6 +231,10 @@ bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
     m_lastLoad = ReadRecordFile(path, loaded);
     if (m_lastLoad == RecordReadStatus::WrongVersion) {
         Tell(kVersionRefused);
+    }
+    // A move the rules do not allow would replay into a position that never occurred.
+    if (m_lastLoad == RecordReadStatus::Ok && !RecordMovesAreLegal(loaded)) {
+        m_lastLoad = RecordReadStatus::Unreadable;
     }
     if (m_lastLoad != RecordReadStatus::Ok) {
         return false;

@@ -222,6 +222,7 @@ TEST(RecordFormat, DamagedRecordsAreRefused) {
         {"more moves than the file holds", with16(moveCountAt, 2)},
         {"a name longer than the file",
          Bytes().version11().i16(1).u8(0xFF).raw({0xFF, 0xFF}).i32(-16).text("xx")},
+        {"a move count one short of the entries", with16(moveCountAt, 0)},
         {"ends inside the version", good.left(5)},
         {"empty", QByteArray()},
     };
@@ -239,10 +240,11 @@ TEST(RecordFormat, WriterRefusesWhatTheLayoutCannotHold) {
     EXPECT_FALSE(WriteRecord(buffer, record));
 }
 
-TEST(RecordFormat, ExtraBytesAfterTheMovesAreNotRead) {
+TEST(RecordFormat, BytesAfterTheMovesMakeTheRecordUnreadable) {
     GameRecord out;
-    EXPECT_EQ(Read(SampleBytes() + QByteArray("trailing"), out), RecordReadStatus::Ok);
-    EXPECT_EQ(out.moves.size(), 1u);
+    EXPECT_EQ(Read(SampleBytes() + QByteArray(1, '\0'), out), RecordReadStatus::Unreadable);
+    EXPECT_EQ(Read(SampleBytes() + QByteArray("trailing"), out), RecordReadStatus::Unreadable);
+    EXPECT_EQ(out, GameRecord{});
 }
 
 // Index: count, then kind, seat count, path, name, version per entry.

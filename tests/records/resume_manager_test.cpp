@@ -343,6 +343,35 @@ TEST_F(LoadRecordTest, RefusalsAndTheirMessages) {
     EXPECT_EQ(out, GameRecord{}) << "a refused load leaves the record alone";
 }
 
+TEST_F(LoadRecordTest, MovesTheRulesDoNotAllowMakeTheRecordUnreadable) {
+    const GameRecord played = *Manager().BuildRecord();
+    GameRecord out;
+    auto manager = Manager();
+    ASSERT_TRUE(manager.LoadRecord(Stored(played), out)) << "32-28 19-23 is a game";
+
+    struct Case {
+        const char* what;
+        std::size_t move;
+        MoveRecord changed;
+    };
+    const MoveRecord first = played.moves[0];
+    const Case cases[] = {
+        {"a square the man cannot reach", 0, MoveRecord{first.from, 22, 0, 6, 0, 1, 4}},
+        {"a route index past the routes", 0, MoveRecord{first.from, first.to, 0, 6, 1, 1, 4}},
+        {"the same side twice", 1, MoveRecord{31, 27, 0, 6, 0, 1, 9}},
+        {"the other side's piece", 1, MoveRecord{28, 23, 1, 6, 0, 1, 9}},
+    };
+    for (const Case& c : cases) {
+        GameRecord damaged = played;
+        damaged.moves[c.move] = c.changed;
+        out = GameRecord{};
+        EXPECT_FALSE(manager.LoadRecord(Stored(damaged), out)) << c.what;
+        EXPECT_EQ(manager.LastLoadStatus(), RecordReadStatus::Unreadable) << c.what;
+        EXPECT_EQ(out, GameRecord{}) << c.what;
+    }
+    EXPECT_TRUE(script().prompts().empty());
+}
+
 TEST_F(LoadRecordTest, OnlineTheIdsFitThePlayersSeatedNow) {
     struct Case {
         std::uint32_t stored0, stored1, loaded0, loaded1;
