@@ -170,7 +170,7 @@ void CResumeManager::SaveAdjournedGame(GameRecord& record) {
     ResumeEntry entry;
     entry.entryKind = kResumeEntryKind;
     entry.seatCount = m_table.Single<CPlayerManager>().SeatCount();
-    entry.recordPath = ToGbk(path);
+    entry.recordPath = path;
     // Asked before the index is touched, so no other table waits on the index while the user types.
     entry.displayName = ToGbk(MakeGameName(true));
     entry.version = kRecordVersion;
@@ -179,15 +179,16 @@ void CResumeManager::SaveAdjournedGame(GameRecord& record) {
         m_entries.push_back(entry);
     });
     if (!indexed) {
-        return; // neither file is written
+        Tell(kSaveFailed); // neither file is written
+        return;
     }
-    WriteRecordFile(path, record);
+    Store(path, record);
 }
 
 void CResumeManager::SaveFinishedGame(GameRecord& record) {
     switch (m_settings.savetype) {
     case 1:
-        WriteRecordFile(AutomaticPath(), record);
+        Store(AutomaticPath(), record);
         break;
     case 2: {
         const SaveConfirmer& confirmer = InstalledConfirmer();
@@ -223,7 +224,14 @@ void CResumeManager::SaveWithDialog(GameRecord& record, const QString& suggested
     if (QFileInfo(path).suffix().isEmpty()) {
         path += u'.' + kRecordExtension;
     }
-    WriteRecordFile(path, record);
+    Store(path, record);
+}
+
+void CResumeManager::Store(const QString& path, const GameRecord& record) {
+    // A full disk or a folder that cannot be written loses the game: the player must hear of it.
+    if (!WriteRecordFile(path, record)) {
+        Tell(kSaveFailed);
+    }
 }
 
 bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {

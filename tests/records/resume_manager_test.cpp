@@ -236,7 +236,7 @@ TEST_F(ResumeManagerTest, AdjournmentAsksTheNameAndWritesIndexAndRecord) {
     manager.LoadIndex();
     ASSERT_EQ(manager.Entries().size(), 2u);
     EXPECT_EQ(manager.Entries()[1].displayName, "Bob_Ann_");
-    EXPECT_EQ(manager.Entries()[1].recordPath, ToGbk(folder + "Bob_Ann_240315_2100.dra"));
+    EXPECT_EQ(manager.Entries()[1].recordPath, folder + "Bob_Ann_240315_2100.dra");
 }
 
 TEST_F(ResumeManagerTest, WithoutTheLocalPlayersSeatThePrefixIsEmptyAndNoNameIsAsked) {
@@ -259,7 +259,21 @@ TEST_F(ResumeManagerTest, AnIndexThatCannotBeWrittenStopsTheAdjournment) {
     CResumeManager manager({1, missing}, ctx());
     manager.SaveGame(SaveAdjourned);
     EXPECT_FALSE(QDir(table.folders().root() + "/no").exists());
-    EXPECT_EQ(script().prompts().size(), 1u) << "only the name dialog";
+    EXPECT_EQ(script().texts(), (QStringList{"封盘名：", "保存失败"})) << "the name dialog, then the failure";
+}
+
+TEST_F(ResumeManagerTest, AFolderGbkCannotHoldKeepsTheAdjournedGame) {
+    const QString german = folder + QString::fromUtf8("jörg/Spiele/");
+    ASSERT_TRUE(QDir().mkpath(german));
+    CResumeManager({1, german}, ctx()).SaveGame(SaveAdjourned);
+    EXPECT_EQ(script().texts(), QStringList{"封盘名："}) << "no failure";
+    CResumeManager reader({1, german}, ctx());
+    reader.LoadIndex();
+    ASSERT_EQ(reader.Entries().size(), 1u);
+    EXPECT_EQ(reader.Entries()[0].recordPath, german + automatic);
+    GameRecord loaded;
+    EXPECT_TRUE(reader.LoadRecord(reader.Entries()[0].recordPath, loaded));
+    EXPECT_EQ(loaded, *Manager().BuildRecord());
 }
 
 TEST_F(ResumeManagerTest, EntriesOfAnotherVersionVanishAtTheNextRewriteAndTheLastDeletionLeavesCountZero) {
