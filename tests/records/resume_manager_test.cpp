@@ -266,9 +266,9 @@ TEST_F(ResumeManagerTest, AnIndexThatCannotBeWrittenStopsTheAdjournment) {
 TEST_F(ResumeManagerTest, AFolderGbkCannotHoldKeepsTheAdjournedGame) {
     const QString german = folder + QString::fromUtf8("jörg/Spiele/");
     ASSERT_TRUE(QDir().mkpath(german));
-    CResumeManager({1, german}, ctx()).SaveGame(SaveAdjourned);
+    CResumeManager({1, german}, ctx(), ResumeParts{&diagram, {}, {}}).SaveGame(SaveAdjourned);
     EXPECT_EQ(script().texts(), QStringList{"封盘名："}) << "no failure";
-    CResumeManager reader({1, german}, ctx());
+    CResumeManager reader({1, german}, ctx(), ResumeParts{&diagram, {}, {}});
     reader.LoadIndex();
     ASSERT_EQ(reader.Entries().size(), 1u);
     EXPECT_EQ(reader.Entries()[0].recordPath, german + automatic);
