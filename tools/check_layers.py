@@ -26,7 +26,6 @@ CHAIN = ["rules", "protocol", "players", "records", "model",
 PAINTERS = {"table", "companions", "study", "actions", "view", "shell", "resources"}
 # Folders below another folder that sit on a layer of their own; the longest match wins.
 FOLDER_LAYER = {
-    "players/view": "view",  # the main table view, until it has its own top-level folder
     "shell/dbus": "contract",  # the D-Bus contract a lobby shares with the table
 }
 # Not product code: never checked, and nothing in the product may include them.
