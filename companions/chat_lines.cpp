@@ -1,7 +1,7 @@
 #include "companions/chat_lines.h"
 
 #include "platform/gbk.h"
-#include "players/person.h"
+#include "protocol/person.h"
 
 #include <QString>
 

@@ -5,7 +5,7 @@
 #include "companions/chat_ports.h"
 #include "companions/companions_log.h"
 #include "companions/vrx_chat_imp.h"
-#include "players/person.h"
+#include "protocol/person.h"
 #include "protocol/connection_records.h"
 #include "protocol/message_types.h"
 #include "protocol/person_wire_record.h"

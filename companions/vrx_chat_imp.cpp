@@ -7,7 +7,7 @@
 #include "platform/gbk.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
-#include "players/person.h"
+#include "protocol/person.h"
 #include "protocol/chat_body.h"
 #include "protocol/message_types.h"
 

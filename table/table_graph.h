@@ -4,7 +4,6 @@
 // frame's host), which the model is then connected to, and the chat's ports. The program's table window makes one; the tests
 // make the same one.
 
-#include "companions/shell_open.h"
 #include "model/table_model.h"
 #include "table/table_chat_ports.h"
 #include "table/table_ports.h"
@@ -12,13 +11,14 @@
 namespace tavlero {
 
 class CPlayerManager;
+class ShellOpen;
 class TableContext;
 
 class CTableGraph {
 public:
     // The lobby's subtype must be set: the model's position is made for its board size. Links in the
-    // chat open through pages, or in the user's browser when none is given.
-    CTableGraph(TableContext& table, CPlayerManager& players, ShellOpen* pages = nullptr);
+    // chat open through pages.
+    CTableGraph(TableContext& table, CPlayerManager& players, ShellOpen& pages);
     CTableGraph(const CTableGraph&) = delete;
     CTableGraph& operator=(const CTableGraph&) = delete;
 
@@ -29,7 +29,6 @@ public:
 private:
     CTableModel m_model;
     CTablePortSet m_ports;
-    DesktopShellOpen m_desktop;
     CTableChatPorts m_chat;
 };
 

@@ -17,6 +17,7 @@ namespace tavlero {
 
 class CMainView;
 class CSocketControl;
+class ShellOpen;
 class CTableModel;
 class CTablePortSet;
 class TableContext;
@@ -29,7 +30,7 @@ public:
     // The model, the control, the people and what the chat ports refer to outlive the frame; the ports'
     // frame host serves as its host.
     CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
-               const TablePeople& people, const ChatViewPorts& chat);
+               const TablePeople& people, ShellOpen& shell, const ChatViewPorts& chat);
     ~CMainFrame() override;
 
     CFrameConnection& Connection() { return m_connection; }

@@ -22,6 +22,7 @@ namespace tavlero {
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
+class ShellOpen;
 class CMessageRev;
 class CTablePortSet;
 class CWebView;
@@ -43,7 +44,8 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
+    // Web pages (help, the advertisement) open through the shell.
+    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame, ShellOpen& shell,
               const ChatViewPorts& chat);
     ~CMainView() override;
 
@@ -106,6 +108,7 @@ private:
     CTableModel& m_model;
     CTablePortSet& m_ports;
     CMainFrame& m_frame;
+    ShellOpen& m_shell;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;

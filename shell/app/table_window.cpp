@@ -1,6 +1,7 @@
 #include "shell/app/table_window.h"
 
 #include "companions/chat_format.h"
+#include "companions/shell_open.h"
 #include "platform/gbk.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
@@ -42,11 +43,11 @@ public:
             // The table's object graph: the model (with its position model, for the board size the
             // lobby chose), the ports over it, the socket control, and the frame with its windows.
             CPlayerManager& players = m_table.Single<CPlayerManager>();
-            m_graph = std::make_unique<CTableGraph>(m_table, players);
+            m_graph = std::make_unique<CTableGraph>(m_table, players, m_shell);
             m_control = std::make_unique<TcpSocketControl>();
             m_people = std::make_unique<PlayerManagerPeople>(players);
             m_frame = std::make_unique<CMainFrame>(m_table, m_graph->Model(), m_graph->Ports(), *m_control,
-                                                   *m_people, m_graph->Chat().ViewPorts());
+                                                   *m_people, m_shell, m_graph->Chat().ViewPorts());
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -86,6 +87,7 @@ public:
 private:
     TableContext& m_table;
     std::function<void()> m_closed;
+    DesktopShellOpen m_shell;
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CSocketControl> m_control;
     std::unique_ptr<PlayerManagerPeople> m_people;

@@ -7,7 +7,7 @@
 #include "companions/chat_ports.h"
 #include "companions/shell_open.h"
 #include "platform/gbk.h"
-#include "players/person.h"
+#include "protocol/person.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/scripted_prompter.h"
 

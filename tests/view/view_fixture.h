@@ -84,10 +84,10 @@ public:
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        graph = std::make_unique<CTableGraph>(t, players, &pages);
+        graph = std::make_unique<CTableGraph>(t, players, shell);
         ports = &graph->Ports();
         frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people,
+                                             realControl != nullptr ? *realControl : control, *people, shell,
                                              graph->Chat().ViewPorts());
         frame->View()->Create();
         frame->move(0, 0);
@@ -173,7 +173,7 @@ public:
 
     TestTable env;
     FakeSocketControl control;
-    RecordingShellOpen pages; // the chat's links
+    RecordingShellOpen shell; // the pages the table opened
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;
