@@ -1,0 +1,114 @@
+#!/usr/bin/env bash
+# Checks an installed tree as the desktop, systemd and a user meet it:
+#   installed_check.sh ROOT PREFIX WORK
+# ROOT is the file system root the installation went to ("" for `cmake --install --prefix`, the
+# throwaway root of a package installed with dpkg --root), PREFIX the prefix the installed files
+# name (/usr for the package), WORK an empty folder for the check's own files.
+set -euo pipefail
+root=$1
+prefix=$2
+work=$3
+tree=$root$prefix
+programs=(tavlero-table tavlero-lobby tavlero-server tavlero-bot tavlero-pdn tavlero-perft)
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+step() { echo "-- $*"; }
+
+step "layout"
+for f in lib/tavlero/tavlero-table lib/tavlero/tavlero-lobby lib/tavlero/skin/image/1024/config100.ini \
+    lib/tavlero/skin/image/800/config64.ini share/applications/tavlero-table.desktop \
+    share/mime/packages/tavlero-dra.xml share/dbus-1/services/org.tavlero.StartGame.service \
+    share/metainfo/org.tavlero.table.metainfo.xml share/doc/tavlero/copyright; do
+    [[ -e "$tree/$f" ]] || fail "missing $tree/$f"
+done
+for program in "${programs[@]}"; do
+    [[ -x "$tree/bin/$program" ]] || fail "missing $tree/bin/$program"
+    [[ "$("$tree/bin/$program" --version)" == "$program "* ]] || fail "$program --version"
+    page=$tree/share/man/man1/$program.1.gz
+    [[ -f "$page" ]] || fail "no man page for $program"
+    warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null || true)
+    [[ -z "$warnings" ]] || fail "man page of $program: $warnings"
+done
+# The table and the lobby are reached through links, and find their program folder behind them.
+[[ -L "$tree/bin/tavlero-table" && "$(readlink -f "$tree/bin/tavlero-table")" == "$tree/lib/tavlero/tavlero-table" ]] ||
+    fail "bin/tavlero-table is not a link to lib/tavlero/tavlero-table"
+for size in 16 22 24 32 48 64 128 256 512; do
+    for icon in apps/tavlero-table mimetypes/application-x-dra; do
+        png=$tree/share/icons/hicolor/${size}x${size}/$icon.png
+        [[ -f "$png" ]] || fail "missing $png"
+        # The PNG signature, then the width and height of the header chunk.
+        header=$(od -An -tx1 -N24 "$png" | tr -d ' \n')
+        [[ "${header:0:16}" == 89504e470d0a1a0a ]] || fail "$png is no PNG"
+        [[ $((16#${header:32:8})) == "$size" && $((16#${header:40:8})) == "$size" ]] || fail "$png is not ${size}x$size"
+    done
+done
+
+step "desktop entry, metainfo, bus service, unit"
+desktop-file-validate "$tree/share/applications/tavlero-table.desktop"
+grep -qx "Exec=$prefix/bin/tavlero-table %f" "$tree/share/applications/tavlero-table.desktop" || fail "desktop entry Exec"
+appstreamcli validate --no-net "$tree/share/metainfo/org.tavlero.table.metainfo.xml"
+grep -qx "Exec=$prefix/lib/tavlero/tavlero-table -Embedding" "$tree/share/dbus-1/services/org.tavlero.StartGame.service" ||
+    fail "bus service Exec"
+unit=""
+for candidate in "$tree/lib/systemd/system/tavlero-server.service" "$root/lib/systemd/system/tavlero-server.service"; do
+    [[ -f "$candidate" ]] && unit=$candidate && break
+done
+[[ -n "$unit" ]] || fail "no tavlero-server.service"
+grep -q "^ExecStart=$prefix/bin/tavlero-server --listen 127.0.0.1:" "$unit" || fail "unit ExecStart"
+for setting in DynamicUser=yes StateDirectory=tavlero-server Restart=on-failure; do
+    grep -qx "$setting" "$unit" || fail "unit lacks $setting"
+done
+# The unit's man page is looked up, and its program must exist where it says: in a throwaway root
+# (which has no systemd of its own to check against) the copy checked names the program there.
+checked_unit=$work/unit/tavlero-server.service
+mkdir -p "$work/unit"
+sed "s|=$prefix/bin/|=$tree/bin/|" "$unit" >"$checked_unit"
+MANPATH=$tree/share/man systemd-analyze verify "$checked_unit"
+
+step "record type and default application"
+home=$work/home
+mkdir -p "$home" "$work/xdg-config" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache
+export XDG_DATA_DIRS=$tree/share XDG_CONFIG_DIRS=$work/xdg-config XDG_RUNTIME_DIR=$work/runtime
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+# What the package's triggers do after dpkg has installed it.
+update-mime-database "$tree/share/mime"
+update-desktop-database "$tree/share/applications"
+grep -q '^50:application/x-dra:\*\.dra$' "$tree/share/mime/globs2" || fail "*.dra is not application/x-dra"
+default=$(xdg-mime query default application/x-dra)
+[[ "$default" == tavlero-table.desktop ]] || fail "xdg-mime names '$default' for application/x-dra"
+
+step "the installed table opens a record"
+"$tree/bin/tavlero-pdn" import /dev/stdin "$work/game.dra" <<<'[GameType "20"]
+1. 32-28 18-23 2. 37-32 12-18 *'
+# As a lobby's installation does, the lobby stand-in records its folder when it starts (and ends here
+# for want of a session bus).
+echo "subtype = 1" >"$work/table.txt"
+DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus "$tree/bin/tavlero-lobby" "$work/table.txt" 2>/dev/null || true
+grep -q "AppPath=$tree/lib/tavlero\$" "$home/.config/tavlero/registry.ini" || fail "the lobby did not record its folder"
+# The table reads the record, then sets up its window with the skin of the record's board from the
+# installed program folder; both show in the files it opens.
+trace=$work/trace
+QT_QPA_PLATFORM=offscreen dbus-run-session -- strace -f -qq -e trace=openat -o "$trace" \
+    "$tree/bin/tavlero-table" "$work/game.dra" >"$work/table.log" 2>&1 &
+table=$!
+opened=""
+for _ in $(seq 1 600); do
+    if grep -q "\"$tree/lib/tavlero/skin/image/[0-9]*/config100.ini\", O_RDONLY[^)]*) = [0-9]" "$trace" 2>/dev/null; then
+        opened=yes
+        break
+    fi
+    kill -0 "$table" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$table" 2>/dev/null || true
+wait "$table" 2>/dev/null || true
+grep -q "\"$work/game.dra\", O_RDONLY[^)]*) = [0-9]" "$trace" || fail "the table did not read the record"
+[[ -n "$opened" ]] || {
+    cat "$work/table.log" >&2
+    fail "the table did not set up a 10x10 board with the installed skin"
+}
+echo "-- all checks passed"
