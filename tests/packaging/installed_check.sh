@@ -16,6 +16,14 @@ fail() {
 }
 step() { echo "-- $*"; }
 
+# A user of our own: every folder the programs and the desktop tools read or write is in WORK.
+home=$work/home
+mkdir -p "$home" "$work/xdg-config" "$work/runtime"
+chmod 700 "$work/runtime"
+export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache
+export XDG_DATA_DIRS=$tree/share XDG_CONFIG_DIRS=$work/xdg-config XDG_RUNTIME_DIR=$work/runtime
+unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
+
 step "layout"
 for f in lib/tavlero/tavlero-table lib/tavlero/tavlero-lobby lib/tavlero/skin/image/1024/config100.ini \
     lib/tavlero/skin/image/800/config64.ini share/applications/tavlero-table.desktop \
@@ -67,13 +75,25 @@ mkdir -p "$work/unit"
 sed "s|=$prefix/bin/|=$tree/bin/|" "$unit" >"$checked_unit"
 MANPATH=$tree/share/man systemd-analyze verify "$checked_unit"
 
+step "the unit's command starts the server with its database in the state folder"
+state=$work/state
+mkdir -p "$state/tavlero-server"
+exec_start=$(sed -n 's/^ExecStart=//p' "$checked_unit")
+# The service's state root for %S, and a free port instead of the fixed one.
+read -r -a command <<<"$(sed -e "s|%S|$state|g" -e 's|127\.0\.0\.1:[0-9]*|127.0.0.1:0|' <<<"$exec_start")"
+"${command[@]}" >"$work/server.out" 2>"$work/server.err" &
+server=$!
+for _ in $(seq 1 300); do
+    grep -q "^listening on 127.0.0.1:" "$work/server.out" && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+done
+kill "$server" 2>/dev/null || true
+wait "$server" 2>/dev/null || true
+grep -q "^listening on 127.0.0.1:" "$work/server.out" || { cat "$work/server.err" >&2; fail "the unit's command did not serve"; }
+[[ -s "$state/tavlero-server/server.sqlite" ]] || fail "no database in the state folder"
+
 step "record type and default application"
-home=$work/home
-mkdir -p "$home" "$work/xdg-config" "$work/runtime"
-chmod 700 "$work/runtime"
-export HOME=$home XDG_DATA_HOME=$home/.local/share XDG_CONFIG_HOME=$home/.config XDG_CACHE_HOME=$home/.cache
-export XDG_DATA_DIRS=$tree/share XDG_CONFIG_DIRS=$work/xdg-config XDG_RUNTIME_DIR=$work/runtime
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 # What the package's triggers do after dpkg has installed it.
 update-mime-database "$tree/share/mime"
 update-desktop-database "$tree/share/applications"
@@ -81,7 +101,17 @@ grep -q '^50:application/x-dra:\*\.dra$' "$tree/share/mime/globs2" || fail "*.dr
 default=$(xdg-mime query default application/x-dra)
 [[ "$default" == tavlero-table.desktop ]] || fail "xdg-mime names '$default' for application/x-dra"
 
+step "the installed table registers itself for the user"
+QT_QPA_PLATFORM=offscreen "$tree/bin/tavlero-table" /RegServer || fail "tavlero-table /RegServer"
+grep -qx "Exec=$tree/lib/tavlero/tavlero-table %f" "$XDG_DATA_HOME/applications/tavlero-table.desktop" ||
+    fail "the user's desktop entry does not name the installed table"
+grep -qx "Exec=$tree/lib/tavlero/tavlero-table -Embedding" "$XDG_DATA_HOME/dbus-1/services/org.tavlero.StartGame.service" ||
+    fail "the user's bus service does not name the installed table"
+default=$(xdg-mime query default application/x-dra)
+[[ "$default" == tavlero-table.desktop ]] || fail "after /RegServer xdg-mime names '$default'"
+
 step "the installed table opens a record"
+strace -qq -e trace=none true || fail "strace cannot trace here, and the check below needs it"
 "$tree/bin/tavlero-pdn" import /dev/stdin "$work/game.dra" <<<'[GameType "20"]
 1. 32-28 18-23 2. 37-32 12-18 *'
 # As a lobby's installation does, the lobby stand-in records its folder when it starts (and ends here
