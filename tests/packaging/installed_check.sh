@@ -101,6 +101,18 @@ grep -q '^50:application/x-dra:\*\.dra$' "$tree/share/mime/globs2" || fail "*.dr
 default=$(xdg-mime query default application/x-dra)
 [[ "$default" == tavlero-table.desktop ]] || fail "xdg-mime names '$default' for application/x-dra"
 
+step "a call to the table's bus name starts the installed table"
+if [[ -z "$root" ]]; then
+    # A session bus of our own reads the service files of XDG_DATA_DIRS; the call starts a table with
+    # -Embedding, which answers it.
+    reply=$(QT_QPA_PLATFORM=offscreen timeout 120 dbus-run-session -- dbus-send --session --print-reply \
+        --dest=org.tavlero.StartGame /StartGame org.tavlero.IStartGame.SetSeatNum int16:2 2>"$work/bus.err") ||
+        fail "the bus did not start the table: $(cat "$work/bus.err")"
+    [[ "$reply" == "method return"* ]] || fail "the started table did not answer: $reply"
+else
+    echo "(the package's bus service names /usr: started only where the package is installed there)"
+fi
+
 step "the installed table registers itself for the user"
 QT_QPA_PLATFORM=offscreen "$tree/bin/tavlero-table" /RegServer || fail "tavlero-table /RegServer"
 grep -qx "Exec=$tree/lib/tavlero/tavlero-table %f" "$XDG_DATA_HOME/applications/tavlero-table.desktop" ||
@@ -122,20 +134,23 @@ grep -q "AppPath=$tree/lib/tavlero\$" "$home/.config/tavlero/registry.ini" || fa
 # The table reads the record, then sets up its window with the skin of the record's board from the
 # installed program folder; both show in the files it opens.
 trace=$work/trace
-QT_QPA_PLATFORM=offscreen dbus-run-session -- strace -f -qq -e trace=openat -o "$trace" \
-    "$tree/bin/tavlero-table" "$work/game.dra" >"$work/table.log" 2>&1 &
-table=$!
+# A review needs no session bus; without one nothing outlives the table.
+DBUS_SESSION_BUS_ADDRESS=unix:path=$work/no-bus QT_QPA_PLATFORM=offscreen \
+    strace -f -qq -e trace=openat -o "$trace" "$tree/bin/tavlero-table" "$work/game.dra" >"$work/table.log" 2>&1 &
+tracer=$!
 opened=""
 for _ in $(seq 1 600); do
     if grep -q "\"$tree/lib/tavlero/skin/image/[0-9]*/config100.ini\", O_RDONLY[^)]*) = [0-9]" "$trace" 2>/dev/null; then
         opened=yes
         break
     fi
-    kill -0 "$table" 2>/dev/null || break
+    kill -0 "$tracer" 2>/dev/null || break
     sleep 0.1
 done
-kill "$table" 2>/dev/null || true
-wait "$table" 2>/dev/null || true
+# The traced table is the first process of the trace; strace ends with it.
+table=$(head -n 1 "$trace" 2>/dev/null | cut -d' ' -f1)
+[[ "$table" =~ ^[0-9]+$ ]] && kill "$table" 2>/dev/null || true
+wait "$tracer" 2>/dev/null || true
 grep -q "\"$work/game.dra\", O_RDONLY[^)]*) = [0-9]" "$trace" || fail "the table did not read the record"
 [[ -n "$opened" ]] || {
     cat "$work/table.log" >&2
