@@ -1,9 +1,12 @@
 # Settings shared by every target of our own.
 
-# Warnings are errors on our code (not on generated Qt code, which is compiled with the same flags
-# but keeps to them).
+# Warnings on our code everywhere; errors only where TAVLERO_WERROR asks (CI and developers), never in
+# a user's plain build, where a newer compiler's new warning must not stop the build.
 function(tavlero_defaults target)
-    target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+    target_compile_options(${target} PRIVATE -Wall -Wextra)
+    if(TAVLERO_WERROR)
+        target_compile_options(${target} PRIVATE -Werror)
+    endif()
     if(TAVLERO_FUZZ)
         # Coverage instrumentation everywhere, so the fuzzer sees into the libraries too.
         target_compile_options(${target} PRIVATE -fsanitize=address,undefined,fuzzer-no-link
