@@ -6,6 +6,7 @@
 // that move the panels.
 
 #include "model/table_model.h"
+#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
 
@@ -21,7 +22,6 @@ namespace tavlero {
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
-class ShellOpen;
 class CMessageRev;
 class CTablePortSet;
 class CWebView;
@@ -43,8 +43,8 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    // Web pages (help, the advertisement) open through the shell.
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame, ShellOpen& shell);
+    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
+              const ViewServices& services);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -104,7 +104,7 @@ private:
     CTableModel& m_model;
     CTablePortSet& m_ports;
     CMainFrame& m_frame;
-    ShellOpen& m_shell;
+    ViewServices m_services;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;
