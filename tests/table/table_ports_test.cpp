@@ -15,7 +15,7 @@
 #include "table/dialog_result.h"
 #include "table/table_ports.h"
 #include "tests/support/qt_app.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <QApplication>
 #include <QDialog>
