@@ -1,13 +1,17 @@
 // Draws the table's artwork at build time.
 //
 //   tavlero-artgen SOURCE SKIN_OUT RESOURCE_OUT [--preview DIR]
+//   tavlero-artgen --icons ICON_OUT
 //
 // SOURCE is the resources folder; its skin/image/<resolution>/config*.ini are the hand-written skin
 // files, and every picture is placed where they say. SKIN_OUT receives the skin folder as the program
 // reads it (the skin files converted to GBK, backgrounds, pieces, marks, window buttons, the study
 // board); RESOURCE_OUT the program's numbered bitmaps and waves with the resource list for rcc.
+// With --icons, ICON_OUT receives the desktop icons as an icon theme's folders:
+// hicolor/<n>x<n>/apps/tavlero-table.png and hicolor/<n>x<n>/mimetypes/application-x-dra.png.
 
 #include "control_art.h"
+#include "icon_art.h"
 #include "piece_art.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
@@ -297,6 +301,14 @@ void PreviewDialogs(const QString& skinOut, const QString& path) {
     Save(sheet, path);
 }
 
+void WriteIcons(const QString& out) {
+    for (const int size : kIconSizes) {
+        const QString folder = out + QStringLiteral("hicolor/%1x%1/").arg(size);
+        Save(ProgramIcon(size), folder + "apps/tavlero-table.png");
+        Save(RecordIcon(size), folder + "mimetypes/application-x-dra.png");
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -305,13 +317,18 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == "--icons") {
+        WriteIcons(QDir(args[2]).absolutePath() + "/");
+        return g_ok ? 0 : 1;
+    }
     QString previewDir;
     if (const qsizetype i = args.indexOf("--preview"); i >= 0 && i + 1 < args.size()) {
         previewDir = args[i + 1];
         args.remove(i, 2);
     }
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: tavlero-artgen SOURCE SKIN_OUT RESOURCE_OUT [--preview DIR]\n");
+        std::fprintf(stderr, "usage: tavlero-artgen SOURCE SKIN_OUT RESOURCE_OUT [--preview DIR]\n"
+                             "       tavlero-artgen --icons ICON_OUT\n");
         return 2;
     }
     const QString source = QDir(args[1]).absolutePath() + "/";
