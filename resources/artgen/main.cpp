@@ -5,9 +5,11 @@
 // SOURCE is the resources folder; its skin/image/<resolution>/config*.ini are the hand-written skin
 // files, and every picture is placed where they say. SKIN_OUT receives the skin folder as the program
 // reads it (the skin files converted to GBK, backgrounds, pieces, marks, window buttons, the study
-// board); RESOURCE_OUT the program's numbered bitmaps and waves with the resource list for rcc.
+// board); RESOURCE_OUT the program's numbered bitmaps and waves with the resource list for rcc, and
+// in headpica/ the sample lobby's head-picture library with its own resource list.
 
 #include "control_art.h"
+#include "head_art.h"
 #include "piece_art.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
@@ -297,6 +299,39 @@ void PreviewDialogs(const QString& skinOut, const QString& path) {
     Save(sheet, path);
 }
 
+// The lobby's head-picture library as rcc bundles it: the count as the text file strings/1 and the
+// pictures as icons/IDI_<n>.png.
+void WriteHeadPictures(const QString& out, const QString& previewDir) {
+    QByteArray qrc = "<RCC>\n  <qresource prefix=\"/\">\n    <file>strings/1</file>\n";
+    SaveBytes(QByteArray::number(kHeadPictureCount), out + "strings/1");
+    std::vector<QImage> pictures;
+    for (int i = 0; i < kHeadPictureCount; ++i) {
+        const QString name = "icons/IDI_" + QString::number(i) + ".png";
+        pictures.push_back(HeadPicture(i));
+        Save(pictures.back(), out + name);
+        qrc += "    <file>" + name.toUtf8() + "</file>\n";
+    }
+    qrc += "  </qresource>\n</RCC>\n";
+    SaveBytes(qrc, out + "headpica.qrc");
+    if (previewDir.isEmpty()) {
+        return;
+    }
+    // Every picture at the panels' size and at the list's, on the list's background.
+    const int columns = 8;
+    QImage sheet(columns * 56, (kHeadPictureCount + columns - 1) / columns * 40, QImage::Format_RGB32);
+    sheet.fill(QColor(251, 246, 234));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int i = 0; i < kHeadPictureCount; ++i) {
+        const QPoint at(i % columns * 56 + 2, i / columns * 40 + 4);
+        p.drawImage(at, pictures[std::size_t(i)]);
+        p.drawImage(QRect(at + QPoint(36, 8), QSize(16, 16)),
+                    pictures[std::size_t(i)].scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    p.end();
+    Save(sheet, previewDir + "/head_pictures.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -396,6 +431,7 @@ int main(int argc, char** argv) {
     }
     qrc += "  </qresource>\n</RCC>\n";
     SaveBytes(qrc, resourceOut + "tavlero_art.qrc");
+    WriteHeadPictures(resourceOut + "headpica/", previewDir);
     if (!previewDir.isEmpty()) {
         PreviewDialogs(skinOut, previewDir + "/dialogs.png");
     }
