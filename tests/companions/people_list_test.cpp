@@ -2,6 +2,8 @@
 // people messages do to the rows and to the player registry, the list's own behaviour (sorting, the
 // double click, the local row's colour, the head pictures), and a control that cannot be made.
 #include "companions/people/game_person_list.h"
+#include "companions/people/gameinfo_view.h"
+#include "protocol/connection/message_rev.h"
 #include "companions/people/person_list_logic.h"
 #include "companions/people/person_list_model.h"
 #include "companions/people/vrx_person_list_imp.h"
@@ -359,6 +361,28 @@ TEST_F(PeopleListTest, AFailedCallIsReportedWithTheControlsCode) {
     EXPECT_EQ(m_list->AddColumn(ColumnRecord{QStringLiteral("x"), 8}), kControlInvalidArgument);
     EXPECT_EQ(m_list->RemovePersonRow(99), kControlInvalidArgument);
     EXPECT_EQ(m_list->SetStyle(4), kControlInvalidArgument);
+}
+
+TEST_F(PeopleListTest, TheViewRegistersAndFollowsThePostedServerMessages) {
+    std::vector<QObject*> registered;
+    CBaseGameinfoView view(&m_parent, CBaseGameinfoView::Ports{Services(), m_heads, m_players, m_host,
+                                                               [&](QObject* w) { registered.push_back(w); }});
+    m_parent.show();
+    view.setGeometry(10, 10, 300, 120);
+    view.Create();
+    EXPECT_EQ(registered, std::vector<QObject*>{&view});
+    EXPECT_EQ(view.objectName(), "223");
+    QWidget* list = view.List().ControlWindow();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->geometry(), QRect(0, 0, 300, 120));
+    view.resize(200, 90);
+    EXPECT_EQ(list->geometry(), QRect(0, 0, 200, 90));
+
+    const auto body = Bytes(Wire(9, "late", "迟到", 5, 1));
+    PostEnvelope(&view, std::make_shared<CMessageRev>(MSG_PERSON_INFO, std::int32_t(body.size()), body));
+    platform::drainMessages();
+    EXPECT_TRUE(static_cast<CGamePersonList*>(list)->Rows().RowOf(9).has_value());
+    EXPECT_TRUE(m_players.IsAtTable(9));
 }
 
 } // namespace
