@@ -3,9 +3,11 @@
 // read outside the bytes, and a compressed entry cannot make it reserve more than its limit.
 #include "skin/bundle_head_pictures.h"
 #include "skin/resource_bundle.h"
+#include "tests/support/test_table.h"
 #include "tests/support/qt_app.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QPixmap>
 #include <gtest/gtest.h>
@@ -76,7 +78,7 @@ TEST_F(ResourceBundleTest, CompressedEntriesAndPlainOnesAreRead) {
     EXPECT_EQ(packed->FileCount(), 4u);
     EXPECT_LT(QFile(kCompressed).size(), kLongText.size()); // the text was stored compressed
     EXPECT_EQ(packed->File(QStringLiteral("/strings/9")), kLongText);
-    EXPECT_EQ(packed->File(QStringLiteral("/strings/1")), QByteArray("2"));
+    EXPECT_EQ(packed->File(QStringLiteral("/strings/1")), QByteArray("5"));
     for (const char* path : {"/icons/IDI_0.png", "icons/IDI_1.png"}) {
         const auto a = plain->File(QString::fromLatin1(path));
         const auto b = packed->File(QString::fromLatin1(path));
@@ -182,6 +184,34 @@ TEST_F(ResourceBundleTest, APictureThatIsNotOneGivesANullIcon) {
     SetBe32(huge, at + 16, 100000); // the picture's width in its header
     BundleHeadPictureLibrary hugeLibrary(*ResourceBundle::FromBytes(huge));
     EXPECT_TRUE(hugeLibrary.Icon(QStringLiteral("IDI_0")).isNull());
+}
+
+// The set the table loads: a library that names more pictures than it holds gives the ones it holds, in
+// their places; a damaged one gives none; neither says anything to the user.
+TEST_F(ResourceBundleTest, TheTablesSetTakesOnlyThePicturesThatExist) {
+    test::TestTable table;
+    table.registry().setValue("SoftWare/Vessmark/AppPath", "/lobby");
+    const auto load = [](const QString& path) {
+        CHeadPictureSet::SetLibraryOpener([path](const std::string&) { return OpenHeadPictureBundle(path.toStdString()); });
+        CHeadPictureSet set;
+        set.Load();
+        CHeadPictureSet::SetLibraryOpener(nullptr);
+        return set;
+    };
+    const CHeadPictureSet fewer = load(kCompressed);
+    ASSERT_EQ(fewer.Count(), 5u);
+    EXPECT_FALSE(fewer.At(0).isNull());
+    EXPECT_FALSE(fewer.At(1).isNull());
+    EXPECT_TRUE(fewer.At(2).isNull());
+    EXPECT_TRUE(fewer.At(4).isNull());
+
+    QTemporaryDir dir;
+    QFile damaged(dir.filePath("headpica.rcc"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(Read(kSample).left(1000));
+    damaged.close();
+    EXPECT_EQ(load(damaged.fileName()).Count(), 0u);
+    EXPECT_TRUE(table.prompter().texts().isEmpty());
 }
 
 } // namespace
