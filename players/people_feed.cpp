@@ -16,7 +16,8 @@ void Enter(CPlayerManager& players, const PersonWireRecord& record, PeopleChange
 
 } // namespace
 
-PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type, std::span<const std::uint8_t> body) {
+PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type,
+                                std::span<const std::uint8_t> body) {
     PeopleChange change;
     switch (type) {
     case MSG_PERSON_LIST:

@@ -32,6 +32,7 @@ struct PeopleChange {
 };
 
 // Changes the registry as the message says; an empty change for any other type or a refused body.
-PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type, std::span<const std::uint8_t> body);
+PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type,
+                                std::span<const std::uint8_t> body);
 
 } // namespace tavlero

@@ -2,8 +2,8 @@
 
 #include <QFile>
 #include <deque>
-#include <zlib.h>
 #include <unordered_set>
+#include <zlib.h>
 
 namespace tavlero {
 namespace {
@@ -196,8 +196,9 @@ std::optional<QByteArray> ResourceBundle::File(const QString& path) const {
     }
     QByteArray expanded(qsizetype(claimed), Qt::Uninitialized);
     uLongf length = claimed;
-    const int rc = uncompress(reinterpret_cast<Bytef*>(expanded.data()), &length,
-                              reinterpret_cast<const Bytef*>(stored.constData()) + 4, uLong(stored.size() - 4));
+    const int rc =
+        uncompress(reinterpret_cast<Bytef*>(expanded.data()), &length,
+                   reinterpret_cast<const Bytef*>(stored.constData()) + 4, uLong(stored.size() - 4));
     if (rc != Z_OK || length != claimed) {
         return std::nullopt;
     }

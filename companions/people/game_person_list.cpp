@@ -41,7 +41,7 @@ void CGamePersonList::SortBy(int column) {
         return;
     }
     m_sortOrder = column == m_sortColumn && m_sortOrder == Qt::AscendingOrder ? Qt::DescendingOrder
-                                                                             : Qt::AscendingOrder;
+                                                                              : Qt::AscendingOrder;
     m_sortColumn = column;
     header()->setSortIndicatorShown(true);
     header()->setSortIndicator(column, m_sortOrder);
@@ -147,8 +147,8 @@ ControlResult CGamePersonList::AddColumn(const ColumnRecord& column) {
     // Names get room; the short values and the counts less, so the list fits a narrow panel.
     const auto kind = static_cast<PersonColumn>(column.index);
     const int width = kind == PersonColumn::kUserName || kind == PersonColumn::kNickName ? 64
-                      : kind == PersonColumn::kSex || kind == PersonColumn::kMember     ? 36
-                                                                                        : 44;
+                      : kind == PersonColumn::kSex || kind == PersonColumn::kMember      ? 36
+                                                                                         : 44;
     header()->resizeSection(m_model->columnCount() - 1, width);
     return kControlOk;
 }

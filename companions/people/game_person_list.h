@@ -57,8 +57,8 @@ private:
     ControlResult SetColour(QColor PersonListModel::Colours::*field, Colour colour);
     void ApplyPalette();
 
-    PersonListModel* m_model;          // child
-    QSortFilterProxyModel* m_sorted;   // child
+    PersonListModel* m_model;        // child
+    QSortFilterProxyModel* m_sorted; // child
     GamePersonListEvents* m_events = nullptr;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;

@@ -8,7 +8,8 @@ namespace tavlero {
 
 CBaseGameinfoView::CBaseGameinfoView(QWidget* parent, Ports ports)
     : QWidget(parent), m_register(std::move(ports.registerForMessages)),
-      m_list(ports.services, ports.heads, std::move(ports.factory)), m_logic(m_list, ports.players, ports.host) {
+      m_list(ports.services, ports.heads, std::move(ports.factory)),
+      m_logic(m_list, ports.players, ports.host) {
     setObjectName(QString::number(kViewId));
     // The list covers the whole window, so there is no background to erase.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -90,7 +90,7 @@ public:
     virtual ControlResult SetTextColour(Colour colour) = 0;                                             // 15
     virtual ControlResult Redraw() = 0;                                                                 // 16
     virtual ControlResult SetLocalPerson(const PERSON& person) = 0;                                     // 21
-    virtual ControlResult RemovePerson(std::uint32_t personId) = 0;                                    // 23
+    virtual ControlResult RemovePerson(std::uint32_t personId) = 0;                                     // 23
     virtual ControlResult AddColumn(const ColumnRecord& column) = 0;                                    // 24
     virtual ControlResult ResetColumns() = 0;                                                           // 25
     virtual ControlResult RemoveAll() = 0;                                                              // 26

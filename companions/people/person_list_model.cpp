@@ -5,7 +5,7 @@
 namespace tavlero {
 
 PersonListModel::Colours PersonListModel::DefaultColours() {
-    return Colours{QColor(255, 255, 255), QColor(255, 236, 200), QColor(160, 60, 0),  QColor(0, 60, 160),
+    return Colours{QColor(255, 255, 255), QColor(255, 236, 200), QColor(160, 60, 0), QColor(0, 60, 160),
                    QColor(51, 102, 204),  QColor(255, 255, 255), QColor(0, 0, 0)};
 }
 
@@ -89,7 +89,8 @@ QVariant PersonListModel::data(const QModelIndex& index, int role) const {
         }
         return person.ismember != 0 ? m_colours.memberText : m_colours.text;
     case Qt::ToolTipRole:
-        if (const auto found = m_avatars.find(person.id); found != m_avatars.end() && !found->second.text.empty()) {
+        if (const auto found = m_avatars.find(person.id);
+            found != m_avatars.end() && !found->second.text.empty()) {
             return FromGbk(found->second.text);
         }
         return {};

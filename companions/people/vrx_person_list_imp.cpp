@@ -34,8 +34,8 @@ ControlResult CVrxPersonListImp::Call(const char* what,
     IGamePersonList* control = Control();
     const ControlResult result = control != nullptr ? call(*control) : kControlNoObject;
     if (result != kControlOk) {
-        qCWarning(lcPeople).nospace() << "people list: " << what << " failed with 0x" << Qt::hex
-                                      << std::uint32_t(result);
+        qCWarning(lcPeople).nospace()
+            << "people list: " << what << " failed with 0x" << Qt::hex << std::uint32_t(result);
     }
     return result;
 }
@@ -61,17 +61,22 @@ void CVrxPersonListImp::ApplyAppearance() {
 
     Call("ResetAppearance", [](IGamePersonList& c) { return c.ResetAppearance(0); });
     Call("SetBackColour", [](IGamePersonList& c) { return c.SetBackColour(MakeColour(70, 71, 50)); });
-    Call("SetSelfBackColour", [](IGamePersonList& c) { return c.SetSelfBackColour(MakeColour(255, 100, 0)); });
-    Call("SetPlayerTextColour", [](IGamePersonList& c) { return c.SetPlayerTextColour(MakeColour(255, 100, 0)); });
-    Call("SetSelectedTextColour", [](IGamePersonList& c) { return c.SetSelectedTextColour(MakeColour(0, 0, 0)); });
-    Call("SetMemberTextColour", [](IGamePersonList& c) { return c.SetMemberTextColour(MakeColour(0, 100, 255)); });
+    Call("SetSelfBackColour",
+         [](IGamePersonList& c) { return c.SetSelfBackColour(MakeColour(255, 100, 0)); });
+    Call("SetPlayerTextColour",
+         [](IGamePersonList& c) { return c.SetPlayerTextColour(MakeColour(255, 100, 0)); });
+    Call("SetSelectedTextColour",
+         [](IGamePersonList& c) { return c.SetSelectedTextColour(MakeColour(0, 0, 0)); });
+    Call("SetMemberTextColour",
+         [](IGamePersonList& c) { return c.SetMemberTextColour(MakeColour(0, 100, 255)); });
     Call("SetSelectedBackColour",
          [](IGamePersonList& c) { return c.SetSelectedBackColour(MakeColour(68, 192, 238)); });
     Call("SetTextColour", [](IGamePersonList& c) { return c.SetTextColour(MakeColour(0, 0, 0)); });
 
     const CSkinManager& skin = m_services.skin;
     Call("SetBackColour", [&](IGamePersonList& c) { return c.SetBackColour(skin.listbackcolor); });
-    Call("SetSelfBackColour", [&](IGamePersonList& c) { return c.SetSelfBackColour(skin.listselfbackcolor); });
+    Call("SetSelfBackColour",
+         [&](IGamePersonList& c) { return c.SetSelfBackColour(skin.listselfbackcolor); });
     Call("SetSelectedBackColour",
          [&](IGamePersonList& c) { return c.SetSelectedBackColour(skin.listselectbkcolor); });
     Call("SetTextColour", [&](IGamePersonList& c) { return c.SetTextColour(skin.listtextcolor); });

@@ -3,12 +3,12 @@
 // double click, the local row's colour, the head pictures), and a control that cannot be made.
 #include "companions/people/game_person_list.h"
 #include "companions/people/gameinfo_view.h"
-#include "protocol/connection/message_rev.h"
 #include "companions/people/person_list_logic.h"
 #include "companions/people/person_list_model.h"
 #include "companions/people/vrx_person_list_imp.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
+#include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_records.h"
 #include "protocol/record_lists.h"
@@ -37,7 +37,9 @@ public:
         calls << call;
         return answer;
     }
-    static QString C(Colour c) { return QStringLiteral("%1,%2,%3").arg(ColourRed(c)).arg(ColourGreen(c)).arg(ColourBlue(c)); }
+    static QString C(Colour c) {
+        return QStringLiteral("%1,%2,%3").arg(ColourRed(c)).arg(ColourGreen(c)).arg(ColourBlue(c));
+    }
 
     ControlResult SetImageLists(const CHeadImageList& a, const CHeadImageList& b) override {
         return Log(QStringLiteral("7(%1,%2)").arg(a.Count()).arg(b.Count()));
@@ -122,7 +124,8 @@ protected:
         m_skin.listselectcolor = MakeColour(255, 255, 255);
         m_table.registry().setValue("SoftWare/Vessmark/AppPath", kSampleLobby);
         CHeadPictureSet::SetLibraryOpener([](const std::string&) {
-            return OpenHeadPictureBundle(kSampleLobby.toStdString() + "/" + lobby_folder::kHeadPictureLibrary);
+            return OpenHeadPictureBundle(kSampleLobby.toStdString() + "/" +
+                                         lobby_folder::kHeadPictureLibrary);
         });
 
         PERSON me;
@@ -161,7 +164,9 @@ protected:
     }
     PersonListServices Services() { return {m_table.prompter(), m_skin, QStringLiteral("国际跳棋")}; }
     CGamePersonList& Control() { return *static_cast<CGamePersonList*>(m_list->ControlWindow()); }
-    void Message(MessageType type, const std::vector<std::uint8_t>& body) { m_logic->OnServerMessage(type, body); }
+    void Message(MessageType type, const std::vector<std::uint8_t>& body) {
+        m_logic->OnServerMessage(type, body);
+    }
     std::vector<std::uint32_t> RowIds() {
         std::vector<std::uint32_t> ids;
         for (int row = 0; row < Control().model()->rowCount(); ++row) {
@@ -243,7 +248,8 @@ TEST_F(PeopleListTest, TheServersPeopleMessagesChangeTheRowsAndTheRegistry) {
 
 TEST_F(PeopleListTest, TheLocalUserLeavingEmptiesTheListAndEndsTheGame) {
     RealList();
-    Message(MSG_PERSON_LIST, EncodePersonList(std::vector{Wire(2, "opp", "对手", 4, 1), Wire(3, "w", "看客", 5, 0)}));
+    Message(MSG_PERSON_LIST,
+            EncodePersonList(std::vector{Wire(2, "opp", "对手", 4, 1), Wire(3, "w", "看客", 5, 0)}));
     EXPECT_EQ(RowIds(), (std::vector<std::uint32_t>{1, 2, 3}));
 
     Message(MSG_LEAVE, Bytes(LeaveRecord{2, 1, -1, 0})); // the opponent: only his row goes
@@ -266,8 +272,10 @@ TEST_F(PeopleListTest, AfterTheScoresTheRowsShowTheNewValues) {
     scores.losenum = {1, 6};
     scores.equalnum = {3, 3};
     Message(MSG_GAME_SCORE, Bytes(scores));
-    EXPECT_EQ((QStringList{Cell(1, 4), Cell(1, 5), Cell(1, 6), Cell(1, 7)}), (QStringList{"1512", "7", "1", "3"}));
-    EXPECT_EQ((QStringList{Cell(2, 4), Cell(2, 5), Cell(2, 6), Cell(2, 7)}), (QStringList{"1468", "2", "6", "3"}));
+    EXPECT_EQ((QStringList{Cell(1, 4), Cell(1, 5), Cell(1, 6), Cell(1, 7)}),
+              (QStringList{"1512", "7", "1", "3"}));
+    EXPECT_EQ((QStringList{Cell(2, 4), Cell(2, 5), Cell(2, 6), Cell(2, 7)}),
+              (QStringList{"1468", "2", "6", "3"}));
     EXPECT_EQ(m_players.GetSeated(1)->gamescore, 1468);
     EXPECT_EQ(Control().model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("积分"));
 }
@@ -288,8 +296,9 @@ TEST_F(PeopleListTest, ADoubleClickPutsTheNamesIntoTheChatInput) {
 
 TEST_F(PeopleListTest, AColumnTitleSortsAndTheRowsComeInTheirOrderUntilThen) {
     RealList();
-    Message(MSG_PERSON_LIST, EncodePersonList(std::vector{Wire(2, "b", "b", 4, 1, 900), Wire(3, "a", "a", 5, 0, 2000),
-                                                          Wire(4, "c", "c", 5, 0, 1499)}));
+    Message(MSG_PERSON_LIST,
+            EncodePersonList(std::vector{Wire(2, "b", "b", 4, 1, 900), Wire(3, "a", "a", 5, 0, 2000),
+                                         Wire(4, "c", "c", 5, 0, 1499)}));
     EXPECT_EQ(RowIds(), (std::vector<std::uint32_t>{1, 2, 3, 4}));
     CGamePersonList& list = Control();
     QHeaderView& header = *list.header();

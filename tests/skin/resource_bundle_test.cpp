@@ -3,13 +3,13 @@
 // read outside the bytes, and a compressed entry cannot make it reserve more than its limit.
 #include "skin/bundle_head_pictures.h"
 #include "skin/resource_bundle.h"
-#include "tests/support/test_table.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/test_table.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QImage>
 #include <QPixmap>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -107,7 +107,8 @@ TEST_F(ResourceBundleTest, DamagedBundlesAreRefusedWithTheirReason) {
         {"zstd announced", [](QByteArray& b) { SetBe32(b, 20, 4); }, R::kUnknownFormat},
         {"tree beyond the end", [](QByteArray& b) { SetBe32(b, 8, std::uint32_t(b.size())); }, R::kDamaged},
         {"root's children point at the root", [&](QByteArray& b) { SetBe32(b, tree + 10, 0); }, R::kDamaged},
-        {"root claims countless children", [&](QByteArray& b) { SetBe32(b, tree + 6, 0x7FFFFFFF); }, R::kDamaged},
+        {"root claims countless children", [&](QByteArray& b) { SetBe32(b, tree + 6, 0x7FFFFFFF); },
+         R::kDamaged},
         {"an entry longer than the file", [&](QByteArray& b) { SetBe32(b, data, 0xFFFFFFF0u); }, R::kDamaged},
         {"cut inside the tree", [](QByteArray& b) { b.chop(30); }, R::kDamaged},
     };
@@ -192,7 +193,8 @@ TEST_F(ResourceBundleTest, TheTablesSetTakesOnlyThePicturesThatExist) {
     test::TestTable table;
     table.registry().setValue("SoftWare/Vessmark/AppPath", "/lobby");
     const auto load = [](const QString& path) {
-        CHeadPictureSet::SetLibraryOpener([path](const std::string&) { return OpenHeadPictureBundle(path.toStdString()); });
+        CHeadPictureSet::SetLibraryOpener(
+            [path](const std::string&) { return OpenHeadPictureBundle(path.toStdString()); });
         CHeadPictureSet set;
         set.Load();
         CHeadPictureSet::SetLibraryOpener(nullptr);
