@@ -19,6 +19,7 @@ void Enter(CPlayerManager& players, const PersonWireRecord& record, PeopleChange
 PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type,
                                 std::span<const std::uint8_t> body) {
     PeopleChange change;
+    change.type = type;
     switch (type) {
     case MSG_PERSON_LIST:
         if (const auto list = DecodePersonList(body)) {
@@ -36,9 +37,6 @@ PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type,
         if (const auto leave = DecodeOptional<LeaveRecord>(body)) {
             change.left = leave->userId;
             change.localLeft = leave->userId == players.GetMyId();
-            if (!change.localLeft) {
-                players.RemoveWatcher(leave->userId);
-            }
         }
         break;
     case MSG_GAME_SCORE:
@@ -58,6 +56,12 @@ PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type,
         break;
     }
     return change;
+}
+
+void LetPersonGo(CPlayerManager& players, const PeopleChange& change) {
+    if (change.left && !change.localLeft) {
+        players.RemoveWatcher(*change.left);
+    }
 }
 
 } // namespace tavlero

@@ -7,6 +7,9 @@
 //   656   the final scores                                     each player's score and game counts
 // A body that does not decode changes nothing. The answer says what changed, so that whoever mirrors
 // the registry (the people list) can follow without decoding the message again.
+//
+// Arrivals and scores are entered at once; a person who leaves is only named, and let go with
+// LetPersonGo once everyone who wants his name for the message (the chat's notice) has seen it.
 
 #include "protocol/message_types.h"
 
@@ -20,6 +23,7 @@ namespace tavlero {
 class CPlayerManager;
 
 struct PeopleChange {
+    MessageType type = 0;
     // 3106 and 3107: the ids entered, in the message's order.
     std::vector<std::uint32_t> entered;
     // 3027: who left; `localLeft` when it was the local user.
@@ -31,8 +35,11 @@ struct PeopleChange {
     bool Empty() const { return entered.empty() && !left && scoredSeats.empty(); }
 };
 
-// Changes the registry as the message says; an empty change for any other type or a refused body.
+// Changes the registry as the message says (but for the leaving person); an empty change for any other
+// type or a refused body.
 PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type,
                                 std::span<const std::uint8_t> body);
+// Removes the person who left, unless he is the local user (a seated player is never removed).
+void LetPersonGo(CPlayerManager& players, const PeopleChange& change);
 
 } // namespace tavlero

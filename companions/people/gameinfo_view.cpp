@@ -1,5 +1,6 @@
 #include "companions/people/gameinfo_view.h"
 
+#include "model/table_model.h"
 #include "protocol/connection/message_rev.h"
 
 #include <QResizeEvent>
@@ -7,9 +8,8 @@
 namespace tavlero {
 
 CBaseGameinfoView::CBaseGameinfoView(QWidget* parent, Ports ports)
-    : QWidget(parent), m_register(std::move(ports.registerForMessages)),
-      m_list(ports.services, ports.heads, std::move(ports.factory)),
-      m_logic(m_list, ports.players, ports.host) {
+    : QWidget(parent), m_model(ports.model), m_list(ports.services, ports.heads, std::move(ports.factory)),
+      m_logic(m_list, ports.players, ports.chat) {
     setObjectName(QString::number(kViewId));
     // The list covers the whole window, so there is no background to erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -21,22 +21,14 @@ void CBaseGameinfoView::Create() {
         return;
     }
     m_created = true;
-    if (m_register) {
-        m_register(this);
-    }
+    QObject::connect(&m_model, &CTableModel::serverMessage, this, [this](const CMessageRev& message) {
+        m_logic.OnServerMessage(message.type(), message.body());
+    });
+    QObject::connect(&m_model, &CTableModel::peopleChanged, this,
+                     [this](const PeopleChange& change) { m_logic.OnPeopleChanged(change); });
     m_list.Attach(this, this);
     m_logic.Create();
     m_list.Layout(0, 0, width(), height());
-}
-
-bool CBaseGameinfoView::event(QEvent* e) {
-    return platform::deliverMessage(e, *this) || QWidget::event(e);
-}
-
-void CBaseGameinfoView::onMessage(const platform::Message& message) {
-    if (const CMessageRev* received = ReceivedMessage(message)) {
-        m_logic.OnServerMessage(received->type(), received->body());
-    }
 }
 
 void CBaseGameinfoView::resizeEvent(QResizeEvent* e) {

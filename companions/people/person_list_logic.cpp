@@ -18,8 +18,8 @@ const ColumnRecord kColumns[] = {
 
 } // namespace
 
-PersonListLogic::PersonListLogic(CVrxPersonListImp& list, CPlayerManager& players, PersonListHost& host)
-    : m_list(list), m_players(players), m_host(host) {}
+PersonListLogic::PersonListLogic(CVrxPersonListImp& list, const CPlayerManager& players, ChatInputPort& chat)
+    : m_list(list), m_players(players), m_chat(chat) {}
 
 void PersonListLogic::Create() {
     if (IGamePersonList* control = m_list.Control()) {
@@ -48,60 +48,43 @@ void PersonListLogic::MarkLocalAgain() {
     }
 }
 
-void PersonListLogic::OnServerMessage(MessageType type, std::span<const std::uint8_t> body) {
-    switch (type) {
-    case MSG_PERSON_LIST:
-    case MSG_PERSON_INFO: {
-        // The list takes only whole 256-byte records; the registry's decoder says the same.
-        if (type == MSG_PERSON_LIST && (body.size() & 0xFF) != 0) {
-            return;
-        }
-        const PeopleChange change = EnterPeopleMessage(m_players, type, body);
-        bool added = false;
-        for (const std::uint32_t id : change.entered) {
-            if (const TablePerson* person = m_players.FindById(id)) {
-                m_list.AddPersonRow(*person);
-                added = true;
-            }
-        }
-        if (type == MSG_PERSON_LIST || added) {
-            MarkLocalAgain();
-        }
-        break;
-    }
-    case MSG_LEAVE: {
-        const PeopleChange change = EnterPeopleMessage(m_players, type, body);
-        if (!change.left) {
-            return;
-        }
+void PersonListLogic::OnPeopleChanged(const PeopleChange& change) {
+    if (change.left) {
         if (change.localLeft) {
-            m_host.LocalPersonLeft();
             m_list.ClearList();
         } else {
             m_list.RemovePersonRow(*change.left);
         }
-        break;
+        return;
     }
-    case MSG_GAME_SCORE: {
-        const PeopleChange change = EnterPeopleMessage(m_players, type, body);
-        for (const std::int16_t seat : change.scoredSeats) {
-            if (const TablePerson* player = m_players.GetSeated(seat)) {
-                m_list.RemovePersonRow(player->id);
-                m_list.AddPersonRow(*player);
-            }
+    bool added = false;
+    for (const std::uint32_t id : change.entered) {
+        if (const TablePerson* person = m_players.FindById(id)) {
+            m_list.AddPersonRow(*person);
+            added = true;
         }
-        break;
     }
-    case MSG_AVATAR_LIST:
-        // More than 64 entries, or a body of broken entries, is not taken.
-        if (const auto entries = DecodeAvatarEntries(body)) {
-            for (const AvatarEntry& entry : *entries) {
-                m_list.HandAvatarEntry(entry);
-            }
+    // After a person list the local user is marked again in any case, after one arrival when he was
+    // found.
+    if (change.type == MSG_PERSON_LIST || added) {
+        MarkLocalAgain();
+    }
+    for (const std::int16_t seat : change.scoredSeats) {
+        if (const TablePerson* player = m_players.GetSeated(seat)) {
+            m_list.RemovePersonRow(player->id);
+            m_list.AddPersonRow(*player);
         }
-        break;
-    default:
-        break;
+    }
+}
+
+void PersonListLogic::OnServerMessage(MessageType type, std::span<const std::uint8_t> body) {
+    if (type != MSG_AVATAR_LIST) {
+        return;
+    }
+    if (const auto entries = DecodeAvatarEntries(body)) {
+        for (const AvatarEntry& entry : *entries) {
+            m_list.HandAvatarEntry(entry);
+        }
     }
 }
 
@@ -110,7 +93,7 @@ QString PersonListLogic::ChatInsertText(const PERSON& person) {
 }
 
 void PersonListLogic::OnPersonChosen(const PERSON& person) {
-    m_host.InsertIntoChatInput(ChatInsertText(person));
+    m_chat.InsertIntoChatInput(ChatInsertText(person));
 }
 
 } // namespace tavlero

@@ -1,7 +1,8 @@
 #pragma once
-// What the table tells the people list and when: the columns and the first rows when the list is made,
-// and the server's people messages afterwards (the people are entered into the player registry, and the
-// list follows it). Event 4 of the list puts the person's name into the chat input.
+// What the table tells the people list and when: the columns and the first rows when the list is made;
+// afterwards the list follows the people the table model entered into the player registry (arrivals,
+// departures, scores) and takes the avatar-show entries of 3110. Event 4 of the list puts the person's
+// name into the chat input.
 
 #include "companions/people/person_list_control.h"
 #include "protocol/message_types.h"
@@ -14,30 +15,31 @@ namespace tavlero {
 
 class CPlayerManager;
 class CVrxPersonListImp;
+struct PeopleChange;
 
-// The rest of the table, as the people list sees it.
-class PersonListHost {
+// The chat panel's input, as the people list sees it.
+class ChatInputPort {
 public:
-    // The local user has left the table: the game is over (TableState 3).
-    virtual void LocalPersonLeft() = 0;
     // Puts the text into the chat panel's input; false when there is no chat panel.
     virtual bool InsertIntoChatInput(const QString& text) = 0;
 
 protected:
-    ~PersonListHost() = default;
+    ~ChatInputPort() = default;
 };
 
 class PersonListLogic final : public GamePersonListEvents {
 public:
-    // The style the list is given after creation, and the flags of its appearance reset.
+    // The style the list is given after creation.
     static constexpr std::int32_t kListStyle = 5;
 
-    PersonListLogic(CVrxPersonListImp& list, CPlayerManager& players, PersonListHost& host);
+    PersonListLogic(CVrxPersonListImp& list, const CPlayerManager& players, ChatInputPort& chat);
 
     // The creation steps after the list was attached: its style, the eight columns, the two players
     // and the local user's mark, the look, a redraw. Listens to the control's events.
     void Create();
-    // 3106, 3107, 3027, 656 and 3110; every other type is left alone.
+    // What the model entered: rows added (and the local user marked again), removed, or shown again.
+    void OnPeopleChanged(const PeopleChange& change);
+    // 3110: more than 64 entries, or broken ones, are not taken; every other type is left alone.
     void OnServerMessage(MessageType type, std::span<const std::uint8_t> body);
 
     // Event 4.
@@ -49,8 +51,8 @@ private:
     void MarkLocalAgain();
 
     CVrxPersonListImp& m_list;
-    CPlayerManager& m_players;
-    PersonListHost& m_host;
+    const CPlayerManager& m_players;
+    ChatInputPort& m_chat;
 };
 
 } // namespace tavlero

@@ -57,7 +57,7 @@ void CVrxPersonListImp::Layout(int x, int y, int width, int height) {
 
 void CVrxPersonListImp::ApplyAppearance() {
     CHeadPictureSet& heads = GetHeadPictureSet();
-    heads.Load();
+    heads.Load(HeadPictureSources{m_services.registry, m_services.prompter, m_services.title});
 
     Call("ResetAppearance", [](IGamePersonList& c) { return c.ResetAppearance(0); });
     Call("SetBackColour", [](IGamePersonList& c) { return c.SetBackColour(MakeColour(70, 71, 50)); });

@@ -18,10 +18,12 @@ class CHeadPictureSet;
 class CSkinManager;
 namespace platform {
 class Prompter;
-}
+class Registry;
+} // namespace platform
 
 // What the panel needs from the table.
 struct PersonListServices {
+    const platform::Registry* registry; // where the head pictures' library is found
     platform::Prompter& prompter;
     const CSkinManager& skin;
     QString title; // the caption of the table's message boxes

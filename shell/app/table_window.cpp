@@ -9,6 +9,7 @@
 #include "shell/player_manager_people.h"
 #include "shell/table_window_port.h"
 #include "skin/head_pictures.h"
+#include "skin/skin_manager.h"
 #include "table/table_graph.h"
 
 #include <QGuiApplication>
@@ -35,14 +36,13 @@ public:
 
     CFrameConnection& OpenTable() override {
         if (!m_frame) {
-            CHeadPictureSet& heads = GetHeadPictures();
-            if (!heads.IsLoaded()) {
-                heads.Load();
-            }
             // The table's object graph: the model (with its position model, for the board size the
             // lobby chose), the ports over it, the socket control, and the frame with its windows.
             CPlayerManager& players = m_table.Single<CPlayerManager>();
             m_graph = std::make_unique<CTableGraph>(m_table, players);
+            // The head pictures of the lobby's library, for the panels and the people list.
+            m_graph->Ports().HeadPictures().Load(
+                HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
             m_control = std::make_unique<TcpSocketControl>();
             m_people = std::make_unique<PlayerManagerPeople>(players);
             m_frame = std::make_unique<CMainFrame>(m_table, m_graph->Model(), m_graph->Ports(), *m_control,

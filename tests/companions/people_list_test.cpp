@@ -6,6 +6,7 @@
 #include "companions/people/person_list_logic.h"
 #include "companions/people/person_list_model.h"
 #include "companions/people/vrx_person_list_imp.h"
+#include "model/table_model.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "protocol/connection/message_rev.h"
@@ -68,12 +69,10 @@ public:
     void SetEvents(GamePersonListEvents*) override {}
 };
 
-class Host final : public PersonListHost {
+class Chat final : public ChatInputPort {
 public:
-    int leftCount = 0;
     bool chatExists = true;
     QStringList inserted;
-    void LocalPersonLeft() override { ++leftCount; }
     bool InsertIntoChatInput(const QString& text) override {
         if (chatExists) {
             inserted << text;
@@ -117,16 +116,13 @@ class PeopleListTest : public ::testing::Test {
 protected:
     PeopleListTest() {
         m_table.context().Lobby.seatCount = 2;
+        m_table.context().Lobby.subtype = 1;
         m_skin.listbackcolor = MakeColour(251, 246, 234);
         m_skin.listtextcolor = MakeColour(62, 46, 30);
         m_skin.listselfbackcolor = MakeColour(238, 226, 198);
         m_skin.listselectbkcolor = MakeColour(164, 112, 58);
         m_skin.listselectcolor = MakeColour(255, 255, 255);
         m_table.registry().setValue("SoftWare/Vessmark/AppPath", kSampleLobby);
-        CHeadPictureSet::SetLibraryOpener([](const std::string&) {
-            return OpenHeadPictureBundle(kSampleLobby.toStdString() + "/" +
-                                         lobby_folder::kHeadPictureLibrary);
-        });
 
         PERSON me;
         me.id = 1;
@@ -140,32 +136,32 @@ protected:
         m_players.SetMyId(1);
         m_parent.resize(400, 200);
     }
-    ~PeopleListTest() override { CHeadPictureSet::SetLibraryOpener(nullptr); }
-
-    // The list with the real control inside the parent window.
-    CTablePersonListImp& RealList() {
-        m_list = std::make_unique<CTablePersonListImp>(Services(), m_heads);
-        return Start();
-    }
-    // The list with a control that records its calls.
+    // The list's window with the real control, following the model.
+    CTablePersonListImp& RealList() { return Start(&CTablePersonListImp::MakeGamePersonList); }
+    // The same with a control that records its calls.
     CTablePersonListImp& RecordedList() {
-        m_list = std::make_unique<CTablePersonListImp>(Services(), m_heads, [this](QWidget* parent) {
+        return Start([this](QWidget* parent) {
             auto* window = new QWidget(parent);
             return CTablePersonListImp::Created{window, &m_recording};
         });
-        return Start();
     }
-    CTablePersonListImp& Start() {
-        m_list->Attach(&m_parent, &m_parent);
-        m_logic = std::make_unique<PersonListLogic>(*m_list, m_players, m_host);
-        m_logic->Create();
-        m_list->Layout(0, 0, 400, 200);
+    CTablePersonListImp& Start(CTablePersonListImp::ControlFactory factory) {
+        m_view.reset();
+        m_view = std::make_unique<CBaseGameinfoView>(
+            &m_parent,
+            CBaseGameinfoView::Ports{Services(), m_heads, m_model, m_players, m_chat, std::move(factory)});
+        m_view->setGeometry(0, 0, 400, 200);
+        m_view->Create();
+        m_list = &m_view->List();
         return *m_list;
     }
-    PersonListServices Services() { return {m_table.prompter(), m_skin, QStringLiteral("国际跳棋")}; }
+    PersonListServices Services() {
+        return {&m_table.registry(), m_table.prompter(), m_skin, QStringLiteral("国际跳棋")};
+    }
     CGamePersonList& Control() { return *static_cast<CGamePersonList*>(m_list->ControlWindow()); }
+    // As the connection hands a message to the model.
     void Message(MessageType type, const std::vector<std::uint8_t>& body) {
-        m_logic->OnServerMessage(type, body);
+        m_model.OnGameMessage(CMessageRev(type, std::int32_t(body.size()), body));
     }
     std::vector<std::uint32_t> RowIds() {
         std::vector<std::uint32_t> ids;
@@ -184,11 +180,12 @@ protected:
     CSkinManager m_skin;
     CHeadPictureSet m_heads;
     CPlayerManager m_players{m_table.context()};
-    Host m_host;
+    CTableModel m_model{m_table.context(), m_players};
+    Chat m_chat;
     QWidget m_parent;
     RecordingControl m_recording;
-    std::unique_ptr<CTablePersonListImp> m_list;
-    std::unique_ptr<PersonListLogic> m_logic;
+    std::unique_ptr<CBaseGameinfoView> m_view;
+    CTablePersonListImp* m_list = nullptr;
     test::TestMouse m_mouse;
 };
 
@@ -254,11 +251,11 @@ TEST_F(PeopleListTest, TheLocalUserLeavingEmptiesTheListAndEndsTheGame) {
 
     Message(MSG_LEAVE, Bytes(LeaveRecord{2, 1, -1, 0})); // the opponent: only his row goes
     EXPECT_EQ(RowIds(), (std::vector<std::uint32_t>{1, 3}));
-    EXPECT_EQ(m_host.leftCount, 0);
+    EXPECT_EQ(m_table.context().TableState, TableState::kWaiting);
 
     Message(MSG_LEAVE, Bytes(LeaveRecord{1, 0, -1, 0}));
     EXPECT_TRUE(RowIds().empty());
-    EXPECT_EQ(m_host.leftCount, 1);
+    EXPECT_EQ(m_table.context().TableState, TableState::kGameOver);
     EXPECT_NE(m_players.GetMe(), nullptr);
 }
 
@@ -285,13 +282,13 @@ TEST_F(PeopleListTest, ADoubleClickPutsTheNamesIntoTheChatInput) {
     Message(MSG_PERSON_INFO, Bytes(Wire(2, "opp", "对手", 4, 1)));
     CGamePersonList& list = Control();
     m_mouse.DoubleClick(*list.viewport(), list.CellRect(1, 1).center());
-    EXPECT_EQ(m_host.inserted, QStringList{QStringLiteral("对手[opp],")});
+    EXPECT_EQ(m_chat.inserted, QStringList{QStringLiteral("对手[opp],")});
 
-    m_host.chatExists = false; // without a chat panel nothing happens
+    m_chat.chatExists = false; // without a chat panel nothing happens
     m_mouse.DoubleClick(*list.viewport(), list.CellRect(0, 1).center());
-    EXPECT_EQ(m_host.inserted.size(), 1);
+    EXPECT_EQ(m_chat.inserted.size(), 1);
     m_mouse.DoubleClick(*list.viewport(), QPointF(5, 190)); // below the rows
-    EXPECT_EQ(m_host.inserted.size(), 1);
+    EXPECT_EQ(m_chat.inserted.size(), 1);
 }
 
 TEST_F(PeopleListTest, AColumnTitleSortsAndTheRowsComeInTheirOrderUntilThen) {
@@ -352,9 +349,7 @@ TEST_F(PeopleListTest, TheListShowsHeadPicturesAndTheLocalRowInItsColour) {
 }
 
 TEST_F(PeopleListTest, WithoutAControlTheTableGoesOnAndTheRegistryStillLearns) {
-    m_list = std::make_unique<CTablePersonListImp>(Services(), m_heads,
-                                                   [](QWidget*) { return CTablePersonListImp::Created{}; });
-    Start();
+    Start([](QWidget*) { return CTablePersonListImp::Created{}; });
     EXPECT_EQ(m_table.prompter().texts(), QStringList{QStringLiteral("创建人员列表错误")});
     EXPECT_EQ(m_list->AddPersonRow(*m_players.GetMe()), kControlNoObject);
     Message(MSG_PERSON_INFO, Bytes(Wire(2, "opp", "对手", 4, 1)));
@@ -372,26 +367,41 @@ TEST_F(PeopleListTest, AFailedCallIsReportedWithTheControlsCode) {
     EXPECT_EQ(m_list->SetStyle(4), kControlInvalidArgument);
 }
 
-TEST_F(PeopleListTest, TheViewRegistersAndFollowsThePostedServerMessages) {
-    std::vector<QObject*> registered;
-    CBaseGameinfoView view(&m_parent, CBaseGameinfoView::Ports{Services(), m_heads, m_players, m_host,
-                                                               [&](QObject* w) { registered.push_back(w); }});
+TEST_F(PeopleListTest, TheViewFillsItsPlaceAndFollowsWhatTheModelIsPosted) {
     m_parent.show();
-    view.setGeometry(10, 10, 300, 120);
-    view.Create();
-    EXPECT_EQ(registered, std::vector<QObject*>{&view});
-    EXPECT_EQ(view.objectName(), "223");
-    QWidget* list = view.List().ControlWindow();
+    RealList();
+    m_view->show();
+    EXPECT_EQ(m_view->objectName(), "223");
+    QWidget* list = m_list->ControlWindow();
     ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->geometry(), QRect(0, 0, 300, 120));
-    view.resize(200, 90);
+    EXPECT_EQ(list->objectName(), "32777");
+    EXPECT_EQ(list->geometry(), QRect(0, 0, 400, 200));
+    m_view->resize(200, 90);
     EXPECT_EQ(list->geometry(), QRect(0, 0, 200, 90));
 
+    // Posted to the model as the frame's connection posts it.
     const auto body = Bytes(Wire(9, "late", "迟到", 5, 1));
-    PostEnvelope(&view, std::make_shared<CMessageRev>(MSG_PERSON_INFO, std::int32_t(body.size()), body));
+    PostEnvelope(&m_model, std::make_shared<CMessageRev>(MSG_PERSON_INFO, std::int32_t(body.size()), body));
     platform::drainMessages();
-    EXPECT_TRUE(static_cast<CGamePersonList*>(list)->Rows().RowOf(9).has_value());
+    EXPECT_TRUE(Control().Rows().RowOf(9).has_value());
     EXPECT_TRUE(m_players.IsAtTable(9));
+}
+
+// Whoever takes the model's message before the list (the chat's "离开了" notice) still finds the person
+// who leaves; he is gone from the registry only afterwards.
+TEST_F(PeopleListTest, APersonWhoLeavesIsInTheRegistryForEveryoneWhoSeesTheMessage) {
+    RealList();
+    Message(MSG_PERSON_INFO, Bytes(Wire(3, "w", "看客", 5, 0)));
+    bool knownWhenSeen = false;
+    QObject::connect(&m_model, &CTableModel::serverMessage, &m_parent, [&](const CMessageRev& m) {
+        if (m.type() == MSG_LEAVE) {
+            knownWhenSeen = m_players.IsAtTable(3);
+        }
+    });
+    Message(MSG_LEAVE, Bytes(LeaveRecord{3, 0, 0, 0}));
+    EXPECT_TRUE(knownWhenSeen);
+    EXPECT_FALSE(m_players.IsAtTable(3));
+    EXPECT_FALSE(Control().Rows().RowOf(3).has_value());
 }
 
 } // namespace

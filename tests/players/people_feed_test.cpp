@@ -82,14 +82,18 @@ TEST_F(PeopleFeedTest, LeavingRemovesAWatcherButNeverTheLocalUserOrAPlayer) {
     PeopleChange change = Feed(MSG_LEAVE, Bytes(LeaveRecord{3, 0, 1, 0}));
     EXPECT_EQ(change.left, 3u);
     EXPECT_FALSE(change.localLeft);
+    EXPECT_TRUE(players.IsAtTable(3)); // still there for whoever wants his name
+    LetPersonGo(players, change);
     EXPECT_FALSE(players.IsAtTable(3));
 
     change = Feed(MSG_LEAVE, Bytes(LeaveRecord{2, 1, -1, 0}));
     EXPECT_EQ(change.left, 2u);
+    LetPersonGo(players, change);
     EXPECT_TRUE(players.IsAtTable(2)); // seated players stay
 
     change = Feed(MSG_LEAVE, Bytes(LeaveRecord{1, 0, -1, 0}));
     EXPECT_TRUE(change.localLeft);
+    LetPersonGo(players, change);
     EXPECT_NE(players.GetMe(), nullptr);
 
     EXPECT_TRUE(Feed(MSG_LEAVE, std::vector<std::uint8_t>(11)).Empty());

@@ -192,12 +192,9 @@ TEST_F(ResourceBundleTest, APictureThatIsNotOneGivesANullIcon) {
 TEST_F(ResourceBundleTest, TheTablesSetTakesOnlyThePicturesThatExist) {
     test::TestTable table;
     table.registry().setValue("SoftWare/Vessmark/AppPath", "/lobby");
-    const auto load = [](const QString& path) {
-        CHeadPictureSet::SetLibraryOpener(
-            [path](const std::string&) { return OpenHeadPictureBundle(path.toStdString()); });
-        CHeadPictureSet set;
-        set.Load();
-        CHeadPictureSet::SetLibraryOpener(nullptr);
+    const auto load = [&](const QString& path) {
+        CHeadPictureSet set([path](const std::string&) { return OpenHeadPictureBundle(path.toStdString()); });
+        set.Load(HeadPictureSources{&table.registry(), table.prompter(), QString()});
         return set;
     };
     const CHeadPictureSet fewer = load(kCompressed);
@@ -214,6 +211,16 @@ TEST_F(ResourceBundleTest, TheTablesSetTakesOnlyThePicturesThatExist) {
     damaged.close();
     EXPECT_EQ(load(damaged.fileName()).Count(), 0u);
     EXPECT_TRUE(table.prompter().texts().isEmpty());
+}
+
+// The set as the table makes it reads the library from the lobby's folder.
+TEST_F(ResourceBundleTest, TheTablesSetReadsTheLobbysFolder) {
+    test::TestTable table;
+    table.registry().setValue("SoftWare/Vessmark/AppPath", QStringLiteral(TAVLERO_PROGRAM_DIR));
+    CHeadPictureSet set;
+    set.Load(HeadPictureSources{&table.registry(), table.prompter(), QString()});
+    EXPECT_EQ(set.Count(), 32u);
+    EXPECT_FALSE(set.At(31).isNull());
 }
 
 } // namespace

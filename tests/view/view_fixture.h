@@ -36,6 +36,8 @@ struct ViewCase {
     int seated = 2;
     bool offline = false;
     bool savedOnTop = false; // the settings file says "showontop" before the window is made
+    // The lobby's installation folder in the registry store (the build's sample), none when empty.
+    QString lobbyFolder = QStringLiteral(TAVLERO_TEST_PROGRAM_DIR);
 };
 
 inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& nick, std::int16_t seat) {
@@ -57,6 +59,9 @@ public:
         TableContext& t = context();
         ProtocolSettings protocol = ProtocolSettings::Defaults();
         InstallProtocolState(t, protocol);
+        if (!c.lobbyFolder.isEmpty()) {
+            env.registry().setValue(QStringLiteral("SoftWare/Vessmark/AppPath"), c.lobbyFolder);
+        }
         t.Lobby.subtype = c.subtype;
         t.Lobby.seatCount = 2;
         t.OfflineReview = c.offline;
@@ -84,6 +89,8 @@ public:
         people = std::make_unique<PlayerManagerPeople>(players);
         graph = std::make_unique<CTableGraph>(t, players);
         ports = &graph->Ports();
+        // As the program's table window does when it opens.
+        ports->HeadPictures().Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
         frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
                                              realControl != nullptr ? *realControl : control, *people);
         frame->View()->Create();
