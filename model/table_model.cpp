@@ -13,9 +13,8 @@ namespace tavlero {
 
 CTableModel::CTableModel(TableContext& table, CPlayerManager& players)
     : m_table(table), m_players(&players), m_ownSeats(std::make_unique<CTableSeats>(players)),
-      m_seats(*m_ownSeats),
-      m_diagram(GetDimension(table.Lobby.subtype)), m_rules(m_diagram.GetDimensionInForce()),
-      m_clock(table, *this, *this) {}
+      m_seats(*m_ownSeats), m_diagram(GetDimension(table.Lobby.subtype)),
+      m_rules(m_diagram.GetDimensionInForce()), m_clock(table, *this, *this) {}
 
 CTableModel::CTableModel(TableContext& table, SeatsPort& seats)
     : m_table(table), m_seats(seats), m_diagram(GetDimension(table.Lobby.subtype)),
@@ -30,7 +29,8 @@ CTableModel::~CTableModel() {
 void CTableModel::Connect(TableModelPorts ports) {
     m_ports.emplace(ports);
     m_flow = std::make_unique<CGameFlow>(
-        m_table, m_diagram, m_rules, GameFlowPorts{*this, m_seats, ports.outgoing, ports.table, ports.dialogs});
+        m_table, m_diagram, m_rules,
+        GameFlowPorts{*this, m_seats, ports.outgoing, ports.table, ports.dialogs});
 }
 
 CGameFlow& CTableModel::Flow() {
