@@ -7,7 +7,7 @@
 // control keeps its own copy of each person's record, taken when the row is added (or added again after
 // an update), so a person the registry lets go never leaves a row pointing at nothing.
 
-#include "players/person.h"
+#include "protocol/person.h"
 #include "protocol/action_records.h"
 #include "skin/skin_types.h"
 

@@ -4,6 +4,7 @@
 // seats. Messages reach the windows as the frame broadcasts them.
 
 #include "companions/bitmap_viewer.h"
+#include "companions/shell_open.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -92,7 +93,7 @@ public:
         // As the program's table window does when it opens.
         ports->HeadPictures().Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
         frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people);
+                                             realControl != nullptr ? *realControl : control, *people, shell);
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -173,6 +174,7 @@ public:
 
     TestTable env;
     FakeSocketControl control;
+    RecordingShellOpen shell; // the pages the table opened
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;
