@@ -12,7 +12,6 @@
 #include "table/table_dialogs.h"
 #include "table/table_frame_host.h"
 #include "table/table_outgoing.h"
-#include "skin/head_pictures.h"
 #include "table/table_services.h"
 
 namespace tavlero {
@@ -38,9 +37,7 @@ public:
     CTableFrameHost& Host() { return m_host; }
     // The load button's reader of record files.
     RecordLoader Loader();
-    // The table's head pictures, drawn in the player panels and the people list; loaded once, when the
-    // table window opens.
-    CHeadPictureSet& HeadPictures() { return m_heads; }
+
 
     // The frame's CloseTable, for the exit dialog.
     void SetCloseTable(std::function<void()> close) { m_dialogs.SetCloseTable(std::move(close)); }
@@ -51,7 +48,6 @@ private:
     CTableDialogs m_dialogs;
     CTableServices m_services;
     CTableFrameHost m_host;
-    CHeadPictureSet m_heads;
 };
 
 } // namespace tavlero

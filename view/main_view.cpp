@@ -61,8 +61,8 @@ QString MagicFailureText(std::int16_t reason) {
 } // namespace
 
 CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
-                     ShellOpen& shell)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_shell(shell) {
+                     const ViewServices& services)
+    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_services(services) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -131,12 +131,12 @@ void CMainView::Create() {
         m_people = new CBaseGameinfoView(
             this, CBaseGameinfoView::Ports{
                       PersonListServices{m_table.Services().registry, m_table.GetPrompter(), skin, TableTitle()},
-                      m_ports.HeadPictures(), m_model, *registry, *this});
+                      m_services.heads, m_model, *registry, *this});
         m_people->setGeometry(skin.userlistrect.ToQRect());
         m_people->Create();
     }
 
-    m_advert = new CWebView(this, m_shell);
+    m_advert = new CWebView(this, m_services.shell);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
     const LobbySettings& lobby = m_table.Lobby;
     // Without an address from the lobby the panel stays empty.
@@ -343,7 +343,7 @@ void CMainView::paintEvent(QPaintEvent*) {
     const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat));
 
     if (top != nullptr && bottom != nullptr) {
-        const CHeadPictureSet& heads = m_ports.HeadPictures();
+        const CHeadPictureSet& heads = m_services.heads;
         const std::pair<const TablePerson*, SkinRect> pictures[] = {{top, skin.topheadpicrect},
                                                                     {bottom, skin.bottomheadpicrect}};
         for (const auto& [person, where] : pictures) {
@@ -552,7 +552,7 @@ void CMainView::OnSettings() {
 
 void CMainView::OnHelp() {
     // Only a web page is opened; the address comes from the lobby.
-    m_shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+    m_services.shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
 }
 
 void CMainView::OnExit() {

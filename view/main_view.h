@@ -7,6 +7,7 @@
 
 #include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
+#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
 
@@ -23,7 +24,6 @@ class CBaseGameinfoView;
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
-class ShellOpen;
 class CMessageRev;
 class CTablePortSet;
 class CWebView;
@@ -45,8 +45,8 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    // Web pages (help, the advertisement) open through the shell.
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame, ShellOpen& shell);
+    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
+              const ViewServices& services);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -110,7 +110,7 @@ private:
     CTableModel& m_model;
     CTablePortSet& m_ports;
     CMainFrame& m_frame;
-    ShellOpen& m_shell;
+    ViewServices m_services;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;

@@ -6,6 +6,7 @@
 #include "players/player_manager.h"
 #include "view/main_frame.h"
 #include "view/main_view.h"
+#include "view/view_services.h"
 #include "protocol/connection/tcp_socket_control.h"
 #include "shell/player_manager_people.h"
 #include "shell/table_window_port.h"
@@ -42,12 +43,11 @@ public:
             CPlayerManager& players = m_table.Single<CPlayerManager>();
             m_graph = std::make_unique<CTableGraph>(m_table, players);
             // The head pictures of the lobby's library, for the panels and the people list.
-            m_graph->Ports().HeadPictures().Load(
-                HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
+            m_heads.Load(HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
             m_control = std::make_unique<TcpSocketControl>();
             m_people = std::make_unique<PlayerManagerPeople>(players);
             m_frame = std::make_unique<CMainFrame>(m_table, m_graph->Model(), m_graph->Ports(), *m_control,
-                                                   *m_people, m_shell);
+                                                   *m_people, ViewServices{m_shell, m_heads});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -85,6 +85,8 @@ private:
     TableContext& m_table;
     std::function<void()> m_closed;
     DesktopShellOpen m_shell;
+    // The lobby's head pictures, read from its folder's resource bundle when the table opens.
+    CHeadPictureSet m_heads;
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CSocketControl> m_control;
     std::unique_ptr<PlayerManagerPeople> m_people;

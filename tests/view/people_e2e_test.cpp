@@ -138,7 +138,7 @@ TEST_F(PeopleE2eTest, PeopleWhoComeAfterTheWindowOpenedAreSeenAndGo) {
     const QImage shot = t.Shot();
     t.Save(shot, "people-opponent-and-watcher");
     // The panels' head pictures, drawn from the sample library over the background.
-    const CHeadPictureSet& heads = t.ports->HeadPictures();
+    const CHeadPictureSet& heads = t.heads;
     ASSERT_GT(heads.Count(), std::size_t(kWatcherHead));
     const QRect top = t.skin().topheadpicrect.ToQRect();
     const QRect bottom = t.skin().bottomheadpicrect.ToQRect();
@@ -173,7 +173,7 @@ TEST(PeopleWindowTest, WithoutTheLobbysFolderTheTableOpensWithoutPictures) {
     noLobby.lobbyFolder.clear();
     ViewTable t(noLobby);
     EXPECT_EQ(t.env.prompter().texts(), QStringList{QStringLiteral("没有游戏安装大厅，不能单独运行该程序")});
-    EXPECT_EQ(t.ports->HeadPictures().Count(), 0u);
+    EXPECT_EQ(t.heads.Count(), 0u);
     ASSERT_NE(t.view().PeopleList(), nullptr);
     auto& list = *static_cast<CGamePersonList*>(t.view().PeopleList()->List().ControlWindow());
     EXPECT_EQ(list.Rows().rowCount(), 2);

@@ -5,6 +5,8 @@
 
 #include "companions/bitmap_viewer.h"
 #include "companions/shell_open.h"
+#include "skin/head_pictures.h"
+#include "view/view_services.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -91,9 +93,10 @@ public:
         graph = std::make_unique<CTableGraph>(t, players);
         ports = &graph->Ports();
         // As the program's table window does when it opens.
-        ports->HeadPictures().Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
+        heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
         frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people, shell);
+                                             realControl != nullptr ? *realControl : control, *people,
+                                             ViewServices{shell, heads});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -175,6 +178,7 @@ public:
     TestTable env;
     FakeSocketControl control;
     RecordingShellOpen shell; // the pages the table opened
+    CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;
