@@ -129,9 +129,9 @@ void CMainView::Create() {
     // model, so every other window has seen a message about a person before the list lets him go.
     if (CPlayerManager* registry = m_model.Registry()) {
         m_people = new CBaseGameinfoView(
-            this, CBaseGameinfoView::Ports{
-                      PersonListServices{m_table.Services().registry, m_table.GetPrompter(), skin, TableTitle()},
-                      m_services.heads, m_model, *registry, *this});
+            this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
+                                                              m_table.GetPrompter(), skin, TableTitle()},
+                                           m_services.heads, m_model, *registry, *this});
         m_people->setGeometry(skin.userlistrect.ToQRect());
         m_people->Create();
     }

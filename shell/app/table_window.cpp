@@ -43,7 +43,8 @@ public:
             CPlayerManager& players = m_table.Single<CPlayerManager>();
             m_graph = std::make_unique<CTableGraph>(m_table, players);
             // The head pictures of the lobby's library, for the panels and the people list.
-            m_heads.Load(HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
+            m_heads.Load(
+                HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
             m_control = std::make_unique<TcpSocketControl>();
             m_people = std::make_unique<PlayerManagerPeople>(players);
             m_frame = std::make_unique<CMainFrame>(m_table, m_graph->Model(), m_graph->Ports(), *m_control,
