@@ -26,7 +26,7 @@
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
-#include "table/table_ports.h"
+#include "table/table_graph.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -60,9 +60,10 @@ QString MagicFailureText(std::int16_t reason) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
-                     const ViewServices& services)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_services(services) {
+CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
+    : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
+      m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
+      m_settings(graph.Objects().settings), m_frame(frame), m_services(services) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -79,9 +80,9 @@ void CMainView::Create() {
         return;
     }
     m_created = true;
-    LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
+    LoadSettings(m_settings, SettingsPlaces::Current());
 
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::int16_t mySeat = players.GetMySeat();
     for (const auto& [seat, person] : players.Seated()) {
         if (seat == mySeat) {
@@ -183,7 +184,7 @@ void CMainView::LayoutPanels() {
 // --- Server messages ------------------------------------------------------------------------------------
 
 void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
-    const bool localFirst = seat == m_table.Single<CPlayerManager>().GetMySeat();
+    const bool localFirst = seat == m_players.GetMySeat();
     m_bottom.side = localFirst ? 0 : 1;
     m_top.side = localFirst ? 1 : 0;
 }
@@ -194,7 +195,7 @@ void CMainView::ChangeMoveNumbers(std::int16_t by) {
 }
 
 void CMainView::OnServerMessage(const CMessageRev& message) {
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::span<const std::uint8_t> body = message.body();
     switch (message.type()) {
     case MSG_GAME_SETTINGS:
@@ -319,7 +320,7 @@ const QImage& CMainView::ButtonImage(SysButton button) const {
 }
 
 QRect CMainView::TurnIndicatorRect() const {
-    const std::int16_t toMove = m_table.Single<CPlayerManager>().GetSeatToMove();
+    const std::int16_t toMove = m_players.GetSeatToMove();
     const CSkinManager& skin = GetSkinManager();
     if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
         return skin.topcolorrect.ToQRect();
@@ -338,7 +339,7 @@ void CMainView::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), QColor(0x3a, 0x2a, 0x1c));
     }
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat));
     const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat));
 
@@ -403,7 +404,7 @@ void CMainView::PaintPanels(QPainter& painter) {
     PaintPanel(painter, Clock().Bottom(), m_bottom, false);
 
     const CSkinManager& skin = GetSkinManager();
-    const CPlayerTimeControl& control = m_table.Single<CPlayerTimeControl>();
+    const CPlayerTimeControl& control = m_clockSettings;
     painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
     painter.setPen(ToQColor(skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
@@ -415,7 +416,7 @@ void CMainView::PaintPanels(QPainter& painter) {
 void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
     const CSkinManager& skin = GetSkinManager();
     const TablePerson* person =
-        m_table.Single<CPlayerManager>().GetSeated(static_cast<std::int16_t>(clock.seat));
+        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
     if (person == nullptr) {
         return;
     }

@@ -24,6 +24,10 @@ class CBaseGameinfoView;
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
+class CPlayerManager;
+class CPlayerTimeControl;
+class CTableGraph;
+struct TableSettings;
 class CMessageRev;
 class CTablePortSet;
 class CWebView;
@@ -45,8 +49,7 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
-              const ViewServices& services);
+    CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -109,6 +112,9 @@ private:
     TableContext& m_table;
     CTableModel& m_model;
     CTablePortSet& m_ports;
+    CPlayerManager& m_players;
+    const CPlayerTimeControl& m_clockSettings;
+    TableSettings& m_settings;
     CMainFrame& m_frame;
     ViewServices m_services;
     Panel m_top;

@@ -40,15 +40,15 @@ public:
         if (!m_frame) {
             // The table's object graph: the model (with its position model, for the board size the
             // lobby chose), the ports over it, the socket control, and the frame with its windows.
-            CPlayerManager& players = m_table.Single<CPlayerManager>();
-            m_graph = std::make_unique<CTableGraph>(m_table, players);
+            const TableObjects objects = TableObjectsOf(m_table);
+            m_graph = std::make_unique<CTableGraph>(m_table, objects);
             // The head pictures of the lobby's library, for the panels and the people list.
             m_heads.Load(
                 HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
             m_control = std::make_unique<TcpSocketControl>();
-            m_people = std::make_unique<PlayerManagerPeople>(players);
-            m_frame = std::make_unique<CMainFrame>(m_table, m_graph->Model(), m_graph->Ports(), *m_control,
-                                                   *m_people, ViewServices{m_shell, m_heads});
+            m_people = std::make_unique<PlayerManagerPeople>(objects.players);
+            m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
+                                                   ViewServices{m_shell, m_heads});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }

@@ -6,7 +6,7 @@
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
 #include "protocol/person_wire_record.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <QLoggingCategory>
 #include <gtest/gtest.h>

@@ -90,12 +90,11 @@ public:
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        graph = std::make_unique<CTableGraph>(t, players);
+        graph = std::make_unique<CTableGraph>(t, TableObjectsOf(t));
         ports = &graph->Ports();
         // As the program's table window does when it opens.
         heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
-        frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people,
+        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
                                              ViewServices{shell, heads});
         frame->View()->Create();
         frame->move(0, 0);
