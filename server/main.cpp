@@ -1,6 +1,6 @@
 // tavlero-server: the game server for draughts tables.
 //   tavlero-server [--listen ADDR:PORT] [--db PATH] [--tables PATH]
-//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME
+//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N]
 //   tavlero-server [--db PATH] list-users
 #include "cli/parse_arguments.h"
 #include "protocol/protocol_settings.h"
@@ -124,9 +124,13 @@ int main(int argc, char** argv) {
     parser.addOption(listenOption);
     parser.addOption(dbOption);
     parser.addOption(tablesOption);
+    const QCommandLineOption headOption(QStringLiteral("head"),
+                                        QStringLiteral("add-user: the user's head picture (default 0)."),
+                                        QStringLiteral("N"));
+    parser.addOption(headOption);
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("add-user ID USERNAME NICKNAME, or list-users; none serves."));
+        QStringLiteral("add-user ID USERNAME NICKNAME [--head N], or list-users; none serves."));
     if (const auto code = cli::ParseArguments(parser, QCoreApplication::arguments())) {
         return *code;
     }
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
         return Serve(app, parser, *store, parser.value(listenOption), parser.value(tablesOption));
     }
     if (command == QLatin1String("add-user")) {
-        return AddUserCommand(*store, positional, stdout, stderr);
+        return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr);
     }
     return ListUsersCommand(*store, stdout);
 }
