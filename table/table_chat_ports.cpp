@@ -9,11 +9,11 @@
 namespace tavlero {
 
 CTableChatPorts::CTableChatPorts(TableContext& table, const CPlayerManager& players, CCommunicationLayer& layer,
-                                 const TablePort& services, ShellOpen& pages)
-    : m_table(table), m_players(players), m_layer(layer), m_services(services), m_controls(pages) {}
+                                 const TablePort& services)
+    : m_table(table), m_players(players), m_layer(layer), m_services(services) {}
 
-ChatViewPorts CTableChatPorts::ViewPorts() {
-    return ChatViewPorts{m_controls, *this, *this, *this, m_table.GetPrompter(), m_services.SkinTitle()};
+ChatViewPorts CTableChatPorts::ViewPorts(ChatControlFactory& controls) {
+    return ChatViewPorts{controls, *this, *this, *this, m_table.GetPrompter(), m_services.SkinTitle()};
 }
 
 const PERSON* CTableChatPorts::LocalPerson() const {

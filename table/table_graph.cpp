@@ -2,9 +2,10 @@
 
 namespace tavlero {
 
-CTableGraph::CTableGraph(TableContext& table, CPlayerManager& players, ShellOpen& pages)
-    : m_model(table, players), m_ports(table, m_model.Diagram(), m_model.Seats()),
-      m_chat(table, players, m_ports.OutgoingPath(), m_ports.Table(), pages) {
+CTableGraph::CTableGraph(TableContext& table, const TableObjects& objects)
+    : m_objects(objects), m_model(table, objects.players),
+      m_ports(table, m_model.Diagram(), m_model.Seats(), objects),
+      m_chat(table, objects.players, objects.outgoing, m_ports.Table()) {
     m_model.Connect(m_ports.ModelPorts());
 }
 

@@ -4,7 +4,6 @@
 // child and owns the connection logic of the table. Closing it goes through the connection's close
 // rules; a request posted to it (CloseTable) arrives as WM_CLOSE.
 
-#include "companions/base_chat_view.h"
 #include "platform/messages.h"
 #include "protocol/connection/frame_connection.h"
 
@@ -17,7 +16,9 @@ namespace tavlero {
 
 class CMainView;
 class CSocketControl;
-class ShellOpen;
+class CTableGraph;
+struct TableSettings;
+struct ViewServices;
 class CTableModel;
 class CTablePortSet;
 class TableContext;
@@ -27,10 +28,10 @@ class CMainFrame final : public QWidget, public platform::MessageReceiver {
 public:
     static constexpr int kViewId = 332;
 
-    // The model, the control, the people and what the chat ports refer to outlive the frame; the ports'
-    // frame host serves as its host.
-    CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
-               const TablePeople& people, ShellOpen& shell, const ChatViewPorts& chat);
+    // The graph (model, ports, the table's objects), the control and the people outlive the frame; the
+    // ports' frame host serves as its host.
+    CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& control, const TablePeople& people,
+               const ViewServices& services);
     ~CMainFrame() override;
 
     CFrameConnection& Connection() { return m_connection; }
@@ -66,6 +67,7 @@ private:
     TableContext& m_table;
     CTableModel& m_model;
     CTablePortSet& m_ports;
+    TableSettings& m_settings;
     CFrameConnection m_connection;
     CMainView* m_view = nullptr; // child
     std::function<void()> m_closed;

@@ -1,5 +1,6 @@
 #include "view/main_view.h"
 
+#include "companions/people/gameinfo_view.h"
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
 #include "model/table_model.h"
@@ -25,7 +26,7 @@
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
-#include "table/table_ports.h"
+#include "table/table_graph.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -59,10 +60,11 @@ QString MagicFailureText(std::int16_t reason) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
-                     ShellOpen& shell, const ChatViewPorts& chat)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_shell(shell),
-      m_chatPorts(chat) {
+CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
+    : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
+      m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
+      m_settings(graph.Objects().settings), m_frame(frame), m_services(services), m_chatPorts(graph.Chat()),
+      m_chatControls(services.shell) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -81,9 +83,9 @@ void CMainView::Create() {
         return;
     }
     m_created = true;
-    LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
+    LoadSettings(m_settings, SettingsPlaces::Current());
 
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::int16_t mySeat = players.GetMySeat();
     for (const auto& [seat, person] : players.Seated()) {
         if (seat == mySeat) {
@@ -129,7 +131,7 @@ void CMainView::Create() {
     }
     // The chat sees every message after the panels above; the frame's notices (reconnecting, the
     // lobby's messages, failed magic actions) go into it, those kept so far first.
-    m_chat = new CBaseChatView(this, m_chatPorts);
+    m_chat = new CBaseChatView(this, m_chatPorts.ViewPorts(m_chatControls));
     m_chat->setGeometry(skin.chatrect.ToQRect());
     m_chat->Create();
     QObject::connect(&m_model, &CTableModel::serverMessage, m_chat,
@@ -137,9 +139,18 @@ void CMainView::Create() {
     m_ports.Host().SetChatSink([chat = m_chat](const QString& text) {
         chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text));
     });
-    // The people list (223) takes userlistrect when it comes.
+    // The people list is the last to observe the model, so every other window has seen a message about
+    // a person before the list lets him go.
+    if (CPlayerManager* registry = m_model.Registry()) {
+        m_people = new CBaseGameinfoView(
+            this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
+                                                              m_table.GetPrompter(), skin, TableTitle()},
+                                           m_services.heads, m_model, *registry, *this});
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->Create();
+    }
 
-    m_advert = new CWebView(this, m_shell);
+    m_advert = new CWebView(this, m_services.shell);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
     const LobbySettings& lobby = m_table.Lobby;
     // Without an address from the lobby the panel stays empty.
@@ -177,6 +188,10 @@ void CMainView::LayoutPanels() {
         m_chat->setGeometry(skin.chatrect.ToQRect());
         m_chat->show();
     }
+    if (m_people != nullptr) {
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->show();
+    }
     if (m_advert != nullptr) {
         m_advert->setGeometry(skin.m_advRect.ToQRect());
         m_advert->show();
@@ -186,7 +201,7 @@ void CMainView::LayoutPanels() {
 // --- Server messages ------------------------------------------------------------------------------------
 
 void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
-    const bool localFirst = seat == m_table.Single<CPlayerManager>().GetMySeat();
+    const bool localFirst = seat == m_players.GetMySeat();
     m_bottom.side = localFirst ? 0 : 1;
     m_top.side = localFirst ? 1 : 0;
 }
@@ -197,7 +212,7 @@ void CMainView::ChangeMoveNumbers(std::int16_t by) {
 }
 
 void CMainView::OnServerMessage(const CMessageRev& message) {
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::span<const std::uint8_t> body = message.body();
     switch (message.type()) {
     case MSG_GAME_SETTINGS:
@@ -290,6 +305,10 @@ void CMainView::StartPosition() {
     m_model.StartPosition();
 }
 
+bool CMainView::InsertIntoChatInput(const QString& text) {
+    return m_chat != nullptr && m_chat->Chat().InsertIntoInput(ToGbk(text)) == kChatOk;
+}
+
 void CMainView::OpenRecordStudy() {
     // The study board comes with its own window; until then the button does nothing.
 }
@@ -317,7 +336,7 @@ const QImage& CMainView::ButtonImage(SysButton button) const {
 }
 
 QRect CMainView::TurnIndicatorRect() const {
-    const std::int16_t toMove = m_table.Single<CPlayerManager>().GetSeatToMove();
+    const std::int16_t toMove = m_players.GetSeatToMove();
     const CSkinManager& skin = GetSkinManager();
     if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
         return skin.topcolorrect.ToQRect();
@@ -336,12 +355,12 @@ void CMainView::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), QColor(0x3a, 0x2a, 0x1c));
     }
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat));
     const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat));
 
     if (top != nullptr && bottom != nullptr) {
-        CHeadPictureSet& heads = GetHeadPictures();
+        const CHeadPictureSet& heads = m_services.heads;
         const std::pair<const TablePerson*, SkinRect> pictures[] = {{top, skin.topheadpicrect},
                                                                     {bottom, skin.bottomheadpicrect}};
         for (const auto& [person, where] : pictures) {
@@ -401,7 +420,7 @@ void CMainView::PaintPanels(QPainter& painter) {
     PaintPanel(painter, Clock().Bottom(), m_bottom, false);
 
     const CSkinManager& skin = GetSkinManager();
-    const CPlayerTimeControl& control = m_table.Single<CPlayerTimeControl>();
+    const CPlayerTimeControl& control = m_clockSettings;
     painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
     painter.setPen(ToQColor(skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
@@ -413,7 +432,7 @@ void CMainView::PaintPanels(QPainter& painter) {
 void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
     const CSkinManager& skin = GetSkinManager();
     const TablePerson* person =
-        m_table.Single<CPlayerManager>().GetSeated(static_cast<std::int16_t>(clock.seat));
+        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
     if (person == nullptr) {
         return;
     }
@@ -550,7 +569,7 @@ void CMainView::OnSettings() {
 
 void CMainView::OnHelp() {
     // Only a web page is opened; the address comes from the lobby.
-    m_shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+    m_services.shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
 }
 
 void CMainView::OnExit() {

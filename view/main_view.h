@@ -1,12 +1,14 @@
 #pragma once
 // The content of the table window: the skin's background, title and system buttons, the two player
 // panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
-// skin says (board, action buttons, the chat, the advertisement page; the people list gets its place
-// when it comes). It observes the table model: its clocks, its seats and the server messages that move
-// the panels.
+// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table model: its clocks, its seats and the server messages
+// that move the panels.
 
 #include "companions/base_chat_view.h"
+#include "companions/chat_control_widget.h"
+#include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
+#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
 
@@ -19,16 +21,21 @@
 
 namespace tavlero {
 
+class CBaseGameinfoView;
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
-class ShellOpen;
+class CPlayerManager;
+class CPlayerTimeControl;
+class CTableChatPorts;
+class CTableGraph;
+struct TableSettings;
 class CMessageRev;
 class CTablePortSet;
 class CWebView;
 class TableContext;
 
-class CMainView final : public QWidget, public BoardCommands {
+class CMainView final : public QWidget, public BoardCommands, public ChatInputPort {
 public:
     static constexpr int kBoardId = 101;
     static constexpr int kButtonPanelId = 200;
@@ -44,9 +51,7 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    // Web pages (help, the advertisement) open through the shell.
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame, ShellOpen& shell,
-              const ChatViewPorts& chat);
+    CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -66,6 +71,7 @@ public:
     CChnChessBoardImp* BoardPanel() const { return m_board.get(); }
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }
+    CBaseGameinfoView* PeopleList() const { return m_people; }
     // The chat panel, once the view is created.
     CBaseChatView* ChatView() const { return m_chat; }
     // The rectangle of the panel whose player is to move, or an empty one.
@@ -83,6 +89,9 @@ public:
     // --- BoardCommands ---
     void StartPosition() override;
     void OpenRecordStudy() override;
+
+    // --- ChatInputPort (the people list's double click) ---
+    bool InsertIntoChatInput(const QString& text) override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -107,8 +116,11 @@ private:
     TableContext& m_table;
     CTableModel& m_model;
     CTablePortSet& m_ports;
+    CPlayerManager& m_players;
+    const CPlayerTimeControl& m_clockSettings;
+    TableSettings& m_settings;
     CMainFrame& m_frame;
-    ShellOpen& m_shell;
+    ViewServices m_services;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;
@@ -119,7 +131,9 @@ private:
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
     CWebView* m_advert = nullptr; // child
-    ChatViewPorts m_chatPorts;
+    CBaseGameinfoView* m_people = nullptr; // child
+    CTableChatPorts& m_chatPorts;
+    CChatControlFactory m_chatControls;
     CBaseChatView* m_chat = nullptr; // child
     bool m_created = false;
 };

@@ -12,7 +12,6 @@
 #include "protocol/connection/frame_connection.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection/tcp_socket_control.h"
-#include "companions/shell_open.h"
 #include "shell/player_manager_people.h"
 #include "table/board/board_imp.h"
 #include "table/button_board_imp.h"
@@ -138,7 +137,6 @@ private:
     std::unique_ptr<QWidget> m_view;
     // Destroyed last: the board panel takes the table's single objects with it.
     std::unique_ptr<CChnChessBoardImp> m_boardImp;
-    RecordingShellOpen m_pages; // the pages the table opened
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CModelBoardCommands> m_commands;
     std::unique_ptr<CButtonBoardImp> m_buttonsImp;

@@ -6,6 +6,8 @@
 #include "companions/bitmap_viewer.h"
 #include "companions/chat_control_widget.h"
 #include "companions/shell_open.h"
+#include "skin/head_pictures.h"
+#include "view/view_services.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -38,6 +40,8 @@ struct ViewCase {
     int seated = 2;
     bool offline = false;
     bool savedOnTop = false; // the settings file says "showontop" before the window is made
+    // The lobby's installation folder in the registry store (the build's sample), none when empty.
+    QString lobbyFolder = QStringLiteral(TAVLERO_TEST_PROGRAM_DIR);
     ProtocolSettings protocol = ProtocolSettings::Defaults(); // what a real server is started with
 };
 
@@ -59,6 +63,9 @@ public:
         EnsureQtApp();
         TableContext& t = context();
         InstallProtocolState(t, c.protocol);
+        if (!c.lobbyFolder.isEmpty()) {
+            env.registry().setValue(QStringLiteral("SoftWare/Vessmark/AppPath"), c.lobbyFolder);
+        }
         t.Lobby.subtype = c.subtype;
         t.Lobby.seatCount = 2;
         t.OfflineReview = c.offline;
@@ -84,11 +91,12 @@ public:
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        graph = std::make_unique<CTableGraph>(t, players, shell);
+        graph = std::make_unique<CTableGraph>(t, TableObjectsOf(t));
         ports = &graph->Ports();
-        frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people, shell,
-                                             graph->Chat().ViewPorts());
+        // As the program's table window does when it opens.
+        heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
+        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
+                                             ViewServices{shell, heads});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -174,6 +182,7 @@ public:
     TestTable env;
     FakeSocketControl control;
     RecordingShellOpen shell; // the pages the table opened
+    CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;
