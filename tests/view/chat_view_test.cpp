@@ -40,6 +40,13 @@ TEST(ChatPanel, SitsInTheSkinsChatPlaceAndShowsTheTablesNotices) {
                            QStringLiteral("正在断线重连，请稍后……"), QStringLiteral("bob断线了，请稍候……")}));
 }
 
+TEST(ChatPanel, ThePeopleListPutsANameIntoTheInput) {
+    ViewTable t;
+    t.chatControl().Input()->setText(QStringLiteral("你好 "));
+    EXPECT_TRUE(t.view().InsertIntoChatInput(QStringLiteral("黑方小波")));
+    EXPECT_EQ(t.chatControl().Input()->text(), QStringLiteral("你好 黑方小波"));
+}
+
 TEST(ChatPanel, ADroppedOpponentMakesTheCloseBoxAskUntilHeIsBack) {
     ViewTable t;
     bool closed = false;
