@@ -46,7 +46,9 @@ int CBaseBoardStudy::SquareOf(CBasePoint p) const {
     return dim.IsOnBoard(p.x, p.y) ? dim.PointToSquare(p) : 0;
 }
 
-bool CBaseBoardStudy::IsPlayableSquare(CBasePoint p) const { return SquareOf(p) != 0; }
+bool CBaseBoardStudy::IsPlayableSquare(CBasePoint p) const {
+    return SquareOf(p) != 0;
+}
 
 bool CBaseBoardStudy::IsMovablePiece(CBasePoint p) const {
     std::vector<int> movable;
@@ -93,7 +95,9 @@ void CBaseBoardStudy::ResetBoard() {
     m_routePreview.clear();
 }
 
-void CBaseBoardStudy::GenerateForTurn() { m_rules.GenerateMoves(m_diagram.Current(), SideToMove()); }
+void CBaseBoardStudy::GenerateForTurn() {
+    m_rules.GenerateMoves(m_diagram.Current(), SideToMove());
+}
 
 // --- The game shown ----------------------------------------------------------------------------------
 
@@ -252,7 +256,8 @@ void CBaseBoardStudy::MakeMove(CBasePoint target) {
     m_rules.GetRoutes(from, to, routes);
     int index = 0;
     if (routes.size() > 1) {
-        index = m_services.routes.ChooseRoute(routes, [this](const std::vector<int>& r) { SetRoutePreview(r); });
+        index =
+            m_services.routes.ChooseRoute(routes, [this](const std::vector<int>& r) { SetRoutePreview(r); });
         SetRoutePreview({});
         index = std::clamp(index, 0, static_cast<int>(routes.size()) - 1);
     }

@@ -43,8 +43,8 @@ void CBaseBoardStudyImp::Layout(int x, int y, int width, int height) {
         return;
     }
     const QSize size = m_board->Geometry().boardSize;
-    m_board->setGeometry(std::max(0, x + (width - size.width()) / 2), std::max(0, y + (height - size.height()) / 2),
-                         size.width(), size.height());
+    m_board->setGeometry(std::max(0, x + (width - size.width()) / 2),
+                         std::max(0, y + (height - size.height()) / 2), size.width(), size.height());
 }
 
 } // namespace tavlero

@@ -14,7 +14,8 @@ inline constexpr int kStudyBoardControlId = 104;
 
 class CChnChessBoardStudy final : public CBaseBoardStudy {
 public:
-    CChnChessBoardStudy(const StudyTableFacts& facts, const StudyServices& services, QWidget* parent = nullptr);
+    CChnChessBoardStudy(const StudyTableFacts& facts, const StudyServices& services,
+                        QWidget* parent = nullptr);
 
     CBasePoint MapToView(int bottomSide, int viewerSide, CBasePoint p) const override;
     void DrawPieces(QPainter& painter) override;

@@ -24,7 +24,9 @@ constexpr int kButtonWidth = 76;
 constexpr int kButtonHeight = 26;
 constexpr int kButtonStep = 34;
 
-int LineValue(const QTreeWidgetItem* item) { return item == nullptr ? -1 : item->data(0, Qt::UserRole).toInt(); }
+int LineValue(const QTreeWidgetItem* item) {
+    return item == nullptr ? -1 : item->data(0, Qt::UserRole).toInt();
+}
 
 } // namespace
 
@@ -69,8 +71,8 @@ CDialogManual::CDialogManual(const CDraughtsDiagram& tableGame, const StudyTable
     m_list->addAction(m_copy);
 
     const int bx = x + kListWidth + 12;
-    connect(AddButton(kStudyRefreshId, "刷新", QRect(bx, 32, kButtonWidth, kButtonHeight)), &QPushButton::clicked,
-            this, [this] { Refresh(); });
+    connect(AddButton(kStudyRefreshId, "刷新", QRect(bx, 32, kButtonWidth, kButtonHeight)),
+            &QPushButton::clicked, this, [this] { Refresh(); });
     connect(AddButton(kStudyPreviousId, "上一步", QRect(bx, 32 + kButtonStep, kButtonWidth, kButtonHeight)),
             &QPushButton::clicked, this, [this] { OnPrevious(); });
     connect(AddButton(kStudyNextId, "下一步", QRect(bx, 32 + 2 * kButtonStep, kButtonWidth, kButtonHeight)),
@@ -79,7 +81,8 @@ CDialogManual::CDialogManual(const CDraughtsDiagram& tableGame, const StudyTable
             &QPushButton::clicked, this, [this] { OnAuto(); });
     connect(AddButton(kStudyRotateId, "旋转", QRect(bx, 32 + 4 * kButtonStep, kButtonWidth, kButtonHeight)),
             &QPushButton::clicked, this, [this] { OnRotate(); });
-    AddButton(kStudySaveId, "保存", QRect(bx, 32 + 5 * kButtonStep, kButtonWidth, kButtonHeight))->setEnabled(false);
+    AddButton(kStudySaveId, "保存", QRect(bx, 32 + 5 * kButtonStep, kButtonWidth, kButtonHeight))
+        ->setEnabled(false);
     connect(AddButton(kStudyCloseId, "关闭", QRect(bx, board.height() - 6, kButtonWidth, kButtonHeight)),
             &QPushButton::clicked, this, [this] { close(); });
 
@@ -103,7 +106,9 @@ QPushButton* CDialogManual::AddButton(int id, const char* caption, QRect rect) {
     return button;
 }
 
-QPushButton* CDialogManual::Button(int id) const { return findChild<QPushButton*>(QString::number(id)); }
+QPushButton* CDialogManual::Button(int id) const {
+    return findChild<QPushButton*>(QString::number(id));
+}
 
 QString CDialogManual::LineText(int i, const std::string& notation) {
     return QStringLiteral("%1.  %2").arg((i + 1) / 2).arg(QString::fromStdString(notation));
@@ -125,16 +130,20 @@ void CDialogManual::RebuildList() {
     m_list->setCurrentItem(start);
     // A line for every move that has its position and its notation.
     const CDraughtsDiagram& game = Board()->GetPosition();
-    const int lines = std::min(static_cast<int>(game.Notation().size()), static_cast<int>(game.History().size()) - 1);
+    const int lines =
+        std::min(static_cast<int>(game.Notation().size()), static_cast<int>(game.History().size()) - 1);
     for (int i = 1; i <= lines; ++i) {
-        auto* item = new QTreeWidgetItem(m_list, QStringList(LineText(i, game.Notation()[static_cast<std::size_t>(i - 1)])));
+        auto* item = new QTreeWidgetItem(
+            m_list, QStringList(LineText(i, game.Notation()[static_cast<std::size_t>(i - 1)])));
         item->setData(0, Qt::UserRole, i);
         m_list->setCurrentItem(item);
     }
     m_rebuilding = false;
 }
 
-void CDialogManual::ShowPosition(int k) { Board()->ShowHistoryPosition(k); }
+void CDialogManual::ShowPosition(int k) {
+    Board()->ShowHistoryPosition(k);
+}
 
 void CDialogManual::SelectionChanged() {
     if (m_rebuilding) {
@@ -198,9 +207,13 @@ void CDialogManual::OnNext() {
     }
 }
 
-void CDialogManual::OnFirst() { SelectRow(0); }
+void CDialogManual::OnFirst() {
+    SelectRow(0);
+}
 
-void CDialogManual::OnLast() { SelectRow(m_list->topLevelItemCount() - 1); }
+void CDialogManual::OnLast() {
+    SelectRow(m_list->topLevelItemCount() - 1);
+}
 
 void CDialogManual::OnAuto() {
     if (m_autoPlaying) {
@@ -231,7 +244,9 @@ void CDialogManual::onTimer(int id) {
     SelectRow(row + 1);
 }
 
-void CDialogManual::OnRotate() { Board()->Rotate(); }
+void CDialogManual::OnRotate() {
+    Board()->Rotate();
+}
 
 QString CDialogManual::SelectedLinePdn() const {
     const int value = SelectedValue();

@@ -41,8 +41,8 @@ class CDialogManual final : public QDialog, public platform::TimerReceiver, publ
 public:
     // Builds the dialog around a new study board, places it on a screen of that size, and copies the
     // table's game. The table's game must outlive the dialog; it is read at every refresh.
-    CDialogManual(const CDraughtsDiagram& tableGame, const StudyTableFacts& facts, const StudyServices& services,
-                  QSize screen, QWidget* parent = nullptr);
+    CDialogManual(const CDraughtsDiagram& tableGame, const StudyTableFacts& facts,
+                  const StudyServices& services, QSize screen, QWidget* parent = nullptr);
     ~CDialogManual() override;
 
     // "刷新": the table's game again, study moves discarded, the last position shown.

@@ -1,8 +1,7 @@
-#include "tests/study/study_fixture.h"
-
 #include "records/pdn_reader.h"
 #include "records/record_file.h"
 #include "study/study_pdn.h"
+#include "tests/study/study_fixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -44,8 +43,12 @@ TEST_F(StudyDialog, OpensWithEveryMoveListedAndTheLastShown) {
     EXPECT_EQ(t.board().SideToMove(), 1);
     EXPECT_FALSE(t.dialog->isModal());
     EXPECT_EQ(t.dialog->findChild<QLabel*>()->text(), QString::fromUtf8("棋谱列表："));
-    for (auto [id, caption, enabled] : {std::tuple{1020, "刷新", true}, {1022, "上一步", true}, {1023, "下一步", true},
-                                        {1027, "自动", true}, {1019, "旋转", true}, {1026, "保存", false},
+    for (auto [id, caption, enabled] : {std::tuple{1020, "刷新", true},
+                                        {1022, "上一步", true},
+                                        {1023, "下一步", true},
+                                        {1027, "自动", true},
+                                        {1019, "旋转", true},
+                                        {1026, "保存", false},
                                         {1, "关闭", true}}) {
         QPushButton* button = t.dialog->Button(id);
         ASSERT_NE(button, nullptr) << id;
@@ -160,7 +163,7 @@ TEST_F(StudyDialog, RefreshDiscardsStudyMovesAndTakesTheTablesNewMoves) {
     t.ClickSquare(18);
     t.ClickSquare(22);
     ASSERT_EQ(t.Lines().size(), 3);
-    t.table.Play(18, 22); // the table moves on: black's third move
+    t.table.Play(18, 22);           // the table moves on: black's third move
     EXPECT_EQ(t.Lines().size(), 3); // the study does not follow by itself
     t.Press(1020);
     QStringList expected = kFiveLines;

@@ -1,8 +1,7 @@
-#include "tests/study/study_fixture.h"
-
 #include "rules/fen.h"
 #include "study/board_study_imp.h"
 #include "study/study_geometry.h"
+#include "tests/study/study_fixture.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -171,7 +170,8 @@ TEST(StudyRoutes, TwoRoutesAskTheChooserWhileTheBoardPreviewsThem) {
     EXPECT_EQ(t.board().GetPosition().Current()[46], kKingSide0);
     EXPECT_EQ(t.board().GetPosition().Current()[28], 0);
     EXPECT_EQ(t.board().GetPosition().Current()[41], 0);
-    EXPECT_EQ(t.SelectedLine(), QString("1.  ") + QString::fromStdString(t.board().GetPosition().Notation().back()));
+    EXPECT_EQ(t.SelectedLine(),
+              QString("1.  ") + QString::fromStdString(t.board().GetPosition().Notation().back()));
 
     // One route asks nothing; an answer out of range is taken as the nearest route.
     t.routes.answer = [](const auto&, const auto&) { return 9; };

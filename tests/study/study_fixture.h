@@ -27,7 +27,8 @@ namespace tavlero::test {
 class FakeRouteChooser final : public StudyRouteChooser {
 public:
     // Called while the choice is open, with the routes and the preview; its result is the answer.
-    std::function<int(const std::vector<std::vector<int>>&, const std::function<void(const std::vector<int>&)>&)>
+    std::function<int(const std::vector<std::vector<int>>&,
+                      const std::function<void(const std::vector<int>&)>&)>
         answer;
     int asked = 0;
 
@@ -99,7 +100,9 @@ public:
         dialog->show();
         return *dialog;
     }
-    CDialogManual& Open() { return Open(TwoSeats(table.diagram.GetDimensionInForce().GetLineCount() == 8 ? 2 : 1)); }
+    CDialogManual& Open() {
+        return Open(TwoSeats(table.diagram.GetDimensionInForce().GetLineCount() == 8 ? 2 : 1));
+    }
 
     CChnChessBoardStudy& board() { return *dialog->Board(); }
     QTreeWidget& list() { return *dialog->List(); }

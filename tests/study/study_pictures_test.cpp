@@ -1,9 +1,8 @@
 // The study dialog as it is drawn, for both board sizes: the pictures are kept in the build folder to be
 // looked at, and the test checks the places that matter.
 
-#include "tests/study/study_fixture.h"
-
 #include "platform/media/resources.h"
+#include "tests/study/study_fixture.h"
 
 #include <QDir>
 #include <QImage>
@@ -14,8 +13,8 @@ namespace {
 
 struct PictureCase {
     std::int16_t subtype;
-    int from, to;      // a move at the table, so there is a last-move mark after a study move
-    int studyFrom;     // then, on the study board, the reply's piece selected for its target marks
+    int from, to;  // a move at the table, so there is a last-move mark after a study move
+    int studyFrom; // then, on the study board, the reply's piece selected for its target marks
     const char* name;
 };
 
@@ -62,14 +61,16 @@ TEST_P(StudyPictures, BoardPiecesMarksAndPatternAreDrawn) {
     // An empty dark square shows the study board's own background, stretched to the board.
     const QPoint empty = t.board().SquareCentre(c.from);
     const QImage back = t.board().BoardImage().scaled(g.boardSize);
-    EXPECT_EQ(QColor(frame.pixel(empty - QPoint(4, 4))).rgb(), QColor(back.pixel(empty - QPoint(4, 4))).rgb());
+    EXPECT_EQ(QColor(frame.pixel(empty - QPoint(4, 4))).rgb(),
+              QColor(back.pixel(empty - QPoint(4, 4))).rgb());
 
     // The board is at (10, 10) in the dialog, and the dialog's margin is the pattern of bitmap 149.
     EXPECT_EQ(picture.pixel(QPoint(10, 10) + corner), QColor(255, 80, 0).rgb());
     const QImage pattern = platform::Resources::Bitmap(149);
     ASSERT_FALSE(pattern.isNull());
     const QPoint margin(2, g.boardSize.height() + 30);
-    EXPECT_EQ(picture.pixel(margin), pattern.pixel(margin.x() % pattern.width(), margin.y() % pattern.height()));
+    EXPECT_EQ(picture.pixel(margin),
+              pattern.pixel(margin.x() % pattern.width(), margin.y() % pattern.height()));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothBoards, StudyPictures,
