@@ -9,6 +9,8 @@
 
 namespace tavlero {
 
+class SeatsPort;
+
 struct StudySeat {
     std::string name; // kept empty: the study shows no names
     std::int16_t seat = 0;
@@ -23,5 +25,10 @@ struct StudyTableFacts {
     // The local user's seat first, then each next seat in turn.
     std::vector<StudySeat> seats;
 };
+
+// The facts as the table's seats give them now. Without a local seat the list starts at seat 0; a
+// first-move seat that is not set counts as seat 0; a seat whose player has no side gets -1.
+StudyTableFacts StudyFactsFromSeats(const SeatsPort& seats, std::int16_t seatCount, std::int16_t subtype,
+                                    std::int16_t bottomSide);
 
 } // namespace tavlero

@@ -23,8 +23,11 @@ class CChnChessBoardImp;
 class CMainFrame;
 class CMessageRev;
 class CTablePortSet;
+class CStudyRouteChoice;
 class CWebView;
 class TableContext;
+class CSkinManager;
+struct TableSettings;
 
 class CMainView final : public QWidget, public BoardCommands {
 public:
@@ -113,6 +116,10 @@ private:
     std::unique_ptr<CButtonBoardImp> m_buttons;
     CWebView* m_advert = nullptr; // child
     bool m_created = false;
+    // Kept from the creation for the study dialogs, which read them as the table does.
+    TableSettings* m_settings = nullptr;
+    const CSkinManager* m_skin = nullptr;
+    std::unique_ptr<CStudyRouteChoice> m_studyRoutes;
 };
 
 } // namespace tavlero
