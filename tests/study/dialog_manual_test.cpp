@@ -210,6 +210,11 @@ TEST_F(StudyDialog, CloseEndsTheDialog) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(t.dialog.isNull());
     t.clock.advance(3000); // its timer went with it
+
+    t.Open(); // Escape closes a study as "关闭" does
+    QTest::keyClick(&t.list(), Qt::Key_Escape);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(t.dialog.isNull());
 }
 
 TEST_F(StudyDialog, TheCopiedLineImportsBackToTheSameMoves) {
