@@ -63,8 +63,9 @@ QString MagicFailureText(std::int16_t reason) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame) {
+CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
+                     const ViewServices& services)
+    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_services(services) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -136,7 +137,7 @@ void CMainView::Create() {
     }
     // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
 
-    m_advert = new CWebView(this);
+    m_advert = new CWebView(this, m_services.shell);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
     const LobbySettings& lobby = m_table.Lobby;
     // Without an address from the lobby the panel stays empty.
@@ -344,7 +345,7 @@ void CMainView::paintEvent(QPaintEvent*) {
     const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat));
 
     if (top != nullptr && bottom != nullptr) {
-        CHeadPictureSet& heads = GetHeadPictures();
+        const CHeadPictureSet& heads = m_services.heads;
         const std::pair<const TablePerson*, SkinRect> pictures[] = {{top, skin.topheadpicrect},
                                                                     {bottom, skin.bottomheadpicrect}};
         for (const auto& [person, where] : pictures) {
@@ -358,7 +359,8 @@ void CMainView::paintEvent(QPaintEvent*) {
     const QRect indicator = TurnIndicatorRect();
     if (!indicator.isEmpty()) {
         const std::int16_t side = indicator == skin.topcolorrect.ToQRect() ? m_top.side : m_bottom.side;
-        if (const CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+        const CBasePieceShowElements* elements = m_board ? m_board->Style().GetPieceElements() : nullptr;
+        if (elements != nullptr) {
             const QImage cell = elements->PieceCell(static_cast<std::uint8_t>(0x02 | (side << 4)));
             if (!cell.isNull()) {
                 painter.drawImage(indicator, cell);
@@ -552,7 +554,7 @@ void CMainView::OnSettings() {
 
 void CMainView::OnHelp() {
     // Only a web page is opened; the address comes from the lobby.
-    GetShellOpen().Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+    m_services.shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
 }
 
 void CMainView::OnExit() {

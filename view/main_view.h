@@ -6,6 +6,7 @@
 // that move the panels.
 
 #include "model/table_model.h"
+#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
 
@@ -45,7 +46,8 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame);
+    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
+              const ViewServices& services);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -105,6 +107,7 @@ private:
     CTableModel& m_model;
     CTablePortSet& m_ports;
     CMainFrame& m_frame;
+    ViewServices m_services;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;

@@ -4,6 +4,9 @@
 // seats. Messages reach the windows as the frame broadcasts them.
 
 #include "companions/bitmap_viewer.h"
+#include "companions/shell_open.h"
+#include "skin/head_pictures.h"
+#include "view/view_services.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -85,7 +88,8 @@ public:
         graph = std::make_unique<CTableGraph>(t, players);
         ports = &graph->Ports();
         frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people);
+                                             realControl != nullptr ? *realControl : control, *people,
+                                             ViewServices{shell, heads});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -166,6 +170,8 @@ public:
 
     TestTable env;
     FakeSocketControl control;
+    RecordingShellOpen shell; // the pages the table opened
+    CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;
