@@ -308,9 +308,10 @@ void CMainView::OpenRecordStudy() {
     }
     // Each press opens another study, modeless, over the table's game as it stands; its "刷新" reads the
     // game again as the table has moved on.
-    const StudyTableFacts facts =
-        StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount, m_table.Lobby.subtype, m_table.BottomSide);
-    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin, *m_studyRoutes};
+    const StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount,
+                                                      m_table.Lobby.subtype, m_table.BottomSide);
+    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin,
+                                 *m_studyRoutes};
     const QSize screenSize = screen() != nullptr ? screen()->size() : QSize(1024, 768);
     auto* dialog = new CDialogManual(m_model.Diagram(), facts, services, screenSize, this);
     dialog->show();
