@@ -27,9 +27,13 @@
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
 #include "table/table_graph.h"
+#include "study/dialog_manual.h"
+#include "study/study_facts.h"
+#include "view/study_route_choice.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 
 namespace tavlero {
@@ -73,6 +77,9 @@ CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame,
 CMainView::~CMainView() {
     // The frame's notices stay with the host again once the chat is gone.
     m_ports.Host().SetChatSink(nullptr);
+    // Open studies read the settings and the skin record, which go with the board panel: they close
+    // first.
+    qDeleteAll(findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly));
     // The buttons go before the board, whose panel releases the table's single objects.
     m_buttons.reset();
     m_board.reset();
@@ -101,6 +108,8 @@ void CMainView::Create() {
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium);
     const CSkinManager& skin = GetSkinManager();
+    m_skin = &skin;
+    m_studyRoutes = std::make_unique<CStudyRouteChoice>(m_table, this);
     m_rects[kClose] = skin.sysbtnexit.ToQRect();
     m_rects[kMinimise] = skin.sysbtnmin.ToQRect();
     m_rects[kHall] = skin.m_hallButtonRect.ToQRect();
@@ -310,7 +319,18 @@ bool CMainView::InsertIntoChatInput(const QString& text) {
 }
 
 void CMainView::OpenRecordStudy() {
-    // The study board comes with its own window; until then the button does nothing.
+    if (!m_created) {
+        return;
+    }
+    // Each press opens another study, modeless, over the table's game as it stands; its "刷新" reads the
+    // game again as the table has moved on.
+    const StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount,
+                                                      m_table.Lobby.subtype, m_table.BottomSide);
+    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin,
+                                 *m_studyRoutes};
+    const QSize screenSize = screen() != nullptr ? screen()->size() : QSize(1024, 768);
+    auto* dialog = new CDialogManual(m_model.Diagram(), facts, services, screenSize, this);
+    dialog->show();
 }
 
 // --- Painting -------------------------------------------------------------------------------------------

@@ -32,8 +32,11 @@ class CTableGraph;
 struct TableSettings;
 class CMessageRev;
 class CTablePortSet;
+class CStudyRouteChoice;
 class CWebView;
 class TableContext;
+class CSkinManager;
+struct TableSettings;
 
 class CMainView final : public QWidget, public BoardCommands, public ChatInputPort {
 public:
@@ -136,6 +139,9 @@ private:
     CChatControlFactory m_chatControls;
     CBaseChatView* m_chat = nullptr; // child
     bool m_created = false;
+    // Kept from the creation for the study dialogs, which read it as the table does.
+    const CSkinManager* m_skin = nullptr;
+    std::unique_ptr<CStudyRouteChoice> m_studyRoutes;
 };
 
 } // namespace tavlero
