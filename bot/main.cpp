@@ -1,6 +1,7 @@
 // tavlero-bot: a player that logs in to a table of a tavlero-server and plays.
 //   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X]
 #include "bot/bot_client.h"
+#include "protocol/protocol_log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ std::optional<bool> Choice(const QString& text) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    EnableProgramLog(); // what the bot refuses is logged unless QT_LOGGING_RULES says otherwise
     QCoreApplication::setApplicationName(QStringLiteral("tavlero-bot"));
 
     QCommandLineParser parser;

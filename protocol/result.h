@@ -2,6 +2,7 @@
 // The outcome of decoding outside input: a value, or the reason it was refused. Shaped like
 // std::optional so callers can test it and dereference it the same way.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -53,10 +54,17 @@ private:
     std::variant<T, ProtocolError> m_state;
 };
 
-// The decoded record, or nothing, for callers that only care whether a body was good.
-template <class Record> std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body) {
+// Writes one line about a refused body to the protocol log (protocol_log.h).
+void LogRefusedBody(std::uint16_t type, std::size_t size, ProtocolError error);
+
+// The decoded record, or nothing, for callers that only act on a good body. A refusal is logged with its
+// reason, once, here: a caller that gets nothing has nothing more to report. `type` names the message in
+// that line.
+template <class Record>
+std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body, std::uint16_t type = 0) {
     auto decoded = Record::Decode(body);
     if (!decoded) {
+        LogRefusedBody(type, body.size(), decoded.error());
         return std::nullopt;
     }
     return std::move(decoded).value();

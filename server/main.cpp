@@ -2,6 +2,7 @@
 //   tavlero-server [--listen ADDR:PORT] [--db PATH] [--tables PATH]
 //   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME
 //   tavlero-server [--db PATH] list-users
+#include "protocol/protocol_log.h"
 #include "protocol/protocol_settings.h"
 #include "server/listen_address.h"
 #include "server/server_clock.h"
@@ -109,6 +110,7 @@ int Serve(QCoreApplication& app, UserStore& store, const QString& listenText, co
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    EnableProgramLog(); // the server's log is on unless QT_LOGGING_RULES says otherwise
     QCoreApplication::setApplicationName(QStringLiteral("tavlero-server"));
 
     QCommandLineParser parser;

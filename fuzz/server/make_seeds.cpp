@@ -166,13 +166,26 @@ int main(int argc, char** argv) {
              c.Send(MSG_CHAT_EARLY, chat.Encode());
          }},
     };
+    // The first byte is the piece size less one; the next two the sends inside which the client's and the
+    // opponent's links end (0: never). The stream itself is the same whatever they say.
+    struct Variant {
+        std::uint8_t piece;
+        std::uint8_t fuzzedEnds;
+        std::uint8_t opponentEnds;
+        const char* suffix;
+    };
+    const Variant variants[] = {
+        {96, 0, 0, "-97"}, {0, 0, 0, "-1"}, {6, 0, 0, "-7"}, {96, 9, 0, "-ends"}, {6, 0, 12, "-opponent-ends"},
+    };
     for (const auto& [name, script] : seeds) {
-        for (const std::uint8_t piece : {std::uint8_t{96}, std::uint8_t{0}, std::uint8_t{6}}) {
+        for (const Variant& v : variants) {
             SeedClient client;
             script(client);
-            const std::filesystem::path path = folder / (name + "-" + std::to_string(piece + 1));
+            const std::filesystem::path path = folder / (name + v.suffix);
             std::ofstream out(path, std::ios::binary);
-            out.put(static_cast<char>(piece));
+            for (const std::uint8_t b : {v.piece, v.fuzzedEnds, v.opponentEnds}) {
+                out.put(static_cast<char>(b));
+            }
             out.write(reinterpret_cast<const char*>(client.Stream().data()),
                       static_cast<std::streamsize>(client.Stream().size()));
         }

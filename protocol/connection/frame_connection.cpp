@@ -13,6 +13,7 @@
 #include "protocol/game_records.h"
 #include "protocol/message_header.h"
 #include "protocol/move_wire_record.h"
+#include "protocol/protocol_state.h"
 
 namespace tavlero {
 
@@ -48,40 +49,18 @@ QString QuitText(std::int16_t reason, const std::string& username) {
     }
 }
 
-// The fixed body a header of this type announces, or 0 for a type whose length is free.
-std::uint32_t FixedBodySize(MessageType type) {
-    switch (type) {
-    case MSG_RESTORE_BEGIN:
-        return kRestoreBeginBodySize;
-    case MSG_RESTORE_IDLE:
-        return kRestoreIdleBodySize;
-    case MSG_RESTORE_TABLE:
-        return kRestoreTableBodySize;
-    case MSG_SEQUENCE_HANDSHAKE:
-        return HandshakeRecord::kSize;
-    default:
-        return 0;
-    }
-}
-
-// Whether the table can take a body of this length for this type. A 663 may count its moves into its
-// length or announce them only in its record; anything else must match its record exactly.
-bool AcceptableLength(MessageType type, std::uint32_t length) {
-    if (length > CFrameConnection::kMaxBody) {
-        return false;
-    }
-    const std::uint32_t fixed = FixedBodySize(type);
-    if (type == MSG_RESTORE_TABLE) {
-        return length >= fixed && (length - fixed) % MoveWireRecord::kSize == 0;
-    }
-    return fixed == 0 || length == fixed;
-}
-
 } // namespace
 
 CFrameConnection::CFrameConnection(TableContext& table, CSocketControl& control, const TablePeople& people,
                                    FrameHost& host)
-    : m_table(table), m_control(control), m_people(people), m_host(host) {
+    : m_table(table), m_control(control), m_people(people), m_host(host),
+      m_reader(ProtocolSettings::Defaults()) {
+    // A header with a bad digest is shown to the user and read all the same.
+    m_reader.OnBadDigest([this](const MessageHeader& header) {
+        const int shownType = static_cast<std::int16_t>(header.type);
+        const int shownLength = static_cast<std::int32_t>(header.length);
+        m_table.GetPrompter().messageBox(Text(text::kBadHeader).arg(shownType).arg(shownLength), Title());
+    });
     m_control.SetListener(this);
     Outgoing().Attach(this);
 }
@@ -143,7 +122,7 @@ void CFrameConnection::OnConnected(std::int16_t result) {
         Outgoing().MarkConnected();
         m_table.ConnectionDown = 0;
         // A connection that broke inside a body must not leave the new one reading a header as a body.
-        m_phase = Phase::kHeader;
+        m_reader.Reset();
         try {
             SendLogin();
             m_requested = static_cast<std::int32_t>(kHeaderSize);
@@ -192,89 +171,60 @@ void CFrameConnection::OnReceive(std::span<const std::uint8_t> data) {
         OnSilenceExpired();
         return;
     }
-    if (m_phase == Phase::kHeader) {
-        OnHeader(data);
-    } else {
-        OnBody(data);
+    // Each delivery is one step of the reader: a header, a body, or the moves behind a 663.
+    const bool header = m_reader.ExpectsHeader();
+    if (header) {
+        m_reader.UseSettings(State().Settings()); // the table's shared values, installed at start-up
     }
-}
-
-void CFrameConnection::ExpectNextHeader() {
-    m_phase = Phase::kHeader;
-    m_requested = static_cast<std::int32_t>(kHeaderSize);
-    m_control.SetReceiveSize(m_requested);
-}
-
-void CFrameConnection::ExpectBody(std::int32_t size, Phase phase) {
-    m_phase = phase;
-    m_requested = size;
-    m_control.SetReceiveSize(m_requested);
-}
-
-void CFrameConnection::OnHeader(std::span<const std::uint8_t> data) {
-    const auto bytes = data.first<kHeaderSize>();
-    const MessageHeader header = DecodeHeader(bytes);
-    if (!CheckHeader(bytes, State().Settings())) {
-        const int shownType = static_cast<std::int16_t>(header.type);
-        const int shownLength = static_cast<std::int32_t>(header.length);
-        m_table.GetPrompter().messageBox(Text(text::kBadHeader).arg(shownType).arg(shownLength), Title());
+    auto messages = m_reader.Feed(data);
+    if (header) {
+        m_currentType = static_cast<std::int16_t>(m_reader.CurrentHeader().type);
+        m_currentLength = static_cast<std::int32_t>(m_reader.CurrentHeader().length);
     }
-    m_currentType = static_cast<std::int16_t>(header.type);
-    m_currentLength = static_cast<std::int32_t>(header.length);
-    if (header.length == 0) {
-        ExpectNextHeader();
-        Broadcast(header.type, 0, {});
+    if (messages.empty()) {
+        AskFor(m_reader.Want());
         return;
     }
-    if (!AcceptableLength(header.type, header.length)) {
+    if (!messages.front()) {
+        // A length the table cannot hold, or a 663 whose moves do not add up: the stream is lost.
         OnSilenceExpired();
         return;
     }
-    // 661, 662 and 663 are read with their record's size; the moves behind a 663 are read separately.
-    const std::uint32_t fixed = FixedBodySize(header.type);
-    ExpectBody(static_cast<std::int32_t>(fixed != 0 ? fixed : header.length), Phase::kBody);
+    OnMessage(std::move(*messages.front()));
 }
 
-void CFrameConnection::OnBody(std::span<const std::uint8_t> data) {
-    const auto type = static_cast<MessageType>(m_currentType);
-    if (m_phase == Phase::kRestoreMoves) {
-        Broadcast(MSG_RESTORE_MOVES, static_cast<std::int32_t>(data.size()), data);
-        ExpectNextHeader();
+void CFrameConnection::AskFor(std::size_t size) {
+    m_requested = static_cast<std::int32_t>(size);
+    m_control.SetReceiveSize(m_requested);
+}
+
+void CFrameConnection::OnMessage(ServerMessage message) {
+    const auto type = message.type;
+    const auto length = static_cast<std::int32_t>(message.length);
+    if (message.body.empty() && length == 0) {
+        AskFor(m_reader.Want());
+        Broadcast(type, 0, {});
         return;
     }
-    if (type == MSG_RESTORE_TABLE) {
-        const auto restore = RestoreState::Decode(data);
-        const std::int32_t moves = restore && restore->moveCount > 0 ? restore->moveCount : 0;
-        const std::uint32_t movesSize = static_cast<std::uint32_t>(moves) * MoveWireRecord::kSize;
-        const auto length = static_cast<std::uint32_t>(m_currentLength);
-        // The moves must fit a message, and a length that counts them must count them all.
-        if (kRestoreTableBodySize + movesSize > kMaxBody ||
-            (length != kRestoreTableBodySize && length != kRestoreTableBodySize + movesSize)) {
-            OnSilenceExpired();
-            return;
-        }
-        Broadcast(MSG_RESTORE_TABLE, static_cast<std::int32_t>(kRestoreTableBodySize), data);
-        if (moves > 0) {
-            ExpectBody(static_cast<std::int32_t>(movesSize), Phase::kRestoreMoves);
-        } else {
-            ExpectNextHeader();
-        }
+    if (type == MSG_RESTORE_MOVES || type == MSG_RESTORE_TABLE) {
+        Broadcast(type, length, message.body);
+        AskFor(m_reader.Want());
         return;
     }
-    if (!ActOnBody(data)) {
+    if (!ActOnBody(message.body)) {
         // The table is closing; reading stays framed so nothing that still arrives is misread.
-        ExpectNextHeader();
+        AskFor(m_reader.Want());
         return;
     }
-    Broadcast(type == MSG_CHAT_EARLY ? MSG_CHAT : type, m_currentLength, data);
-    ExpectNextHeader();
+    Broadcast(type == MSG_CHAT_EARLY ? MSG_CHAT : type, length, message.body);
+    AskFor(m_reader.Want());
 }
 
 bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
     platform::Timers& timers = m_table.GetTimers();
     const auto me = m_people.GetMe();
     const auto isMe = [&](std::uint32_t id) { return me && me->id == id; };
-    switch (static_cast<MessageType>(m_currentType)) {
+    switch (m_reader.CurrentHeader().type) {
     case MSG_PERSON_ENTERED: {
         const auto event = PersonEvent::Decode(data);
         if (!event) {
@@ -423,7 +373,7 @@ void CFrameConnection::OnSilenceExpired() {
     m_table.GetTimers().stop(*this, kSilenceTimer);
     ++m_attempts;
     m_control.Disconnect();
-    m_phase = Phase::kHeader;
+    m_reader.Reset();
     State().Reset();
     m_table.OpponentDropped = false;
     m_table.ConnectionDown = 1;
