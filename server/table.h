@@ -61,7 +61,7 @@ public:
     // grace time and the others hear 3016; a watcher just leaves.
     void ConnectionLost(Connection& connection);
     // A message from a connection seated or watching here: refused unless the catalogue lets this sender
-    // send it now, then handed to its handler.
+    // send it, its body is its record and the table is in its phase; then handed to its handler.
     void Handle(Connection& connection, const ClientMessage& message);
     // Ends the table for a seat kept longer than the grace time.
     void Tick(std::int64_t now);

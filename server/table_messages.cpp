@@ -57,6 +57,13 @@ template <MessageType Type, auto Method> void Table::Decoded(Connection& from, c
         Refuse(from, Type, DescribeProtocolError(record.error()));
         return;
     }
+    static constexpr const MessageInfo* kInfo = FindMessage(Type);
+    if (!InPhase(kInfo->phase)) {
+        if (kInfo->outOfPhase == OutOfPhase::kRefuse) {
+            Refuse(from, Type, PhaseRefusal(kInfo->phase));
+        }
+        return;
+    }
     (this->*Method)(from, *record, message.payload);
 }
 
@@ -121,12 +128,7 @@ void Table::Handle(Connection& from, const ClientMessage& message) {
         Refuse(from, type, SenderRefusal(info->senders));
         return;
     }
-    if (!InPhase(info->phase)) {
-        if (info->outOfPhase == OutOfPhase::kRefuse) {
-            Refuse(from, type, PhaseRefusal(info->phase));
-        }
-        return;
-    }
+    // Then the body, then the phase, then the handler's own checks.
     (this->*route->handle)(from, message);
 }
 

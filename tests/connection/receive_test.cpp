@@ -143,6 +143,7 @@ TEST_F(ReceiveTest, AHeaderTheTableCannotHoldIsABrokenConnection) {
     const auto threeMovesRecord = threeMoves.Encode();
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases{
         {"list above 32767", ServerHeader(MSG_PERSON_LIST, 40000)},
+        {"a body one byte above what fits one message", ServerHeader(MSG_CHAT, 32736)},
         {"length 4 GiB", ServerHeader(MSG_CHAT, 0xFFFFFFFFu)},
         {"661 not 40", ServerHeader(MSG_RESTORE_BEGIN, 41)},
         {"662 not 18", ServerHeader(MSG_RESTORE_IDLE, 17)},
