@@ -84,7 +84,7 @@ void BotClient::Stop() {
         return;
     }
     m_leaving = true;
-    Send<MSG_QUIT>(PersonEvent{0, m_seat, 0});
+    Send<MSG_QUIT>(QuitRecord{0, m_seat, 0});
     m_socket.disconnectFromHost();
 }
 
@@ -254,41 +254,41 @@ void BotClient::OnTableReset(const ServerMessage&) {
     m_playing = false;
     m_moveTimer.stop();
     if (!m_leaving) {
-        Send<MSG_RESET_ACK>(SeatPair{m_seat, 1});
+        Send<MSG_RESET_ACK>(ResetAck{m_seat, 1});
     }
 }
 
 void BotClient::OnGameSettings(const GameSettings& settings) {
     m_settings = settings;
     m_firstMoveSeat = m_seatToMove = settings.firstMoveSeat;
-    Send<MSG_START>(SeatPair{m_seat, 1});
+    Send<MSG_START>(StartRequest{m_seat, 1});
 }
 
-void BotClient::OnSwapRequest(const SeatPair& request) {
-    if (request.seat != m_seat) {
-        Send<MSG_SWAP_REPLY>(ThreeValues{m_seat, m_options.policy.acceptSwaps ? std::int16_t{1} : std::int16_t{0},
-                                         static_cast<std::int16_t>(1 - m_seatToMove)});
+void BotClient::OnSwapRequest(const SwapRequest& request) {
+    if (request.requester != m_seat) {
+        Send<MSG_SWAP_REPLY>(SwapReply{m_seat, m_options.policy.acceptSwaps ? std::int16_t{1} : std::int16_t{0},
+                                       static_cast<std::int16_t>(1 - m_seatToMove)});
     }
 }
 
-void BotClient::OnSwapReply(const ThreeValues& reply) {
-    if (reply.value1 == 1 && (reply.value2 == 0 || reply.value2 == 1)) {
-        m_firstMoveSeat = m_seatToMove = reply.value2;
+void BotClient::OnSwapReply(const SwapReply& reply) {
+    if (reply.agree == 1 && (reply.firstSeat == 0 || reply.firstSeat == 1)) {
+        m_firstMoveSeat = m_seatToMove = reply.firstSeat;
     }
 }
 
 void BotClient::OnResumeRequest(const ResumeRequest& request) {
     // This bot keeps no adjourned games to go on with.
     if (request.header.requesterSeat != m_seat) {
-        Send<MSG_RESUME_REPLY>(SeatPair{m_seat, 0});
+        Send<MSG_RESUME_REPLY>(ResumeReply{m_seat, 0});
     }
 }
 
-void BotClient::OnGameBegin(const SeatPair& begin) {
-    if (begin.seat != 0 && begin.seat != 1) {
+void BotClient::OnGameBegin(const GameBegin& begin) {
+    if (begin.firstSeat != 0 && begin.firstSeat != 1) {
         return;
     }
-    m_firstMoveSeat = m_seatToMove = begin.seat;
+    m_firstMoveSeat = m_seatToMove = begin.firstSeat;
     m_applier.StartGame();
     m_applier.SetReceivedMoves(0);
     m_applier.SetMovesToReplay(0);
@@ -307,20 +307,20 @@ void BotClient::OnGameBegin(const SeatPair& begin) {
 
 // ---- requests during a game ----------------------------------------------------------------------
 
-void BotClient::OnTakeBackRequest(const ThreeValues& request) {
-    if (request.seat == m_seat) {
+void BotClient::OnTakeBackRequest(const TakeBackRequest& request) {
+    if (request.requester == m_seat) {
         return;
     }
     const bool accept = m_options.policy.acceptTakeBacks;
     if (accept) {
         m_moveTimer.stop(); // the position is about to change
     }
-    Send<MSG_TAKEBACK_REPLY>(
-        FourValues{request.seat, request.value1, request.value2, accept ? std::int16_t{1} : std::int16_t{0}});
+    Send<MSG_TAKEBACK_REPLY>(TakeBackReply{request.requester, request.count, request.third,
+                                           accept ? std::int16_t{1} : std::int16_t{0}});
 }
 
-void BotClient::OnTakeBackReply(const FourValues& reply) {
-    if (reply.value3 != 1 || !m_playing) {
+void BotClient::OnTakeBackReply(const TakeBackReply& reply) {
+    if (reply.agree != 1 || !m_playing) {
         return;
     }
     const std::int16_t sideToMove = m_seatToMove == m_firstMoveSeat ? 0 : 1;
@@ -335,24 +335,24 @@ void BotClient::OnTakeBackReply(const FourValues& reply) {
     }
 }
 
-void BotClient::OnDrawOffer(const ThreeValues& offer) {
-    if (offer.seat != m_seat) {
+void BotClient::OnDrawOffer(const DrawOffer& offer) {
+    if (offer.offerer != m_seat) {
         const bool accept = m_options.policy.AcceptsDrawAt(m_diagram.GetMoveNumber());
         Send<MSG_DRAW_REPLY>(
-            ThreeValues{m_seat, m_diagram.GetMoveNumber(), accept ? std::int16_t{1} : std::int16_t{0}});
+            DrawReply{m_seat, m_diagram.GetMoveNumber(), accept ? std::int16_t{1} : std::int16_t{0}});
     }
 }
 
-void BotClient::OnAdjournRequest(const ThreeValues& request) {
-    if (request.seat != m_seat) {
-        Send<MSG_ADJOURN_REPLY>(FourValues{m_seat, m_diagram.GetMoveNumber(),
-                                           m_options.policy.acceptAdjournments ? std::int16_t{1} : std::int16_t{0},
-                                           0});
+void BotClient::OnAdjournRequest(const AdjournRequest& request) {
+    if (request.requester != m_seat) {
+        Send<MSG_ADJOURN_REPLY>(AdjournReply{
+            m_seat, m_diagram.GetMoveNumber(),
+            m_options.policy.acceptAdjournments ? std::int16_t{1} : std::int16_t{0}, 0});
     }
 }
 
-void BotClient::OnAdjournReply(const FourValues& reply) {
-    if (reply.value2 == 1 && m_playing) {
+void BotClient::OnAdjournReply(const AdjournReply& reply) {
+    if (reply.agree == 1 && m_playing) {
         m_playing = false;
         m_moveTimer.stop();
         Print("%sgame adjourned\n", m_halfLine ? "\n" : "");
@@ -360,22 +360,22 @@ void BotClient::OnAdjournReply(const FourValues& reply) {
     }
 }
 
-void BotClient::OnResult(const FourValues& result) {
+void BotClient::OnResult(const ResultRecord& result) {
     if (m_playing) {
-        m_result = GameResult{result.seat, result.value1, result.value2, result.value3};
+        m_result = GameResult{result.sender, result.kind, result.seat, result.reason};
         m_moveTimer.stop();
     }
 }
 
-void BotClient::OnExitRequest(const PersonEvent& request) {
-    if (request.value1 == m_seat) {
+void BotClient::OnExitRequest(const ExitRequest& request) {
+    if (request.seat == m_seat) {
         return;
     }
     ExitAnswer answer;
     answer.answererId = m_options.userId;
     answer.answererSeat = m_seat;
     answer.requesterId = request.userId;
-    answer.requesterSeat = request.value1;
+    answer.requesterSeat = request.seat;
     answer.refused = m_options.policy.acceptExits ? 0 : 1;
     Send<MSG_EXIT_REPLY>(answer);
 }
@@ -391,7 +391,7 @@ void BotClient::OnQuit(const ServerMessage& message) {
     if (m_leaving || done) {
         Finish(0);
     } else {
-        Finish(1, QStringLiteral("the server ended the table (reason %1)").arg(quit ? quit->value2 : -1));
+        Finish(1, QStringLiteral("the server ended the table (reason %1)").arg(quit ? quit->reason : -1));
     }
 }
 
@@ -448,7 +448,7 @@ void BotClient::OnMove(const MoveRecord& move) {
     if (applied->result) {
         // The side to move is stuck, or the position came back a third time: say so, as a client does.
         const GameResult& r = *applied->result;
-        Send<MSG_GAME_RESULT>(FourValues{r.senderSeat, r.resultKind, r.seat, r.reason});
+        Send<MSG_GAME_RESULT>(ResultRecord{r.senderSeat, r.resultKind, r.seat, r.reason});
         return;
     }
     if (MyTurn()) {

@@ -84,20 +84,20 @@ private:
     void NoteSeat(const PersonWireRecord& person);
     void OnTableReset(const ServerMessage& message);
     void OnGameSettings(const GameSettings& settings);
-    void OnSwapRequest(const SeatPair& request);
-    void OnSwapReply(const ThreeValues& reply);
+    void OnSwapRequest(const SwapRequest& request);
+    void OnSwapReply(const SwapReply& reply);
     void OnResumeRequest(const ResumeRequest& request);
-    void OnGameBegin(const SeatPair& begin);
+    void OnGameBegin(const GameBegin& begin);
     void OnMoveMessage(const ServerMessage& message);
     void OnMove(const MoveRecord& move);
-    void OnTakeBackRequest(const ThreeValues& request);
-    void OnTakeBackReply(const FourValues& reply);
-    void OnDrawOffer(const ThreeValues& offer);
-    void OnAdjournRequest(const ThreeValues& request);
-    void OnAdjournReply(const FourValues& reply);
-    void OnResult(const FourValues& result);
+    void OnTakeBackRequest(const TakeBackRequest& request);
+    void OnTakeBackReply(const TakeBackReply& reply);
+    void OnDrawOffer(const DrawOffer& offer);
+    void OnAdjournRequest(const AdjournRequest& request);
+    void OnAdjournReply(const AdjournReply& reply);
+    void OnResult(const ResultRecord& result);
     void OnScore(const ScoreBlock& block);
-    void OnExitRequest(const PersonEvent& request);
+    void OnExitRequest(const ExitRequest& request);
     void OnQuit(const ServerMessage& message);
 
     template <MessageType Type> void Send(const BodyOf<Type>& record) {

@@ -10,8 +10,9 @@
 
 namespace tavlero {
 
-// Left undefined for a message that carries no record (601 from the server, 661, 666, 3004, 3011).
+// Left undefined for a message that carries no record (661, 666, 3004, 3011).
 template <MessageType Type> struct MessageBody;
+
 
 template <class R> struct RecordBody {
     using Record = R;
@@ -19,41 +20,43 @@ template <class R> struct RecordBody {
     static auto Encode(const R& record) { return record.Encode(); }
 };
 
-template <> struct MessageBody<MSG_RESET_ACK> : RecordBody<SeatPair> {};
+// The server's 601 carries six bytes nobody reads.
+template <> struct MessageBody<MSG_TABLE_RESET> : RecordBody<TableReset> {};
+template <> struct MessageBody<MSG_RESET_ACK> : RecordBody<ResetAck> {};
 template <> struct MessageBody<MSG_GAME_SETTINGS> : RecordBody<GameSettings> {};
-template <> struct MessageBody<MSG_SWAP_REQUEST> : RecordBody<SeatPair> {};
-template <> struct MessageBody<MSG_SWAP_REPLY> : RecordBody<ThreeValues> {};
+template <> struct MessageBody<MSG_SWAP_REQUEST> : RecordBody<SwapRequest> {};
+template <> struct MessageBody<MSG_SWAP_REPLY> : RecordBody<SwapReply> {};
 template <> struct MessageBody<MSG_RESUME_REQUEST> : RecordBody<ResumeRequest> {};
-template <> struct MessageBody<MSG_RESUME_REPLY> : RecordBody<SeatPair> {};
-template <> struct MessageBody<MSG_START> : RecordBody<SeatPair> {};
-template <> struct MessageBody<MSG_GAME_BEGIN> : RecordBody<SeatPair> {};
+template <> struct MessageBody<MSG_RESUME_REPLY> : RecordBody<ResumeReply> {};
+template <> struct MessageBody<MSG_START> : RecordBody<StartRequest> {};
+template <> struct MessageBody<MSG_GAME_BEGIN> : RecordBody<GameBegin> {};
 template <> struct MessageBody<MSG_MOVE> : RecordBody<MoveWireRecord> {};
-template <> struct MessageBody<MSG_TAKEBACK_REQUEST> : RecordBody<ThreeValues> {};
-template <> struct MessageBody<MSG_TAKEBACK_REPLY> : RecordBody<FourValues> {};
-template <> struct MessageBody<MSG_DRAW_OFFER> : RecordBody<ThreeValues> {};
-template <> struct MessageBody<MSG_DRAW_REPLY> : RecordBody<ThreeValues> {};
-template <> struct MessageBody<MSG_ADJOURN_REQUEST> : RecordBody<ThreeValues> {};
-template <> struct MessageBody<MSG_ADJOURN_REPLY> : RecordBody<FourValues> {};
-template <> struct MessageBody<MSG_GAME_RESULT> : RecordBody<FourValues> {};
+template <> struct MessageBody<MSG_TAKEBACK_REQUEST> : RecordBody<TakeBackRequest> {};
+template <> struct MessageBody<MSG_TAKEBACK_REPLY> : RecordBody<TakeBackReply> {};
+template <> struct MessageBody<MSG_DRAW_OFFER> : RecordBody<DrawOffer> {};
+template <> struct MessageBody<MSG_DRAW_REPLY> : RecordBody<DrawReply> {};
+template <> struct MessageBody<MSG_ADJOURN_REQUEST> : RecordBody<AdjournRequest> {};
+template <> struct MessageBody<MSG_ADJOURN_REPLY> : RecordBody<AdjournReply> {};
+template <> struct MessageBody<MSG_GAME_RESULT> : RecordBody<ResultRecord> {};
 template <> struct MessageBody<MSG_GAME_SCORE> : RecordBody<ScoreBlock> {};
 template <> struct MessageBody<MSG_RESTORE_IDLE> : RecordBody<RestoreSettings> {};
 template <> struct MessageBody<MSG_RESTORE_TABLE> : RecordBody<RestoreState> {};
 template <> struct MessageBody<MSG_LOGIN> : RecordBody<LoginRecord> {};
-template <> struct MessageBody<MSG_PERSON_ENTERED> : RecordBody<PersonEvent> {};
+template <> struct MessageBody<MSG_PERSON_ENTERED> : RecordBody<PersonEntered> {};
 template <> struct MessageBody<MSG_CONNECT_RESULT> : RecordBody<ConnectResult> {};
 template <> struct MessageBody<MSG_QUIT_EARLY> : RecordBody<QuitEarlyRecord> {};
 template <> struct MessageBody<MSG_CHAT_EARLY> : RecordBody<ChatBody> {};
 template <> struct MessageBody<MSG_SEQUENCE_HANDSHAKE> : RecordBody<HandshakeRecord> {};
-template <> struct MessageBody<MSG_PERSON_DISCONNECTED> : RecordBody<PersonEvent> {};
+template <> struct MessageBody<MSG_PERSON_DISCONNECTED> : RecordBody<PersonDisconnected> {};
 template <> struct MessageBody<MSG_CHAT> : RecordBody<ChatBody> {};
-template <> struct MessageBody<MSG_QUIT> : RecordBody<PersonEvent> {};
+template <> struct MessageBody<MSG_QUIT> : RecordBody<QuitRecord> {};
 template <> struct MessageBody<MSG_LEAVE> : RecordBody<LeaveRecord> {};
-template <> struct MessageBody<MSG_EXIT_REQUEST> : RecordBody<PersonEvent> {};
+template <> struct MessageBody<MSG_EXIT_REQUEST> : RecordBody<ExitRequest> {};
 template <> struct MessageBody<MSG_EXIT_REPLY> : RecordBody<ExitAnswer> {};
 template <> struct MessageBody<MSG_EXIT_REFUSED> : RecordBody<RefusalRecord> {};
 template <> struct MessageBody<MSG_MAGIC_ACTION> : RecordBody<MagicActionRecord> {};
 template <> struct MessageBody<MSG_MAGIC_ACTION_FAILED> : RecordBody<MagicActionFailure> {};
-template <> struct MessageBody<MSG_PLAYTIME_NOTICE> : RecordBody<SeatPair> {};
+template <> struct MessageBody<MSG_PLAYTIME_NOTICE> : RecordBody<PlaytimeNotice> {};
 template <> struct MessageBody<MSG_PERSON_INFO> : RecordBody<PersonWireRecord> {};
 
 template <> struct MessageBody<MSG_RESTORE_MOVES> {

@@ -9,12 +9,12 @@
 #include "protocol/action_records.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/small_records.h"
 
 #include <array>
 #include <cstddef>
@@ -128,36 +128,36 @@ constexpr MessageInfo Quietly(MessageInfo info) {
 
 constexpr std::array kCatalogue{
     // The server's 601 carries six bytes of zeros that nobody reads.
-    Row(MSG_TABLE_RESET, "MSG_TABLE_RESET", D::kToClient, S::kUnread, ThreeValues::kSize),
+    Row(MSG_TABLE_RESET, "MSG_TABLE_RESET", D::kToClient, S::kUnread, TableReset::kSize),
     // Outside a reset a 602 is a restored client's answer to 661: nothing to pass on.
-    Quietly(Row(MSG_RESET_ACK, "MSG_RESET_ACK", D::kRelayed, S::kFixed, SeatPair::kSize, W::kPlayer,
+    Quietly(Row(MSG_RESET_ACK, "MSG_RESET_ACK", D::kRelayed, S::kFixed, ResetAck::kSize, W::kPlayer,
                 P::kResetting)),
     Row(MSG_GAME_SETTINGS, "MSG_GAME_SETTINGS", D::kToClient, S::kFixed, GameSettings::kSize),
-    Row(MSG_SWAP_REQUEST, "MSG_SWAP_REQUEST", D::kRelayed, S::kFixed, SeatPair::kSize, W::kPlayer,
+    Row(MSG_SWAP_REQUEST, "MSG_SWAP_REQUEST", D::kRelayed, S::kFixed, SwapRequest::kSize, W::kPlayer,
         P::kBeforeStart),
-    Row(MSG_SWAP_REPLY, "MSG_SWAP_REPLY", D::kRelayed, S::kFixed, ThreeValues::kSize, W::kPlayer,
+    Row(MSG_SWAP_REPLY, "MSG_SWAP_REPLY", D::kRelayed, S::kFixed, SwapReply::kSize, W::kPlayer,
         P::kBeforeStart),
     Row(MSG_RESUME_REQUEST, "MSG_RESUME_REQUEST", D::kRelayed, S::kVariable, ResumeHeader::kSize, W::kPlayer,
         P::kBetweenGames),
-    Row(MSG_RESUME_REPLY, "MSG_RESUME_REPLY", D::kRelayed, S::kFixed, SeatPair::kSize, W::kPlayer,
+    Row(MSG_RESUME_REPLY, "MSG_RESUME_REPLY", D::kRelayed, S::kFixed, ResumeReply::kSize, W::kPlayer,
         P::kBetweenGames),
-    Row(MSG_START, "MSG_START", D::kRelayed, S::kFixed, SeatPair::kSize, W::kPlayer, P::kBeforeStart),
-    Row(MSG_GAME_BEGIN, "MSG_GAME_BEGIN", D::kToClient, S::kFixed, SeatPair::kSize),
+    Row(MSG_START, "MSG_START", D::kRelayed, S::kFixed, StartRequest::kSize, W::kPlayer, P::kBeforeStart),
+    Row(MSG_GAME_BEGIN, "MSG_GAME_BEGIN", D::kToClient, S::kFixed, GameBegin::kSize),
     Row(MSG_MOVE, "MSG_MOVE", D::kRelayed, S::kFixed, MoveWireRecord::kSize, W::kPlayer, P::kPlaying),
-    Row(MSG_TAKEBACK_REQUEST, "MSG_TAKEBACK_REQUEST", D::kRelayed, S::kFixed, ThreeValues::kSize,
+    Row(MSG_TAKEBACK_REQUEST, "MSG_TAKEBACK_REQUEST", D::kRelayed, S::kFixed, TakeBackRequest::kSize,
         W::kPlayer, P::kPlaying),
-    Row(MSG_TAKEBACK_REPLY, "MSG_TAKEBACK_REPLY", D::kRelayed, S::kFixed, FourValues::kSize, W::kPlayer,
+    Row(MSG_TAKEBACK_REPLY, "MSG_TAKEBACK_REPLY", D::kRelayed, S::kFixed, TakeBackReply::kSize, W::kPlayer,
         P::kPlaying),
-    Row(MSG_DRAW_OFFER, "MSG_DRAW_OFFER", D::kRelayed, S::kFixed, ThreeValues::kSize, W::kPlayer,
+    Row(MSG_DRAW_OFFER, "MSG_DRAW_OFFER", D::kRelayed, S::kFixed, DrawOffer::kSize, W::kPlayer,
         P::kPlaying),
-    Row(MSG_DRAW_REPLY, "MSG_DRAW_REPLY", D::kRelayed, S::kFixed, ThreeValues::kSize, W::kPlayer,
+    Row(MSG_DRAW_REPLY, "MSG_DRAW_REPLY", D::kRelayed, S::kFixed, DrawReply::kSize, W::kPlayer,
         P::kPlaying),
-    Row(MSG_ADJOURN_REQUEST, "MSG_ADJOURN_REQUEST", D::kRelayed, S::kFixed, ThreeValues::kSize, W::kPlayer,
+    Row(MSG_ADJOURN_REQUEST, "MSG_ADJOURN_REQUEST", D::kRelayed, S::kFixed, AdjournRequest::kSize, W::kPlayer,
         P::kPlaying),
-    Row(MSG_ADJOURN_REPLY, "MSG_ADJOURN_REPLY", D::kRelayed, S::kFixed, FourValues::kSize, W::kPlayer,
+    Row(MSG_ADJOURN_REPLY, "MSG_ADJOURN_REPLY", D::kRelayed, S::kFixed, AdjournReply::kSize, W::kPlayer,
         P::kPlaying),
     // Both clients report a side that cannot move: the second report comes after the first ended the game.
-    Quietly(Row(MSG_GAME_RESULT, "MSG_GAME_RESULT", D::kRelayed, S::kFixed, FourValues::kSize, W::kPlayer,
+    Quietly(Row(MSG_GAME_RESULT, "MSG_GAME_RESULT", D::kRelayed, S::kFixed, ResultRecord::kSize, W::kPlayer,
                 P::kPlaying)),
     Row(MSG_GAME_SCORE, "MSG_GAME_SCORE", D::kToClient, S::kFixed, ScoreBlock::kSize),
     ReadAs(Row(MSG_RESTORE_BEGIN, "MSG_RESTORE_BEGIN", D::kToClient, S::kUnread, 40), R::kFixed),
@@ -169,7 +169,7 @@ constexpr std::array kCatalogue{
     Entries(Row(MSG_RESTORE_MOVES, "MSG_RESTORE_MOVES", D::kInternal, S::kEntries, MoveWireRecord::kSize), 1,
             0),
     Row(MSG_LOGIN, "MSG_LOGIN", D::kToServer, S::kFixed, LoginRecord::kSize, W::kLogin),
-    Row(MSG_PERSON_ENTERED, "MSG_PERSON_ENTERED", D::kToClient, S::kFixed, PersonEvent::kSize),
+    Row(MSG_PERSON_ENTERED, "MSG_PERSON_ENTERED", D::kToClient, S::kFixed, PersonEntered::kSize),
     Row(MSG_CONNECT_RESULT, "MSG_CONNECT_RESULT", D::kToClient, S::kFixed, ConnectResult::kSize),
     Row(MSG_LOGGED_IN_ELSEWHERE, "MSG_LOGGED_IN_ELSEWHERE", D::kToClient, S::kUnread, 0),
     Row(MSG_QUIT_EARLY, "MSG_QUIT_EARLY", D::kToServer, S::kFixed, QuitEarlyRecord::kSize, W::kAnyone),
@@ -179,11 +179,11 @@ constexpr std::array kCatalogue{
                HandshakeRecord::kSize),
            R::kFixed),
     Row(MSG_KEEPALIVE, "MSG_KEEPALIVE", D::kToServer, S::kEmpty, 0, W::kAnyone),
-    Row(MSG_PERSON_DISCONNECTED, "MSG_PERSON_DISCONNECTED", D::kToClient, S::kFixed, PersonEvent::kSize),
+    Row(MSG_PERSON_DISCONNECTED, "MSG_PERSON_DISCONNECTED", D::kToClient, S::kFixed, PersonDisconnected::kSize),
     Row(MSG_CHAT, "MSG_CHAT", D::kRelayed, S::kVariable, ChatBody::kFixedSize + 1, W::kAnyone),
-    Row(MSG_QUIT, "MSG_QUIT", D::kEachWay, S::kFixed, PersonEvent::kSize, W::kAnyone),
+    Row(MSG_QUIT, "MSG_QUIT", D::kEachWay, S::kFixed, QuitRecord::kSize, W::kAnyone),
     Row(MSG_LEAVE, "MSG_LEAVE", D::kEachWay, S::kFixed, LeaveRecord::kSize, W::kWatcher),
-    Row(MSG_EXIT_REQUEST, "MSG_EXIT_REQUEST", D::kRelayed, S::kFixed, PersonEvent::kSize, W::kPlayer,
+    Row(MSG_EXIT_REQUEST, "MSG_EXIT_REQUEST", D::kRelayed, S::kFixed, ExitRequest::kSize, W::kPlayer,
         P::kPlaying),
     Row(MSG_EXIT_REPLY, "MSG_EXIT_REPLY", D::kToServer, S::kFixed, ExitAnswer::kSize, W::kPlayer,
         P::kPlaying),
@@ -191,7 +191,7 @@ constexpr std::array kCatalogue{
     Row(MSG_MAGIC_ACTION, "MSG_MAGIC_ACTION", D::kRelayed, S::kFixed, MagicActionRecord::kSize, W::kAnyone),
     Row(MSG_MAGIC_ACTION_FAILED, "MSG_MAGIC_ACTION_FAILED", D::kToClient, S::kFixed,
         MagicActionFailure::kSize),
-    Row(MSG_PLAYTIME_NOTICE, "MSG_PLAYTIME_NOTICE", D::kToClient, S::kFixed, SeatPair::kSize),
+    Row(MSG_PLAYTIME_NOTICE, "MSG_PLAYTIME_NOTICE", D::kToClient, S::kFixed, PlaytimeNotice::kSize),
     Entries(Row(MSG_PERSON_LIST, "MSG_PERSON_LIST", D::kToClient, S::kEntries, PersonWireRecord::kSize), 1,
             0),
     Row(MSG_PERSON_INFO, "MSG_PERSON_INFO", D::kToClient, S::kFixed, PersonWireRecord::kSize),

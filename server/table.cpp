@@ -177,7 +177,7 @@ void Table::Admit(Connection& connection) {
     }
     connection.table = this;
 
-    const PersonEvent arrived{user.id, 0,
+    const PersonEntered arrived{user.id, 0,
                               static_cast<std::int16_t>(connection.player ? connection.seat + 1 : 0)};
     Send<MSG_PERSON_ENTERED>(arrived);
     SendTo(connection, MSG_PERSON_LIST, PersonList());
@@ -221,7 +221,7 @@ void Table::ConnectionLost(Connection& connection) {
     }
     seat.connection = nullptr;
     seat.droppedAt = m_host.Clock().NowMs();
-    Send<MSG_PERSON_DISCONNECTED>(PersonEvent{connection.user->id, 0, 0});
+    Send<MSG_PERSON_DISCONNECTED>(PersonDisconnected{connection.user->id, 0, 0});
     Log(QStringLiteral("user %1 dropped; seat %2 kept for %3 s")
             .arg(connection.user->id)
             .arg(connection.seat)
@@ -251,7 +251,7 @@ void Table::EndTable(std::uint32_t userId, std::int16_t reason, Connection* quit
     }
     m_ended = true;
     const auto people = Everybody();
-    const auto bytes = m_host.Frame(MSG_QUIT, PersonEvent{userId, 0, reason}.Encode());
+    const auto bytes = m_host.Frame(MSG_QUIT, EncodeBody<MSG_QUIT>(QuitRecord{userId, 0, reason}));
     for (Connection* c : people) {
         if (c != quitter) {
             c->Send(bytes);
@@ -318,8 +318,7 @@ void Table::StartNewGameIfReady() {
     m_firstMoveSeat = m_settings.firstMoveSeat;
     ClearNegotiations();
     m_phase = Phase::kReset;
-    // Six bytes of zeros that nobody reads.
-    SendToAll(MSG_TABLE_RESET, ThreeValues{}.Encode());
+    Send<MSG_TABLE_RESET>(TableReset{});
 }
 
 void Table::BeginGame() {
@@ -327,7 +326,7 @@ void Table::BeginGame() {
     m_phase = Phase::kPlaying;
     m_turnStartMs = m_host.Clock().NowMs();
     ClearNegotiations();
-    Send<MSG_GAME_BEGIN>(SeatPair{m_firstMoveSeat, 0});
+    Send<MSG_GAME_BEGIN>(GameBegin{m_firstMoveSeat, 0});
     Log(QStringLiteral("game started: user %1 in seat 0, user %2 in seat 1, seat %3 moves first")
             .arg(m_seats[0].user->id)
             .arg(m_seats[1].user->id)
@@ -370,10 +369,10 @@ void Table::SendRestore(Connection& connection) {
     SendTo(connection, MSG_RESTORE_END, {});
 }
 
-std::optional<Table::Outcome> Table::JudgeClaim(std::int16_t senderSeat, const FourValues& claim) const {
-    const std::int16_t kind = claim.value1;
-    const std::int16_t seat = claim.value2;
-    const std::int16_t reasonCode = claim.value3;
+std::optional<Table::Outcome> Table::JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const {
+    const std::int16_t kind = claim.kind;
+    const std::int16_t seat = claim.seat;
+    const std::int16_t reasonCode = claim.reason;
     if (kind == kResultKindWin && (seat == 0 || seat == 1)) {
         if (seat != senderSeat) {
             return Outcome{false, seat, reasonCode}; // a player may always give the game up

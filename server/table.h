@@ -105,31 +105,30 @@ private:
     static std::int16_t OtherSeat(const Connection& from);
 
     using Payload = std::span<const std::uint8_t>;
-    void OnResetAck(Connection& from, const SeatPair& ack, Payload payload);
-    void OnSwapRequest(Connection& from, const SeatPair& request, Payload payload);
-    void OnSwapReply(Connection& from, const ThreeValues& reply, Payload payload);
-    void OnStart(Connection& from, const SeatPair& start, Payload payload);
+    void OnResetAck(Connection& from, const ResetAck& ack, Payload payload);
+    void OnSwapRequest(Connection& from, const SwapRequest& request, Payload payload);
+    void OnSwapReply(Connection& from, const SwapReply& reply, Payload payload);
+    void OnStart(Connection& from, const StartRequest& start, Payload payload);
     void OnResumeRequest(Connection& from, const ResumeRequest& request, Payload payload);
-    void OnResumeReply(Connection& from, const SeatPair& reply, Payload payload);
+    void OnResumeReply(Connection& from, const ResumeReply& reply, Payload payload);
     void OnMove(Connection& from, const MoveWireRecord& record, Payload payload);
-    void OnResult(Connection& from, const FourValues& claim, Payload payload);
+    void OnResult(Connection& from, const ResultRecord& claim, Payload payload);
     // A request about the running game (take-back, draw, adjournment) from the sender's own seat: false
     // when it is refused, else relayed to everybody, to be kept until it is answered.
-    bool RelayOwnRequest(const Connection& from, MessageType type, const ThreeValues& request,
-                         Payload payload);
-    void OnTakeBackRequest(Connection& from, const ThreeValues& request, Payload payload);
-    void OnTakeBackReply(Connection& from, const FourValues& reply, Payload payload);
-    void OnDrawOffer(Connection& from, const ThreeValues& offer, Payload payload);
-    void OnDrawReply(Connection& from, const ThreeValues& reply, Payload payload);
-    void OnAdjournRequest(Connection& from, const ThreeValues& request, Payload payload);
-    void OnAdjournReply(Connection& from, const FourValues& reply, Payload payload);
+    bool RelayOwnRequest(const Connection& from, MessageType type, std::int16_t seat, Payload payload);
+    void OnTakeBackRequest(Connection& from, const TakeBackRequest& request, Payload payload);
+    void OnTakeBackReply(Connection& from, const TakeBackReply& reply, Payload payload);
+    void OnDrawOffer(Connection& from, const DrawOffer& offer, Payload payload);
+    void OnDrawReply(Connection& from, const DrawReply& reply, Payload payload);
+    void OnAdjournRequest(Connection& from, const AdjournRequest& request, Payload payload);
+    void OnAdjournReply(Connection& from, const AdjournReply& reply, Payload payload);
     void OnChat(Connection& from, const ChatBody& chat, Payload payload);
     void OnChatEarly(Connection& from, const ChatBody& chat, Payload payload);
     void RelayChat(const Connection& from, MessageType type, const ChatBody& chat, Payload payload);
     void OnMagicAction(Connection& from, const MagicActionRecord& action, Payload payload);
-    void OnExitRequest(Connection& from, const PersonEvent& request, Payload payload);
+    void OnExitRequest(Connection& from, const ExitRequest& request, Payload payload);
     void OnExitReply(Connection& from, const ExitAnswer& answer, Payload payload);
-    void OnQuit(Connection& from, const PersonEvent& quit, Payload payload);
+    void OnQuit(Connection& from, const QuitRecord& quit, Payload payload);
     void OnQuitEarly(Connection& from, const QuitEarlyRecord& quit, Payload payload);
     void Quit(Connection& from);
     void OnLeave(Connection& from, const LeaveRecord& leave, Payload payload);
@@ -138,7 +137,7 @@ private:
     void StartNewGameIfReady();
     void BeginGame();
     void SendRestore(Connection& connection);
-    std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const FourValues& claim) const;
+    std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const;
     void FinishGame(const Outcome& outcome);
     void ClearNegotiations();
     std::int16_t SideOfSeat(std::int16_t seat) const { return seat == m_firstMoveSeat ? 0 : 1; }
@@ -169,9 +168,9 @@ private:
 
     // Requests waiting for the other player's answer.
     std::optional<std::int16_t> m_swapFrom;
-    std::optional<ThreeValues> m_takeBack;
+    std::optional<TakeBackRequest> m_takeBack;
     std::optional<std::int16_t> m_drawFrom;
-    std::optional<ThreeValues> m_adjourn;
+    std::optional<AdjournRequest> m_adjourn;
     std::optional<ResumeRequest> m_resume;
     std::optional<std::int16_t> m_exitFrom;
 };

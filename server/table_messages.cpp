@@ -134,7 +134,7 @@ void Table::Handle(Connection& from, const ClientMessage& message) {
 
 // ---- starting a game -----------------------------------------------------------------------------
 
-void Table::OnResetAck(Connection& from, const SeatPair& ack, std::span<const std::uint8_t> payload) {
+void Table::OnResetAck(Connection& from, const ResetAck& ack, std::span<const std::uint8_t> payload) {
     if (ack.seat != from.seat) {
         Refuse(from, MSG_RESET_ACK, "not his seat");
         return;
@@ -154,8 +154,8 @@ void Table::OnResetAck(Connection& from, const SeatPair& ack, std::span<const st
     }
 }
 
-void Table::OnSwapRequest(Connection& from, const SeatPair& request, std::span<const std::uint8_t> payload) {
-    if (request.seat != from.seat || request.value1 != OtherSeat(from)) {
+void Table::OnSwapRequest(Connection& from, const SwapRequest& request, std::span<const std::uint8_t> payload) {
+    if (request.requester != from.seat || request.nextSeat != OtherSeat(from)) {
         Refuse(from, MSG_SWAP_REQUEST, "not his seat");
         return;
     }
@@ -163,24 +163,24 @@ void Table::OnSwapRequest(Connection& from, const SeatPair& request, std::span<c
     m_swapFrom = from.seat;
 }
 
-void Table::OnSwapReply(Connection& from, const ThreeValues& reply, std::span<const std::uint8_t> payload) {
-    if (reply.seat != from.seat) {
+void Table::OnSwapReply(Connection& from, const SwapReply& reply, std::span<const std::uint8_t> payload) {
+    if (reply.answerer != from.seat) {
         Refuse(from, MSG_SWAP_REPLY, "not his seat");
     } else if (m_swapFrom != OtherSeat(from)) {
         Refuse(from, MSG_SWAP_REPLY, "no swap was asked of him");
-    } else if (reply.value1 == 1 && reply.value2 != 1 - m_firstMoveSeat) {
+    } else if (reply.agree == 1 && reply.firstSeat != 1 - m_firstMoveSeat) {
         Refuse(from, MSG_SWAP_REPLY, "the new first mover is not the other seat");
     } else {
         SendToAll(MSG_SWAP_REPLY, payload);
-        if (reply.value1 == 1) {
-            m_firstMoveSeat = reply.value2;
+        if (reply.agree == 1) {
+            m_firstMoveSeat = reply.firstSeat;
             Log(QStringLiteral("colours swapped: seat %1 moves first").arg(m_firstMoveSeat));
         }
         m_swapFrom.reset();
     }
 }
 
-void Table::OnStart(Connection& from, const SeatPair& start, std::span<const std::uint8_t> payload) {
+void Table::OnStart(Connection& from, const StartRequest& start, std::span<const std::uint8_t> payload) {
     if (start.seat != from.seat) {
         Refuse(from, MSG_START, "not his seat");
         return;
@@ -217,8 +217,8 @@ void Table::OnResumeRequest(Connection& from, const ResumeRequest& request,
     m_resume = request;
 }
 
-void Table::OnResumeReply(Connection& from, const SeatPair& reply, std::span<const std::uint8_t> payload) {
-    if (reply.seat != from.seat) {
+void Table::OnResumeReply(Connection& from, const ResumeReply& reply, std::span<const std::uint8_t> payload) {
+    if (reply.answerer != from.seat) {
         Refuse(from, MSG_RESUME_REPLY, "not his seat");
         return;
     }
@@ -227,7 +227,7 @@ void Table::OnResumeReply(Connection& from, const SeatPair& reply, std::span<con
         return;
     }
     SendToAll(MSG_RESUME_REPLY, payload);
-    if (reply.value1 == 1) {
+    if (reply.agree == 1) {
         const auto& h = m_resume->header;
         const std::size_t first = h.side[0] == h.firstMoveSide ? 0 : 1;
         m_firstMoveSeat = SeatOfUser(h.userId[first]);
@@ -262,12 +262,12 @@ void Table::OnMove(Connection& from, const MoveWireRecord& record, std::span<con
     m_host.MoveRelayed();
     m_turnStartMs = m_host.Clock().NowMs();
     if (const auto draw = m_game.ServerDraw()) {
-        Send<MSG_GAME_RESULT>(FourValues{from.seat, kResultKindDraw, from.seat, *draw});
+        Send<MSG_GAME_RESULT>(ResultRecord{from.seat, kResultKindDraw, from.seat, *draw});
         FinishGame(Outcome{true, from.seat, *draw});
     }
 }
 
-void Table::OnResult(Connection& from, const FourValues& claim, std::span<const std::uint8_t> payload) {
+void Table::OnResult(Connection& from, const ResultRecord& claim, std::span<const std::uint8_t> payload) {
     const auto outcome = JudgeClaim(from.seat, claim);
     if (!outcome) {
         Refuse(from, MSG_GAME_RESULT, "the position does not bear the claim out");
@@ -277,9 +277,9 @@ void Table::OnResult(Connection& from, const FourValues& claim, std::span<const 
     FinishGame(*outcome);
 }
 
-bool Table::RelayOwnRequest(const Connection& from, MessageType type, const ThreeValues& request,
+bool Table::RelayOwnRequest(const Connection& from, MessageType type, std::int16_t seat,
                             std::span<const std::uint8_t> payload) {
-    if (request.seat != from.seat) {
+    if (seat != from.seat) {
         Refuse(from, type, "not his seat");
         return false;
     }
@@ -287,38 +287,38 @@ bool Table::RelayOwnRequest(const Connection& from, MessageType type, const Thre
     return true;
 }
 
-void Table::OnTakeBackRequest(Connection& from, const ThreeValues& request,
+void Table::OnTakeBackRequest(Connection& from, const TakeBackRequest& request,
                               std::span<const std::uint8_t> payload) {
-    if (RelayOwnRequest(from, MSG_TAKEBACK_REQUEST, request, payload)) {
+    if (RelayOwnRequest(from, MSG_TAKEBACK_REQUEST, request.requester, payload)) {
         m_takeBack = request;
     }
 }
 
-void Table::OnTakeBackReply(Connection& from, const FourValues& reply, std::span<const std::uint8_t> payload) {
-    if (reply.seat != OtherSeat(from)) {
+void Table::OnTakeBackReply(Connection& from, const TakeBackReply& reply, std::span<const std::uint8_t> payload) {
+    if (reply.requester != OtherSeat(from)) {
         Refuse(from, MSG_TAKEBACK_REPLY, "not an answer to the other seat");
         return;
     }
-    if (!m_takeBack || *m_takeBack != ThreeValues{reply.seat, reply.value1, reply.value2}) {
+    if (!m_takeBack || *m_takeBack != TakeBackRequest{reply.requester, reply.count, reply.third}) {
         Refuse(from, MSG_TAKEBACK_REPLY, "no such take-back was asked");
         return;
     }
     SendToAll(MSG_TAKEBACK_REPLY, payload);
-    if (reply.value3 == 1 && m_game.TakeBack()) {
+    if (reply.agree == 1 && m_game.TakeBack()) {
         m_turnStartMs = m_host.Clock().NowMs();
         Log(QStringLiteral("a move of each side taken back"));
     }
     m_takeBack.reset();
 }
 
-void Table::OnDrawOffer(Connection& from, const ThreeValues& offer, std::span<const std::uint8_t> payload) {
-    if (RelayOwnRequest(from, MSG_DRAW_OFFER, offer, payload)) {
+void Table::OnDrawOffer(Connection& from, const DrawOffer& offer, std::span<const std::uint8_t> payload) {
+    if (RelayOwnRequest(from, MSG_DRAW_OFFER, offer.offerer, payload)) {
         m_drawFrom = from.seat;
     }
 }
 
-void Table::OnDrawReply(Connection& from, const ThreeValues& reply, std::span<const std::uint8_t> payload) {
-    if (reply.seat != from.seat) {
+void Table::OnDrawReply(Connection& from, const DrawReply& reply, std::span<const std::uint8_t> payload) {
+    if (reply.answerer != from.seat) {
         Refuse(from, MSG_DRAW_REPLY, "not his seat");
         return;
     }
@@ -328,32 +328,32 @@ void Table::OnDrawReply(Connection& from, const ThreeValues& reply, std::span<co
     }
     SendToAll(MSG_DRAW_REPLY, payload);
     m_drawFrom.reset();
-    if (reply.value2 == 1) {
+    if (reply.agree == 1) {
         // An agreed draw ends with the scores alone: there is no result to announce.
         FinishGame(Outcome{true, from.seat, 0});
     }
 }
 
-void Table::OnAdjournRequest(Connection& from, const ThreeValues& request,
+void Table::OnAdjournRequest(Connection& from, const AdjournRequest& request,
                              std::span<const std::uint8_t> payload) {
-    if (RelayOwnRequest(from, MSG_ADJOURN_REQUEST, request, payload)) {
+    if (RelayOwnRequest(from, MSG_ADJOURN_REQUEST, request.requester, payload)) {
         m_adjourn = request;
     }
 }
 
-void Table::OnAdjournReply(Connection& from, const FourValues& reply, std::span<const std::uint8_t> payload) {
-    if (reply.seat != from.seat) {
+void Table::OnAdjournReply(Connection& from, const AdjournReply& reply, std::span<const std::uint8_t> payload) {
+    if (reply.answerer != from.seat) {
         Refuse(from, MSG_ADJOURN_REPLY, "not his seat");
         return;
     }
-    if (!m_adjourn || m_adjourn->seat != OtherSeat(from)) {
+    if (!m_adjourn || m_adjourn->requester != OtherSeat(from)) {
         Refuse(from, MSG_ADJOURN_REPLY, "no adjournment was asked of him");
         return;
     }
-    const bool leave = m_adjourn->value2 == 1;
+    const bool leave = m_adjourn->leave == 1;
     SendToAll(MSG_ADJOURN_REPLY, payload);
     m_adjourn.reset();
-    if (reply.value2 == 1) {
+    if (reply.agree == 1) {
         Log(QStringLiteral("game adjourned after %1 moves").arg(m_game.MoveCount()));
         m_phase = Phase::kIdle;
         ClearNegotiations();
@@ -393,9 +393,9 @@ void Table::OnMagicAction(Connection& from, const MagicActionRecord& action,
     const std::int64_t now = m_host.Clock().NowMs();
     if (from.lastMagicMs && now - *from.lastMagicMs < m_limits.magicIntervalMs) {
         MagicActionFailure failure;
-        failure.value4 = static_cast<std::int32_t>(userId);
-        failure.value8 = action.typeIndex;
-        failure.value12 = action.actionId;
+        failure.senderId = static_cast<std::int32_t>(userId);
+        failure.typeIndex = action.typeIndex;
+        failure.actionId = action.actionId;
         failure.reason = kMagicTooFrequent;
         SendTo(from, MSG_MAGIC_ACTION_FAILED, EncodeBody<MSG_MAGIC_ACTION_FAILED>(failure));
         return;
@@ -406,8 +406,8 @@ void Table::OnMagicAction(Connection& from, const MagicActionRecord& action,
 
 // ---- leaving -------------------------------------------------------------------------------------
 
-void Table::OnExitRequest(Connection& from, const PersonEvent& request, std::span<const std::uint8_t> payload) {
-    if (request.userId != from.user->id || request.value1 != from.seat) {
+void Table::OnExitRequest(Connection& from, const ExitRequest& request, std::span<const std::uint8_t> payload) {
+    if (request.userId != from.user->id || request.seat != from.seat) {
         Refuse(from, MSG_EXIT_REQUEST, "not his own request");
         return;
     }
@@ -437,7 +437,7 @@ void Table::OnExitReply(Connection& from, const ExitAnswer& answer, std::span<co
     }
 }
 
-void Table::OnQuit(Connection& from, const PersonEvent&, std::span<const std::uint8_t>) {
+void Table::OnQuit(Connection& from, const QuitRecord&, std::span<const std::uint8_t>) {
     // 3026 carries no user id: the connection says who quits.
     Quit(from);
 }

@@ -2,7 +2,7 @@
 
 #include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
-#include "protocol/small_records.h"
+#include "protocol/game_messages.h"
 
 #include <utility>
 
@@ -83,9 +83,9 @@ void ConnectionHarness::OpponentReads() {
                     m_opponentState.TakeHandshake(*h);
                 }
             } else if (message->type == MSG_TABLE_RESET) {
-                OpponentSend(MSG_RESET_ACK, SeatPair{1, 1}.Encode());
+                OpponentSend(MSG_RESET_ACK, ResetAck{1, 1}.Encode());
             } else if (message->type == MSG_GAME_SETTINGS) {
-                OpponentSend(MSG_START, SeatPair{1, 1}.Encode());
+                OpponentSend(MSG_START, StartRequest{1, 1}.Encode());
             }
         }
     }

@@ -9,7 +9,7 @@
 #include "protocol/game_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/small_records.h"
+#include "protocol/game_messages.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -81,8 +81,8 @@ MoveWireRecord Move(int from, int to, std::int16_t side, std::int16_t number) {
 
 void Started(SeedClient& c) {
     c.Login();
-    c.SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
-    c.SendRecord(MSG_START, SeatPair{0, 1});
+    c.SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+    c.SendRecord(MSG_START, StartRequest{0, 1});
 }
 
 } // namespace
@@ -104,21 +104,21 @@ int main(int argc, char** argv) {
              chat.senderId = kFuzzedUser;
              chat.text = "hello";
              c.Send(MSG_CHAT, chat.Encode());
-             c.SendRecord(MSG_TAKEBACK_REQUEST, ThreeValues{0, 1, 1});
-             c.SendRecord(MSG_DRAW_OFFER, ThreeValues{0, 1, 0});
+             c.SendRecord(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 1, 1});
+             c.SendRecord(MSG_DRAW_OFFER, DrawOffer{0, 1, 0});
              MagicActionRecord action;
              action.senderId = kFuzzedUser;
              c.SendRecord(MSG_MAGIC_ACTION, action);
              c.SendRecord(MSG_MAGIC_ACTION, action);
              c.Send(MSG_KEEPALIVE, {});
-             c.SendRecord(MSG_GAME_RESULT, FourValues{0, 1, 1, 8});
+             c.SendRecord(MSG_GAME_RESULT, ResultRecord{0, 1, 1, 8});
          }},
         {"swap-and-illegal-move",
          [](SeedClient& c) {
              c.Login();
-             c.SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
-             c.SendRecord(MSG_SWAP_REQUEST, SeatPair{0, 1});
-             c.SendRecord(MSG_START, SeatPair{0, 1});
+             c.SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+             c.SendRecord(MSG_SWAP_REQUEST, SwapRequest{0, 1});
+             c.SendRecord(MSG_START, StartRequest{0, 1});
              c.SendRecord(MSG_MOVE, Move(31, 22, 0, 1));
              c.SendRecord(MSG_MOVE, Move(32, 28, 1, 1));
          }},
@@ -131,20 +131,20 @@ int main(int argc, char** argv) {
         {"exit-and-quit",
          [](SeedClient& c) {
              Started(c);
-             c.SendRecord(MSG_EXIT_REQUEST, PersonEvent{kFuzzedUser, 0, 1});
-             c.SendRecord(MSG_ADJOURN_REQUEST, ThreeValues{0, 1, 1});
-             c.SendRecord(MSG_QUIT, PersonEvent{0, 0, 1});
+             c.SendRecord(MSG_EXIT_REQUEST, ExitRequest{kFuzzedUser, 0, 1});
+             c.SendRecord(MSG_ADJOURN_REQUEST, AdjournRequest{0, 1, 1});
+             c.SendRecord(MSG_QUIT, QuitRecord{0, 0, 1});
          }},
         {"resume",
          [](SeedClient& c) {
              c.Login();
-             c.SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
+             c.SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
              ResumeRequest resume;
              resume.header.userId = {kFuzzedUser, kOpponent};
              resume.header.side = {0, 1};
              resume.moves = {Move(32, 28, 0, 1).move, Move(19, 23, 1, 1).move};
              c.Send(MSG_RESUME_REQUEST, *resume.Encode());
-             c.SendRecord(MSG_RESUME_REPLY, SeatPair{0, 1});
+             c.SendRecord(MSG_RESUME_REPLY, ResumeReply{0, 1});
          }},
         {"watcher",
          [](SeedClient& c) {

@@ -82,12 +82,12 @@ TEST(ProtocolLog, DecodeOptionalLogsTheReasonOnceWhenTheCategoryIsOn) {
     const auto previous = qInstallMessageHandler(Capture);
     g_lines.clear();
     const std::vector<std::uint8_t> body(7, 0x41);
-    EXPECT_FALSE(DecodeOptional<ThreeValues>(body, MSG_SWAP_REPLY));
+    EXPECT_FALSE(DecodeOptional<SwapReply>(body, MSG_SWAP_REPLY));
     EXPECT_TRUE(g_lines.isEmpty()) << "quiet by default";
 
     QLoggingCategory::setFilterRules(QStringLiteral("tavlero.protocol.info=true"));
-    EXPECT_FALSE(DecodeOptional<ThreeValues>(body, MSG_SWAP_REPLY));
-    EXPECT_TRUE(DecodeOptional<ThreeValues>(std::vector<std::uint8_t>(6, 0), MSG_SWAP_REPLY));
+    EXPECT_FALSE(DecodeOptional<SwapReply>(body, MSG_SWAP_REPLY));
+    EXPECT_TRUE(DecodeOptional<SwapReply>(std::vector<std::uint8_t>(6, 0), MSG_SWAP_REPLY));
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
 

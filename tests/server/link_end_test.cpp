@@ -112,10 +112,10 @@ protected:
         carol->Login(0, 0);
         dave->Login(1, 1);
         for (LinkPeer* p : {alice.get(), bob.get()}) {
-            p->Write<MSG_RESET_ACK>(SeatPair{p == alice.get() ? std::int16_t{0} : std::int16_t{1}, 1});
+            p->Write<MSG_RESET_ACK>(ResetAck{p == alice.get() ? std::int16_t{0} : std::int16_t{1}, 1});
         }
         for (LinkPeer* p : {alice.get(), bob.get()}) {
-            p->Write<MSG_START>(SeatPair{p == alice.get() ? std::int16_t{0} : std::int16_t{1}, 1});
+            p->Write<MSG_START>(StartRequest{p == alice.get() ? std::int16_t{0} : std::int16_t{1}, 1});
         }
         ASSERT_EQ(m_core->FindTable(kTable)->GetPhase(), server::Table::Phase::kPlaying);
         for (LinkPeer* p : Everybody()) {
@@ -155,7 +155,7 @@ protected:
 
 TEST_F(LinkEndTest, EverybodyHangingUpDuringTheQuitBroadcastLeavesTheQuitterQuitting) {
     ArmEverybody();
-    alice->Write<MSG_QUIT>(PersonEvent{0, 0, 0});
+    alice->Write<MSG_QUIT>(QuitRecord{0, 0, 0});
 
     EXPECT_EQ(m_core->Stats().nestedCalls, 0u);
     for (LinkPeer* p : {bob.get(), carol.get(), dave.get()}) {
@@ -206,7 +206,7 @@ TEST_F(LinkEndTest, EverybodyHangingUpDuringARelayIsTakenAfterTheMove) {
 TEST_F(LinkEndTest, APlayerWhoQuitsIsNotKeptASeatWhenHisLinkEndsAtTheServersHangUp) {
     alice->EndInsideNextSend();
     bob->EndInsideNextSend();
-    alice->Write<MSG_QUIT>(PersonEvent{0, 0, 0});
+    alice->Write<MSG_QUIT>(QuitRecord{0, 0, 0});
     EXPECT_TRUE(alice->closedByServer);
     EXPECT_EQ(m_core->Stats().nestedCalls, 0u);
     EXPECT_EQ(LinesWith(QStringLiteral("dropped")), 0);
