@@ -200,8 +200,8 @@ std::span<const BotClient::Route> BotClient::Routes() {
 
 void BotClient::Handle(const ServerMessage& message) {
     const auto routes = Routes();
-    const auto route = std::find_if(routes.begin(), routes.end(),
-                                    [&](const Route& r) { return r.type == message.type; });
+    const auto route =
+        std::find_if(routes.begin(), routes.end(), [&](const Route& r) { return r.type == message.type; });
     // Chat, people coming and going, restores: nothing for a bot to do.
     if (route != routes.end()) {
         (this->*route->handle)(message);
@@ -266,7 +266,8 @@ void BotClient::OnGameSettings(const GameSettings& settings) {
 
 void BotClient::OnSwapRequest(const SwapRequest& request) {
     if (request.requester != m_seat) {
-        Send<MSG_SWAP_REPLY>(SwapReply{m_seat, m_options.policy.acceptSwaps ? std::int16_t{1} : std::int16_t{0},
+        Send<MSG_SWAP_REPLY>(SwapReply{m_seat,
+                                       m_options.policy.acceptSwaps ? std::int16_t{1} : std::int16_t{0},
                                        static_cast<std::int16_t>(1 - m_seatToMove)});
     }
 }
@@ -345,9 +346,9 @@ void BotClient::OnDrawOffer(const DrawOffer& offer) {
 
 void BotClient::OnAdjournRequest(const AdjournRequest& request) {
     if (request.requester != m_seat) {
-        Send<MSG_ADJOURN_REPLY>(AdjournReply{
-            m_seat, m_diagram.GetMoveNumber(),
-            m_options.policy.acceptAdjournments ? std::int16_t{1} : std::int16_t{0}, 0});
+        Send<MSG_ADJOURN_REPLY>(
+            AdjournReply{m_seat, m_diagram.GetMoveNumber(),
+                         m_options.policy.acceptAdjournments ? std::int16_t{1} : std::int16_t{0}, 0});
     }
 }
 

@@ -57,8 +57,9 @@ Result<ServerMessage> ClientBoundReader::Fail(ProtocolError error) {
     m_buffer.shrink_to_fit();
     const char* name = MessageTypeName(m_header.type);
     qCInfo(lcProtocol).noquote() << QStringLiteral("server stream lost at %1 (length %2): %3")
-                                        .arg(name != nullptr ? QString::fromLatin1(name)
-                                                             : QStringLiteral("message %1").arg(m_header.type))
+                                        .arg(name != nullptr
+                                                 ? QString::fromLatin1(name)
+                                                 : QStringLiteral("message %1").arg(m_header.type))
                                         .arg(m_header.length)
                                         .arg(QLatin1String(DescribeProtocolError(error)));
     return error;

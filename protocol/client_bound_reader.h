@@ -42,7 +42,9 @@ public:
 
     // Called with a header whose digest is wrong; the header is then read as it stands. Without a
     // handler such a header loses the stream.
-    void OnBadDigest(std::function<void(const MessageHeader&)> handler) { m_onBadDigest = std::move(handler); }
+    void OnBadDigest(std::function<void(const MessageHeader&)> handler) {
+        m_onBadDigest = std::move(handler);
+    }
 
     std::vector<Result<ServerMessage>> Feed(std::span<const std::uint8_t> bytes);
     // Back to reading a header (a new connection).

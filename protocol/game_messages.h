@@ -26,7 +26,7 @@ struct TableReset {
 // 602.
 struct ResetAck {
     static constexpr std::size_t kSize = 4;
-    std::int16_t seat = 0; // the sender's seat
+    std::int16_t seat = 0;  // the sender's seat
     std::int16_t ready = 0; // 1
 
     bool operator==(const ResetAck&) const = default;
@@ -38,7 +38,7 @@ struct ResetAck {
 struct SwapRequest {
     static constexpr std::size_t kSize = 4;
     std::int16_t requester = 0; // the requester's seat
-    std::int16_t nextSeat = 0; // the seat after it
+    std::int16_t nextSeat = 0;  // the seat after it
 
     bool operator==(const SwapRequest&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
@@ -48,8 +48,8 @@ struct SwapRequest {
 // 617.
 struct SwapReply {
     static constexpr std::size_t kSize = 6;
-    std::int16_t answerer = 0; // the answerer's seat
-    std::int16_t agree = 0; // 1 yes, 0 no
+    std::int16_t answerer = 0;  // the answerer's seat
+    std::int16_t agree = 0;     // 1 yes, 0 no
     std::int16_t firstSeat = 0; // the new first-move seat: the seat after the current seat to move
 
     bool operator==(const SwapReply&) const = default;
@@ -61,7 +61,7 @@ struct SwapReply {
 struct ResumeReply {
     static constexpr std::size_t kSize = 4;
     std::int16_t answerer = 0; // the answerer's seat (-1 when looped back in offline review)
-    std::int16_t agree = 0; // 1 yes, 0 no
+    std::int16_t agree = 0;    // 1 yes, 0 no
 
     bool operator==(const ResumeReply&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
@@ -71,7 +71,7 @@ struct ResumeReply {
 // 626.
 struct StartRequest {
     static constexpr std::size_t kSize = 4;
-    std::int16_t seat = 0; // the sender's seat
+    std::int16_t seat = 0;  // the sender's seat
     std::int16_t ready = 0; // 1
 
     bool operator==(const StartRequest&) const = default;
@@ -83,7 +83,7 @@ struct StartRequest {
 struct GameBegin {
     static constexpr std::size_t kSize = 4;
     std::int16_t firstSeat = 0; // the seat that moves first
-    std::int16_t unread2 = 0; // not read (0 when looped back)
+    std::int16_t unread2 = 0;   // not read (0 when looped back)
 
     bool operator==(const GameBegin&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
@@ -94,8 +94,8 @@ struct GameBegin {
 struct TakeBackRequest {
     static constexpr std::size_t kSize = 6;
     std::int16_t requester = 0; // the requester's seat
-    std::int16_t count = 0; // the requester's take-back count after this request
-    std::int16_t third = 0; // the request dialog's third value
+    std::int16_t count = 0;     // the requester's take-back count after this request
+    std::int16_t third = 0;     // the request dialog's third value
 
     bool operator==(const TakeBackRequest&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
@@ -106,9 +106,9 @@ struct TakeBackRequest {
 struct TakeBackReply {
     static constexpr std::size_t kSize = 8;
     std::int16_t requester = 0; // the requester's seat, echoed
-    std::int16_t count = 0; // the take-back count, echoed
-    std::int16_t third = 0; // the third value, echoed
-    std::int16_t agree = 0; // 1 yes, 0 no
+    std::int16_t count = 0;     // the take-back count, echoed
+    std::int16_t third = 0;     // the third value, echoed
+    std::int16_t agree = 0;     // 1 yes, 0 no
 
     bool operator==(const TakeBackReply&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
@@ -118,9 +118,9 @@ struct TakeBackReply {
 // 641.
 struct DrawOffer {
     static constexpr std::size_t kSize = 6;
-    std::int16_t offerer = 0; // the offerer's seat
+    std::int16_t offerer = 0;    // the offerer's seat
     std::int16_t moveNumber = 0; // the move number
-    std::int16_t unread4 = 0; // 0, not read
+    std::int16_t unread4 = 0;    // 0, not read
 
     bool operator==(const DrawOffer&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
@@ -130,9 +130,9 @@ struct DrawOffer {
 // 642.
 struct DrawReply {
     static constexpr std::size_t kSize = 6;
-    std::int16_t answerer = 0; // the answerer's seat
+    std::int16_t answerer = 0;   // the answerer's seat
     std::int16_t moveNumber = 0; // the move number
-    std::int16_t agree = 0; // 1 yes, 0 no
+    std::int16_t agree = 0;      // 1 yes, 0 no
 
     bool operator==(const DrawReply&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
@@ -142,9 +142,9 @@ struct DrawReply {
 // 646.
 struct AdjournRequest {
     static constexpr std::size_t kSize = 6;
-    std::int16_t requester = 0; // the requester's seat
+    std::int16_t requester = 0;  // the requester's seat
     std::int16_t moveNumber = 0; // the move number
-    std::int16_t leave = 0; // 1 adjourn and leave the game, 0 adjourn and go on to the next game
+    std::int16_t leave = 0;      // 1 adjourn and leave the game, 0 adjourn and go on to the next game
 
     bool operator==(const AdjournRequest&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
@@ -154,10 +154,10 @@ struct AdjournRequest {
 // 647.
 struct AdjournReply {
     static constexpr std::size_t kSize = 8;
-    std::int16_t answerer = 0; // the answerer's seat
+    std::int16_t answerer = 0;   // the answerer's seat
     std::int16_t moveNumber = 0; // the move number
-    std::int16_t agree = 0; // 1 yes, 0 no
-    std::int16_t zero = 0; // 0
+    std::int16_t agree = 0;      // 1 yes, 0 no
+    std::int16_t zero = 0;       // 0
 
     bool operator==(const AdjournReply&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
@@ -168,8 +168,8 @@ struct AdjournReply {
 struct ResultRecord {
     static constexpr std::size_t kSize = 8;
     std::int16_t sender = 0; // the sender's seat (not read by receivers)
-    std::int16_t kind = 0; // 1 a player wins, 0 draw, -1 agreed draw looped back in offline review
-    std::int16_t seat = 0; // the winner's seat, or the sender's own for a draw
+    std::int16_t kind = 0;   // 1 a player wins, 0 draw, -1 agreed draw looped back in offline review
+    std::int16_t seat = 0;   // the winner's seat, or the sender's own for a draw
     std::int16_t reason = 0; // the reason code
 
     bool operator==(const ResultRecord&) const = default;
@@ -180,7 +180,7 @@ struct ResultRecord {
 // 3045.
 struct PlaytimeNotice {
     static constexpr std::size_t kSize = 4;
-    std::int16_t seat = 0; // the seat
+    std::int16_t seat = 0;  // the seat
     std::int16_t level = 0; // 1 winnings halved, 2 winnings zero
 
     bool operator==(const PlaytimeNotice&) const = default;

@@ -13,7 +13,6 @@ namespace tavlero {
 // Left undefined for a message that carries no record (661, 666, 3004, 3011).
 template <MessageType Type> struct MessageBody;
 
-
 template <class R> struct RecordBody {
     using Record = R;
     static Result<R> Decode(std::span<const std::uint8_t> body) { return R::Decode(body); }
@@ -105,15 +104,15 @@ template <MessageType... Types> constexpr bool RowsFitRecords() {
     return (RowFitsRecord<Types>() && ...);
 }
 
-static_assert(RowsFitRecords<MSG_RESET_ACK, MSG_GAME_SETTINGS, MSG_SWAP_REQUEST, MSG_SWAP_REPLY,
-                             MSG_RESUME_REQUEST, MSG_RESUME_REPLY, MSG_START, MSG_GAME_BEGIN, MSG_MOVE,
-                             MSG_TAKEBACK_REQUEST, MSG_TAKEBACK_REPLY, MSG_DRAW_OFFER, MSG_DRAW_REPLY,
-                             MSG_ADJOURN_REQUEST, MSG_ADJOURN_REPLY, MSG_GAME_RESULT, MSG_GAME_SCORE,
-                             MSG_RESTORE_IDLE, MSG_LOGIN, MSG_PERSON_ENTERED, MSG_CONNECT_RESULT,
-                             MSG_QUIT_EARLY, MSG_CHAT_EARLY, MSG_SEQUENCE_HANDSHAKE, MSG_PERSON_DISCONNECTED,
-                             MSG_CHAT, MSG_QUIT, MSG_LEAVE, MSG_EXIT_REQUEST, MSG_EXIT_REPLY, MSG_EXIT_REFUSED,
-                             MSG_MAGIC_ACTION, MSG_MAGIC_ACTION_FAILED, MSG_PLAYTIME_NOTICE, MSG_PERSON_INFO,
-                             MSG_RESTORE_MOVES, MSG_PERSON_LIST, MSG_AVATAR_LIST, MSG_AVATAR_UPDATE>());
+static_assert(RowsFitRecords<
+              MSG_RESET_ACK, MSG_GAME_SETTINGS, MSG_SWAP_REQUEST, MSG_SWAP_REPLY, MSG_RESUME_REQUEST,
+              MSG_RESUME_REPLY, MSG_START, MSG_GAME_BEGIN, MSG_MOVE, MSG_TAKEBACK_REQUEST, MSG_TAKEBACK_REPLY,
+              MSG_DRAW_OFFER, MSG_DRAW_REPLY, MSG_ADJOURN_REQUEST, MSG_ADJOURN_REPLY, MSG_GAME_RESULT,
+              MSG_GAME_SCORE, MSG_RESTORE_IDLE, MSG_LOGIN, MSG_PERSON_ENTERED, MSG_CONNECT_RESULT,
+              MSG_QUIT_EARLY, MSG_CHAT_EARLY, MSG_SEQUENCE_HANDSHAKE, MSG_PERSON_DISCONNECTED, MSG_CHAT,
+              MSG_QUIT, MSG_LEAVE, MSG_EXIT_REQUEST, MSG_EXIT_REPLY, MSG_EXIT_REFUSED, MSG_MAGIC_ACTION,
+              MSG_MAGIC_ACTION_FAILED, MSG_PLAYTIME_NOTICE, MSG_PERSON_INFO, MSG_RESTORE_MOVES,
+              MSG_PERSON_LIST, MSG_AVATAR_LIST, MSG_AVATAR_UPDATE>());
 // 663's record is the head of a variable body.
 static_assert(FindMessage(MSG_RESTORE_TABLE)->bytes == BodyOf<MSG_RESTORE_TABLE>::kSize);
 

@@ -41,10 +41,10 @@ enum class SizeRule : std::uint8_t {
 
 // How a client reads the body behind the header.
 enum class ReadRule : std::uint8_t {
-    kByLength,       // the header's length
-    kFixed,          // exactly `bytes`; a header announcing any other length has lost the stream
-    kHeadThenMoves,  // `bytes`, then the move records its count announces (663); the length is either the
-                     // head alone or the head and all its moves
+    kByLength,      // the header's length
+    kFixed,         // exactly `bytes`; a header announcing any other length has lost the stream
+    kHeadThenMoves, // `bytes`, then the move records its count announces (663); the length is either the
+                    // head alone or the head and all its moves
 };
 
 // Who may send a message to the server.
@@ -148,10 +148,8 @@ constexpr std::array kCatalogue{
         W::kPlayer, P::kPlaying),
     Row(MSG_TAKEBACK_REPLY, "MSG_TAKEBACK_REPLY", D::kRelayed, S::kFixed, TakeBackReply::kSize, W::kPlayer,
         P::kPlaying),
-    Row(MSG_DRAW_OFFER, "MSG_DRAW_OFFER", D::kRelayed, S::kFixed, DrawOffer::kSize, W::kPlayer,
-        P::kPlaying),
-    Row(MSG_DRAW_REPLY, "MSG_DRAW_REPLY", D::kRelayed, S::kFixed, DrawReply::kSize, W::kPlayer,
-        P::kPlaying),
+    Row(MSG_DRAW_OFFER, "MSG_DRAW_OFFER", D::kRelayed, S::kFixed, DrawOffer::kSize, W::kPlayer, P::kPlaying),
+    Row(MSG_DRAW_REPLY, "MSG_DRAW_REPLY", D::kRelayed, S::kFixed, DrawReply::kSize, W::kPlayer, P::kPlaying),
     Row(MSG_ADJOURN_REQUEST, "MSG_ADJOURN_REQUEST", D::kRelayed, S::kFixed, AdjournRequest::kSize, W::kPlayer,
         P::kPlaying),
     Row(MSG_ADJOURN_REPLY, "MSG_ADJOURN_REPLY", D::kRelayed, S::kFixed, AdjournReply::kSize, W::kPlayer,
@@ -179,7 +177,8 @@ constexpr std::array kCatalogue{
                HandshakeRecord::kSize),
            R::kFixed),
     Row(MSG_KEEPALIVE, "MSG_KEEPALIVE", D::kToServer, S::kEmpty, 0, W::kAnyone),
-    Row(MSG_PERSON_DISCONNECTED, "MSG_PERSON_DISCONNECTED", D::kToClient, S::kFixed, PersonDisconnected::kSize),
+    Row(MSG_PERSON_DISCONNECTED, "MSG_PERSON_DISCONNECTED", D::kToClient, S::kFixed,
+        PersonDisconnected::kSize),
     Row(MSG_CHAT, "MSG_CHAT", D::kRelayed, S::kVariable, ChatBody::kFixedSize + 1, W::kAnyone),
     Row(MSG_QUIT, "MSG_QUIT", D::kEachWay, S::kFixed, QuitRecord::kSize, W::kAnyone),
     Row(MSG_LEAVE, "MSG_LEAVE", D::kEachWay, S::kFixed, LeaveRecord::kSize, W::kWatcher),

@@ -178,7 +178,7 @@ void Table::Admit(Connection& connection) {
     connection.table = this;
 
     const PersonEntered arrived{user.id, 0,
-                              static_cast<std::int16_t>(connection.player ? connection.seat + 1 : 0)};
+                                static_cast<std::int16_t>(connection.player ? connection.seat + 1 : 0)};
     Send<MSG_PERSON_ENTERED>(arrived);
     SendTo(connection, MSG_PERSON_LIST, PersonList());
     const auto record = PersonOf(user, connection.player, connection.seat, connection.watchno).Encode();

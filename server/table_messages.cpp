@@ -154,7 +154,8 @@ void Table::OnResetAck(Connection& from, const ResetAck& ack, std::span<const st
     }
 }
 
-void Table::OnSwapRequest(Connection& from, const SwapRequest& request, std::span<const std::uint8_t> payload) {
+void Table::OnSwapRequest(Connection& from, const SwapRequest& request,
+                          std::span<const std::uint8_t> payload) {
     if (request.requester != from.seat || request.nextSeat != OtherSeat(from)) {
         Refuse(from, MSG_SWAP_REQUEST, "not his seat");
         return;
@@ -294,7 +295,8 @@ void Table::OnTakeBackRequest(Connection& from, const TakeBackRequest& request,
     }
 }
 
-void Table::OnTakeBackReply(Connection& from, const TakeBackReply& reply, std::span<const std::uint8_t> payload) {
+void Table::OnTakeBackReply(Connection& from, const TakeBackReply& reply,
+                            std::span<const std::uint8_t> payload) {
     if (reply.requester != OtherSeat(from)) {
         Refuse(from, MSG_TAKEBACK_REPLY, "not an answer to the other seat");
         return;
@@ -341,7 +343,8 @@ void Table::OnAdjournRequest(Connection& from, const AdjournRequest& request,
     }
 }
 
-void Table::OnAdjournReply(Connection& from, const AdjournReply& reply, std::span<const std::uint8_t> payload) {
+void Table::OnAdjournReply(Connection& from, const AdjournReply& reply,
+                           std::span<const std::uint8_t> payload) {
     if (reply.answerer != from.seat) {
         Refuse(from, MSG_ADJOURN_REPLY, "not his seat");
         return;
@@ -406,7 +409,8 @@ void Table::OnMagicAction(Connection& from, const MagicActionRecord& action,
 
 // ---- leaving -------------------------------------------------------------------------------------
 
-void Table::OnExitRequest(Connection& from, const ExitRequest& request, std::span<const std::uint8_t> payload) {
+void Table::OnExitRequest(Connection& from, const ExitRequest& request,
+                          std::span<const std::uint8_t> payload) {
     if (request.userId != from.user->id || request.seat != from.seat) {
         Refuse(from, MSG_EXIT_REQUEST, "not his own request");
         return;

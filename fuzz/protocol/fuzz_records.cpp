@@ -6,12 +6,12 @@
 #include "protocol/action_records.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_header.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/game_messages.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -5,13 +5,13 @@
 #include "protocol/action_records.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/protocol_state.h"
 #include "protocol/record_lists.h"
-#include "protocol/game_messages.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,8 +1,8 @@
 #include "fuzz/server/connection_harness.h"
 
 #include "protocol/connection_records.h"
-#include "protocol/message_assembly.h"
 #include "protocol/game_messages.h"
+#include "protocol/message_assembly.h"
 
 #include <utility>
 

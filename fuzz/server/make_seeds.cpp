@@ -6,10 +6,10 @@
 #include "protocol/action_records.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/game_messages.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -175,7 +175,11 @@ int main(int argc, char** argv) {
         const char* suffix;
     };
     const Variant variants[] = {
-        {96, 0, 0, "-97"}, {0, 0, 0, "-1"}, {6, 0, 0, "-7"}, {96, 9, 0, "-ends"}, {6, 0, 12, "-opponent-ends"},
+        {96, 0, 0, "-97"},
+        {0, 0, 0, "-1"},
+        {6, 0, 0, "-7"},
+        {96, 9, 0, "-ends"},
+        {6, 0, 12, "-opponent-ends"},
     };
     for (const auto& [name, script] : seeds) {
         for (const Variant& v : variants) {

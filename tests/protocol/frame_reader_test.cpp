@@ -1,10 +1,10 @@
 #include "protocol/connection_records.h"
 #include "protocol/frame_reader.h"
+#include "protocol/game_messages.h"
 #include "protocol/integrity_trailer.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/protocol_state.h"
-#include "protocol/game_messages.h"
 #include "protocol/wire_io.h"
 #include "test_settings.h"
 

@@ -92,7 +92,8 @@ TEST(ProtocolLog, DecodeOptionalLogsTheReasonOnceWhenTheCategoryIsOn) {
     qInstallMessageHandler(previous);
 
     ASSERT_EQ(g_lines.size(), 1);
-    EXPECT_EQ(g_lines[0], QStringLiteral("refused MSG_SWAP_REPLY (7 bytes): body size does not match its record"));
+    EXPECT_EQ(g_lines[0],
+              QStringLiteral("refused MSG_SWAP_REPLY (7 bytes): body size does not match its record"));
 }
 
 } // namespace

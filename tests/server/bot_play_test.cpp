@@ -1,9 +1,9 @@
 // The bot against the server: whole games, and its answers to a scripted opponent.
 #include "bot/bot_client.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/game_messages.h"
 #include "rules/result_reason.h"
 #include "tests/server/server_fixture.h"
 

@@ -122,8 +122,9 @@ TEST_F(CliTest, BadCommandsAreRefusedWithAReason) {
 QString ServerLogOfASession(const CliTest& test, const QProcessEnvironment& env) {
     QProcess server;
     server.setProcessEnvironment(env);
-    server.start(QStringLiteral(TAVLERO_SERVER_EXE), {QStringLiteral("--db"), test.Database(),
-                                                      QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    server.start(
+        QStringLiteral(TAVLERO_SERVER_EXE),
+        {QStringLiteral("--db"), test.Database(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
     EXPECT_TRUE(server.waitForReadyRead(kProcessWaitMs));
     const QString line = QString::fromUtf8(server.readLine()).trimmed();
     EXPECT_TRUE(line.startsWith(QLatin1String("listening on 127.0.0.1:"))) << line.toStdString();
@@ -154,8 +155,8 @@ TEST_F(CliTest, TheServerLogsEveryRefusalOnceAndKeepsSecretsOutOfItsLog) {
         0);
     const QString log = ServerLogOfASession(*this, Environment());
     EXPECT_TRUE(log.contains(QStringLiteral("user 1001 logged in at table 1"))) << log.toStdString();
-    EXPECT_EQ(log.count(QStringLiteral("refused MSG_MOVE from user 1001: body size does not match its record")),
-              1)
+    EXPECT_EQ(
+        log.count(QStringLiteral("refused MSG_MOVE from user 1001: body size does not match its record")), 1)
         << log.toStdString();
     for (const char* secret : {"words nobody", "424242", "TEST"}) {
         EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;

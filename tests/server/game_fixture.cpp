@@ -1,7 +1,7 @@
 #include "tests/server/game_fixture.h"
 
-#include "protocol/message_header.h"
 #include "protocol/game_messages.h"
+#include "protocol/message_header.h"
 
 namespace tavlero::test {
 

@@ -1,11 +1,11 @@
 // Logging in and arriving at a table, and the checks on every frame.
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/integrity_trailer.h"
 #include "protocol/message_assembly.h"
 #include "protocol/message_header.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/game_messages.h"
 #include "tests/server/server_fixture.h"
 
 #include <functional>

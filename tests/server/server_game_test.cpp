@@ -1,10 +1,10 @@
 // A game at a table: its start, the moves, the negotiations and the results.
 #include "protocol/action_records.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/game_messages.h"
 #include "rules/result_reason.h"
 #include "tests/server/game_fixture.h"
 

@@ -1,9 +1,9 @@
 // Silence, dropped players and their return, on virtual time.
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/game_messages.h"
 #include "tests/server/game_fixture.h"
 
 #include <gtest/gtest.h>
