@@ -37,10 +37,7 @@ constexpr std::size_t kNicknameBytes = PERSON::kNameField - 1;
 // of them at a time, and the other waits this long before it gives up as if the file were locked.
 constexpr int kIndexLockWaitMs = 2000;
 
-CResumeManager::SaveConfirmer& InstalledConfirmer() {
-    static CResumeManager::SaveConfirmer confirmer;
-    return confirmer;
-}
+
 
 QString WithSeparator(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(u'/')) {
@@ -58,8 +55,8 @@ QString DefaultSaveFolder() {
     return folder;
 }
 
-CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table)
-    : m_table(table), m_settings(settings) {
+CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table, Parts parts)
+    : m_table(table), m_parts(std::move(parts)), m_settings(settings) {
     // File names are appended to the folder directly, so it must end with its separator.
     m_saveFolder = settings.saveFolder.isEmpty() ? DefaultSaveFolder() : WithSeparator(settings.saveFolder);
     m_indexPath = m_saveFolder + QString::fromLatin1(kIndexFileName);
@@ -67,9 +64,6 @@ CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext&
 
 CResumeManager::~CResumeManager() = default;
 
-void CResumeManager::SetSaveConfirmer(SaveConfirmer confirmer) {
-    InstalledConfirmer() = std::move(confirmer);
-}
 
 void CResumeManager::SerializeRecord(RecordArchive& archive, GameRecord& record) {
     tavlero::SerializeRecord(archive, record);
@@ -132,14 +126,14 @@ std::optional<GameRecord> CResumeManager::BuildRecord() {
     record.moveTime = clock.MoveTime;
     record.moveAllowance = clock.MoveAllowance;
 
-    if (const CDraughtsDiagram* diagram = m_table.FindSingle<CDraughtsDiagram>()) {
-        record.moves = diagram->Moves();
+    if (m_parts.position != nullptr) {
+        record.moves = m_parts.position->Moves();
     }
     return record;
 }
 
 void CResumeManager::SaveGame(SaveMode mode) {
-    if (m_table.TableState != 2 && m_table.TableState != 3) {
+    if (m_table.TableState != TableState::kPlaying && m_table.TableState != TableState::kGameOver) {
         return;
     }
     std::optional<GameRecord> record = BuildRecord();
@@ -189,7 +183,7 @@ void CResumeManager::SaveFinishedGame(GameRecord& record) {
         WriteRecordFile(AutomaticPath(), record);
         break;
     case 2: {
-        const SaveConfirmer& confirmer = InstalledConfirmer();
+        const SaveConfirmer& confirmer = m_parts.confirmSave;
         const bool save =
             confirmer
                 ? confirmer(kAskToSave, kSaveCaption, kDiscardCaption)
@@ -310,7 +304,7 @@ QString CResumeManager::MakeGameName(bool ask) {
         return prefix;
     }
     while (true) {
-        CDialogInput dialog(prefix);
+        CDialogInput dialog(prefix, m_parts.askName);
         m_table.GetPrompter().runModal(dialog);
         if (!dialog.Result().isEmpty()) {
             return dialog.Result();

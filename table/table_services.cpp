@@ -23,7 +23,7 @@ void CTableServices::SetClockSettings(std::int16_t totalTime, std::int16_t moveT
 }
 
 void CTableServices::SaveGame(SaveMode mode) {
-    CResumeManager(SaveSettingsOf(m_table), m_table).SaveGame(mode);
+    CResumeManager(SaveSettingsOf(m_table), m_table, m_parts).SaveGame(mode);
 }
 
 bool CTableServices::SoundOn() const {
@@ -36,7 +36,7 @@ QString CTableServices::SkinTitle() const {
 
 std::optional<GameRecord> CTableServices::LoadRecord(const QString& path) {
     GameRecord record;
-    if (!CResumeManager(SaveSettingsOf(m_table), m_table).LoadRecord(path, record)) {
+    if (!CResumeManager(SaveSettingsOf(m_table), m_table, m_parts).LoadRecord(path, record)) {
         return std::nullopt;
     }
     return record;

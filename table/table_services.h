@@ -3,7 +3,8 @@
 // saving settings, the sound switch and the skin's title.
 
 #include "records/game_record.h"
-#include "table/flow_ports.h"
+#include "records/resume_manager.h"
+#include "model/flow_ports.h"
 
 #include <optional>
 
@@ -13,8 +14,10 @@ class TableContext;
 
 class CTableServices final : public TablePort {
 public:
-    // A saved record holds the moves of the table's position model (GetDiagram).
-    explicit CTableServices(TableContext& table) : m_table(table) {}
+    // The record manager works with these parts: the position whose moves a record holds, the
+    // confirmation and the name dialog.
+    CTableServices(TableContext& table, CResumeManager::Parts parts)
+        : m_table(table), m_parts(std::move(parts)) {}
 
     void SetClockSettings(std::int16_t totalTime, std::int16_t moveTime, std::int16_t moveAllowance) override;
     void SaveGame(SaveMode mode) override;
@@ -27,6 +30,7 @@ public:
 
 private:
     TableContext& m_table;
+    CResumeManager::Parts m_parts;
 };
 
 } // namespace tavlero

@@ -22,11 +22,13 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace tavlero {
 
+class CMessageRev;
 class FrameHost;
 class ProtocolState;
 class TableContext;
@@ -89,6 +91,8 @@ private:
     // Which message is read decides; false when the message ended the table and is not handed on.
     bool ActOnBody(std::span<const std::uint8_t> data);
     void AskFor(std::size_t size);
+    // Posts one envelope to every registered receiver, in registration order.
+    void Deliver(const std::shared_ptr<const CMessageRev>& envelope);
     void SendLogin();
     void OnLoginExpired();
     void OnSilenceExpired();

@@ -9,7 +9,7 @@
 #include "records/resume_manager.h"
 #include "shell/start_game.h"
 #include "skin/settings.h"
-#include "table/start_replay.h"
+#include "model/start_replay.h"
 
 #include <QFile>
 

@@ -1,5 +1,6 @@
 #include "shell/app/table_program.h"
 
+#include "model/table_seats.h"
 #include "platform/gbk.h"
 #include "platform/ini_registry.h"
 #include "platform/media/effect_sound.h"
@@ -8,6 +9,7 @@
 #include "platform/system_clock.h"
 #include "platform/table_context.h"
 #include "platform/widgets/widget_prompter.h"
+#include "players/player_manager.h"
 #include "protocol/connection/communication_layer.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "protocol/protocol_settings.h"
@@ -56,7 +58,8 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     // The lobby's calls may ask the user (a team invitation) before any table window exists; those
     // dialogs get ports of their own, over a position model that no board uses.
     CDraughtsDiagram lobbyDiagram(GetDimension(1));
-    CTablePortSet lobbyPorts(table, lobbyDiagram);
+    CTableSeats lobbySeats(table.Single<CPlayerManager>());
+    CTablePortSet lobbyPorts(table, lobbyDiagram, lobbySeats);
     bool windowClosed = false;
     auto closed = [&windowClosed] {
         windowClosed = true;

@@ -15,7 +15,7 @@ const char* const kBoardControlName = "102";
 
 // The table's single objects first need the values their creation reads.
 TableContext& Prepared(TableContext& table) {
-    table.TableState = 0;
+    table.TableState = TableState::kWaiting;
     table.BottomSide = 0;
     InstallBoardElements();
     return table;
@@ -23,8 +23,8 @@ TableContext& Prepared(TableContext& table) {
 
 } // namespace
 
-CBaseBoardImp::CBaseBoardImp(TableContext& table, BoardPorts ports)
-    : m_table(Prepared(table)), m_board(std::make_unique<CDraughtsBoard>(table, ports)) {
+CBaseBoardImp::CBaseBoardImp(TableContext& table, CTableModel& model, BoardPorts ports)
+    : m_table(Prepared(table)), m_board(std::make_unique<CDraughtsBoard>(table, model, ports)) {
     m_board->ResetBoard();
     if (CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
         elements->LoadImages(GetSkinManager());
@@ -66,6 +66,7 @@ void CBaseBoardImp::Layout(int x, int y, int width, int height) {
     m_board->setGeometry(x, y, width, height);
 }
 
-CChnChessBoardImp::CChnChessBoardImp(TableContext& table, BoardPorts ports) : CBaseBoardImp(table, ports) {}
+CChnChessBoardImp::CChnChessBoardImp(TableContext& table, CTableModel& model, BoardPorts ports)
+    : CBaseBoardImp(table, model, ports) {}
 
 } // namespace tavlero

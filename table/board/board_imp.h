@@ -11,7 +11,8 @@ namespace tavlero {
 
 class CBaseBoardImp : public CVRoomImp {
 public:
-    CBaseBoardImp(TableContext& table, BoardPorts ports);
+    // The model must have its ports (CTableModel::Connect) before the panel is made.
+    CBaseBoardImp(TableContext& table, CTableModel& model, BoardPorts ports);
     ~CBaseBoardImp() override;
 
     void ApplyAppearance() override {}
@@ -32,7 +33,7 @@ protected:
 
 class CChnChessBoardImp final : public CBaseBoardImp {
 public:
-    CChnChessBoardImp(TableContext& table, BoardPorts ports);
+    CChnChessBoardImp(TableContext& table, CTableModel& model, BoardPorts ports);
 };
 
 } // namespace tavlero

@@ -28,8 +28,8 @@ QFont BoardFont() {
 
 } // namespace
 
-CDraughtsBoard::CDraughtsBoard(TableContext& table, BoardPorts ports, QWidget* parent)
-    : CBaseBoard(table, ports, parent), m_boardFont(BoardFont()) {}
+CDraughtsBoard::CDraughtsBoard(TableContext& table, CTableModel& model, BoardPorts ports, QWidget* parent)
+    : CBaseBoard(table, model, ports, parent), m_boardFont(BoardFont()) {}
 
 CBasePoint CDraughtsBoard::MapToView(int bottomSide, int viewerSide, CBasePoint p) const {
     return tavlero::MapToView(bottomSide, viewerSide, p, Columns(), Rows());

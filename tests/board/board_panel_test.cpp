@@ -2,7 +2,6 @@
 #include "board_fixture.h"
 #include "players/player_manager.h"
 #include "skin/game_style.h"
-#include "table/board/board_diagram.h"
 #include "table/board/board_show_elements.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +28,7 @@ TEST(BoardPanel, AttachAndLayoutFollowTheSkin) {
         EXPECT_EQ(board.Columns(), subtype == 2 ? 8 : 10);
         EXPECT_EQ(board.PlayableSquares().size(), static_cast<std::size_t>(squares));
         EXPECT_EQ(board.PlayableSquares().back(), squares);
-        EXPECT_EQ(t.context().TableState, 0);
+        EXPECT_EQ(t.context().TableState, TableState::kWaiting);
         EXPECT_EQ(t.context().BottomSide, 0);
     }
 }

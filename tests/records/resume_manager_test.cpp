@@ -62,7 +62,7 @@ protected:
         ctx().Services().prompter = &typing;
         ctx().Lobby.seatCount = 2;
         ctx().Lobby.subtype = 1;
-        ctx().TableState = 2;
+        ctx().TableState = TableState::kPlaying;
         ctx().BottomSide = 1;
         ctx().TakeBackCount = 3;
         table.clock().advance(123456);
@@ -77,7 +77,6 @@ protected:
         players.AssignSides(0);
         GetPlayerTimeControl().SetTimes(1200, 60, 10);
 
-        auto& diagram = ctx().EmplaceSingle<CDraughtsDiagram>(Dimension10x10());
         diagram.ResetGame();
         diagram.SetupPosition(-1);
         diagram.AddMove(
@@ -93,7 +92,9 @@ protected:
 
     TableContext& ctx() { return table.context(); }
     test::ScriptedPrompter& script() { return table.prompter(); }
-    CResumeManager Manager(std::int16_t savetype = 1) { return CResumeManager({savetype, folder}, ctx()); }
+    CResumeManager Manager(std::int16_t savetype = 1) {
+        return CResumeManager({savetype, folder}, ctx(), ResumeParts{&diagram, {}, {}});
+    }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     GameRecord ReadBack(const QString& path) {
         GameRecord r;
@@ -106,6 +107,7 @@ protected:
     }
 
     test::TestTable table;
+    CDraughtsDiagram diagram{Dimension10x10()};
     TypingPrompter typing{table.prompter()};
     QString folder;
     const QString automatic = QStringLiteral("Bob_Ann_240315_0905.dra");
@@ -130,12 +132,12 @@ TEST_F(ResumeManagerTest, RecordComesFromTheLiveTableWithTheSaverFirst) {
     EXPECT_EQ(record->totalTime, 1200);
     EXPECT_EQ(record->moveTime, 60);
     EXPECT_EQ(record->moveAllowance, 10);
-    EXPECT_EQ(record->moves, ctx().FindSingle<CDraughtsDiagram>()->Moves());
+    EXPECT_EQ(record->moves, diagram.Moves());
 }
 
 TEST_F(ResumeManagerTest, NothingIsSavedOutsidePlayingAndGameOver) {
     for (std::int16_t state : {0, 1, 4}) {
-        ctx().TableState = state;
+        ctx().TableState = static_cast<TableState>(state);
         for (SaveMode mode : {SaveAdjourned, SaveFinished, SaveAs}) {
             Manager().SaveGame(mode);
         }
@@ -145,9 +147,8 @@ TEST_F(ResumeManagerTest, NothingIsSavedOutsidePlayingAndGameOver) {
 }
 
 TEST_F(ResumeManagerTest, AutomaticSavesInOneMinuteShareAPathAndTheLastOneStays) {
-    ctx().TableState = 3;
+    ctx().TableState = TableState::kGameOver;
     Manager(1).SaveGame(SaveFinished);
-    auto& diagram = *ctx().FindSingle<CDraughtsDiagram>();
     diagram.AddMove(MoveRecord{.from = 28, .to = 19, .side = 0, .pieceKind = 6, .moveNumber = 2},
                     diagram.Current());
     table.clock().setLocalTime(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 59)));

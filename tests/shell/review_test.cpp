@@ -3,8 +3,8 @@
 
 #include "platform/gbk.h"
 #include "players/player_manager.h"
-#include "players/view/main_frame.h"
-#include "players/view/main_view.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
 #include "protocol/connection/communication_layer.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "records/record_file.h"
@@ -14,7 +14,6 @@
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
-#include "table/board/board_diagram.h"
 #include "table/board/board_imp.h"
 #include "table/board/draughts_board.h"
 #include "table/table_outgoing.h"
@@ -89,7 +88,7 @@ protected:
     ReviewTest() {
         EnsureQtApp();
         InstallProtocolState(table.context(), ProtocolSettings::Defaults());
-        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram);
+        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats);
         window = MakeTableWindow(table.context(), [] {});
         game = std::make_unique<StartGame>(table.context(), *window, lobbyPorts->Host());
     }
@@ -124,6 +123,7 @@ protected:
 
     TestTable table;
     CDraughtsDiagram lobbyDiagram{GetDimension(1)};
+    CTableSeats lobbySeats{table.context().Single<CPlayerManager>()};
     std::unique_ptr<CTablePortSet> lobbyPorts;
     std::unique_ptr<TableWindowPort> window;
     std::unique_ptr<StartGame> game;
@@ -143,7 +143,7 @@ TEST_F(ReviewTest, AQuotedPathOpensTheTableWithTheRecordsNamesAndReplaysEveryMov
     ASSERT_NE(players.GetSeated(1), nullptr);
     EXPECT_EQ(FromGbk(players.GetSeated(0)->nickname), QStringLiteral("张三"));
     EXPECT_EQ(FromGbk(players.GetSeated(1)->nickname), QStringLiteral("李四"));
-    EXPECT_EQ(GetDiagram(t).GetMoveCount(), 5);
+    EXPECT_EQ(Frame()->Model().Diagram().GetMoveCount(), 5);
     EXPECT_FALSE(Texts().contains(QString::fromUtf8(kReadFailedText)));
     ASSERT_NE(Frame(), nullptr);
     EXPECT_TRUE(Frame()->isVisible());
@@ -153,8 +153,8 @@ TEST_F(ReviewTest, TheRecordsBoardSizeIsTheTablesBoard) {
     const QString path = Write(RecordWith(2, 3), "small.dra");
     EXPECT_EQ(Review(path), ReviewOutcome::Replayed);
     EXPECT_EQ(table.context().Lobby.subtype, 2);
-    EXPECT_EQ(GetDiagram(table.context()).GetDimensionInForce().GetSquareCount(), 32);
-    EXPECT_EQ(GetDiagram(table.context()).GetMoveCount(), 3);
+    EXPECT_EQ(Frame()->Model().Diagram().GetDimensionInForce().GetSquareCount(), 32);
+    EXPECT_EQ(Frame()->Model().Diagram().GetMoveCount(), 3);
 }
 
 TEST_F(ReviewTest, ARecordWithoutMovesOpensTheTableAndSaysSo) {
@@ -162,7 +162,7 @@ TEST_F(ReviewTest, ARecordWithoutMovesOpensTheTableAndSaysSo) {
     EXPECT_EQ(Review(path), ReviewOutcome::NoMoves);
     EXPECT_TRUE(window->TableExists());
     EXPECT_EQ(Texts().last(), QStringLiteral("不存在走子纪录，不能续盘！"));
-    EXPECT_EQ(GetDiagram(table.context()).GetMoveCount(), 0);
+    EXPECT_EQ(Frame()->Model().Diagram().GetMoveCount(), 0);
 }
 
 TEST_F(ReviewTest, AnUnreadableRecordOpensNothing) {

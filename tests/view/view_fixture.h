@@ -6,18 +6,17 @@
 #include "companions/bitmap_viewer.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
-#include "players/view/main_frame.h"
-#include "players/view/main_view.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "shell/player_manager_people.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
-#include "table/board/board_diagram.h"
 #include "table/board/board_imp.h"
 #include "table/board/draughts_board.h"
 #include "table/button_board.h"
 #include "table/button_board_imp.h"
-#include "table/table_ports.h"
+#include "table/table_graph.h"
 #include "tests/support/fake_socket_control.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/test_table.h"
@@ -83,9 +82,10 @@ public:
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        ports = std::make_unique<CTablePortSet>(t, GetDiagram(t));
-        frame =
-            std::make_unique<CMainFrame>(t, *ports, realControl != nullptr ? *realControl : control, *people);
+        graph = std::make_unique<CTableGraph>(t, players);
+        ports = &graph->Ports();
+        frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
+                                             realControl != nullptr ? *realControl : control, *people);
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -93,7 +93,7 @@ public:
     }
     ~ViewTable() {
         frame.reset();
-        ports.reset();
+        graph.reset();
     }
 
     TableContext& context() { return env.context(); }
@@ -167,7 +167,8 @@ public:
     TestTable env;
     FakeSocketControl control;
     std::unique_ptr<PlayerManagerPeople> people;
-    std::unique_ptr<CTablePortSet> ports;
+    std::unique_ptr<CTableGraph> graph;
+    CTablePortSet* ports = nullptr;
     std::unique_ptr<CMainFrame> frame;
 };
 

@@ -1,13 +1,13 @@
 #pragma once
-// The table's game state machine as the board window runs it: start, moves, swap, take-back, draw,
-// results, adjournment, resumption and the restore after a reconnection. The board window owns one and
-// hands it every broadcast message; the flow acts on the game messages and ignores the rest.
+// The table's game state machine: start, moves, swap, take-back, draw, results, adjournment, resumption
+// and the restore after a reconnection. The table model owns one and hands it every server message; the
+// flow acts on the game messages and ignores the rest.
 
 #include "protocol/message_types.h"
 #include "rules/diagram.h"
 #include "rules/draughts_rules.h"
 #include "rules/move_applier.h"
-#include "table/flow_ports.h"
+#include "model/flow_ports.h"
 
 #include <QString>
 #include <cstdint>
@@ -41,8 +41,11 @@ class CGameFlow {
 public:
     CGameFlow(TableContext& context, CDraughtsDiagram& diagram, CDraughtsRules& rules, GameFlowPorts ports);
 
-    // One broadcast message; a body that does not decode is dropped and changes nothing.
+    // One server message; a body that does not decode is dropped and changes nothing. A 663 comes
+    // decoded, through OnRestoreTable.
     void OnServerMessage(MessageType type, std::span<const std::uint8_t> body);
+    // 663: the running game's settings after a reconnection.
+    void OnRestoreTable(const RestoreState& state);
 
     // Counters and marks back to the start of a game, MoveLock cleared.
     void ResetBoard();
@@ -74,7 +77,6 @@ private:
     void OnResumeReply(std::span<const std::uint8_t> body);
     void OnRestoreBegin();
     void OnRestoreIdle();
-    void OnRestoreTable(std::span<const std::uint8_t> body);
     void OnRestoreMoves(std::span<const std::uint8_t> body);
     void OnRestoreEnd();
 

@@ -1,12 +1,12 @@
-#include "table/game_flow.h"
+#include "model/game_flow.h"
 
 #include "platform/prompter.h"
 #include "platform/sound.h"
 #include "platform/table_context.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/result.h"
-#include "table/pending_resume.h"
-#include "table/result_headline.h"
+#include "model/pending_resume.h"
+#include "model/result_headline.h"
 
 #include <algorithm>
 
@@ -23,7 +23,7 @@ CGameFlow::CGameFlow(TableContext& context, CDraughtsDiagram& diagram, CDraughts
     : m_context(context), m_diagram(diagram), m_ports(ports), m_applier(diagram, rules) {}
 
 bool CGameFlow::IsWatcher() const {
-    return m_context.WatchMode == kWatchModeWatcher;
+    return m_context.WatchMode == WatchMode::kWatcher;
 }
 
 SeatView CGameFlow::Seats() const {
@@ -106,9 +106,6 @@ void CGameFlow::OnServerMessage(MessageType type, std::span<const std::uint8_t> 
     case MSG_RESTORE_IDLE:
         OnRestoreIdle();
         break;
-    case MSG_RESTORE_TABLE:
-        OnRestoreTable(body);
-        break;
     case MSG_RESTORE_MOVES:
         OnRestoreMoves(body);
         break;
@@ -124,7 +121,7 @@ void CGameFlow::OnTableReset() {
     m_drawAgreed = false;
     m_context.TakeBackCount = 0;
     ResetBoard();
-    m_context.TableState = 0;
+    m_context.TableState = TableState::kWaiting;
     m_ports.outgoing.SendRecord(MSG_RESET_ACK, SeatPair{m_ports.seats.LocalSeat(), 1});
 }
 
@@ -133,7 +130,7 @@ void CGameFlow::OnGameBegin(std::span<const std::uint8_t> body) {
     if (!begin) {
         return;
     }
-    m_context.TableState = 2;
+    m_context.TableState = TableState::kPlaying;
     m_ports.seats.SetSeatToMove(begin->seat);
     m_moveLock = false;
     StartPosition();
@@ -269,7 +266,7 @@ void CGameFlow::OnResult(std::span<const std::uint8_t> body) {
     if (!result) {
         return;
     }
-    m_context.TableState = 3;
+    m_context.TableState = TableState::kGameOver;
     // A draw names no winner, whatever seat the sender put in; an agreed draw keeps its empty memory.
     if (result->value1 == kResultKindWin) {
         m_result = ResultMemory{result->value2, m_ports.seats.NextSeat(result->value2), result->value3};
@@ -294,7 +291,7 @@ void CGameFlow::OnScore(std::span<const std::uint8_t> body) {
     }
     const QString text = ResultHeadline(m_result.winnerSeat, m_result.reason, m_ports.seats);
     m_drawAgreed = false;
-    m_context.TableState = 3;
+    m_context.TableState = TableState::kGameOver;
     m_ports.dialogs.ShowResult(*scores, text);
 }
 
@@ -304,7 +301,7 @@ void CGameFlow::OnAdjournReply(std::span<const std::uint8_t> body) {
         return;
     }
     m_ports.table.SaveGame(SaveAdjourned);
-    m_context.TableState = 0;
+    m_context.TableState = TableState::kWaiting;
     m_ports.board.Repaint();
     if (m_context.OfflineReview) {
         m_ports.outgoing.SendRecord(MSG_TABLE_RESET, ThreeValues{});
@@ -380,7 +377,7 @@ void CGameFlow::Resume() {
     m_ports.seats.SetFirstMoveSeat(*firstSeat);
     m_ports.seats.AssignSides(record.firstMoveSide);
     m_ports.seats.SetSeatToMove(*firstSeat);
-    m_context.TableState = 2;
+    m_context.TableState = TableState::kPlaying;
     m_applier.SetMovesToReplay(static_cast<std::int16_t>(record.moves.size()));
     m_ports.table.SetClockSettings(record.totalTime, record.moveTime, record.moveAllowance);
     // Copied first: a replayed move may lead to a new resume request replacing the slot.
@@ -404,19 +401,15 @@ void CGameFlow::OnRestoreIdle() {
     StartPosition();
 }
 
-void CGameFlow::OnRestoreTable(std::span<const std::uint8_t> body) {
-    const auto state = DecodeOptional<RestoreState>(body);
-    if (!state) {
-        return;
-    }
+void CGameFlow::OnRestoreTable(const RestoreState& state) {
     m_context.RestorePhase = 2;
-    m_context.TakeBackLimit = state->TakeBackLimit;
-    m_context.TableState = 2;
-    m_ports.seats.SetFirstMoveSeat(state->firstMoveSeat);
-    m_ports.seats.SetSeatToMove(state->firstMoveSeat);
+    m_context.TakeBackLimit = state.TakeBackLimit;
+    m_context.TableState = TableState::kPlaying;
+    m_ports.seats.SetFirstMoveSeat(state.firstMoveSeat);
+    m_ports.seats.SetSeatToMove(state.firstMoveSeat);
     m_ports.seats.AssignSides(m_context.BottomSide);
-    m_ports.table.SetClockSettings(state->TotalTime, state->MoveTime, state->MoveAllowance);
-    m_applier.SetMovesToReplay(state->moveCount);
+    m_ports.table.SetClockSettings(state.TotalTime, state.MoveTime, state.MoveAllowance);
+    m_applier.SetMovesToReplay(state.moveCount);
     StartPosition();
     m_moveLock = false;
     m_ports.board.Repaint();

@@ -2,11 +2,10 @@
 // The content of the table window: the skin's background, title and system buttons, the two player
 // panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
 // skin says (board, action buttons, the advertisement page; the chat and the people list get their
-// places when they come). It runs the game clock on its timer 1 and follows the server messages that
-// move the panels.
+// places when they come). It observes the table model: its clocks, its seats and the server messages
+// that move the panels.
 
-#include "platform/messages.h"
-#include "platform/timers.h"
+#include "model/table_model.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
 
@@ -22,15 +21,12 @@ namespace tavlero {
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
+class CMessageRev;
 class CTablePortSet;
 class CWebView;
 class TableContext;
 
-class CMainView final : public QWidget,
-                        public platform::MessageReceiver,
-                        public platform::TimerReceiver,
-                        public GameClockHost,
-                        public BoardCommands {
+class CMainView final : public QWidget, public BoardCommands {
 public:
     static constexpr int kBoardId = 101;
     static constexpr int kButtonPanelId = 200;
@@ -38,7 +34,7 @@ public:
     static constexpr int kPeopleListId = 223;
 
     // One player panel: the top panel shows the opponent, the bottom panel the local user. The panel's
-    // seat, move number and used time are its clock's (GameClock::Top/Bottom).
+    // seat, move number and used time are its clock's (the model's GameClock::Top/Bottom).
     struct Panel {
         std::uint32_t userId = 0;
         std::int16_t side = -1;
@@ -46,18 +42,19 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    CMainView(TableContext& table, CTablePortSet& ports, CMainFrame& frame);
+    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame);
     ~CMainView() override;
 
-    // The creation steps: settings, panels, font and button places, registration with the frame and
-    // the child panels.
+    // The creation steps: settings, panels, font and button places, the child panels, and observing the
+    // model (the view first, then the board and the buttons, as they are made).
     void Create();
 
     const Panel& TopPanel() const { return m_top; }
     const Panel& BottomPanel() const { return m_bottom; }
-    std::int32_t TopSeat() const { return m_clock->Top().seat; }
-    std::int32_t BottomSeat() const { return m_clock->Bottom().seat; }
-    GameClock& Clock() { return *m_clock; }
+    std::int32_t TopSeat() const { return Clock().Top().seat; }
+    std::int32_t BottomSeat() const { return Clock().Bottom().seat; }
+    GameClock& Clock() { return m_model.Clock(); }
+    const GameClock& Clock() const { return m_model.Clock(); }
     bool HandshakeSeen() const { return m_handshakeSeen; }
     QRect ButtonRect(SysButton button) const { return m_rects[button]; }
     // The button image shown now: 0 normal, 1 under the mouse, 2 pressed.
@@ -74,22 +71,14 @@ public:
     void OnHelp();
     void OnExit();
 
-    // --- Window plumbing ---
-    void onMessage(const platform::Message& message) override;
-    void onTimer(int id) override;
-
-    // --- GameClockHost ---
-    void RepaintClocks() override { update(); }
-    void RepaintClockToMove() override { update(); }
-    void BringToForeground() override;
-    void SendResult(const FourValues& result) override;
+    // The model's game needs the user: the table window comes to the front.
+    void BringToForeground();
 
     // --- BoardCommands ---
     void StartPosition() override;
     void OpenRecordStudy() override;
 
 protected:
-    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -98,7 +87,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
 private:
-    void OnServerMessage(std::uint16_t type, std::span<const std::uint8_t> body);
+    // After the model acted on a server message: what it changes on the panels.
+    void OnServerMessage(const CMessageRev& message);
     // Bottom side 0 and top side 1 when the first-move seat is the local seat, else the reverse.
     void SidesFromFirstMoveSeat(std::int16_t seat);
     void ChangeMoveNumbers(std::int16_t by);
@@ -109,9 +99,9 @@ private:
     void PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top);
 
     TableContext& m_table;
+    CTableModel& m_model;
     CTablePortSet& m_ports;
     CMainFrame& m_frame;
-    std::unique_ptr<GameClock> m_clock;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;

@@ -3,7 +3,7 @@
 // player registry. Only seated players count as holding a seat or a side; a watcher follows the side of
 // the seat he watches.
 
-#include "table/flow_ports.h"
+#include "model/flow_ports.h"
 
 namespace tavlero {
 

@@ -1,7 +1,7 @@
-#include "table/result_headline.h"
+#include "model/result_headline.h"
 
 #include "rules/result_reason.h"
-#include "table/flow_ports.h"
+#include "model/flow_ports.h"
 
 namespace tavlero {
 

@@ -1,9 +1,9 @@
-#include "table/start_replay.h"
+#include "model/start_replay.h"
 
 #include "protocol/message_types.h"
 #include "protocol/small_records.h"
-#include "table/flow_ports.h"
-#include "table/pending_resume.h"
+#include "model/flow_ports.h"
+#include "model/pending_resume.h"
 
 namespace tavlero {
 

@@ -1,13 +1,14 @@
-#include "players/view/main_view.h"
+#include "view/main_view.h"
 
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
+#include "model/table_model.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
-#include "players/view/main_frame.h"
+#include "view/main_frame.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
@@ -20,7 +21,6 @@
 #include "skin/settings_dialog.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
-#include "table/board/board_diagram.h"
 #include "table/board/board_imp.h"
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
@@ -59,16 +59,14 @@ QString MagicFailureText(std::int16_t reason) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTablePortSet& ports, CMainFrame& frame)
-    : QWidget(&frame), m_table(table), m_ports(ports), m_frame(frame),
-      m_clock(std::make_unique<GameClock>(table, *this, *this)) {
+CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame)
+    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CMainView::~CMainView() {
-    m_table.GetTimers().stop(*this, kClockTimerId);
     // The buttons go before the board, whose panel releases the table's single objects.
     m_buttons.reset();
     m_board.reset();
@@ -85,10 +83,10 @@ void CMainView::Create() {
     const std::int16_t mySeat = players.GetMySeat();
     for (const auto& [seat, person] : players.Seated()) {
         if (seat == mySeat) {
-            m_clock->Bottom().seat = seat;
+            Clock().Bottom().seat = seat;
             m_bottom.userId = person.id;
         } else {
-            m_clock->Top().seat = seat;
+            Clock().Top().seat = seat;
             m_top.userId = person.id;
         }
     }
@@ -105,24 +103,25 @@ void CMainView::Create() {
     m_rects[kExit] = skin.m_exitButtonRect.ToQRect();
     m_rects[kAction] = skin.actionbuttonrect.ToQRect();
 
-    CFrameConnection& connection = m_frame.Connection();
-    connection.RegisterWindow(this);
+    QObject::connect(&m_model, &CTableModel::serverMessage, this,
+                     [this](const CMessageRev& message) { OnServerMessage(message); });
+    QObject::connect(&m_model, &CTableModel::clocksChanged, this, [this] { update(); });
+    QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { update(); });
+    QObject::connect(&m_model, &CTableModel::attentionWanted, this, [this] { BringToForeground(); });
 
     m_board = std::make_unique<CChnChessBoardImp>(
-        m_table, BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs()});
+        m_table, m_model, BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs()});
     m_board->Attach(this, &m_frame);
     if (QWidget* board = m_board->WindowHandle()) {
         board->hide();
-        connection.RegisterWindow(board);
     }
-    m_buttons = std::make_unique<CButtonBoardImp>(m_table, GetDiagram(m_table),
+    m_buttons = std::make_unique<CButtonBoardImp>(m_table, m_model,
                                                   ButtonBoardPorts{*this, m_ports.Seats(), m_ports.Outgoing(),
                                                                    m_ports.Table(), m_ports.Dialogs(),
                                                                    m_ports.Loader()});
     m_buttons->Attach(this, &m_frame);
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
-        connection.RegisterWindow(buttons);
     }
     // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
 
@@ -168,19 +167,6 @@ void CMainView::LayoutPanels() {
 
 // --- Server messages ------------------------------------------------------------------------------------
 
-bool CMainView::event(QEvent* e) {
-    return platform::deliverMessage(e, *this) || QWidget::event(e);
-}
-
-void CMainView::onMessage(const platform::Message& message) {
-    if (message.id != platform::WM_SERVER_MESSAGE) {
-        return;
-    }
-    if (const CMessageRev* received = ReceivedMessage(message)) {
-        OnServerMessage(received->type(), received->body());
-    }
-}
-
 void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
     const bool localFirst = seat == m_table.Single<CPlayerManager>().GetMySeat();
     m_bottom.side = localFirst ? 0 : 1;
@@ -188,20 +174,18 @@ void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
 }
 
 void CMainView::ChangeMoveNumbers(std::int16_t by) {
-    m_clock->Top().moveNumber = static_cast<std::int16_t>(m_clock->Top().moveNumber - by);
-    m_clock->Bottom().moveNumber = static_cast<std::int16_t>(m_clock->Bottom().moveNumber - by);
+    Clock().Top().moveNumber = static_cast<std::int16_t>(Clock().Top().moveNumber - by);
+    Clock().Bottom().moveNumber = static_cast<std::int16_t>(Clock().Bottom().moveNumber - by);
 }
 
-void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t> body) {
+void CMainView::OnServerMessage(const CMessageRev& message) {
     CPlayerManager& players = m_table.Single<CPlayerManager>();
-    m_clock->HandleMessage(type, body);
-    switch (type) {
+    const std::span<const std::uint8_t> body = message.body();
+    switch (message.type()) {
     case MSG_GAME_SETTINGS:
+        // The model has taken the seats already.
         if (const auto settings = DecodeOptional<GameSettings>(body)) {
             SidesFromFirstMoveSeat(settings->firstMoveSeat);
-            players.SetFirstMoveSeat(settings->firstMoveSeat);
-            players.SetSeatToMove(settings->firstMoveSeat);
-            players.AssignSides(m_table.BottomSide);
             update();
         }
         break;
@@ -217,9 +201,9 @@ void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t
     case MSG_GAME_BEGIN:
         if (const auto begin = DecodeOptional<SeatPair>(body);
             begin && m_table.OfflineReview && begin->seat == 0) {
-            m_clock->Bottom().seat = 0;
+            Clock().Bottom().seat = 0;
             m_bottom.side = 0;
-            m_clock->Top().seat = 1;
+            Clock().Top().seat = 1;
             m_top.side = 1;
         }
         update();
@@ -241,13 +225,12 @@ void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t
         break;
     case MSG_RESTORE_IDLE:
         if (const auto settings = DecodeOptional<RestoreSettings>(body)) {
-            m_table.RestorePhase = 2;
             SidesFromFirstMoveSeat(settings->firstMoveSeat);
             update();
         }
         break;
     case MSG_RESTORE_TABLE:
-        if (const auto state = DecodeOptional<RestoreState>(body)) {
+        if (const std::optional<RestoreState>& state = message.Restore()) {
             SidesFromFirstMoveSeat(state->firstMoveSeat);
             update();
         }
@@ -263,22 +246,16 @@ void CMainView::OnServerMessage(std::uint16_t type, std::span<const std::uint8_t
     case MSG_PERSON_LIST:
         // The clock put the local user's seat at the bottom; the user ids follow the seats.
         if (const TablePerson* bottom =
-                players.GetSeated(static_cast<std::int16_t>(m_clock->Bottom().seat))) {
+                players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
             m_bottom.userId = bottom->id;
         }
-        if (const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(m_clock->Top().seat))) {
+        if (const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat))) {
             m_top.userId = top->id;
         }
         update();
         break;
     default:
         break;
-    }
-}
-
-void CMainView::onTimer(int id) {
-    if (id == kClockTimerId) {
-        m_clock->Tick();
     }
 }
 
@@ -291,15 +268,8 @@ void CMainView::BringToForeground() {
     top->activateWindow();
 }
 
-void CMainView::SendResult(const FourValues& result) {
-    m_ports.Outgoing().SendRecord(MSG_GAME_RESULT, result);
-}
-
 void CMainView::StartPosition() {
-    if (m_board && m_board->Board() != nullptr) {
-        m_board->Board()->Flow().StartPosition();
-        m_board->Board()->Repaint();
-    }
+    m_model.StartPosition();
 }
 
 void CMainView::OpenRecordStudy() {
@@ -331,10 +301,10 @@ const QImage& CMainView::ButtonImage(SysButton button) const {
 QRect CMainView::TurnIndicatorRect() const {
     const std::int16_t toMove = m_table.Single<CPlayerManager>().GetSeatToMove();
     const CSkinManager& skin = GetSkinManager();
-    if (toMove >= 0 && toMove == m_clock->Top().seat && m_top.side >= 0) {
+    if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
         return skin.topcolorrect.ToQRect();
     }
-    if (toMove >= 0 && toMove == m_clock->Bottom().seat && m_bottom.side >= 0) {
+    if (toMove >= 0 && toMove == Clock().Bottom().seat && m_bottom.side >= 0) {
         return skin.bottomcolorrect.ToQRect();
     }
     return {};
@@ -349,8 +319,8 @@ void CMainView::paintEvent(QPaintEvent*) {
         painter.fillRect(rect(), QColor(0x3a, 0x2a, 0x1c));
     }
     CPlayerManager& players = m_table.Single<CPlayerManager>();
-    const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(m_clock->Top().seat));
-    const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(m_clock->Bottom().seat));
+    const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat));
+    const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat));
 
     if (top != nullptr && bottom != nullptr) {
         CHeadPictureSet& heads = GetHeadPictures();
@@ -408,8 +378,8 @@ void CMainView::paintEvent(QPaintEvent*) {
 }
 
 void CMainView::PaintPanels(QPainter& painter) {
-    PaintPanel(painter, m_clock->Top(), m_top, true);
-    PaintPanel(painter, m_clock->Bottom(), m_bottom, false);
+    PaintPanel(painter, Clock().Top(), m_top, true);
+    PaintPanel(painter, Clock().Bottom(), m_bottom, false);
 
     const CSkinManager& skin = GetSkinManager();
     const CPlayerTimeControl& control = m_table.Single<CPlayerTimeControl>();
@@ -449,15 +419,15 @@ void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Pan
         skin.m_usernameFormat.Fit(FromGbk(person->username), painter.fontMetrics(), user.width()),
         skin.m_usernameFormat);
 
-    const bool hot = m_table.TableState == 2 && m_clock->IsToMove(clock);
+    const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(clock);
     painter.setPen(ToQColor(hot ? skin.hotinfocolor : skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    painter.drawText(total, flags, GameClock::FormatClock(m_clock->RemainingTotal(clock)));
-    painter.drawText(pace, flags, GameClock::FormatClock(m_clock->RemainingMoveTime(clock)));
+    painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(clock)));
+    painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(clock)));
     painter.setPen(ToQColor(skin.timeinfocolor));
     painter.drawText(number, flags, QString::number(clock.moveNumber));
     if (panel.side >= 0) {
-        painter.drawText(count, flags, QString::number(GetDiagram(m_table).CountPieces(panel.side)));
+        painter.drawText(count, flags, QString::number(m_model.Diagram().CountPieces(panel.side)));
     }
 }
 

@@ -3,11 +3,13 @@
 // to a real position model: messages go in as the server would broadcast them, and everything the flow
 // sends or posts can be looped back the way the outgoing path and the main frame do.
 
+#include "protocol/connection/message_rev.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/small_records.h"
 #include "rules/geometry.h"
 #include "table/button_panel_logic.h"
-#include "table/game_flow.h"
+#include "model/game_flow.h"
+#include "model/table_model.h"
 #include "tests/support/test_table.h"
 
 #include <QString>
@@ -193,12 +195,14 @@ template <class Record> std::vector<std::uint8_t> Bytes(const Record& record) {
     return {b.begin(), b.end()};
 }
 
-// A table with the flow and the button panel wired to the fakes, on a fresh table context.
+// A table with the table model and the button panel wired to the fakes, on a fresh table context: the
+// model over the fake seats and connected to the fake ports, the fake board observing the model, the
+// panel's logic taking the model's server messages after it, as the program's windows do.
 class FlowTable {
 public:
     FlowTable()
-        : diagram(Dimension10x10()), rules(Dimension10x10()),
-          flow(env.context(), diagram, rules, GameFlowPorts{board, seats, outgoing, tablePort, dialogs}),
+        : model(env.context(), seats), diagram(model.Diagram()), rules(model.Rules()),
+          flow((model.Connect(TableModelPorts{outgoing, tablePort, dialogs}), model.Flow())),
           panel(env.context(), diagram,
                 ButtonPanelPorts{buttons, board, seats, outgoing, tablePort, dialogs,
                                  [this](const QString& path) -> std::optional<GameRecord> {
@@ -206,15 +210,22 @@ public:
                                      return recordToLoad;
                                  }}) {
         board.flow = &flow;
+        QObject::connect(&model, &CTableModel::marksReset, [this] { board.ResetMarks(); });
+        QObject::connect(&model, &CTableModel::selectionCleared, [this] { board.ClearSelection(); });
+        QObject::connect(&model, &CTableModel::lastMoveChanged,
+                         [this](std::optional<std::pair<int, int>> fromTo) { board.SetLastMove(fromTo); });
+        QObject::connect(&model, &CTableModel::moveApplied, [this](const AppliedMove& m) { board.AnimateMove(m); });
+        QObject::connect(&model, &CTableModel::positionChanged, [this] { board.Repaint(); });
+        QObject::connect(&model, &CTableModel::serverMessage,
+                         [this](const CMessageRev& m) { panel.OnServerMessage(m.type(), m.body()); });
         panel.InitialState();
     }
 
     TableContext& context() { return env.context(); }
 
-    // A broadcast reaches the board first, then the button panel (their order of registration).
+    // A broadcast reaches the model, which acts on it and then hands it to the button panel.
     void Deliver(MessageType type, std::span<const std::uint8_t> body) {
-        flow.OnServerMessage(type, body);
-        panel.OnServerMessage(type, body);
+        model.OnGameMessage(CMessageRev(type, static_cast<std::int32_t>(body.size()), body));
     }
     template <class Record> void Deliver(MessageType type, const Record& record) {
         Deliver(type, Bytes(record));
@@ -267,15 +278,16 @@ public:
     }
 
     TestTable env;
-    CDraughtsDiagram diagram;
-    CDraughtsRules rules;
     FakeBoard board;
     FakeSeats seats;
     FakeOutgoing outgoing;
     FakeTablePort tablePort;
     FakeDialogs dialogs;
     FakeButtons buttons;
-    CGameFlow flow;
+    CTableModel model;
+    CDraughtsDiagram& diagram;
+    CDraughtsRules& rules;
+    CGameFlow& flow;
     ButtonPanelLogic panel;
     std::optional<GameRecord> recordToLoad;
     std::vector<QString> loadedPaths;

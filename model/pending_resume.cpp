@@ -1,4 +1,4 @@
-#include "table/pending_resume.h"
+#include "model/pending_resume.h"
 
 #include "platform/table_context.h"
 

@@ -16,6 +16,7 @@ namespace tavlero {
 
 class CMainView;
 class CSocketControl;
+class CTableModel;
 class CTablePortSet;
 class TableContext;
 class TablePeople;
@@ -24,11 +25,13 @@ class CMainFrame final : public QWidget, public platform::MessageReceiver {
 public:
     static constexpr int kViewId = 332;
 
-    // The control and the people outlive the frame; the ports' frame host serves as its host.
-    CMainFrame(TableContext& table, CTablePortSet& ports, CSocketControl& control, const TablePeople& people);
+    // The model, the control and the people outlive the frame; the ports' frame host serves as its host.
+    CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
+               const TablePeople& people);
     ~CMainFrame() override;
 
     CFrameConnection& Connection() { return m_connection; }
+    CTableModel& Model() { return m_model; }
     CMainView* View() const { return m_view; }
     // Runs once the window has closed for good.
     void SetClosedHandler(std::function<void()> closed) { m_closed = std::move(closed); }
@@ -58,6 +61,7 @@ protected:
 
 private:
     TableContext& m_table;
+    CTableModel& m_model;
     CTablePortSet& m_ports;
     CFrameConnection m_connection;
     CMainView* m_view = nullptr; // child

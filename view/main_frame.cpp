@@ -1,7 +1,8 @@
-#include "players/view/main_frame.h"
+#include "view/main_frame.h"
 
+#include "model/table_model.h"
 #include "platform/table_context.h"
-#include "players/view/main_view.h"
+#include "view/main_view.h"
 #include "protocol/connection/message_rev.h"
 #include "skin/settings.h"
 #include "skin/settings_dialog.h"
@@ -23,10 +24,12 @@ QRegion RoundedRegion(QSize size, QSize corner) {
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
-CMainFrame::CMainFrame(TableContext& table, CTablePortSet& ports, CSocketControl& control,
+CMainFrame::CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
                        const TablePeople& people)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_ports(ports),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_model(model), m_ports(ports),
       m_connection(table, control, people, ports.Host()) {
+    // The model is the first to receive what the connection reads; the windows observe the model.
+    m_connection.RegisterWindow(&model);
     setWindowTitle(QStringLiteral("国际跳棋"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_connection.SetFrameWindow(this);
@@ -35,7 +38,7 @@ CMainFrame::CMainFrame(TableContext& table, CTablePortSet& ports, CSocketControl
     // the view reads the file again when it is created, which changes nothing.
     LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
     ApplyShowOnTop();
-    m_view = new CMainView(table, ports, *this);
+    m_view = new CMainView(table, model, ports, *this);
     ApplySkinGeometry();
 }
 

@@ -1,4 +1,4 @@
-#include "table/table_seats.h"
+#include "model/table_seats.h"
 
 #include "platform/gbk.h"
 #include "players/player_manager.h"

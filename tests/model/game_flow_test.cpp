@@ -2,8 +2,8 @@
 
 #include "platform/table_context.h"
 #include "protocol/game_records.h"
-#include "table/pending_resume.h"
-#include "tests/table/flow_fakes.h"
+#include "model/pending_resume.h"
+#include "tests/model/flow_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@ TEST_F(GameFlowTest, StartAnswersTheResetAndBeginsOnGameBegin) {
     t.context().TakeBackCount = 3;
     t.Deliver(MSG_TABLE_RESET, ThreeValues{});
     EXPECT_EQ(t.context().TakeBackCount, 0);
-    EXPECT_EQ(t.context().TableState, 0);
+    EXPECT_EQ(t.context().TableState, TableState::kWaiting);
     ASSERT_EQ(t.outgoing.sent.size(), 1u);
     EXPECT_EQ(t.outgoing.sent[0].type, MSG_RESET_ACK);
     EXPECT_EQ(t.outgoing.sent[0].body, Bytes(SeatPair{0, 1}));
@@ -27,7 +27,7 @@ TEST_F(GameFlowTest, StartAnswersTheResetAndBeginsOnGameBegin) {
 
     t.flow.SetMoveLock(true);
     t.Deliver(MSG_GAME_BEGIN, SeatPair{1, 0});
-    EXPECT_EQ(t.context().TableState, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.seats.seatToMove, 1);
     EXPECT_FALSE(t.flow.MoveLock());
     EXPECT_EQ(t.diagram.History().size(), 1u); // the starting position
@@ -76,7 +76,7 @@ TEST_F(GameFlowTest, GarbageBodiesChangeNothing) {
                              MSG_RESTORE_MOVES, MSG_SWAP_REPLY, MSG_TAKEBACK_REPLY}) {
         t.Deliver(type, shortBody);
     }
-    EXPECT_EQ(t.context().TableState, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.diagram.GetMoveCount(), 0);
     EXPECT_TRUE(t.dialogs.shown.isEmpty());
 }
@@ -95,7 +95,7 @@ TEST_F(GameFlowTest, SwapRequestIsAnsweredOnlyByTheOtherPlayer) {
     t.Deliver(MSG_SWAP_REQUEST, SeatPair{0, 1}); // our own
     t.Deliver(MSG_SWAP_REQUEST, SeatPair{1, 0});
     EXPECT_EQ(t.dialogs.shown, QStringList{"swap:对方想要交换棋子,您同意么?"});
-    t.context().WatchMode = 5;
+    t.context().WatchMode = WatchMode::kWatcher;
     t.Deliver(MSG_SWAP_REQUEST, SeatPair{1, 0});
     EXPECT_EQ(t.dialogs.shown.size(), 1);
 }
@@ -115,7 +115,7 @@ TEST_F(GameFlowTest, SwapReplyChangesTheFirstMoverAndTellsWhoShouldKnow) {
     };
     for (const Case& c : cases) {
         FlowTable table;
-        table.context().WatchMode = c.watchMode;
+        table.context().WatchMode = static_cast<WatchMode>(c.watchMode);
         table.seats.localSeat = c.localSeat;
         table.Deliver(MSG_SWAP_REPLY, ThreeValues{c.answerer, c.agree, 1});
         EXPECT_EQ(table.dialogs.shown, c.shown) << c.watchMode << c.localSeat << c.agree;
@@ -128,7 +128,7 @@ TEST_F(GameFlowTest, SwapReplyChangesTheFirstMoverAndTellsWhoShouldKnow) {
 }
 
 TEST_F(GameFlowTest, AgreedTakeBackIsCarriedOutByWatchersToo) {
-    t.context().WatchMode = 5;
+    t.context().WatchMode = WatchMode::kWatcher;
     t.BeginGame();
     for (int i = 0; i < 4; ++i) {
         t.Relay();
@@ -192,7 +192,7 @@ TEST_F(GameFlowTest, AgreedDrawSavesAndShowsNoHeadline) {
     t.Deliver(MSG_GAME_SCORE, scores);
     EXPECT_EQ(t.dialogs.shown.last(), "result:");
     EXPECT_EQ(t.dialogs.scores, scores);
-    EXPECT_EQ(t.context().TableState, 3);
+    EXPECT_EQ(t.context().TableState, TableState::kGameOver);
 }
 
 TEST_F(GameFlowTest, RefusedDrawIsToldToTheOfferer) {
@@ -219,7 +219,7 @@ TEST_F(GameFlowTest, ResultHeadlines) {
     for (const Case& c : cases) {
         FlowTable table;
         table.Deliver(MSG_GAME_RESULT, c.result);
-        EXPECT_EQ(table.context().TableState, 3);
+        EXPECT_EQ(table.context().TableState, TableState::kGameOver);
         EXPECT_EQ(table.tablePort.saves, std::vector<SaveMode>{SaveFinished});
         table.Deliver(MSG_GAME_SCORE, ScoreBlock{});
         EXPECT_EQ(table.dialogs.shown.last(), c.headline);
@@ -246,7 +246,7 @@ TEST_F(GameFlowTest, OfflineResultShowsItsTextAndStartsTheNextGame) {
     EXPECT_EQ(t.env.prompter().prompts()[0].text, "小明[ming]中途认输！");
     EXPECT_EQ(t.env.prompter().prompts()[0].title, "皮肤标题");
     t.Pump();
-    EXPECT_EQ(t.context().TableState, 1); // the looped-back reset and its answer
+    EXPECT_EQ(t.context().TableState, TableState::kReady); // the looped-back reset and its answer
 }
 
 TEST_F(GameFlowTest, OfflineDrawOfferEndsTheGameWithoutAWinner) {
@@ -257,7 +257,7 @@ TEST_F(GameFlowTest, OfflineDrawOfferEndsTheGameWithoutAWinner) {
     t.Pump();
     EXPECT_TRUE(t.env.prompter().prompts().empty());
     EXPECT_EQ(t.flow.LastResult().winnerSeat, -1);
-    EXPECT_EQ(t.context().TableState, 1); // reset for the next game, the reviewer present
+    EXPECT_EQ(t.context().TableState, TableState::kReady); // reset for the next game, the reviewer present
     EXPECT_TRUE(t.dialogs.shown.isEmpty());
 }
 
@@ -265,10 +265,10 @@ TEST_F(GameFlowTest, AgreedAdjournmentSavesAndWaits) {
     t.BeginGame();
     t.Deliver(MSG_ADJOURN_REPLY, FourValues{1, 3, 0, 0});
     EXPECT_TRUE(t.tablePort.saves.empty());
-    EXPECT_EQ(t.context().TableState, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     t.Deliver(MSG_ADJOURN_REPLY, FourValues{1, 3, 1, 0});
     EXPECT_EQ(t.tablePort.saves, std::vector<SaveMode>{SaveAdjourned});
-    EXPECT_EQ(t.context().TableState, 0);
+    EXPECT_EQ(t.context().TableState, TableState::kWaiting);
 }
 
 // A resume request for the two players of the table with three moves.
@@ -301,7 +301,7 @@ TEST_F(GameFlowTest, TwoResumeRequestsInARowResumeTheSecond) {
     EXPECT_EQ(t.dialogs.shown[0], "resume:小红[1][me:0]请求续盘，你同意么？");
 
     t.Deliver(MSG_RESUME_REPLY, SeatPair{0, 1});
-    EXPECT_EQ(t.context().TableState, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.context().TakeBackCount, 2);
     EXPECT_EQ(t.seats.firstMoveSeat, 1);
     EXPECT_EQ(t.seats.players[1].side, 0);
@@ -342,7 +342,7 @@ TEST_F(GameFlowTest, FailedResumptionsLeaveTheTableAsItWas) {
         ASSERT_EQ(prompts.size(), 1u);
         EXPECT_EQ(prompts[0].text, QString::fromUtf8(c.text));
         EXPECT_EQ(prompts[0].icon, platform::MessageIcon::Error);
-        EXPECT_EQ(table.context().TableState, 0);
+        EXPECT_EQ(table.context().TableState, TableState::kWaiting);
         EXPECT_EQ(table.context().TakeBackCount, 7);
         EXPECT_EQ(table.seats.players[1].side, 1);
         EXPECT_TRUE(table.outgoing.posted.empty());
@@ -351,7 +351,7 @@ TEST_F(GameFlowTest, FailedResumptionsLeaveTheTableAsItWas) {
 
 TEST_F(GameFlowTest, ResumeAnswersWithoutAPendingRecordOrRefused) {
     t.Deliver(MSG_RESUME_REPLY, SeatPair{1, 1});
-    EXPECT_EQ(t.context().TableState, 0);
+    EXPECT_EQ(t.context().TableState, TableState::kWaiting);
     EXPECT_EQ(t.board.resets, 0);
     t.Deliver(MSG_RESUME_REPLY, SeatPair{0, 0}); // our own refusal
     t.Deliver(MSG_RESUME_REPLY, SeatPair{1, 0});
@@ -362,7 +362,7 @@ TEST_F(GameFlowTest, ResumeWithoutMovesStopsAfterTheClockSettings) {
     FlowTable source;
     t.Deliver(MSG_RESUME_REQUEST, *Request(1, 0, source).Encode());
     t.Deliver(MSG_RESUME_REPLY, SeatPair{0, 1});
-    EXPECT_EQ(t.context().TableState, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.board.resets, 1);
     EXPECT_EQ(t.tablePort.clock[0], 600);
     EXPECT_TRUE(t.outgoing.posted.empty());
@@ -385,7 +385,7 @@ TEST_F(GameFlowTest, RestoreAfterReconnectionReplaysTheMoves) {
     state.TotalTime = 900;
     state.moveCount = 4;
     t.Deliver(MSG_RESTORE_TABLE, state);
-    EXPECT_EQ(t.context().TableState, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.context().TakeBackLimit, 3);
     EXPECT_EQ(t.tablePort.clock[0], 900);
     t.Deliver(MSG_RESTORE_MOVES, moves);
