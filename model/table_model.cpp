@@ -29,7 +29,8 @@ CTableModel::~CTableModel() {
 void CTableModel::Connect(TableModelPorts ports) {
     m_ports.emplace(ports);
     m_flow = std::make_unique<CGameFlow>(
-        m_table, m_diagram, m_rules, GameFlowPorts{*this, m_seats, ports.outgoing, ports.table, ports.dialogs});
+        m_table, m_diagram, m_rules,
+        GameFlowPorts{*this, m_seats, ports.outgoing, ports.table, ports.dialogs});
 }
 
 CGameFlow& CTableModel::Flow() {
@@ -73,7 +74,7 @@ void CTableModel::StartPosition() {
     emit positionChanged();
 }
 
-void CTableModel::SendResult(const FourValues& result) {
+void CTableModel::SendResult(const ResultRecord& result) {
     if (m_ports) {
         m_ports->outgoing.SendRecord(MSG_GAME_RESULT, result);
     }

@@ -14,11 +14,6 @@ constexpr auto kLogin = [](auto& r, auto& f) {
     f(12, r.gametype);
     f(14, r.subtype);
 };
-constexpr auto kPersonEvent = [](auto& r, auto& f) {
-    f(0, r.userId);
-    f(4, r.value1);
-    f(6, r.value2);
-};
 constexpr auto kPersonEntered = [](auto& r, auto& f) {
     f(0, r.userId);
     f(4, r.closeTable);
@@ -75,7 +70,6 @@ constexpr auto kRefusal = [](auto& r, auto& f) {
 } // namespace
 
 TAVLERO_FIXED_RECORD(LoginRecord, kLogin)
-TAVLERO_FIXED_RECORD(PersonEvent, kPersonEvent)
 TAVLERO_FIXED_RECORD(PersonEntered, kPersonEntered)
 TAVLERO_FIXED_RECORD(PersonDisconnected, kPersonDisconnected)
 TAVLERO_FIXED_RECORD(QuitRecord, kQuit)

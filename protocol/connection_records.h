@@ -26,18 +26,6 @@ struct LoginRecord {
     static Result<LoginRecord> Decode(std::span<const std::uint8_t> body);
 };
 
-// 3002, 3016, 3026, 3031, 8 bytes: a user id and two values whose meaning depends on the message.
-struct PersonEvent {
-    static constexpr std::size_t kSize = 8;
-    std::uint32_t userId = 0;
-    std::int16_t value1 = 0;
-    std::int16_t value2 = 0;
-
-    bool operator==(const PersonEvent&) const = default;
-    std::array<std::uint8_t, kSize> Encode() const;
-    static Result<PersonEvent> Decode(std::span<const std::uint8_t> body);
-};
-
 // 3002, 8 bytes: a person arrived.
 struct PersonEntered {
     static constexpr std::size_t kSize = 8;

@@ -5,6 +5,7 @@
 
 #include "protocol/message_catalogue.h"
 
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -87,34 +88,43 @@ template <MessageType Type> auto EncodeBody(const BodyOf<Type>& record) {
     return MessageBody<Type>::Encode(record);
 }
 
+// Every message that carries a record, once.
+template <MessageType... Types> struct MessageList {};
+using RecordMessages = MessageList<
+    MSG_TABLE_RESET, MSG_RESET_ACK, MSG_GAME_SETTINGS, MSG_SWAP_REQUEST, MSG_SWAP_REPLY, MSG_RESUME_REQUEST,
+    MSG_RESUME_REPLY, MSG_START, MSG_GAME_BEGIN, MSG_MOVE, MSG_TAKEBACK_REQUEST, MSG_TAKEBACK_REPLY,
+    MSG_DRAW_OFFER, MSG_DRAW_REPLY, MSG_ADJOURN_REQUEST, MSG_ADJOURN_REPLY, MSG_GAME_RESULT, MSG_GAME_SCORE,
+    MSG_RESTORE_IDLE, MSG_RESTORE_TABLE, MSG_RESTORE_MOVES, MSG_LOGIN, MSG_PERSON_ENTERED, MSG_CONNECT_RESULT,
+    MSG_QUIT_EARLY, MSG_CHAT_EARLY, MSG_SEQUENCE_HANDSHAKE, MSG_PERSON_DISCONNECTED, MSG_CHAT, MSG_QUIT,
+    MSG_LEAVE, MSG_EXIT_REQUEST, MSG_EXIT_REPLY, MSG_EXIT_REFUSED, MSG_MAGIC_ACTION, MSG_MAGIC_ACTION_FAILED,
+    MSG_PLAYTIME_NOTICE, MSG_PERSON_LIST, MSG_PERSON_INFO, MSG_AVATAR_LIST, MSG_AVATAR_UPDATE>;
+
+// Why a body cannot be the body of its message: its record refuses it, or (for a message without a
+// record) the catalogue's size rule does; nothing when it is good, or when the type is not in the
+// catalogue. A receiver checks each message once with it where the message comes in.
+std::optional<ProtocolError> CheckBody(MessageType type, std::span<const std::uint8_t> body);
+
 namespace catalogue {
 
+// A row and its record agree: a fixed row has the record's size, a record without a fixed size has a
+// row that is not fixed. 601 is sent as its record and read as nothing; 663's record heads its moves.
 template <MessageType Type> constexpr bool RowFitsRecord() {
     constexpr const MessageInfo* row = FindMessage(Type);
     static_assert(row != nullptr, "every message with a record has a row");
     using Record = BodyOf<Type>;
-    if constexpr (requires { Record::kSize; }) {
+    if constexpr (Type == MSG_TABLE_RESET || Type == MSG_RESTORE_TABLE) {
+        return row->bytes == Record::kSize;
+    } else if constexpr (requires { Record::kSize; }) {
         return row->size == SizeRule::kFixed && row->bytes == Record::kSize;
     } else {
         return row->size != SizeRule::kFixed;
     }
 }
 
-template <MessageType... Types> constexpr bool RowsFitRecords() {
+template <MessageType... Types> constexpr bool RowsFitRecords(MessageList<Types...>) {
     return (RowFitsRecord<Types>() && ...);
 }
-
-static_assert(RowsFitRecords<
-              MSG_RESET_ACK, MSG_GAME_SETTINGS, MSG_SWAP_REQUEST, MSG_SWAP_REPLY, MSG_RESUME_REQUEST,
-              MSG_RESUME_REPLY, MSG_START, MSG_GAME_BEGIN, MSG_MOVE, MSG_TAKEBACK_REQUEST, MSG_TAKEBACK_REPLY,
-              MSG_DRAW_OFFER, MSG_DRAW_REPLY, MSG_ADJOURN_REQUEST, MSG_ADJOURN_REPLY, MSG_GAME_RESULT,
-              MSG_GAME_SCORE, MSG_RESTORE_IDLE, MSG_LOGIN, MSG_PERSON_ENTERED, MSG_CONNECT_RESULT,
-              MSG_QUIT_EARLY, MSG_CHAT_EARLY, MSG_SEQUENCE_HANDSHAKE, MSG_PERSON_DISCONNECTED, MSG_CHAT,
-              MSG_QUIT, MSG_LEAVE, MSG_EXIT_REQUEST, MSG_EXIT_REPLY, MSG_EXIT_REFUSED, MSG_MAGIC_ACTION,
-              MSG_MAGIC_ACTION_FAILED, MSG_PLAYTIME_NOTICE, MSG_PERSON_INFO, MSG_RESTORE_MOVES,
-              MSG_PERSON_LIST, MSG_AVATAR_LIST, MSG_AVATAR_UPDATE>());
-// 663's record is the head of a variable body.
-static_assert(FindMessage(MSG_RESTORE_TABLE)->bytes == BodyOf<MSG_RESTORE_TABLE>::kSize);
+static_assert(RowsFitRecords(RecordMessages{}));
 
 } // namespace catalogue
 

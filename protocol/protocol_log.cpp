@@ -6,9 +6,7 @@ Q_LOGGING_CATEGORY(lcProtocol, "tavlero.protocol", QtWarningMsg)
 
 void LogRefusedBody(MessageType type, std::size_t size, ProtocolError error) {
     const char* name = MessageTypeName(type);
-    const QString what = name != nullptr ? QString::fromLatin1(name)
-                         : type != 0     ? QStringLiteral("message %1").arg(type)
-                                         : QStringLiteral("a body");
+    const QString what = name != nullptr ? QString::fromLatin1(name) : QStringLiteral("message %1").arg(type);
     qCInfo(lcProtocol).noquote() << QStringLiteral("refused %1 (%2 bytes): %3")
                                         .arg(what)
                                         .arg(size)

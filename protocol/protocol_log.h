@@ -18,7 +18,7 @@ namespace tavlero {
 Q_DECLARE_LOGGING_CATEGORY(lcProtocol)
 
 // LogRefusedBody (declared in result.h, for DecodeOptional) writes "refused MSG_MOVE (21 bytes): body
-// size does not match its record"; a type of 0 stands for a body whose message the caller did not say.
+// size does not match its record".
 
 // Turns the info level of every "tavlero.*" category on, below whatever QT_LOGGING_RULES says: for the
 // programs around the table, whose log is their record of what happened.

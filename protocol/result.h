@@ -57,11 +57,20 @@ private:
 // Writes one line about a refused body to the protocol log (protocol_log.h).
 void LogRefusedBody(std::uint16_t type, std::size_t size, ProtocolError error);
 
-// The decoded record, or nothing, for callers that only act on a good body. A refusal is logged with its
-// reason, once, here: a caller that gets nothing has nothing more to report. `type` names the message in
-// that line.
+// The decoded record, or nothing, for callers that only act on a good body. A refusal is logged once,
+// with its reason: given the message type, by this call; without one, the caller's message has been
+// checked where it came in, and its refusal logged there (the table checks every message it takes,
+// model/table_log.h), so this call adds nothing.
+template <class Record> std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body) {
+    auto decoded = Record::Decode(body);
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return std::move(decoded).value();
+}
+
 template <class Record>
-std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body, std::uint16_t type = 0) {
+std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body, std::uint16_t type) {
     auto decoded = Record::Decode(body);
     if (!decoded) {
         LogRefusedBody(type, body.size(), decoded.error());

@@ -228,23 +228,26 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
     const auto me = m_people.GetMe();
     const auto isMe = [&](std::uint32_t id) { return me && me->id == id; };
     switch (m_reader.CurrentHeader().type) {
+    // A body that does not decode is handed on all the same: the table model notes it where it checks
+    // every message it takes.
     case MSG_PERSON_ENTERED: {
-        const auto event = PersonEvent::Decode(data);
+        const auto event = DecodeOptional<PersonEntered>(data);
         if (!event) {
             return true;
         }
-        if (!me || (isMe(event->userId) && (event->value1 == 1 || event->value1 == 2))) {
+        if (!me || (isMe(event->userId) && (event->closeTable == 1 || event->closeTable == 2))) {
             CloseTable();
             return false;
         }
         if (isMe(event->userId)) {
-            m_table.WatchMode = event->value2 == 1 || event->value2 == 2 ? WatchMode::kPlayer : WatchMode::kWatcher;
+            m_table.WatchMode =
+                event->place == 1 || event->place == 2 ? WatchMode::kPlayer : WatchMode::kWatcher;
         }
         return true;
     }
     case MSG_CONNECT_RESULT: {
         timers.stop(*this, kLoginTimer);
-        const auto result = ConnectResult::Decode(data);
+        const auto result = DecodeOptional<ConnectResult>(data);
         if (!result || result->result != 0) {
             return true;
         }
@@ -261,7 +264,7 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
         CloseTable();
         return false;
     case MSG_SEQUENCE_HANDSHAKE: {
-        const auto handshake = HandshakeRecord::Decode(data);
+        const auto handshake = DecodeOptional<HandshakeRecord>(data);
         if (handshake) {
             State().TakeHandshake(*handshake);
             Outgoing().SendKeepAlive();
@@ -272,9 +275,10 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
         for (int id : {kKeepAliveTimer, kLoginTimer, kSilenceTimer}) {
             timers.stop(*this, id);
         }
-        if (const auto event = PersonEvent::Decode(data)) {
-            if (const auto person = m_people.FindById(event->userId)) {
-                m_host.Inform(QuitText(event->value2, person->username));
+        // Not handed on: a body that does not decode is noted here, and the table ends all the same.
+        if (const auto quit = DecodeOptional<QuitRecord>(data, MSG_QUIT)) {
+            if (const auto person = m_people.FindById(quit->userId)) {
+                m_host.Inform(QuitText(quit->reason, person->username));
             }
         }
         SaveIfGameRan();
@@ -283,7 +287,7 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
         return false;
     }
     case MSG_LEAVE: {
-        const auto leave = LeaveRecord::Decode(data);
+        const auto leave = DecodeOptional<LeaveRecord>(data);
         if (leave && isMe(leave->userId)) {
             SaveIfGameRan();
             CloseTable();
@@ -291,14 +295,14 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
         return true;
     }
     case MSG_EXIT_REQUEST: {
-        const auto event = PersonEvent::Decode(data);
-        if (event && event->value1 != m_people.GetMySeat()) {
-            m_host.OpenExitAnswer(event->value1, Text(text::kExitRequested));
+        const auto request = DecodeOptional<ExitRequest>(data);
+        if (request && request->seat != m_people.GetMySeat()) {
+            m_host.OpenExitAnswer(request->seat, Text(text::kExitRequested));
         }
         return true;
     }
     case MSG_EXIT_REFUSED: {
-        const auto refusal = RefusalRecord::Decode(data);
+        const auto refusal = DecodeOptional<RefusalRecord>(data);
         if (refusal && isMe(refusal->userId)) {
             m_host.Inform(Text(text::kDoNotQuitEarly));
         }
@@ -403,7 +407,7 @@ void CFrameConnection::CloseTable() {
 }
 
 void CFrameConnection::SendQuit() {
-    Outgoing().SendRecord(MSG_QUIT, PersonEvent{0, m_people.GetMySeat(), 0});
+    Outgoing().SendRecord(MSG_QUIT, QuitRecord{0, m_people.GetMySeat(), 0});
 }
 
 bool CFrameConnection::OnCloseRequest() {

@@ -34,6 +34,22 @@ TEST(MessageCatalogue, SaysWhoMaySendEveryMessageAClientSends) {
     }
 }
 
+// The one check a receiver makes where a message comes in: the message's record, else its size rule.
+TEST(MessageCatalogue, CheckBodyRefusesWhatTheRecordOrTheSizeRuleRefuses) {
+    EXPECT_FALSE(CheckBody(MSG_SWAP_REPLY, std::vector<std::uint8_t>(6)));
+    EXPECT_EQ(CheckBody(MSG_SWAP_REPLY, std::vector<std::uint8_t>(4)), ProtocolError::kWrongSize);
+    EXPECT_EQ(CheckBody(MSG_PERSON_LIST, std::vector<std::uint8_t>(300)), ProtocolError::kNotWholeRecords);
+    EXPECT_EQ(CheckBody(MSG_AVATAR_LIST, std::vector<std::uint8_t>(65 * 176)),
+              ProtocolError::kTooManyEntries);
+    std::vector<std::uint8_t> chat(49);
+    chat[45] = 1; // a text length of 1 in a body that holds none
+    EXPECT_EQ(CheckBody(MSG_CHAT, chat), ProtocolError::kWrongSize);
+    EXPECT_FALSE(CheckBody(MSG_MAGIC_ACTION_FAILED, std::vector<std::uint8_t>(20)));
+    EXPECT_FALSE(CheckBody(MSG_RESTORE_BEGIN, std::vector<std::uint8_t>(40))); // not read
+    EXPECT_EQ(CheckBody(MSG_RESTORE_END, std::vector<std::uint8_t>(1)), ProtocolError::kWrongSize);
+    EXPECT_FALSE(CheckBody(9999, std::vector<std::uint8_t>(3)));
+}
+
 TEST(MessageCatalogue, SizeRulesTakeTheBodiesTheirMessagesCarry) {
     struct Case {
         MessageType type;
@@ -88,6 +104,8 @@ TEST(ProtocolLog, DecodeOptionalLogsTheReasonOnceWhenTheCategoryIsOn) {
     QLoggingCategory::setFilterRules(QStringLiteral("tavlero.protocol.info=true"));
     EXPECT_FALSE(DecodeOptional<SwapReply>(body, MSG_SWAP_REPLY));
     EXPECT_TRUE(DecodeOptional<SwapReply>(std::vector<std::uint8_t>(6, 0), MSG_SWAP_REPLY));
+    // Without a type the body's message was checked, and logged, where it came in.
+    EXPECT_FALSE(DecodeOptional<SwapReply>(body));
     QLoggingCategory::setFilterRules(QString());
     qInstallMessageHandler(previous);
 

@@ -148,15 +148,6 @@ std::shared_ptr<const RecordSpecBase> Spec(std::string name, std::size_t size, R
 std::vector<std::shared_ptr<const RecordSpecBase>> AllRecordSpecs() {
     std::vector<std::shared_ptr<const RecordSpecBase>> all;
 
-    all.push_back(Spec<SeatPair>("SeatPair", 4, {1, -1},
-                                 {TAVLERO_NUM(SeatPair, seat, 0), TAVLERO_NUM(SeatPair, value1, 2)}));
-    all.push_back(Spec<ThreeValues>("ThreeValues", 6, {1, 7, -3},
-                                    {TAVLERO_NUM(ThreeValues, seat, 0), TAVLERO_NUM(ThreeValues, value1, 2),
-                                     TAVLERO_NUM(ThreeValues, value2, 4)}));
-    all.push_back(Spec<FourValues>("FourValues", 8, {0, -1, 1, 12},
-                                   {TAVLERO_NUM(FourValues, seat, 0), TAVLERO_NUM(FourValues, value1, 2),
-                                    TAVLERO_NUM(FourValues, value2, 4), TAVLERO_NUM(FourValues, value3, 6)}));
-
     // One record per game message: the values at offsets 0, 2, 4, 6.
     all.push_back(Spec<TableReset>("TableReset", 6, {1, 2, 3},
                                    {TAVLERO_NUM(TableReset, unread0, 0), TAVLERO_NUM(TableReset, unread2, 2),
@@ -282,10 +273,6 @@ std::vector<std::shared_ptr<const RecordSpecBase>> AllRecordSpecs() {
                            TAVLERO_NUM(LoginRecord, seatno, 6), TAVLERO_NUM(LoginRecord, watchno, 8),
                            TAVLERO_NUM(LoginRecord, servicetype, 10), TAVLERO_NUM(LoginRecord, gametype, 12),
                            TAVLERO_NUM(LoginRecord, subtype, 14)}));
-
-    all.push_back(Spec<PersonEvent>("PersonEvent", 8, {77, 1, 2},
-                                    {TAVLERO_NUM(PersonEvent, userId, 0), TAVLERO_NUM(PersonEvent, value1, 4),
-                                     TAVLERO_NUM(PersonEvent, value2, 6)}));
 
     all.push_back(Spec<QuitEarlyRecord>(
         "QuitEarlyRecord", 8, {78, 1},

@@ -10,7 +10,6 @@
 #include "protocol/move_wire_record.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/result.h"
-#include "protocol/small_records.h"
 
 #include <cstddef>
 #include <functional>
