@@ -8,6 +8,7 @@
 #include "players/player_time_control.h"
 #include "records/dialog_input.h"
 #include "records/record_layout.h"
+#include "records/record_moves.h"
 #include "records/record_names.h"
 #include "rules/diagram.h"
 
@@ -163,7 +164,7 @@ void CResumeManager::SaveAdjournedGame(GameRecord& record) {
     ResumeEntry entry;
     entry.entryKind = kResumeEntryKind;
     entry.seatCount = m_table.Single<CPlayerManager>().SeatCount();
-    entry.recordPath = ToGbk(path);
+    entry.recordPath = path;
     // Asked before the index is touched, so no other table waits on the index while the user types.
     entry.displayName = ToGbk(MakeGameName(true));
     entry.version = kRecordVersion;
@@ -172,15 +173,16 @@ void CResumeManager::SaveAdjournedGame(GameRecord& record) {
         m_entries.push_back(entry);
     });
     if (!indexed) {
-        return; // neither file is written
+        Tell(kSaveFailed); // neither file is written
+        return;
     }
-    WriteRecordFile(path, record);
+    Store(path, record);
 }
 
 void CResumeManager::SaveFinishedGame(GameRecord& record) {
     switch (m_settings.savetype) {
     case 1:
-        WriteRecordFile(AutomaticPath(), record);
+        Store(AutomaticPath(), record);
         break;
     case 2: {
         const SaveConfirmer& confirmer = m_parts.confirmSave;
@@ -216,7 +218,14 @@ void CResumeManager::SaveWithDialog(GameRecord& record, const QString& suggested
     if (QFileInfo(path).suffix().isEmpty()) {
         path += u'.' + kRecordExtension;
     }
-    WriteRecordFile(path, record);
+    Store(path, record);
+}
+
+void CResumeManager::Store(const QString& path, const GameRecord& record) {
+    // A full disk or a folder that cannot be written loses the game: the player must hear of it.
+    if (!WriteRecordFile(path, record)) {
+        Tell(kSaveFailed);
+    }
 }
 
 bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
@@ -224,6 +233,10 @@ bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
     m_lastLoad = ReadRecordFile(path, loaded);
     if (m_lastLoad == RecordReadStatus::WrongVersion) {
         Tell(kVersionRefused);
+    }
+    // A move the rules do not allow would replay into a position that never occurred.
+    if (m_lastLoad == RecordReadStatus::Ok && !RecordMovesAreLegal(loaded)) {
+        m_lastLoad = RecordReadStatus::Unreadable;
     }
     if (m_lastLoad != RecordReadStatus::Ok) {
         return false;

@@ -84,6 +84,7 @@ private:
     bool WriteIndexLocked(const std::function<void()>& change);
     QString AutomaticPath();
     void Tell(const QString& text);
+    void Store(const QString& path, const GameRecord& record);
 
     TableContext& m_table;
     Parts m_parts;

@@ -16,6 +16,7 @@ namespace tavlero {
 
 class CMainView;
 class CSocketControl;
+class ShellOpen;
 class CTableModel;
 class CTablePortSet;
 class TableContext;
@@ -27,7 +28,7 @@ public:
 
     // The model, the control and the people outlive the frame; the ports' frame host serves as its host.
     CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
-               const TablePeople& people);
+               const TablePeople& people, ShellOpen& shell);
     ~CMainFrame() override;
 
     CFrameConnection& Connection() { return m_connection; }

@@ -60,8 +60,9 @@ QString MagicFailureText(std::int32_t reason) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame) {
+CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
+                     ShellOpen& shell)
+    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_shell(shell) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -127,7 +128,7 @@ void CMainView::Create() {
     }
     // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
 
-    m_advert = new CWebView(this);
+    m_advert = new CWebView(this, m_shell);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
     const LobbySettings& lobby = m_table.Lobby;
     // Without an address from the lobby the panel stays empty.
@@ -339,7 +340,8 @@ void CMainView::paintEvent(QPaintEvent*) {
     const QRect indicator = TurnIndicatorRect();
     if (!indicator.isEmpty()) {
         const std::int16_t side = indicator == skin.topcolorrect.ToQRect() ? m_top.side : m_bottom.side;
-        if (const CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+        const CBasePieceShowElements* elements = m_board ? m_board->Style().GetPieceElements() : nullptr;
+        if (elements != nullptr) {
             const QImage cell = elements->PieceCell(static_cast<std::uint8_t>(0x02 | (side << 4)));
             if (!cell.isNull()) {
                 painter.drawImage(indicator, cell);
@@ -533,7 +535,7 @@ void CMainView::OnSettings() {
 
 void CMainView::OnHelp() {
     // Only a web page is opened; the address comes from the lobby.
-    GetShellOpen().Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+    m_shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
 }
 
 void CMainView::OnExit() {

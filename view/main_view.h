@@ -21,6 +21,7 @@ namespace tavlero {
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
+class ShellOpen;
 class CMessageRev;
 class CTablePortSet;
 class CWebView;
@@ -42,7 +43,8 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame);
+    // Web pages (help, the advertisement) open through the shell.
+    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame, ShellOpen& shell);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -102,6 +104,7 @@ private:
     CTableModel& m_model;
     CTablePortSet& m_ports;
     CMainFrame& m_frame;
+    ShellOpen& m_shell;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;

@@ -16,6 +16,7 @@
 #include "rules/geometry.h"
 #include "shell/app/chess_game_client_app.h"
 #include "shell/app/command_line.h"
+#include "shell/app/qt_translations.h"
 #include "shell/app/shutdown_monitor.h"
 #include "shell/app/start_game_bus.h"
 #include "shell/app/start_review.h"
@@ -35,6 +36,7 @@ namespace tavlero {
 int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavlero-table"));
+    InstallQtTranslations(app);
     // The program ends when the table window closes or the lobby lets go, not when a dialog closes.
     QApplication::setQuitOnLastWindowClosed(false);
 

@@ -1,5 +1,6 @@
 #include "shell/app/table_window.h"
 
+#include "companions/shell_open.h"
 #include "platform/gbk.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
@@ -46,7 +47,7 @@ public:
             m_control = std::make_unique<TcpSocketControl>();
             m_people = std::make_unique<PlayerManagerPeople>(players);
             m_frame = std::make_unique<CMainFrame>(m_table, m_graph->Model(), m_graph->Ports(), *m_control,
-                                                   *m_people);
+                                                   *m_people, m_shell);
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -83,6 +84,7 @@ public:
 private:
     TableContext& m_table;
     std::function<void()> m_closed;
+    DesktopShellOpen m_shell;
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CSocketControl> m_control;
     std::unique_ptr<PlayerManagerPeople> m_people;

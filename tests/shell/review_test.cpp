@@ -22,6 +22,9 @@
 #include "tests/support/test_table.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
@@ -45,6 +48,32 @@ TEST(ReviewPath, CleanedAsTheDesktopHandsItOver) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CleanRecordPath(QByteArray(c.line)), QByteArray(c.path)) << c.line;
+    }
+}
+
+TEST(ReviewPath, ARelativePathIsTheWorkingFoldersFile) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("work/sub"));
+    const QString work = root.path() + "/work";
+    for (const char* name : {"/work/game.dra", "/other.dra"}) {
+        QFile f(root.path() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QString line;
+        QString path;
+    };
+    const Case cases[] = {
+        {"./game.dra", work + "/game.dra"},
+        {"game.dra", work + "/game.dra"},
+        {"sub/../game.dra", work + "/game.dra"},
+        {"../other.dra", root.path() + "/other.dra"},
+        {"'game.dra'", work + "/game.dra"},               // quoted, relative
+        {"\"" + work + "/game.dra\"", work + "/game.dra"}, // quoted, full
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecordPathOfCommandLine(c.line, work), c.path) << c.line.toStdString();
     }
 }
 

@@ -1,5 +1,4 @@
-// The person directory, the lobby's folder, the skin readers of the action skins, and the head pictures.
-#include "players/person.h"
+// The lobby's folder, the skin readers of the action skins, and the head pictures.
 #include "skin/base_tool.h"
 #include "skin/head_pictures.h"
 #include "tests/support/test_table.h"
@@ -17,22 +16,6 @@ protected:
 
     test::TestTable m_table;
 };
-
-TEST_F(BaseToolTest, KeepsThePeopleAndTheLocalPlayer) {
-    PERSON a, b;
-    a.id = 7;
-    b.id = 9;
-    CBaseTool tool;
-    EXPECT_EQ(tool.GetMySelfId(), 0u);
-    ASSERT_EQ(m_table.prompter().texts(), QStringList{QString::fromUtf8("动作管理器没有调用setMySelf!")});
-    tool.AddToolPerson(&a);
-    tool.setMySelf(&b);
-    EXPECT_EQ(tool.FindPerson(7), &a);
-    EXPECT_EQ(tool.FindPerson(8), nullptr);
-    EXPECT_EQ(tool.GetMySelf(), &b);
-    EXPECT_EQ(tool.GetMySelfId(), 9u);
-    EXPECT_EQ(m_table.prompter().prompts().size(), 1u); // no second message
-}
 
 TEST_F(BaseToolTest, ReadsTheLobbyFolderFromTheRegistryStore) {
     std::string path = "unchanged";

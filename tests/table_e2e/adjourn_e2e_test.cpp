@@ -40,7 +40,7 @@ TEST_F(TableE2e, AdjournmentSavedWithItsIndexEntryThenResumedToItsStoredPosition
     CResumeManager index({1, {}}, client->Context());
     index.LoadIndex();
     ASSERT_EQ(index.Entries().size(), 1u);
-    const QString path = FromGbk(index.Entries()[0].recordPath);
+    const QString path = index.Entries()[0].recordPath;
     EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     GameRecord stored;
     ASSERT_TRUE(index.LoadRecord(path, stored));

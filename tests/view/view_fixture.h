@@ -4,6 +4,7 @@
 // seats. Messages reach the windows as the frame broadcasts them.
 
 #include "companions/bitmap_viewer.h"
+#include "companions/shell_open.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -85,7 +86,7 @@ public:
         graph = std::make_unique<CTableGraph>(t, players);
         ports = &graph->Ports();
         frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people);
+                                             realControl != nullptr ? *realControl : control, *people, shell);
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -166,6 +167,7 @@ public:
 
     TestTable env;
     FakeSocketControl control;
+    RecordingShellOpen shell; // the pages the table opened
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;
