@@ -10,14 +10,17 @@
 
 namespace tavlero {
 
+class CPlayerTimeControl;
 class TableContext;
+struct TableSettings;
 
 class CTableServices final : public TablePort {
 public:
     // The record manager works with these parts: the position whose moves a record holds, the
     // confirmation and the name dialog.
-    CTableServices(TableContext& table, CResumeManager::Parts parts)
-        : m_table(table), m_parts(std::move(parts)) {}
+    CTableServices(TableContext& table, TableSettings& settings, CPlayerTimeControl& clockSettings,
+                   CResumeManager::Parts parts)
+        : m_table(table), m_settings(settings), m_clockSettings(clockSettings), m_parts(std::move(parts)) {}
 
     void SetClockSettings(std::int16_t totalTime, std::int16_t moveTime, std::int16_t moveAllowance) override;
     void SaveGame(SaveMode mode) override;
@@ -30,6 +33,8 @@ public:
 
 private:
     TableContext& m_table;
+    TableSettings& m_settings;
+    CPlayerTimeControl& m_clockSettings;
     CResumeManager::Parts m_parts;
 };
 

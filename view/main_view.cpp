@@ -25,7 +25,7 @@
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
-#include "table/table_ports.h"
+#include "table/table_graph.h"
 #include "view/main_frame.h"
 
 #include <QMouseEvent>
@@ -60,9 +60,10 @@ QString MagicFailureText(std::int32_t reason) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
-                     ShellOpen& shell)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_shell(shell) {
+CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
+    : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
+      m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
+      m_settings(graph.Objects().settings), m_frame(frame), m_services(services) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -79,9 +80,9 @@ void CMainView::Create() {
         return;
     }
     m_created = true;
-    LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
+    LoadSettings(m_settings, SettingsPlaces::Current());
 
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::int16_t mySeat = players.GetMySeat();
     for (const auto& [seat, person] : players.Seated()) {
         if (seat == mySeat) {
@@ -128,7 +129,7 @@ void CMainView::Create() {
     }
     // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
 
-    m_advert = new CWebView(this, m_shell);
+    m_advert = new CWebView(this, m_services.shell);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
     const LobbySettings& lobby = m_table.Lobby;
     // Without an address from the lobby the panel stays empty.
@@ -171,7 +172,7 @@ void CMainView::LayoutPanels() {
 // --- Server messages ------------------------------------------------------------------------------------
 
 void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
-    const bool localFirst = seat == m_table.Single<CPlayerManager>().GetMySeat();
+    const bool localFirst = seat == m_players.GetMySeat();
     m_bottom.side = localFirst ? 0 : 1;
     m_top.side = localFirst ? 1 : 0;
 }
@@ -182,7 +183,7 @@ void CMainView::ChangeMoveNumbers(std::int16_t by) {
 }
 
 void CMainView::OnServerMessage(const CMessageRev& message) {
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::span<const std::uint8_t> body = message.body();
     switch (message.type()) {
     case MSG_GAME_SETTINGS:
@@ -302,7 +303,7 @@ const QImage& CMainView::ButtonImage(SysButton button) const {
 }
 
 QRect CMainView::TurnIndicatorRect() const {
-    const std::int16_t toMove = m_table.Single<CPlayerManager>().GetSeatToMove();
+    const std::int16_t toMove = m_players.GetSeatToMove();
     const CSkinManager& skin = GetSkinManager();
     if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
         return skin.topcolorrect.ToQRect();
@@ -321,12 +322,12 @@ void CMainView::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), QColor(0x3a, 0x2a, 0x1c));
     }
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat));
     const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat));
 
     if (top != nullptr && bottom != nullptr) {
-        CHeadPictureSet& heads = GetHeadPictures();
+        const CHeadPictureSet& heads = m_services.heads;
         const std::pair<const TablePerson*, SkinRect> pictures[] = {{top, skin.topheadpicrect},
                                                                     {bottom, skin.bottomheadpicrect}};
         for (const auto& [person, where] : pictures) {
@@ -386,7 +387,7 @@ void CMainView::PaintPanels(QPainter& painter) {
     PaintPanel(painter, Clock().Bottom(), m_bottom, false);
 
     const CSkinManager& skin = GetSkinManager();
-    const CPlayerTimeControl& control = m_table.Single<CPlayerTimeControl>();
+    const CPlayerTimeControl& control = m_clockSettings;
     painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
     painter.setPen(ToQColor(skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
@@ -398,7 +399,7 @@ void CMainView::PaintPanels(QPainter& painter) {
 void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
     const CSkinManager& skin = GetSkinManager();
     const TablePerson* person =
-        m_table.Single<CPlayerManager>().GetSeated(static_cast<std::int16_t>(clock.seat));
+        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
     if (person == nullptr) {
         return;
     }
@@ -535,7 +536,7 @@ void CMainView::OnSettings() {
 
 void CMainView::OnHelp() {
     // Only a web page is opened; the address comes from the lobby.
-    m_shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+    m_services.shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
 }
 
 void CMainView::OnExit() {

@@ -6,6 +6,7 @@
 // that move the panels.
 
 #include "model/table_model.h"
+#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
 
@@ -21,7 +22,10 @@ namespace tavlero {
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
-class ShellOpen;
+class CPlayerManager;
+class CPlayerTimeControl;
+class CTableGraph;
+struct TableSettings;
 class CMessageRev;
 class CTablePortSet;
 class CWebView;
@@ -43,8 +47,7 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    // Web pages (help, the advertisement) open through the shell.
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame, ShellOpen& shell);
+    CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -103,8 +106,11 @@ private:
     TableContext& m_table;
     CTableModel& m_model;
     CTablePortSet& m_ports;
+    CPlayerManager& m_players;
+    const CPlayerTimeControl& m_clockSettings;
+    TableSettings& m_settings;
     CMainFrame& m_frame;
-    ShellOpen& m_shell;
+    ViewServices m_services;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;

@@ -3,7 +3,7 @@
 
 #include "model/table_log.h"
 #include "protocol/connection/message_rev.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <QLoggingCategory>
 #include <gtest/gtest.h>

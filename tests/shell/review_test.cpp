@@ -117,7 +117,8 @@ protected:
     ReviewTest() {
         EnsureQtApp();
         InstallProtocolState(table.context(), ProtocolSettings::Defaults());
-        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats);
+        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats,
+                                                     TableObjectsOf(table.context()));
         window = MakeTableWindow(table.context(), [] {});
         game = std::make_unique<StartGame>(table.context(), *window, lobbyPorts->Host());
     }

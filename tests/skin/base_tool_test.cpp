@@ -82,11 +82,11 @@ private:
 
 TEST_F(BaseToolTest, HeadPicturesNeedTheLobby) {
     std::string opened;
-    CHeadPictureSet::SetLibraryOpener([&](const std::string& path) -> std::unique_ptr<HeadPictureLibrary> {
+    const CHeadPictureSet::Opener opener = [&](const std::string& path) -> std::unique_ptr<HeadPictureLibrary> {
         opened = path;
         return std::make_unique<FakeLibrary>("3");
-    });
-    CHeadPictureSet missing;
+    };
+    CHeadPictureSet missing(opener);
     missing.Load();
     EXPECT_EQ(missing.Count(), 0u);
     EXPECT_EQ(m_table.prompter().texts(),
@@ -94,7 +94,7 @@ TEST_F(BaseToolTest, HeadPicturesNeedTheLobby) {
     EXPECT_EQ(opened, "");
 
     m_table.registry().setValue("SoftWare/Vessmark/AppPath", "/opt/lobby");
-    CHeadPictureSet& set = GetHeadPictures();
+    CHeadPictureSet set(opener);
     set.Load();
     set.Load(); // once only
     EXPECT_EQ(opened, "/opt/lobby/room/headpica.dll");
@@ -104,12 +104,9 @@ TEST_F(BaseToolTest, HeadPicturesNeedTheLobby) {
     EXPECT_TRUE(set.At(-1).isNull());
 
     // A count longer than four characters is cut to four.
-    CHeadPictureSet::SetLibraryOpener(
-        [](const std::string&) { return std::make_unique<FakeLibrary>("123456"); });
-    CHeadPictureSet big;
+    CHeadPictureSet big([](const std::string&) { return std::make_unique<FakeLibrary>("123456"); });
     big.Load();
     EXPECT_EQ(big.Count(), 1234u);
-    CHeadPictureSet::SetLibraryOpener(nullptr);
     CHeadPictureSet none;
     none.Load();
     EXPECT_EQ(none.Count(), 0u); // no way to open the library: no pictures, no message

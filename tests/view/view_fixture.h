@@ -5,6 +5,8 @@
 
 #include "companions/bitmap_viewer.h"
 #include "companions/shell_open.h"
+#include "skin/head_pictures.h"
+#include "view/view_services.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -83,10 +85,10 @@ public:
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        graph = std::make_unique<CTableGraph>(t, players);
+        graph = std::make_unique<CTableGraph>(t, TableObjectsOf(t));
         ports = &graph->Ports();
-        frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people, shell);
+        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
+                                             ViewServices{shell, heads});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -168,6 +170,7 @@ public:
     TestTable env;
     FakeSocketControl control;
     RecordingShellOpen shell; // the pages the table opened
+    CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;
