@@ -1,5 +1,6 @@
 #include "view/main_view.h"
 
+#include "companions/people/gameinfo_view.h"
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
 #include "model/table_model.h"
@@ -127,7 +128,16 @@ void CMainView::Create() {
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
     }
-    // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
+    // The chat view (222) takes chatrect when it comes. The people list is the last to observe the
+    // model, so every other window has seen a message about a person before the list lets him go.
+    if (CPlayerManager* registry = m_model.Registry()) {
+        m_people = new CBaseGameinfoView(
+            this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
+                                                              m_table.GetPrompter(), skin, TableTitle()},
+                                           m_services.heads, m_model, *registry, *this});
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->Create();
+    }
 
     m_advert = new CWebView(this, m_services.shell);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
@@ -162,6 +172,10 @@ void CMainView::LayoutPanels() {
         if (QWidget* buttons = m_buttons->WindowHandle()) {
             buttons->show();
         }
+    }
+    if (m_people != nullptr) {
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->show();
     }
     if (m_advert != nullptr) {
         m_advert->setGeometry(skin.m_advRect.ToQRect());
@@ -274,6 +288,11 @@ void CMainView::BringToForeground() {
 
 void CMainView::StartPosition() {
     m_model.StartPosition();
+}
+
+bool CMainView::InsertIntoChatInput(const QString&) {
+    // The chat panel comes with its own window; until then there is no input to put a name into.
+    return false;
 }
 
 void CMainView::OpenRecordStudy() {
