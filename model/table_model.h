@@ -78,8 +78,11 @@ public:
     bool Connected() const { return m_flow != nullptr; }
 
     // --- What the model holds ------------------------------------------------------------------------
+    // The table's one position model for the game in progress, made with the model and never replaced;
+    // the board, the main view, the record saver (and the study board's refresh) work on it.
     CDraughtsDiagram& Diagram() { return m_diagram; }
     const CDraughtsDiagram& Diagram() const { return m_diagram; }
+    CDraughtsDiagram& GetDiagram() { return m_diagram; }
     CDraughtsRules& Rules() { return m_rules; }
     SeatsPort& Seats() { return m_seats; }
     // The player registry the model enters the server's people into; null for a model over fake seats.
