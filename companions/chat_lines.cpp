@@ -44,7 +44,7 @@ std::string DroppedNotice(std::string_view username) {
     return std::string(username) + Gbk("断线了，请稍候……");
 }
 
-std::optional<std::string> PlaytimeNotice(std::int16_t level) {
+std::optional<std::string> PlaytimeWarning(std::int16_t level) {
     switch (level) {
     case 1:
         return Gbk("防沉迷提示：您连续游戏时间累计大于三小时，接下来的赢分减半！");

@@ -28,6 +28,6 @@ std::string LeftNotice(std::string_view username);     // "%s 离开了!"
 std::string DroppedNotice(std::string_view username);  // "%s断线了，请稍候……"
 
 // The anti-addiction warning of a level; nothing for a level other than 1 and 2.
-std::optional<std::string> PlaytimeNotice(std::int16_t level);
+std::optional<std::string> PlaytimeWarning(std::int16_t level);
 
 } // namespace tavlero

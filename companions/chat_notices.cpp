@@ -6,10 +6,7 @@
 #include "companions/companions_log.h"
 #include "companions/vrx_chat_imp.h"
 #include "protocol/person.h"
-#include "protocol/connection_records.h"
-#include "protocol/message_types.h"
-#include "protocol/person_wire_record.h"
-#include "protocol/small_records.h"
+#include "protocol/message_bodies.h"
 
 #include <optional>
 
@@ -19,10 +16,10 @@ namespace {
 
 constexpr std::int16_t kSeated = 4; // a person's status while he sits in a seat
 
-template <class Record> std::optional<Record> Read(std::uint16_t type, std::span<const std::uint8_t> body) {
-    auto record = Record::Decode(body);
+template <MessageType Type> std::optional<BodyOf<Type>> Read(std::span<const std::uint8_t> body) {
+    auto record = DecodeBody<Type>(body);
     if (!record) {
-        qCWarning(lcCompanions) << "message" << type << "refused by the chat:" << body.size() << "bytes";
+        qCWarning(lcCompanions) << "message" << Type << "refused by the chat:" << body.size() << "bytes";
         return std::nullopt;
     }
     return *record;
@@ -39,7 +36,7 @@ void CChatNotices::Write(std::int32_t colour, const std::string& text) {
 void CChatNotices::OnServerMessage(std::uint16_t type, std::int32_t length, std::span<const std::uint8_t> body) {
     switch (type) {
     case MSG_PERSON_ENTERED: {
-        const auto event = Read<PersonEvent>(type, body);
+        const auto event = Read<MSG_PERSON_ENTERED>(body);
         const PERSON* me = m_people.LocalPerson();
         const PERSON* person = event ? m_people.FindPerson(event->userId) : nullptr;
         if (me == nullptr || person == nullptr) {
@@ -52,7 +49,7 @@ void CChatNotices::OnServerMessage(std::uint16_t type, std::int32_t length, std:
         return;
     }
     case MSG_PERSON_INFO: {
-        const auto record = Read<PersonWireRecord>(type, body);
+        const auto record = Read<MSG_PERSON_INFO>(body);
         const PERSON* me = m_people.LocalPerson();
         if (record && me != nullptr && record->id != me->id) {
             Write(0, EnteredNotice(record->username));
@@ -60,14 +57,14 @@ void CChatNotices::OnServerMessage(std::uint16_t type, std::int32_t length, std:
         return;
     }
     case MSG_LEAVE: {
-        const auto leave = Read<LeaveRecord>(type, body);
+        const auto leave = Read<MSG_LEAVE>(body);
         if (const PERSON* person = leave ? m_people.FindPerson(leave->userId) : nullptr) {
             Write(0, LeftNotice(person->username));
         }
         return;
     }
     case MSG_PERSON_DISCONNECTED: {
-        const auto event = Read<PersonEvent>(type, body);
+        const auto event = Read<MSG_PERSON_DISCONNECTED>(body);
         const PERSON* person = event ? m_people.FindPerson(event->userId) : nullptr;
         if (person == nullptr) {
             return;
@@ -79,12 +76,12 @@ void CChatNotices::OnServerMessage(std::uint16_t type, std::int32_t length, std:
         return;
     }
     case MSG_PLAYTIME_NOTICE: {
-        const auto notice = Read<SeatPair>(type, body);
+        const auto notice = Read<MSG_PLAYTIME_NOTICE>(body);
         const PERSON* me = m_people.LocalPerson();
         if (!notice || me == nullptr || me->watchno >= 0 || notice->seat != me->seatno) {
             return;
         }
-        if (const auto text = PlaytimeNotice(notice->value1)) {
+        if (const auto text = PlaytimeWarning(notice->level)) {
             Write(ChatFormat::kNoticeColour, *text);
         }
         return;

@@ -5,7 +5,7 @@
 #include "protocol/connection_records.h"
 #include "protocol/message_types.h"
 #include "protocol/person_wire_record.h"
-#include "protocol/small_records.h"
+#include "protocol/game_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +32,18 @@ protected:
 };
 
 TEST_F(ChatNoticesTest, ComingLeavingAndDroppingOut) {
-    Receive(MSG_PERSON_ENTERED, PersonEvent{1003, 0, 0});
+    Receive(MSG_PERSON_ENTERED, PersonEntered{1003, 0, 0});
     EXPECT_EQ(LastColour(), QColor(0, 0, 0));
     EXPECT_FALSE(table.opponentDropped); // a watcher coming in leaves the flag alone
-    Receive(MSG_PERSON_DISCONNECTED, PersonEvent{1002, 1, 0});
+    Receive(MSG_PERSON_DISCONNECTED, PersonDisconnected{1002, 1, 0});
     EXPECT_EQ(LastColour(), QColor(255, 0, 0));
     EXPECT_EQ(table.opponentDropped, true);
-    Receive(MSG_PERSON_ENTERED, PersonEvent{1002, 1, 0});
+    Receive(MSG_PERSON_ENTERED, PersonEntered{1002, 1, 0});
     EXPECT_EQ(table.opponentDropped, false);
     Receive(MSG_LEAVE, LeaveRecord{1003, 0, 0, 0});
     table.opponentDropped.reset();
-    Receive(MSG_PERSON_DISCONNECTED, PersonEvent{1003, 0, 0}); // a watcher: no flag
-    Receive(MSG_PERSON_ENTERED, PersonEvent{1001, 0, 0});      // the local player himself: no flag
+    Receive(MSG_PERSON_DISCONNECTED, PersonDisconnected{1003, 0, 0}); // a watcher: no flag
+    Receive(MSG_PERSON_ENTERED, PersonEntered{1001, 0, 0});      // the local player himself: no flag
     EXPECT_FALSE(table.opponentDropped);
     EXPECT_EQ(Lines(), (QStringList{QStringLiteral("carol 进来了!"), QStringLiteral("bob断线了，请稍候……"),
                                     QStringLiteral("bob 进来了!"), QStringLiteral("carol 离开了!"),
@@ -51,9 +51,9 @@ TEST_F(ChatNoticesTest, ComingLeavingAndDroppingOut) {
 }
 
 TEST_F(ChatNoticesTest, UnknownPeopleAndBadBodiesWriteNothing) {
-    Receive(MSG_PERSON_ENTERED, PersonEvent{4242, 0, 0});
+    Receive(MSG_PERSON_ENTERED, PersonEntered{4242, 0, 0});
     Receive(MSG_LEAVE, LeaveRecord{4242, 0, 0, 0});
-    Receive(MSG_PERSON_DISCONNECTED, PersonEvent{4242, 0, 0});
+    Receive(MSG_PERSON_DISCONNECTED, PersonDisconnected{4242, 0, 0});
     const std::vector<std::uint8_t> junk(3, 0xFF);
     for (MessageType type : {MSG_PERSON_ENTERED, MSG_LEAVE, MSG_PERSON_DISCONNECTED, MSG_PERSON_INFO,
                              MSG_PLAYTIME_NOTICE, MSG_CHAT}) {
@@ -61,7 +61,7 @@ TEST_F(ChatNoticesTest, UnknownPeopleAndBadBodiesWriteNothing) {
     }
     // Without a local user nobody's coming in is told.
     people.localId = 4242;
-    Receive(MSG_PERSON_ENTERED, PersonEvent{1002, 1, 0});
+    Receive(MSG_PERSON_ENTERED, PersonEntered{1002, 1, 0});
     EXPECT_TRUE(Lines().isEmpty());
     EXPECT_FALSE(table.opponentDropped);
 }
@@ -95,7 +95,7 @@ TEST_F(ChatNoticesTest, PlaytimeWarningsOnlyForTheLocalSeatedPlayersSeat) {
         SCOPED_TRACE(testing::Message() << c.local << " " << c.seat << " " << c.level);
         people.localId = c.local;
         const int before = Lines().size();
-        Receive(MSG_PLAYTIME_NOTICE, SeatPair{c.seat, c.level});
+        Receive(MSG_PLAYTIME_NOTICE, PlaytimeNotice{c.seat, c.level});
         if (c.line == nullptr) {
             EXPECT_EQ(Lines().size(), before);
         } else {

@@ -31,10 +31,10 @@ TEST(ChatPanel, SitsInTheSkinsChatPlaceAndShowsTheTablesNotices) {
     EXPECT_EQ(t.chatControl().geometry(), QRect(QPoint(0, 0), chat.size()));
     EXPECT_TRUE(t.chatControl().isVisible());
 
-    t.Broadcast(MSG_PERSON_ENTERED, PersonEvent{1002, 1, 0});
+    t.Broadcast(MSG_PERSON_ENTERED, PersonEntered{1002, 1, 0});
     t.Broadcast(MSG_CHAT, Line(1002, 1, -1, QStringLiteral("黑方小波(bob)说：你好")));
     t.ports->Host().ChatNotice(QStringLiteral("正在断线重连，请稍后……")); // as the frame writes it
-    t.Broadcast(MSG_PERSON_DISCONNECTED, PersonEvent{1002, 0, 0});
+    t.Broadcast(MSG_PERSON_DISCONNECTED, PersonDisconnected{1002, 0, 0});
     EXPECT_EQ(t.chatControl().Lines(),
               (QStringList{QStringLiteral("bob 进来了!"), QStringLiteral("黑方小波(bob)说：你好"),
                            QStringLiteral("正在断线重连，请稍后……"), QStringLiteral("bob断线了，请稍候……")}));
@@ -51,7 +51,7 @@ TEST(ChatPanel, ADroppedOpponentMakesTheCloseBoxAskUntilHeIsBack) {
     ViewTable t;
     bool closed = false;
     t.frame->SetClosedHandler([&closed] { closed = true; });
-    t.Broadcast(MSG_PERSON_DISCONNECTED, PersonEvent{1002, 0, 0});
+    t.Broadcast(MSG_PERSON_DISCONNECTED, PersonDisconnected{1002, 0, 0});
     EXPECT_TRUE(t.context().OpponentDropped);
 
     t.env.prompter().answerBox(platform::Answer::Cancel);
@@ -62,7 +62,7 @@ TEST(ChatPanel, ADroppedOpponentMakesTheCloseBoxAskUntilHeIsBack) {
     EXPECT_FALSE(closed);
 
     // He comes back: the flag is cleared, and the table leaves without asking.
-    t.Broadcast(MSG_PERSON_ENTERED, PersonEvent{1002, 1, 0});
+    t.Broadcast(MSG_PERSON_ENTERED, PersonEntered{1002, 1, 0});
     EXPECT_FALSE(t.context().OpponentDropped);
     const auto asked = t.env.prompter().texts().size();
     QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier, t.view().ButtonRect(CMainView::kClose).center());
@@ -74,12 +74,12 @@ TEST(ChatPanel, ADroppedOpponentMakesTheCloseBoxAskUntilHeIsBack) {
 TEST(ChatPanel, APictureOfTheTableWithAConversation) {
     ViewTable t;
     const QImage before = t.Shot();
-    t.Broadcast(MSG_PERSON_ENTERED, PersonEvent{1002, 1, 0});
+    t.Broadcast(MSG_PERSON_ENTERED, PersonEntered{1002, 1, 0});
     t.Broadcast(MSG_CHAT, Line(1001, 0, -1, QStringLiteral("白方小艾(alice)说：Hello, 下一盘吗？")));
     t.Broadcast(MSG_CHAT, Line(1002, 1, -1, QStringLiteral("黑方小波(bob)说：好的 OK, good luck")));
     t.Broadcast(MSG_CHAT, Line(1003, 0, 0, QStringLiteral("观众(carol[旁观])说：加油！")));
     t.ports->Host().ChatNotice(QStringLiteral("正在断线重连，请稍后……"));
-    t.Broadcast(MSG_PERSON_DISCONNECTED, PersonEvent{1002, 0, 0});
+    t.Broadcast(MSG_PERSON_DISCONNECTED, PersonDisconnected{1002, 0, 0});
     ChatFormat advert = ChatFormat::Default();
     advert.colour = 0x00C00000; // blue in the lobby's layout
     t.chat().Chat().AddAdvertLine(advert, "http://127.0.0.1/deals", ToGbk(QStringLiteral("今日特价：棋具八折")));
