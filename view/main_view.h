@@ -30,8 +30,11 @@ class CTableGraph;
 struct TableSettings;
 class CMessageRev;
 class CTablePortSet;
+class CStudyRouteChoice;
 class CWebView;
 class TableContext;
+class CSkinManager;
+struct TableSettings;
 
 class CMainView final : public QWidget, public BoardCommands, public ChatInputPort {
 public:
@@ -129,6 +132,9 @@ private:
     CWebView* m_advert = nullptr; // child
     CBaseGameinfoView* m_people = nullptr; // child
     bool m_created = false;
+    // Kept from the creation for the study dialogs, which read it as the table does.
+    const CSkinManager* m_skin = nullptr;
+    std::unique_ptr<CStudyRouteChoice> m_studyRoutes;
 };
 
 } // namespace tavlero
