@@ -14,7 +14,7 @@ namespace {
 // The part of the main view the clock talks to: timer 1 and what the clock asks it to do.
 class View : public platform::TimerReceiver, public GameClockHost {
 public:
-    View() : clock(CurrentTable(), *this, *this) {}
+    View() : clock(CurrentTable(), *this, *this, GetPlayerManager(), GetPlayerTimeControl()) {}
     void onTimer(int id) override {
         if (id == kClockTimerId) {
             clock.Tick();
