@@ -417,10 +417,11 @@ void CGameCloseDialog::Answer(int command) {
             out.SendRecord(MSG_GAME_RESULT,
                            FourValues{seat, kResultKindWin, static_cast<std::int16_t>((seat + 1) % 2),
                                       reason::kResigned});
-            out.SendRecord(MSG_QUIT, PersonEvent{me, seat, 0});
+            out.SendRecord(MSG_QUIT, PersonEvent{0, seat, 0});
         } else {
+            // A leave names only the seat: the server knows who sits there.
             out.SendRecord(MSG_QUIT,
-                           PersonEvent{me, seat, static_cast<std::int16_t>(c.TableState == TableState::kPlaying ? 1 : 0)});
+                           PersonEvent{0, seat, static_cast<std::int16_t>(c.TableState == TableState::kPlaying ? 1 : 0)});
         }
         if (m_env.closeTable) {
             m_env.closeTable();
@@ -429,7 +430,7 @@ void CGameCloseDialog::Answer(int command) {
         if (c.TableState == TableState::kPlaying) {
             out.SendRecord(MSG_EXIT_REQUEST, PersonEvent{me, seat, 1});
         } else {
-            out.SendRecord(MSG_QUIT, PersonEvent{me, seat, 0});
+            out.SendRecord(MSG_QUIT, PersonEvent{0, seat, 0});
         }
     }
 }
