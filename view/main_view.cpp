@@ -299,6 +299,18 @@ const QImage& CMainView::ButtonImage(SysButton button) const {
     }
 }
 
+int CMainView::ButtonFrame(int state) {
+    // The skin's button bitmaps hold the normal, the pressed and the hover look, in that order.
+    switch (state) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 QRect CMainView::TurnIndicatorRect() const {
     const std::int16_t toMove = m_table.Single<CPlayerManager>().GetSeatToMove();
     const CSkinManager& skin = GetSkinManager();
@@ -354,7 +366,7 @@ void CMainView::paintEvent(QPaintEvent*) {
             continue;
         }
         const int w = r.width();
-        DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, m_states[b] * w, 0, w,
+        DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, ButtonFrame(m_states[b]) * w, 0, w,
                         image.height(), kKeyBlack);
     }
     // The magic-action button; its animated image comes with the magic actions.
