@@ -21,6 +21,7 @@
 #include "skin/settings_dialog.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
+#include "skin/text_format.h"
 #include "table/board/board_imp.h"
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
@@ -34,12 +35,6 @@
 namespace tavlero {
 
 namespace {
-
-QFont SkinFont(const std::string& name, std::int32_t size) {
-    QFont font(FromGbk(name));
-    font.setPixelSize(size > 0 ? size : 12);
-    return font;
-}
 
 // The chat notices of a failed magic action, by reason.
 QString MagicFailureText(std::int16_t reason) {
