@@ -243,6 +243,12 @@ TEST(RecordFormat, ExtraBytesAfterTheMovesAreNotRead) {
     GameRecord out;
     EXPECT_EQ(Read(SampleBytes() + QByteArray("trailing"), out), RecordReadStatus::Ok);
     EXPECT_EQ(out.moves.size(), 1u);
+    // The reader takes the file in large chunks, yet leaves the device right after the record.
+    QBuffer buffer;
+    buffer.setData(SampleBytes() + QByteArray("trailing"));
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_EQ(ReadRecord(buffer, out), RecordReadStatus::Ok);
+    EXPECT_EQ(buffer.pos(), SampleBytes().size());
 }
 
 // Index: count, then kind, seat count, path, name, version per entry.
