@@ -16,7 +16,16 @@
 #include <emmintrin.h>
 #endif
 
-namespace tavlero::bits {
+// The search is compiled twice, once for any x86-64 processor and once for those with the popcount
+// instruction (see perft_walk.h); the inline namespace keeps the two copies of every function here
+// apart, so neither can stand in for the other at link time.
+#if defined(__POPCNT__)
+#define TAVLERO_BITS_ISA popcnt
+#else
+#define TAVLERO_BITS_ISA generic
+#endif
+
+namespace tavlero::bits::inline TAVLERO_BITS_ISA {
 
 using Bits = std::uint64_t;
 
@@ -26,7 +35,7 @@ constexpr Bits BitAt(int b) { return Bits{1} << b; }
 // rather than calling the library routine.
 inline int CountBits(Bits x) {
 #if defined(__POPCNT__)
-    return std::popcount(x);
+    return __builtin_popcountll(x);
 #else
     x = x - ((x >> 1) & 0x5555555555555555ULL);
     x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
@@ -38,7 +47,7 @@ inline int CountBits(Bits x) {
 // Two counts at once: the per-byte sums of both fit in a byte before the final multiply.
 inline int CountBits(Bits x, Bits y) {
 #if defined(__POPCNT__)
-    return std::popcount(x) + std::popcount(y);
+    return __builtin_popcountll(x) + __builtin_popcountll(y);
 #else
     x = x - ((x >> 1) & 0x5555555555555555ULL);
     y = y - ((y >> 1) & 0x5555555555555555ULL);
@@ -79,7 +88,7 @@ template <int K> struct BoardBits {
         }
     }
     // Calls f for each square of `b`, nearest first as seen in direction D.
-    template <int D, class F> static void ForEachNearestFirst(Bits b, F&& f) {
+    template <int D, class F> static inline __attribute__((always_inline)) void ForEachNearestFirst(Bits b, F&& f) {
         while (b != 0) {
             const int s = Nearest<D>(b);
             b ^= BitAt(s);
@@ -258,4 +267,4 @@ template <class G> Snapshot WritePosition(const Position& p, int side) {
     return out;
 }
 
-} // namespace tavlero::bits
+} // namespace tavlero::bits::inline TAVLERO_BITS_ISA

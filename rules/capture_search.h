@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tavlero::bits {
+namespace tavlero::bits::inline TAVLERO_BITS_ISA {
 
 // Where a position's captures start. `men[D]` are the men with a first capture step in direction D.
 // Only the pieces of `starts` can capture at all, so the walk starts from them alone; most positions
@@ -25,7 +25,7 @@ template <class G> inline __attribute__((always_inline)) CaptureStarts FindCaptu
     CaptureStarts c;
     // jumpFrom[D]: the squares from which a man could take in direction D, whoever stands there.
     std::array<Bits, 4> jumpFrom{};
-    ForEachDirection([&]<int D>() {
+    ForEachDirection([&]<int D>() __attribute__((always_inline)) {
         constexpr int back = (D + 2) % 4;
         // Enemy pieces with an empty square behind them in direction D, and the squares before them.
         const Bits victims = b.enemy & G::template Shift<back>(b.empty);
@@ -37,7 +37,7 @@ template <class G> inline __attribute__((always_inline)) CaptureStarts FindCaptu
     // it, all kings at once; a king can take when that piece is a victim of the direction.
     Bits kings = 0;
     if (b.kings != 0) {
-        ForEachDirection([&]<int D>() {
+        ForEachDirection([&]<int D>() __attribute__((always_inline)) {
             constexpr int back = (D + 2) % 4;
             Bits run = b.kings;
             for (Bits next = G::template Shift<D>(run) & b.empty; next != 0; next = G::template Shift<D>(next) & b.empty) {
@@ -58,7 +58,7 @@ template <class G> inline __attribute__((always_inline)) CaptureStarts FindCaptu
     // the piece just taken. Neither the piece taken nor the square left lies on those other lines,
     // so the position as it stands tells whether a second step exists.
     Bits goesOn = 0;
-    ForEachDirection([&]<int D>() {
+    ForEachDirection([&]<int D>() __attribute__((always_inline)) {
         const Bits landings = G::template Shift<D>(G::template Shift<D>(c.men[D]));
         goesOn |= landings & (jumpFrom[D] | jumpFrom[(D + 1) % 4] | jumpFrom[(D + 3) % 4]);
     });
@@ -141,7 +141,8 @@ template <class G, class Sink> struct CaptureSearch {
         if constexpr (!King) {
             goesOn = From<false, back>(Lowest(landings), k + 1);
         } else {
-            G::template ForEachNearestFirst<D>(landings, [&](int t) { goesOn |= From<true, back>(t, k + 1); });
+            G::template ForEachNearestFirst<D>(
+                landings, [&](int t) __attribute__((always_inline)) { goesOn |= From<true, back>(t, k + 1); });
         }
         if (!goesOn) {
             sink.template Add<D>(*this, k + 1, landings);
@@ -258,7 +259,7 @@ template <class G, int Side> inline MoveCount CountMoves(const SideBits& b, Capt
         listed = CountBits(G::template Shift<0>(b.men) & b.empty, G::template Shift<1>(b.men) & b.empty);
     }
     if (b.kings != 0) {
-        ForEachDirection([&]<int D>() {
+        ForEachDirection([&]<int D>() __attribute__((always_inline)) {
             Bits reached = 0;
             for (Bits run = G::template Shift<D>(b.kings) & b.empty; run != 0;
                  run = G::template Shift<D>(run) & b.empty) {
@@ -273,4 +274,4 @@ template <class G, int Side> inline MoveCount CountMoves(const SideBits& b, Capt
     return n;
 }
 
-} // namespace tavlero::bits
+} // namespace tavlero::bits::inline TAVLERO_BITS_ISA

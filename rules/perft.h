@@ -4,36 +4,23 @@
 // moves (same start, final square and set of captured squares counted once).
 
 #include "rules/geometry.h"
-#include "rules/successors.h"
+#include "rules/perft_engine.h"
 
-#include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace tavlero {
-
-struct PerftCount {
-    std::uint64_t routes = 0;
-    std::uint64_t distinct = 0;
-};
 
 class Perft {
 public:
     Perft(const Dimension& dim, int maxDepth);
 
     // With `bulk`, the last ply is counted by the generator without listing its moves; without it,
-    // the last ply lists every move as the position it leads to, as the plies above it do.
+    // the last ply lists every move, as the plies above it do. The walk is on bit sets throughout:
+    // the board of `position` is read once.
     PerftCount Run(const Snapshot& position, int side, int depth, bool bulk);
 
 private:
-    // The whole walk is on bit sets: the board of `position` is read once.
-    template <class G> PerftCount RunOn(const Snapshot& position, int side, int depth, bool bulk);
-    template <class G, int Side, bool Bulk> PerftCount Search(const bits::Position& p, int depth, int ply);
-    // The moves of the last ply: counted with `Bulk`, else listed.
-    template <class G, int Side, bool Bulk> PerftCount Leaf(const bits::Position& p, int ply);
-
-    bool m_tenByTen;
-    std::vector<bits::SuccessorList> m_lists; // one per ply, so each keeps its capacity
-    bits::CaptureGroups m_groups;
+    std::unique_ptr<bits::PerftEngine> m_engine;
 };
 
 } // namespace tavlero

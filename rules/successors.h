@@ -1,8 +1,8 @@
 #pragma once
-// The legal moves of a position for the search, all on bit sets: each move is the change it makes
-// to the mover's sets (and the pieces it takes), so the position it leads to is three operations
-// away and no 51-byte board is ever touched. Every distinct move (start, final square, captured
-// pieces) appears once, with the number of routes the move list gives for it.
+// The legal moves of a position for the search, all on bit sets: each move is the squares it changes
+// (and the pieces it takes), so the position it leads to is a few operations away and no 51-byte
+// board is ever touched. Every distinct move (start, final square, captured pieces) appears once,
+// with the number of routes the move list gives for it.
 
 #include "rules/capture_search.h"
 
@@ -10,10 +10,11 @@
 #include <cstdint>
 #include <vector>
 
-namespace tavlero::bits {
+namespace tavlero::bits::inline TAVLERO_BITS_ISA {
 
-// What a move toggles in the mover's men and kings: start and final square, or the start in the
-// men and the final square in the kings when a man is crowned.
+// What a capture toggles in the mover's men and kings: start and final square, or the start in the
+// men and the final square in the kings when a man is crowned. A simple move is only its start and
+// final square together: the rest follows from the position.
 struct BitMove {
     Bits men;
     Bits kings;
@@ -21,32 +22,41 @@ struct BitMove {
 
 class SuccessorList {
 public:
-    SuccessorList() : m_moves(kSimpleMovesMax), m_taken(kSimpleMovesMax) {}
+    SuccessorList() : m_simple(kSimpleMovesMax) {}
 
     // Replaces the list with the moves of the side to move in `p`, which is side `Side` (0 or 1),
     // and returns how many there are.
-    template <class G, int Side> std::size_t Generate(const Position& p);
+    template <class G, int Side> std::size_t Generate(const Position& p) {
+        return GenerateFor<G, Side>(p.men, p.kings, p.otherMen, p.otherKings);
+    }
 
     std::size_t Size() const { return m_count; }
     // Listed routes in all, each route with each target.
     std::uint64_t Routes() const { return m_routes; }
     bool IsCapture() const { return m_capture; }
-    // True when some move is made by more than one route; RoutesOf tells how many.
-    bool HasRepeatedRoutes() const { return m_routes != m_count; }
+    // How many listed routes make move i (more than one only for captures of two pieces or more).
     std::uint32_t RoutesOf(std::size_t i) const { return m_capture && i < m_keys.size() ? m_keys[i].routes : 1; }
 
-    // The position move i of the list leads to from `p` (the position it was generated for), as the
-    // other side, now to move, sees it.
-    Position After(const Position& p, std::size_t i) const {
+    // The position move i of the list leads to from `p` (the position it was generated for, with
+    // side `Side` to move), as the other side, now to move, sees it.
+    template <class G, int Side> Position After(const Position& p, std::size_t i) const {
+        if (!m_capture) {
+            return AfterSimple<G, Side>(p, m_simple[i]);
+        }
         const BitMove& m = m_moves[i];
-        const Bits taken = m_capture ? m_taken[i] : 0;
+        const Bits taken = m_taken[i];
         return Position{p.otherMen & ~taken, p.otherKings & ~taken, p.men ^ m.men, p.kings ^ m.kings};
     }
-    // The same for a list without captures.
-    static Position AfterSimple(const Position& p, const BitMove& m) {
-        return Position{p.otherMen, p.otherKings, p.men ^ m.men, p.kings ^ m.kings};
+    // The same for a simple move (start and final square) of a list without captures.
+    template <class G, int Side> static Position AfterSimple(const Position& p, Bits move) {
+        if ((move & p.kings) != 0) {
+            return Position{p.otherMen, p.otherKings, p.men, p.kings ^ move};
+        }
+        // A man never starts a simple move on the row where it would be crowned.
+        const Bits crowned = move & G::kTables.promotion[Side];
+        return Position{p.otherMen, p.otherKings, p.men ^ move ^ crowned, p.kings | crowned};
     }
-    const BitMove* Moves() const { return m_moves.data(); }
+    const Bits* SimpleMoves() const { return m_simple.data(); }
 
 private:
     // At most one simple move per piece and direction, and one per square of a king's run: a simple
@@ -54,8 +64,17 @@ private:
     static constexpr std::size_t kSimpleMovesMax = 4 * 50;
 
     template <class G, int Side> struct Sink;
+    template <class G, int Side> std::size_t GenerateFor(Bits men, Bits kings, Bits otherMen, Bits otherKings);
     // Every capture a man taking one piece: listed straight from the jumping men.
     template <class G, int Side> void SingleCaptures(const CaptureStarts& c);
+    // Any other capture: the whole walk, out of the way of the simple moves' short path.
+    template <class G, int Side> __attribute__((noinline)) void WalkCaptures(const SideBits& b, Bits starts) {
+        m_count = 0;
+        m_routes = 0;
+        Sink<G, Side> sink{*this, b.men};
+        CaptureSearch<G, Sink<G, Side>> search{sink};
+        search.Run(b, starts);
+    }
 
     // A move of a capture of two pieces or more, to find a second route of the same move.
     struct Key {
@@ -76,8 +95,11 @@ private:
         m_taken.resize(2 * size);
     }
 
-    std::vector<BitMove> m_moves; // only grows, so its capacity stays between calls
-    std::vector<Bits> m_taken;    // of a capture list, per move
+    // The list is in m_simple without captures, else in m_moves and m_taken. Each only grows, so
+    // its capacity stays between calls.
+    std::vector<Bits> m_simple;
+    std::vector<BitMove> m_moves;
+    std::vector<Bits> m_taken;
     std::size_t m_count = 0;
     std::uint64_t m_routes = 0;
     bool m_capture = false;
@@ -141,8 +163,9 @@ template <class G, int Side> struct SuccessorList::Sink {
 template <class G, int Side> void SuccessorList::SingleCaptures(const CaptureStarts& c) {
     constexpr Bits crowned = G::kTables.promotion[Side];
     std::size_t n = 0;
+    m_count = 0;
     Reserve(static_cast<std::size_t>(CountBits(c.men[0], c.men[1]) + CountBits(c.men[2], c.men[3])));
-    ForEachDirection([&]<int D>() {
+    ForEachDirection([&]<int D>() __attribute__((always_inline)) {
         for (Bits jumpers = c.men[D]; jumpers != 0; jumpers &= jumpers - 1) {
             const Bits fromBit = jumpers & (~jumpers + 1);
             const Bits taken = G::template Shift<D>(fromBit);
@@ -157,7 +180,10 @@ template <class G, int Side> void SuccessorList::SingleCaptures(const CaptureSta
     m_routes = n;
 }
 
-template <class G, int Side> std::size_t SuccessorList::Generate(const Position& p) {
+// The position comes in registers rather than through memory the caller has only just written.
+template <class G, int Side>
+std::size_t SuccessorList::GenerateFor(Bits ownMen, Bits ownKings, Bits otherMen, Bits otherKings) {
+    const Position p{ownMen, ownKings, otherMen, otherKings};
     const SideBits b = ViewOf<G>(p);
     if (const CaptureStarts c = FindCaptureStarts<G>(b); c.starts != 0) {
         m_capture = true;
@@ -166,11 +192,7 @@ template <class G, int Side> std::size_t SuccessorList::Generate(const Position&
             SingleCaptures<G, Side>(c);
             return m_count;
         }
-        m_count = 0;
-        m_routes = 0;
-        Sink<G, Side> sink{*this, p.men};
-        CaptureSearch<G, Sink<G, Side>> search{sink};
-        search.Run(b, c.starts);
+        WalkCaptures<G, Side>(b, c.starts);
         return m_count;
     }
     m_capture = false;
@@ -178,16 +200,13 @@ template <class G, int Side> std::size_t SuccessorList::Generate(const Position&
     const Bits men = p.men;
     const Bits kings = p.kings;
     const Bits empty = b.empty;
-    constexpr Bits crowned = G::kTables.promotion[Side];
-    BitMove* out = m_moves.data();
-    BitMove* const first = out;
-    const auto manMoves = [&]<int D>() {
+    Bits* out = m_simple.data();
+    Bits* const first = out;
+    const auto manMoves = [&]<int D>() __attribute__((always_inline)) {
         constexpr int back = (D + 2) % 4;
         for (Bits movers = men & G::template Shift<back>(empty); movers != 0; movers &= movers - 1) {
             const Bits fromBit = movers & (~movers + 1);
-            const Bits toBit = G::template Shift<D>(fromBit);
-            const Bits promoted = toBit & crowned;
-            *out++ = BitMove{fromBit | (toBit ^ promoted), promoted};
+            *out++ = fromBit | G::template Shift<D>(fromBit);
         }
     };
     // Side 0 moves up the board (directions 0, 1), side 1 down (2, 3).
@@ -198,12 +217,18 @@ template <class G, int Side> std::size_t SuccessorList::Generate(const Position&
         manMoves.template operator()<2>();
         manMoves.template operator()<3>();
     }
-    for (Bits rest = kings; rest != 0; rest &= rest - 1) {
-        const int k = Lowest(rest);
-        const Bits fromBit = BitAt(k);
-        ForEachDirection([&]<int D>() {
-            for (Bits run = G::template EmptyRun<D>(k, empty); run != 0; run &= run - 1) {
-                *out++ = BitMove{0, fromBit | (run & (~run + 1))};
+    // The kings direction by direction, all at once: every first step, then each one on along its
+    // diagonal while the squares stay empty.
+    if (kings != 0) {
+        ForEachDirection([&]<int D>() __attribute__((always_inline)) {
+            constexpr int back = (D + 2) % 4;
+            for (Bits steps = G::template Shift<D>(kings) & empty; steps != 0; steps &= steps - 1) {
+                Bits to = steps & (~steps + 1);
+                const Bits fromBit = G::template Shift<back>(to);
+                do {
+                    *out++ = fromBit | to;
+                    to = G::template Shift<D>(to) & empty;
+                } while (to != 0);
             }
         });
     }
@@ -213,4 +238,4 @@ template <class G, int Side> std::size_t SuccessorList::Generate(const Position&
     return n;
 }
 
-} // namespace tavlero::bits
+} // namespace tavlero::bits::inline TAVLERO_BITS_ISA

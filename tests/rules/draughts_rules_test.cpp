@@ -194,10 +194,13 @@ template <class G> Played SuccessorsOn(const Snapshot& position, int side, bits:
     } else {
         list.Generate<G, 1>(p);
     }
+    const auto after = [&](std::size_t i) {
+        return side == 0 ? list.After<G, 0>(p, i) : list.After<G, 1>(p, i);
+    };
     Played out;
     std::uint64_t routes = 0;
     for (std::size_t i = 0; i < list.Size(); ++i) {
-        const bits::Position child = list.After(p, i);
+        const bits::Position child = after(i);
         // The successor is seen from the side now to move.
         EXPECT_EQ(bits::ReadPosition<G>(bits::WritePosition<G>(child, 1 - side), 1 - side), child);
         out.emplace_back(bits::WritePosition<G>(child, 1 - side).board, list.RoutesOf(i));
