@@ -87,7 +87,8 @@ private:
         using U = std::make_unsigned_t<std::conditional_t<std::is_same_v<T, double>, std::int64_t, T>>;
         U u = 0;
         for (std::size_t i = 0; i < sizeof(T); ++i) {
-            u = static_cast<U>(u | (static_cast<U>(static_cast<unsigned char>(m_buffer[m_at + i])) << (8 * i)));
+            u = static_cast<U>(u |
+                               (static_cast<U>(static_cast<unsigned char>(m_buffer[m_at + i])) << (8 * i)));
         }
         value = std::bit_cast<T>(u);
         m_at += sizeof(T);

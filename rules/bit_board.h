@@ -29,7 +29,9 @@ namespace tavlero::bits::inline TAVLERO_BITS_ISA {
 
 using Bits = std::uint64_t;
 
-constexpr Bits BitAt(int b) { return Bits{1} << b; }
+constexpr Bits BitAt(int b) {
+    return Bits{1} << b;
+}
 
 // The hardware instruction only where the build targets it; the portable build counts in registers
 // rather than calling the library routine.
@@ -59,7 +61,9 @@ inline int CountBits(Bits x, Bits y) {
 }
 
 // The lowest bit of a set that is not empty.
-inline int Lowest(Bits b) { return __builtin_ctzll(b); }
+inline int Lowest(Bits b) {
+    return __builtin_ctzll(b);
+}
 
 template <int K> struct BoardBits {
     static constexpr int kLines = 2 * K;
@@ -88,7 +92,8 @@ template <int K> struct BoardBits {
         }
     }
     // Calls f for each square of `b`, nearest first as seen in direction D.
-    template <int D, class F> static inline __attribute__((always_inline)) void ForEachNearestFirst(Bits b, F&& f) {
+    template <int D, class F>
+    static inline __attribute__((always_inline)) void ForEachNearestFirst(Bits b, F&& f) {
         while (b != 0) {
             const int s = Nearest<D>(b);
             b ^= BitAt(s);
@@ -159,7 +164,9 @@ template <int K> struct BoardBits {
 
     static int Square(int b) { return kTables.square[static_cast<std::size_t>(b)]; }
     static Bits BitOfSquare(int n) { return BitAt(kTables.bit[static_cast<std::size_t>(n)]); }
-    static Bits Ray(int d, int b) { return kTables.ray[static_cast<std::size_t>(d)][static_cast<std::size_t>(b)]; }
+    static Bits Ray(int d, int b) {
+        return kTables.ray[static_cast<std::size_t>(d)][static_cast<std::size_t>(b)];
+    }
     static Bits RayFrom(int d, int b) {
         return kTables.from[static_cast<std::size_t>(d)][static_cast<std::size_t>(b)];
     }

@@ -40,7 +40,8 @@ template <class G> inline __attribute__((always_inline)) CaptureStarts FindCaptu
         ForEachDirection([&]<int D>() __attribute__((always_inline)) {
             constexpr int back = (D + 2) % 4;
             Bits run = b.kings;
-            for (Bits next = G::template Shift<D>(run) & b.empty; next != 0; next = G::template Shift<D>(next) & b.empty) {
+            for (Bits next = G::template Shift<D>(run) & b.empty; next != 0;
+                 next = G::template Shift<D>(next) & b.empty) {
                 run |= next;
             }
             Bits hit = G::template Shift<D>(run) & b.enemy & G::template Shift<back>(b.empty);
@@ -142,7 +143,8 @@ template <class G, class Sink> struct CaptureSearch {
             goesOn = From<false, back>(Lowest(landings), k + 1);
         } else {
             G::template ForEachNearestFirst<D>(
-                landings, [&](int t) __attribute__((always_inline)) { goesOn |= From<true, back>(t, k + 1); });
+                landings, [&](int t)
+                              __attribute__((always_inline)) { goesOn |= From<true, back>(t, k + 1); });
         }
         if (!goesOn) {
             sink.template Add<D>(*this, k + 1, landings);
@@ -245,7 +247,8 @@ __attribute__((noinline)) MoveCount CountCaptures(const SideBits& b, Bits starts
 template <class G, int Side> inline MoveCount CountMoves(const SideBits& b, CaptureGroups& groups) {
     if (const CaptureStarts c = FindCaptureStarts<G>(b); c.starts != 0) {
         if (c.single) {
-            const auto n = static_cast<std::uint64_t>(CountBits(c.men[0], c.men[1]) + CountBits(c.men[2], c.men[3]));
+            const auto n =
+                static_cast<std::uint64_t>(CountBits(c.men[0], c.men[1]) + CountBits(c.men[2], c.men[3]));
             return MoveCount{n, n};
         }
         return CountCaptures<G>(b, c.starts, groups);

@@ -7,8 +7,8 @@
 
 namespace tavlero {
 
-using bits::Bits;
 using bits::BitAt;
+using bits::Bits;
 
 // Builds the result list: every sequence of the greatest length found so far, in walk order.
 template <class G> struct CDraughtsRules::ListSink {
@@ -42,7 +42,8 @@ template <class G> struct CDraughtsRules::ListSink {
 
 CDraughtsRules::CDraughtsRules(const Dimension& dimension)
     : m_dimension(&dimension), m_tenByTen(dimension.GetLineCount() == bits::Board10::kLines) {
-    if (dimension.GetLineCount() != bits::Board10::kLines && dimension.GetLineCount() != bits::Board8::kLines) {
+    if (dimension.GetLineCount() != bits::Board10::kLines &&
+        dimension.GetLineCount() != bits::Board8::kLines) {
         throw std::invalid_argument("the move generator knows the 8x8 and 10x10 boards only");
     }
     // Simple moves never need more: at most one entry per piece, and each empty square is the target

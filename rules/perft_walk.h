@@ -18,7 +18,8 @@ public:
         if (m_lists.size() < static_cast<std::size_t>(depth)) {
             m_lists.resize(static_cast<std::size_t>(depth));
         }
-        return m_tenByTen ? RunOn<Board10>(position, side, depth, bulk) : RunOn<Board8>(position, side, depth, bulk);
+        return m_tenByTen ? RunOn<Board10>(position, side, depth, bulk)
+                          : RunOn<Board8>(position, side, depth, bulk);
     }
 
 private:

@@ -60,8 +60,8 @@ int ReferenceRules::LongestCapture(int s) {
     return best;
 }
 
-void ReferenceRules::EnumerateCaptures(int s, int m, int k, std::vector<int>& route, std::vector<int>& captured,
-                                       std::vector<MoveEntry>& out) {
+void ReferenceRules::EnumerateCaptures(int s, int m, int k, std::vector<int>& route,
+                                       std::vector<int>& captured, std::vector<MoveEntry>& out) {
     const std::uint8_t p = m_work[s];
     if (p == 0) {
         return;

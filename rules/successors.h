@@ -35,7 +35,9 @@ public:
     std::uint64_t Routes() const { return m_routes; }
     bool IsCapture() const { return m_capture; }
     // How many listed routes make move i (more than one only for captures of two pieces or more).
-    std::uint32_t RoutesOf(std::size_t i) const { return m_capture && i < m_keys.size() ? m_keys[i].routes : 1; }
+    std::uint32_t RoutesOf(std::size_t i) const {
+        return m_capture && i < m_keys.size() ? m_keys[i].routes : 1;
+    }
 
     // The position move i of the list leads to from `p` (the position it was generated for, with
     // side `Side` to move), as the other side, now to move, sees it.
@@ -64,7 +66,8 @@ private:
     static constexpr std::size_t kSimpleMovesMax = 4 * 50;
 
     template <class G, int Side> struct Sink;
-    template <class G, int Side> std::size_t GenerateFor(Bits men, Bits kings, Bits otherMen, Bits otherKings);
+    template <class G, int Side>
+    std::size_t GenerateFor(Bits men, Bits kings, Bits otherMen, Bits otherKings);
     // Every capture a man taking one piece: listed straight from the jumping men.
     template <class G, int Side> void SingleCaptures(const CaptureStarts& c);
     // Any other capture: the whole walk, out of the way of the simple moves' short path.
@@ -133,7 +136,7 @@ template <class G, int Side> struct SuccessorList::Sink {
             }
             // A route may end where it began; the toggles then cancel out.
             const Bits crowned = man ? toBit & G::kTables.promotion[Side] : 0;
-            const BitMove move = !man     ? BitMove{0, fromBit ^ toBit}
+            const BitMove move = !man      ? BitMove{0, fromBit ^ toBit}
                                  : crowned ? BitMove{fromBit, toBit}
                                            : BitMove{fromBit ^ toBit, 0};
             list.m_moves[list.m_count] = move;

@@ -63,7 +63,8 @@ BENCHMARK(ReadRecordFile)->Unit(benchmark::kMicrosecond);
 template <typename T> T Little(const char* p) {
     std::make_unsigned_t<T> u = 0;
     for (std::size_t i = 0; i < sizeof(T); ++i) {
-        u = static_cast<std::make_unsigned_t<T>>(u | (static_cast<std::make_unsigned_t<T>>(static_cast<std::uint8_t>(p[i])) << (8 * i)));
+        u = static_cast<std::make_unsigned_t<T>>(
+            u | (static_cast<std::make_unsigned_t<T>>(static_cast<std::uint8_t>(p[i])) << (8 * i)));
     }
     return static_cast<T>(u);
 }

@@ -38,7 +38,8 @@ template <class G, int Side> void Check(const Snapshot& position, const Dimensio
         if (!std::equal(route.begin(), route.end(), expected[k].route.begin(), expected[k].route.end()) ||
             !std::equal(captures.begin(), captures.end(), expected[k].captured.begin(),
                         expected[k].captured.end()) ||
-            !std::equal(targets.begin(), targets.end(), expected[k].targets.begin(), expected[k].targets.end())) {
+            !std::equal(targets.begin(), targets.end(), expected[k].targets.begin(),
+                        expected[k].targets.end())) {
             std::abort();
         }
     }
@@ -91,7 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool small = (data[0] & 1) != 0;
     const Dimension& dim = small ? Dimension8x8() : Dimension10x10();
     const int side = data[1] & 1;
-    static constexpr std::uint8_t kPieces[8] = {kEmpty, kEmpty, kEmpty, kEmpty, kManSide0, kKingSide0, kManSide1, kKingSide1};
+    static constexpr std::uint8_t kPieces[8] = {kEmpty,    kEmpty,     kEmpty,    kEmpty,
+                                                kManSide0, kKingSide0, kManSide1, kKingSide1};
     Snapshot position;
     for (int n = 1; n <= dim.GetSquareCount() && static_cast<std::size_t>(n + 1) < size; ++n) {
         position[n] = kPieces[data[n + 1] & 7];

@@ -7,8 +7,8 @@
 #include "rules/successors.h"
 
 #include <algorithm>
-#include <map>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -179,7 +179,8 @@ template <class G> bits::MoveCount CountOn(const Snapshot& position, int side, b
     return side == 0 ? bits::CountMoves<G, 0>(b, groups) : bits::CountMoves<G, 1>(b, groups);
 }
 
-bits::MoveCount SearchCount(const Snapshot& position, int side, const Dimension& dim, bits::CaptureGroups& groups) {
+bits::MoveCount SearchCount(const Snapshot& position, int side, const Dimension& dim,
+                            bits::CaptureGroups& groups) {
     return dim.GetLineCount() == 8 ? CountOn<bits::Board8>(position, side, groups)
                                    : CountOn<bits::Board10>(position, side, groups);
 }
@@ -313,8 +314,9 @@ TEST_P(AgainstReference, RandomGamesGiveTheSameEntriesInEveryPosition) {
 
 // Random positions, and the positions of random games from the start (which reach crowded
 // captures and kings), each checked by `check` for both sides or the side to move.
-template <class Check> void ForRandomPositionsAndGames(const Dimension& dim, std::mt19937& rng, int positions,
-                                                       int games, Check&& check) {
+template <class Check>
+void ForRandomPositionsAndGames(const Dimension& dim, std::mt19937& rng, int positions, int games,
+                                Check&& check) {
     for (int i = 0; i < positions; ++i) {
         const Snapshot position = RandomPosition(rng, dim);
         check(position, 0);
@@ -369,8 +371,8 @@ TEST_P(AgainstReference, SuccessorsAreTheBoardsTheListedMovesLeadTo) {
         for (const Entry& e : entries) {
             captures += !e.captured.empty();
             for (int t : e.targets) {
-                crowned += IsMan(position[e.route.front()]) &&
-                           dim.IsPromotionSquare(position[e.route.front()], t);
+                crowned +=
+                    IsMan(position[e.route.front()]) && dim.IsPromotionSquare(position[e.route.front()], t);
             }
         }
         for (const auto& [board, routes] : expected) {
@@ -452,9 +454,11 @@ TEST_P(PublishedPositions, DistinctCountsMatchAtEveryDepth) {
 INSTANTIATE_TEST_SUITE_P(
     Forum, PublishedPositions,
     ::testing::Values(
-        PublishedPerft{"random178", "B:W6,9,10,11,20,21,22,23,30,K31,33,37,41,42,43,44,46:BK17,K24",
+        PublishedPerft{"random178",
+                       "B:W6,9,10,11,20,21,22,23,30,K31,33,37,41,42,43,44,46:BK17,K24",
                        {14, 55, 1168, 5432, 87195, 629010}},
-        PublishedPerft{"woldouby", "W:W25,27,28,30,32,33,34,35,37,38:B12,13,14,16,18,19,21,23,24,26",
+        PublishedPerft{"woldouby",
+                       "W:W25,27,28,30,32,33,34,35,37,38:B12,13,14,16,18,19,21,23,24,26",
                        {6, 12, 30, 73, 215, 590, 1944, 6269, 22369}},
         PublishedPerft{"all kings",
                        "W:WK31,K32,K33,K34,K35,K36,K37,K38,K39,K40,K41,K42,K43,K44,K45,K46,K47,K48,K49,K50:"
