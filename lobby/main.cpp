@@ -4,7 +4,7 @@
 #include "lobby/lobby_client.h"
 #include "lobby/table_description.h"
 #include "platform/ini_registry.h"
-#include "shell/app/registry_entries.h"
+#include "platform/registry.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -17,6 +17,7 @@
 // HandshakeDone) are single objects of that layer, for example Single<std::optional<ResumeRequest>>().
 
 #include "platform/lobby_settings.h"
+#include "platform/table_state.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -50,10 +51,6 @@ public:
     using std::logic_error::logic_error;
 };
 
-// The two values of WatchMode.
-inline constexpr std::int16_t kWatchModePlayer = 4;
-inline constexpr std::int16_t kWatchModeWatcher = 5;
-
 class TableContext {
 public:
     TableContext() = default;
@@ -63,8 +60,9 @@ public:
     ~TableContext() { Release(); }
 
     // --- Table-wide values ---------------------------------------------------------------------------
-    std::int16_t TableState = 0; // 0 waiting, 1 ready, 2 playing, 3 game over, 4 ended by the server
-    std::int16_t WatchMode = kWatchModePlayer;
+    // The game's phase; the table model is the one that changes it as the game goes.
+    tavlero::TableState TableState = tavlero::TableState::kWaiting;
+    tavlero::WatchMode WatchMode = tavlero::WatchMode::kPlayer;
     bool OfflineReview = false;
     std::int16_t BottomSide = 0;
     std::int16_t RestorePhase = 0; // 2 while a game is restored, 1 when the restore is complete

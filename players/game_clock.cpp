@@ -193,7 +193,7 @@ void GameClock::OnPersonList(std::span<const PersonWireRecord> persons) {
 }
 
 void GameClock::Tick() {
-    if (m_table.TableState != 2) {
+    if (m_table.TableState != TableState::kPlaying) {
         StopTick();
         return;
     }

@@ -1,7 +1,7 @@
 #pragma once
 // The name dialog asked when a game is adjourned (dialog 219): one edit field, one button. This is
-// the dialog's content and its rules; the window that shows it is installed by the program's widget
-// layer as the presenter, and tests drive it through the prompter.
+// the dialog's content and its rules; the window that shows it comes from the program's widget layer
+// as the presenter, and tests drive it through the prompter.
 
 #include "platform/prompter.h"
 
@@ -15,7 +15,11 @@ public:
     static constexpr int kResourceId = 219;
     static constexpr int kCommandOk = 1; // the "确定" button
 
-    explicit CDialogInput(QString initialText);
+    // Shows the dialog modally, lets the user edit through SetEditText and returns the command it
+    // was closed with. Without one, the dialog closes at once as by its close box.
+    using Presenter = std::function<int(CDialogInput&)>;
+
+    explicit CDialogInput(QString initialText, Presenter presenter = {});
 
     static QString Title();
     static QString Label();
@@ -33,12 +37,8 @@ public:
     int execModal() override;
     int finishModal(int command) override;
 
-    // Shows the dialog modally, lets the user edit through SetEditText and returns the command it
-    // was closed with. Without one, the dialog closes at once as by its close box.
-    using Presenter = std::function<int(CDialogInput&)>;
-    static void SetPresenter(Presenter presenter);
-
 private:
+    Presenter m_presenter;
     QString m_initial;
     QString m_edit;
     QString m_result;

@@ -7,9 +7,10 @@
 // of a thousand moves is one read of the device, not one per field. It never trusts a length: the
 // chunks are read as the device delivers them, so a string that announces more than the file holds
 // fails at the end of the data without the announced size ever being allocated. After the first
-// failure every further transfer does nothing. When the archive ends, a device that can seek is put
-// back right after the last byte decoded.
+// failure every further transfer does nothing. Bytes read ahead stay in the archive: whether anything
+// follows what was decoded is asked of the archive (AtEnd), not of the device.
 
+#include <QString>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -25,7 +26,6 @@ public:
     enum class Direction { Store, Load };
 
     RecordArchive(QIODevice& device, Direction direction);
-    ~RecordArchive();
     RecordArchive(const RecordArchive&) = delete;
     RecordArchive& operator=(const RecordArchive&) = delete;
 
@@ -65,8 +65,14 @@ public:
     // converted to GBK; storing never produces it.
     void TransferString(std::string& gbk);
 
-    // Bytes not read yet when the device knows its size; -1 for a sequential device.
+    // A text that must read back as itself, a path above all: stored in GBK when GBK holds every
+    // character of it (what every reader of the files expects), otherwise in the wide form.
+    void TransferText(QString& text);
+
+    // Bytes not decoded yet when the device knows its size; -1 for a sequential device.
     std::int64_t Remaining() const;
+    // Loading: true when no byte follows those decoded (a sequential device is asked for one more).
+    bool AtEnd();
 
 private:
     void WriteBytes(const void* data, std::int64_t size);
@@ -76,6 +82,8 @@ private:
     // Reads `count` bytes into `out` in chunks, never reserving more than has arrived.
     bool ReadBlock(std::string& out, std::uint64_t count);
     bool ReadLength(std::uint64_t& length, bool allowWideMarker, bool& wide);
+    // A stored string in either form: its bytes, and whether they are UTF-16 code units.
+    bool LoadString(std::string& bytes, bool& wide);
     void WriteLength(std::uint64_t length);
 
     template <typename T> void TransferRaw(T& value);

@@ -20,6 +20,10 @@ template <typename Store> bool WriteWhole(const QString& path, Store store) {
     return file.commit();
 }
 
+// Nothing stands after the last move entry: bytes left over mean a move count that was changed or a
+// file that was appended to, and the moves read are not the game that was saved.
+bool HasTrailingBytes(RecordArchive& archive) { return !archive.AtEnd(); }
+
 } // namespace
 
 RecordReadStatus ReadRecord(QIODevice& device, GameRecord& out) {
@@ -33,7 +37,7 @@ RecordReadStatus ReadRecord(QIODevice& device, GameRecord& out) {
     if (record.version != kRecordVersion) {
         return RecordReadStatus::WrongVersion;
     }
-    if (!archive.Good()) {
+    if (!archive.Good() || HasTrailingBytes(archive)) {
         return RecordReadStatus::Unreadable;
     }
     out = std::move(record);

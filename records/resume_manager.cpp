@@ -8,6 +8,7 @@
 #include "players/player_time_control.h"
 #include "records/dialog_input.h"
 #include "records/record_layout.h"
+#include "records/record_moves.h"
 #include "records/record_names.h"
 #include "rules/diagram.h"
 
@@ -37,10 +38,7 @@ constexpr std::size_t kNicknameBytes = PERSON::kNameField - 1;
 // of them at a time, and the other waits this long before it gives up as if the file were locked.
 constexpr int kIndexLockWaitMs = 2000;
 
-CResumeManager::SaveConfirmer& InstalledConfirmer() {
-    static CResumeManager::SaveConfirmer confirmer;
-    return confirmer;
-}
+
 
 QString WithSeparator(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(u'/')) {
@@ -58,8 +56,8 @@ QString DefaultSaveFolder() {
     return folder;
 }
 
-CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table)
-    : m_table(table), m_settings(settings) {
+CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table, Parts parts)
+    : m_table(table), m_parts(std::move(parts)), m_settings(settings) {
     // File names are appended to the folder directly, so it must end with its separator.
     m_saveFolder = settings.saveFolder.isEmpty() ? DefaultSaveFolder() : WithSeparator(settings.saveFolder);
     m_indexPath = m_saveFolder + QString::fromLatin1(kIndexFileName);
@@ -67,9 +65,6 @@ CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext&
 
 CResumeManager::~CResumeManager() = default;
 
-void CResumeManager::SetSaveConfirmer(SaveConfirmer confirmer) {
-    InstalledConfirmer() = std::move(confirmer);
-}
 
 void CResumeManager::SerializeRecord(RecordArchive& archive, GameRecord& record) {
     tavlero::SerializeRecord(archive, record);
@@ -132,14 +127,14 @@ std::optional<GameRecord> CResumeManager::BuildRecord() {
     record.moveTime = clock.MoveTime;
     record.moveAllowance = clock.MoveAllowance;
 
-    if (const CDraughtsDiagram* diagram = m_table.FindSingle<CDraughtsDiagram>()) {
-        record.moves = diagram->Moves();
+    if (m_parts.position != nullptr) {
+        record.moves = m_parts.position->Moves();
     }
     return record;
 }
 
 void CResumeManager::SaveGame(SaveMode mode) {
-    if (m_table.TableState != 2 && m_table.TableState != 3) {
+    if (m_table.TableState != TableState::kPlaying && m_table.TableState != TableState::kGameOver) {
         return;
     }
     std::optional<GameRecord> record = BuildRecord();
@@ -169,7 +164,7 @@ void CResumeManager::SaveAdjournedGame(GameRecord& record) {
     ResumeEntry entry;
     entry.entryKind = kResumeEntryKind;
     entry.seatCount = m_table.Single<CPlayerManager>().SeatCount();
-    entry.recordPath = ToGbk(path);
+    entry.recordPath = path;
     // Asked before the index is touched, so no other table waits on the index while the user types.
     entry.displayName = ToGbk(MakeGameName(true));
     entry.version = kRecordVersion;
@@ -178,18 +173,19 @@ void CResumeManager::SaveAdjournedGame(GameRecord& record) {
         m_entries.push_back(entry);
     });
     if (!indexed) {
-        return; // neither file is written
+        Tell(kSaveFailed); // neither file is written
+        return;
     }
-    WriteRecordFile(path, record);
+    Store(path, record);
 }
 
 void CResumeManager::SaveFinishedGame(GameRecord& record) {
     switch (m_settings.savetype) {
     case 1:
-        WriteRecordFile(AutomaticPath(), record);
+        Store(AutomaticPath(), record);
         break;
     case 2: {
-        const SaveConfirmer& confirmer = InstalledConfirmer();
+        const SaveConfirmer& confirmer = m_parts.confirmSave;
         const bool save =
             confirmer
                 ? confirmer(kAskToSave, kSaveCaption, kDiscardCaption)
@@ -222,7 +218,14 @@ void CResumeManager::SaveWithDialog(GameRecord& record, const QString& suggested
     if (QFileInfo(path).suffix().isEmpty()) {
         path += u'.' + kRecordExtension;
     }
-    WriteRecordFile(path, record);
+    Store(path, record);
+}
+
+void CResumeManager::Store(const QString& path, const GameRecord& record) {
+    // A full disk or a folder that cannot be written loses the game: the player must hear of it.
+    if (!WriteRecordFile(path, record)) {
+        Tell(kSaveFailed);
+    }
 }
 
 bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
@@ -230,6 +233,10 @@ bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
     m_lastLoad = ReadRecordFile(path, loaded);
     if (m_lastLoad == RecordReadStatus::WrongVersion) {
         Tell(kVersionRefused);
+    }
+    // A move the rules do not allow would replay into a position that never occurred.
+    if (m_lastLoad == RecordReadStatus::Ok && !RecordMovesAreLegal(loaded)) {
+        m_lastLoad = RecordReadStatus::Unreadable;
     }
     if (m_lastLoad != RecordReadStatus::Ok) {
         return false;
@@ -310,7 +317,7 @@ QString CResumeManager::MakeGameName(bool ask) {
         return prefix;
     }
     while (true) {
-        CDialogInput dialog(prefix);
+        CDialogInput dialog(prefix, m_parts.askName);
         m_table.GetPrompter().runModal(dialog);
         if (!dialog.Result().isEmpty()) {
             return dialog.Result();

@@ -3,6 +3,7 @@
 // both back. Instances are short-lived: each save or load makes one, uses it and drops it; the
 // resume dialog keeps one while it is open.
 
+#include "records/dialog_input.h"
 #include "records/game_record.h"
 #include "records/record_archive.h"
 #include "records/record_file.h"
@@ -14,8 +15,8 @@
 
 namespace tavlero {
 
+class CBaseDiagram;
 class TableContext;
-TableContext& CurrentTable();
 
 // The two settings that steer saving, as the settings file holds them.
 struct RecordSaveSettings {
@@ -30,9 +31,24 @@ QString DefaultSaveFolder();
 
 inline constexpr const char* kIndexFileName = "resumesChnManager.dat";
 
+// The confirmation a finished game asks before it is saved ("保存" or "放弃"): true to save. Without
+// one a plain question box asks.
+using SaveConfirmer =
+    std::function<bool(const QString& text, const QString& saveCaption, const QString& discardCaption)>;
+
+// What the table lends the record manager: the position whose moves a saved record holds (none: a
+// record without moves), the table's confirmation and the window of the name dialog.
+struct ResumeParts {
+    const CBaseDiagram* position = nullptr;
+    SaveConfirmer confirmSave;
+    CDialogInput::Presenter askName;
+};
+
 class CResumeManager {
 public:
-    explicit CResumeManager(const RecordSaveSettings& settings, TableContext& table = CurrentTable());
+    using Parts = ResumeParts;
+
+    CResumeManager(const RecordSaveSettings& settings, TableContext& table, ResumeParts parts = ResumeParts());
     CResumeManager(const CResumeManager&) = delete;
     CResumeManager& operator=(const CResumeManager&) = delete;
     virtual ~CResumeManager();
@@ -60,11 +76,6 @@ public:
     const QString& IndexPath() const { return m_indexPath; }
     const QString& SaveFolder() const { return m_saveFolder; }
 
-    // The confirmation a finished game asks before it is saved ("保存" or "放弃"): true to save.
-    // The table installs its skinned dialog; without one a plain question box asks.
-    using SaveConfirmer =
-        std::function<bool(const QString& text, const QString& saveCaption, const QString& discardCaption)>;
-    static void SetSaveConfirmer(SaveConfirmer confirmer);
 
 private:
     void SaveAdjournedGame(GameRecord& record);
@@ -73,8 +84,10 @@ private:
     bool WriteIndexLocked(const std::function<void()>& change);
     QString AutomaticPath();
     void Tell(const QString& text);
+    void Store(const QString& path, const GameRecord& record);
 
     TableContext& m_table;
+    Parts m_parts;
     RecordSaveSettings m_settings;
     QString m_saveFolder;
     QString m_indexPath;

@@ -13,8 +13,6 @@ namespace tavlero {
 
 namespace {
 
-constexpr std::int16_t kPlayerMode = 4;
-constexpr std::int16_t kWatcherMode = 5;
 constexpr const char* kInvitation = "%1 邀请你加入他的团队，你同意吗？";
 
 template <class Record> std::string TextOf(const Record* record) {
@@ -85,7 +83,7 @@ void StartGame::AddRoomInfo(std::int16_t deskno, std::int16_t, const std::int16_
 
 void StartGame::SetWatchStyle(std::int16_t iswatch) {
     m_table.OfflineReview = iswatch == 2;
-    m_table.WatchMode = iswatch == 1 ? kWatcherMode : kPlayerMode;
+    m_table.WatchMode = iswatch == 1 ? WatchMode::kWatcher : WatchMode::kPlayer;
 }
 
 void StartGame::SetFontFactor(const GAMESTR*, std::int32_t) {}

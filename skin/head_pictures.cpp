@@ -12,16 +12,7 @@ namespace {
 constexpr std::size_t kAppPathBytes = 200;
 constexpr std::size_t kCountChars = 4; // so a library names at most 9999 pictures
 
-CHeadPictureSet::Opener& LibraryOpener() {
-    static CHeadPictureSet::Opener opener;
-    return opener;
-}
-
 } // namespace
-
-void CHeadPictureSet::SetLibraryOpener(Opener opener) {
-    LibraryOpener() = std::move(opener);
-}
 
 void CHeadPictureSet::Load() {
     if (m_loaded) {
@@ -34,10 +25,10 @@ void CHeadPictureSet::Load() {
                                                 TableTitle());
         return;
     }
-    if (!LibraryOpener()) {
+    if (!m_opener) {
         return;
     }
-    const std::unique_ptr<HeadPictureLibrary> library = LibraryOpener()(appPath + "/room/headpica.dll");
+    const std::unique_ptr<HeadPictureLibrary> library = m_opener(appPath + "/room/headpica.dll");
     if (!library) {
         return;
     }
@@ -50,10 +41,6 @@ void CHeadPictureSet::Load() {
 
 QIcon CHeadPictureSet::At(int index) const {
     return index >= 0 && std::size_t(index) < m_icons.size() ? m_icons[std::size_t(index)] : QIcon();
-}
-
-CHeadPictureSet& GetHeadPictures() {
-    return CurrentTable().Single<CHeadPictureSet>();
 }
 
 } // namespace tavlero

@@ -27,9 +27,9 @@ class CHeadPictureSet {
 public:
     // Opens the library file at the path, or gives nothing when it cannot be opened.
     using Opener = std::function<std::unique_ptr<HeadPictureLibrary>(const std::string& path)>;
-    // Installed by the module that knows the library's form on this system; without one no library
-    // opens and the set stays empty.
-    static void SetLibraryOpener(Opener opener);
+    // The opener comes from the module that knows the library's form on this system; without one no
+    // library opens and the set stays empty.
+    explicit CHeadPictureSet(Opener opener = {}) : m_opener(std::move(opener)) {}
 
     // Runs once; later calls do nothing. Without the lobby's installation folder it says
     // "没有游戏安装大厅，不能单独运行该程序" and the set stays empty.
@@ -41,11 +41,9 @@ public:
     QIcon At(int index) const;
 
 private:
+    Opener m_opener;
     bool m_loaded = false;
     std::vector<QIcon> m_icons;
 };
-
-// The table's head-picture set (not loaded until someone calls Load).
-CHeadPictureSet& GetHeadPictures();
 
 } // namespace tavlero

@@ -1,6 +1,7 @@
 #include "table/button_board.h"
 
 #include "companions/bitmap_viewer.h"
+#include "model/table_model.h"
 #include "platform/table_context.h"
 #include "protocol/connection/message_rev.h"
 #include "skin/skin_manager.h"
@@ -43,16 +44,17 @@ int AtLeast(std::int32_t value, int least) {
 
 } // namespace
 
-CButtonBoard::CButtonBoard(TableContext& table, const CBaseDiagram& diagram, ButtonBoardPorts ports,
-                           QWidget* parent)
+CButtonBoard::CButtonBoard(TableContext& table, CTableModel& model, ButtonBoardPorts ports, QWidget* parent)
     : QWidget(parent), m_table(table),
-      m_logic(table, diagram,
+      m_logic(table, model.Diagram(),
               ButtonPanelPorts{*this, ports.board, ports.seats, ports.outgoing, ports.table, ports.dialogs,
                                std::move(ports.loadRecord)}) {
     m_font.setFamily(QStringLiteral("宋体"));
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium);
     setFont(m_font);
+    QObject::connect(&model, &CTableModel::serverMessage, this,
+                     [this](const CMessageRev& message) { m_logic.OnServerMessage(message.type(), message.body()); });
 }
 
 CButtonBoard::~CButtonBoard() = default;
@@ -147,8 +149,6 @@ bool CButtonBoard::event(QEvent* e) {
 void CButtonBoard::onMessage(const platform::Message& message) {
     if (message.id == CBitmapViewer::kButtonUpMessage) {
         m_logic.OnCommand(static_cast<int>(message.wParam));
-    } else if (const CMessageRev* received = ReceivedMessage(message)) {
-        m_logic.OnServerMessage(received->type(), received->body());
     }
 }
 

@@ -19,6 +19,7 @@ namespace tavlero {
 
 class CBitmapViewer;
 class CSkinManager;
+class CTableModel;
 class TableContext;
 
 // What the panel needs of the table besides its own buttons.
@@ -43,8 +44,8 @@ public:
         int position = -1;
     };
 
-    CButtonBoard(TableContext& table, const CBaseDiagram& diagram, ButtonBoardPorts ports,
-                 QWidget* parent = nullptr);
+    // The panel observes the model's server messages (after the model acted on them).
+    CButtonBoard(TableContext& table, CTableModel& model, ButtonBoardPorts ports, QWidget* parent = nullptr);
     ~CButtonBoard() override;
 
     // Reads the grid from the skin, destroys the old buttons and creates the ones of the current mode,

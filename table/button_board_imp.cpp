@@ -2,8 +2,8 @@
 
 namespace tavlero {
 
-CButtonBoardImp::CButtonBoardImp(TableContext& table, const CBaseDiagram& diagram, ButtonBoardPorts ports)
-    : m_board(std::make_unique<CButtonBoard>(table, diagram, std::move(ports))) {}
+CButtonBoardImp::CButtonBoardImp(TableContext& table, CTableModel& model, ButtonBoardPorts ports)
+    : m_board(std::make_unique<CButtonBoard>(table, model, std::move(ports))) {}
 
 CButtonBoardImp::~CButtonBoardImp() {
     QObject::disconnect(m_ownerDeletes);

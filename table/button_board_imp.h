@@ -13,7 +13,7 @@ class CButtonBoardImp final : public CVRoomImp {
 public:
     static constexpr int kControlId = 201;
 
-    CButtonBoardImp(TableContext& table, const CBaseDiagram& diagram, ButtonBoardPorts ports);
+    CButtonBoardImp(TableContext& table, CTableModel& model, ButtonBoardPorts ports);
     ~CButtonBoardImp() override;
 
     void ApplyAppearance() override {}

@@ -17,7 +17,7 @@ ButtonPanelLogic::ButtonPanelLogic(TableContext& context, const CBaseDiagram& di
     : m_context(context), m_diagram(diagram), m_ports(std::move(ports)) {}
 
 bool ButtonPanelLogic::IsWatcher() const {
-    return m_context.WatchMode == kWatchModeWatcher;
+    return m_context.WatchMode == WatchMode::kWatcher;
 }
 
 void ButtonPanelLogic::ClearFlags() {
@@ -124,7 +124,7 @@ void ButtonPanelLogic::OnResetAck(std::span<const std::uint8_t> body) {
     }
     m_present[ack->seat] = true;
     if (ack->seat == m_ports.seats.LocalSeat()) {
-        m_context.TableState = 1;
+        m_context.TableState = TableState::kReady;
     }
     if (m_present[0] && m_present[1]) {
         b.EnableButton(button::kSwap, true);

@@ -5,8 +5,8 @@
 
 #include "protocol/message_types.h"
 #include "rules/diagram.h"
-#include "table/flow_ports.h"
-#include "table/start_replay.h"
+#include "model/flow_ports.h"
+#include "model/start_replay.h"
 
 #include <array>
 #include <cstdint>

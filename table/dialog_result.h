@@ -5,7 +5,7 @@
 #include "platform/messages.h"
 #include "platform/timers.h"
 #include "protocol/game_records.h"
-#include "table/flow_ports.h"
+#include "model/flow_ports.h"
 
 #include <QFont>
 #include <QLabel>

@@ -367,7 +367,7 @@ CGameCloseDialog::CGameCloseDialog(DialogEnv env)
 
 bool CGameCloseDialog::LiveGame() const {
     const TableContext& c = m_env.context;
-    return c.TableState == 2 && c.WatchMode == kWatchModePlayer && c.ConnectionDown == 0 && !c.OfflineReview;
+    return c.TableState == TableState::kPlaying && c.WatchMode == WatchMode::kPlayer && c.ConnectionDown == 0 && !c.OfflineReview;
 }
 
 QSize CGameCloseDialog::DialogSize() const {
@@ -420,13 +420,13 @@ void CGameCloseDialog::Answer(int command) {
             out.SendRecord(MSG_QUIT, PersonEvent{me, seat, 0});
         } else {
             out.SendRecord(MSG_QUIT,
-                           PersonEvent{me, seat, static_cast<std::int16_t>(c.TableState == 2 ? 1 : 0)});
+                           PersonEvent{me, seat, static_cast<std::int16_t>(c.TableState == TableState::kPlaying ? 1 : 0)});
         }
         if (m_env.closeTable) {
             m_env.closeTable();
         }
     } else if (command == command::kAskLeave) {
-        if (c.TableState == 2) {
+        if (c.TableState == TableState::kPlaying) {
             out.SendRecord(MSG_EXIT_REQUEST, PersonEvent{me, seat, 1});
         } else {
             out.SendRecord(MSG_QUIT, PersonEvent{me, seat, 0});

@@ -8,7 +8,7 @@
 #include "platform/timers.h"
 #include "protocol/small_records.h"
 #include "rules/diagram.h"
-#include "table/flow_ports.h"
+#include "model/flow_ports.h"
 
 #include <QLabel>
 #include <QWidget>

@@ -2,7 +2,7 @@
 // The flow's way out: the table's one outgoing path, and the frame's broadcast for the messages the
 // table hands itself (replayed moves), which reach every window as if they had been received.
 
-#include "table/flow_ports.h"
+#include "model/flow_ports.h"
 
 namespace tavlero {
 

@@ -10,21 +10,19 @@
 
 namespace tavlero {
 
-CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram)
-    : m_seats(table.Single<CPlayerManager>()), m_outgoing(table.Single<CCommunicationLayer>()),
-      m_services(table), m_dialogs(table, m_outgoing, m_seats, diagram),
-      m_host(m_dialogs, m_services) {
-    CDialogInput::SetPresenter(PresentDialogInput);
-    CResumeManager::SetSaveConfirmer(
-        [this](const QString& text, const QString& saveCaption, const QString& discardCaption) {
-            return m_dialogs.Verify(text, saveCaption, discardCaption);
-        });
-}
+CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats,
+                             const TableObjects& objects)
+    : m_seats(seats), m_outgoing(objects.outgoing), m_dialogs(table, m_outgoing, m_seats, diagram),
+      m_services(table, objects.settings, objects.clockSettings,
+                 CResumeManager::Parts{&diagram,
+                                              [this](const QString& text, const QString& saveCaption,
+                                                     const QString& discardCaption) {
+                                                  return m_dialogs.Verify(text, saveCaption, discardCaption);
+                                              },
+                                              PresentDialogInput}),
+      m_host(m_dialogs, m_services) {}
 
-CTablePortSet::~CTablePortSet() {
-    CResumeManager::SetSaveConfirmer(nullptr);
-    CDialogInput::SetPresenter(nullptr);
-}
+CTablePortSet::~CTablePortSet() = default;
 
 RecordLoader CTablePortSet::Loader() {
     return [this](const QString& path) { return m_services.LoadRecord(path); };

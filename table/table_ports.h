@@ -1,17 +1,18 @@
 #pragma once
 // Everything the board, the buttons, the dialogs and the frame's connection reach of the table, over the
 // table's real objects: the player registry, the outgoing path, the clock settings, saving and the
-// settings, the dialogs, and the frame's host. The main view makes one for the table and hands its parts
-// out as the ports.
+// settings, the dialogs, and the frame's host. The program's wiring makes one for the table and hands its
+// parts out as the ports.
 //
 // While it exists, a finished game asks "本局游戏结束，您要保存棋局么？" with the table's confirmation
 // dialog, and an adjournment asks its name in the name dialog's window.
 
-#include "table/start_replay.h"
+#include "model/start_replay.h"
+#include "model/table_model.h"
 #include "table/table_dialogs.h"
 #include "table/table_frame_host.h"
+#include "table/table_objects.h"
 #include "table/table_outgoing.h"
-#include "table/table_seats.h"
 #include "table/table_services.h"
 
 namespace tavlero {
@@ -21,13 +22,17 @@ class TableContext;
 
 class CTablePortSet {
 public:
-    // The diagram is the board's position model.
-    CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram);
+    // The position and the seats are the table model's (or, for the lobby's early dialogs, a position
+    // model no board uses).
+    CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats,
+                  const TableObjects& objects);
     ~CTablePortSet();
     CTablePortSet(const CTablePortSet&) = delete;
     CTablePortSet& operator=(const CTablePortSet&) = delete;
 
     SeatsPort& Seats() { return m_seats; }
+    // The model's ports: the outgoing path, the rest of the table, the dialogs.
+    TableModelPorts ModelPorts() { return TableModelPorts{m_outgoing, m_services, m_dialogs}; }
     OutgoingPort& Outgoing() { return m_outgoing; }
     TablePort& Table() { return m_services; }
     CTableDialogs& Dialogs() { return m_dialogs; }
@@ -39,10 +44,10 @@ public:
     void SetCloseTable(std::function<void()> close) { m_dialogs.SetCloseTable(std::move(close)); }
 
 private:
-    CTableSeats m_seats;
+    SeatsPort& m_seats;
     CTableOutgoing m_outgoing;
-    CTableServices m_services;
     CTableDialogs m_dialogs;
+    CTableServices m_services;
     CTableFrameHost m_host;
 };
 

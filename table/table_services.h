@@ -3,18 +3,24 @@
 // saving settings, the sound switch and the skin's title.
 
 #include "records/game_record.h"
-#include "table/flow_ports.h"
+#include "records/resume_manager.h"
+#include "model/flow_ports.h"
 
 #include <optional>
 
 namespace tavlero {
 
+class CPlayerTimeControl;
 class TableContext;
+struct TableSettings;
 
 class CTableServices final : public TablePort {
 public:
-    // A saved record holds the moves of the table's position model (GetDiagram).
-    explicit CTableServices(TableContext& table) : m_table(table) {}
+    // The record manager works with these parts: the position whose moves a record holds, the
+    // confirmation and the name dialog.
+    CTableServices(TableContext& table, TableSettings& settings, CPlayerTimeControl& clockSettings,
+                   CResumeManager::Parts parts)
+        : m_table(table), m_settings(settings), m_clockSettings(clockSettings), m_parts(std::move(parts)) {}
 
     void SetClockSettings(std::int16_t totalTime, std::int16_t moveTime, std::int16_t moveAllowance) override;
     void SaveGame(SaveMode mode) override;
@@ -27,6 +33,9 @@ public:
 
 private:
     TableContext& m_table;
+    TableSettings& m_settings;
+    CPlayerTimeControl& m_clockSettings;
+    CResumeManager::Parts m_parts;
 };
 
 } // namespace tavlero

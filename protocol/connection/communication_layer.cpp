@@ -14,7 +14,6 @@ namespace tavlero {
 
 namespace {
 
-constexpr std::int16_t kPlayerMode = 4;
 
 // What a watcher may send: logging in, chat, keep-alive, quitting, leaving and magic actions.
 constexpr std::array kWatcherRecords{MSG_LOGIN, MSG_CHAT_EARLY, MSG_KEEPALIVE,   MSG_CHAT,
@@ -45,7 +44,7 @@ void CCommunicationLayer::SendThrough(Path path, MessageType type, std::span<con
     if (!m_table.OfflineReview && !m_connected) {
         return;
     }
-    if (m_table.WatchMode != kPlayerMode &&
+    if (m_table.WatchMode != WatchMode::kPlayer &&
         !(path == Path::kRecord ? Contains(kWatcherRecords, type) : Contains(kWatcherRaw, type))) {
         return;
     }

@@ -20,12 +20,6 @@ namespace text = connection_text;
 
 namespace {
 
-constexpr std::int16_t kPlayerMode = 4;
-constexpr std::int16_t kWatcherMode = 5;
-constexpr std::int16_t kStatePlaying = 2;
-constexpr std::int16_t kStateOver = 3;
-constexpr std::int16_t kStateEndedByServer = 4;
-
 QString Text(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -253,7 +247,10 @@ void CFrameConnection::OnBody(std::span<const std::uint8_t> data) {
             OnSilenceExpired();
             return;
         }
-        Broadcast(MSG_RESTORE_TABLE, static_cast<std::int32_t>(kRestoreTableBodySize), data);
+        // Decoded once, here; the table takes the record with the envelope.
+        Deliver(std::make_shared<const CMessageRev>(static_cast<std::int32_t>(kRestoreTableBodySize), data,
+                                                    restore ? std::optional<RestoreState>(*restore)
+                                                            : std::nullopt));
         if (moves > 0) {
             ExpectBody(static_cast<std::int32_t>(movesSize), Phase::kRestoreMoves);
         } else {
@@ -285,7 +282,7 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
             return false;
         }
         if (isMe(event->userId)) {
-            m_table.WatchMode = event->value2 == 1 || event->value2 == 2 ? kPlayerMode : kWatcherMode;
+            m_table.WatchMode = event->value2 == 1 || event->value2 == 2 ? WatchMode::kPlayer : WatchMode::kWatcher;
         }
         return true;
     }
@@ -302,7 +299,7 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
         return false;
     }
     case MSG_LOGGED_IN_ELSEWHERE:
-        m_table.TableState = kStateEndedByServer;
+        m_table.TableState = TableState::kEndedByServer;
         m_table.GetPrompter().messageBox(Text(text::kLoggedInElsewhere), Title(),
                                          platform::MessageIcon::Information);
         CloseTable();
@@ -325,7 +322,7 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
             }
         }
         SaveIfGameRan();
-        m_table.TableState = kStateEndedByServer;
+        m_table.TableState = TableState::kEndedByServer;
         CloseTable();
         return false;
     }
@@ -360,7 +357,7 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
 }
 
 void CFrameConnection::SaveIfGameRan() {
-    if (m_table.TableState >= kStatePlaying && m_table.TableState != kStateOver) {
+    if (m_table.TableState >= TableState::kPlaying && m_table.TableState != TableState::kGameOver) {
         m_host.SaveGame(FrameSave::kFinished);
     }
 }
@@ -375,7 +372,10 @@ void CFrameConnection::Broadcast(MessageType type, std::int32_t length, std::spa
     if (m_windows.empty()) {
         return;
     }
-    const auto envelope = std::make_shared<const CMessageRev>(type, length, body);
+    Deliver(std::make_shared<const CMessageRev>(type, length, body));
+}
+
+void CFrameConnection::Deliver(const MessageEnvelope& envelope) {
     for (const QPointer<QObject>& window : m_windows) {
         PostEnvelope(window.data(), envelope);
     }
@@ -412,7 +412,7 @@ void CFrameConnection::OnLoginExpired() {
     timers.stop(*this, kLoginTimer);
     if (m_attempts >= kMaxAttempts) {
         m_attempts = 0;
-        m_table.TableState = kStateOver;
+        m_table.TableState = TableState::kGameOver;
         m_table.GetPrompter().messageBox(Text(text::kCannotConnect), Title(),
                                          platform::MessageIcon::Information);
         CloseTable();
@@ -431,7 +431,7 @@ void CFrameConnection::OnSilenceExpired() {
     m_host.ChatNotice(Text(text::kReconnecting));
     if (m_attempts >= kMaxAttempts) {
         m_attempts = 0;
-        m_table.TableState = kStateOver;
+        m_table.TableState = TableState::kGameOver;
         if (m_host.Verify(Text(text::kCannotConnectSave), Text(text::kSave), Text(text::kDiscard))) {
             m_host.SaveGame(FrameSave::kAs);
         }
@@ -464,7 +464,7 @@ bool CFrameConnection::OnCloseRequest() {
         SendQuit();
         return true;
     }
-    if (m_table.WatchMode == kWatcherMode) {
+    if (m_table.WatchMode == WatchMode::kWatcher) {
         const auto me = m_people.GetMe();
         LeaveRecord leave;
         leave.userId = me ? me->id : m_people.LocalUserId();
@@ -473,7 +473,7 @@ bool CFrameConnection::OnCloseRequest() {
         Outgoing().SendRecord(MSG_LEAVE, leave);
         return true;
     }
-    if (m_table.TableState == kStatePlaying && m_table.ConnectionDown == 0 && !m_table.OfflineReview) {
+    if (m_table.TableState == TableState::kPlaying && m_table.ConnectionDown == 0 && !m_table.OfflineReview) {
         m_host.RunExitRequest();
         return false;
     }

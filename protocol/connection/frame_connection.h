@@ -20,11 +20,13 @@
 #include <QPointer>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace tavlero {
 
+class CMessageRev;
 class FrameHost;
 class ProtocolState;
 class TableContext;
@@ -89,6 +91,8 @@ private:
     void OnBody(std::span<const std::uint8_t> data);
     // Which message is read decides; false when the message ended the table and is not handed on.
     bool ActOnBody(std::span<const std::uint8_t> data);
+    // Posts one envelope to every registered receiver, in registration order.
+    void Deliver(const std::shared_ptr<const CMessageRev>& envelope);
     void ExpectNextHeader();
     void ExpectBody(std::int32_t size, Phase phase);
     void SendLogin();

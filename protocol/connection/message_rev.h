@@ -5,10 +5,12 @@
 // to finish frees it, whatever types the windows act on.
 
 #include "platform/messages.h"
+#include "protocol/game_records.h"
 #include "protocol/message_types.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -16,18 +18,25 @@ namespace tavlero {
 
 class CMessageRev {
 public:
-    CMessageRev(MessageType type, std::int32_t length, std::span<const std::uint8_t> body)
-        : m_type(type), m_length(length), m_body(body.begin(), body.end()) {}
+    // A 663 is decoded here, once for every window.
+    CMessageRev(MessageType type, std::int32_t length, std::span<const std::uint8_t> body);
+    // A 663 with its record, decoded already where it was read.
+    CMessageRev(std::int32_t length, std::span<const std::uint8_t> body, std::optional<RestoreState> restore)
+        : m_type(MSG_RESTORE_TABLE), m_length(length), m_body(body.begin(), body.end()),
+          m_restore(std::move(restore)) {}
 
     MessageType type() const { return m_type; }
     std::int32_t length() const { return m_length; }
     // Network order, as received (or as looped back offline).
     std::span<const std::uint8_t> body() const { return m_body; }
+    // The decoded record of a 663; nothing for another type or a 663 whose record did not decode.
+    const std::optional<RestoreState>& Restore() const { return m_restore; }
 
 private:
     MessageType m_type;
     std::int32_t m_length;
     std::vector<std::uint8_t> m_body;
+    std::optional<RestoreState> m_restore;
 };
 
 using MessageEnvelope = std::shared_ptr<const CMessageRev>;

@@ -6,8 +6,10 @@
 #include "records/pdn_reader.h"
 #include "records/pdn_writer.h"
 #include "records/record_file.h"
+#include "records/record_names.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <string>
 
@@ -40,7 +42,16 @@ int Export(const QString& path) {
         return Refuse(path.toStdString() + " is a game record of another version");
     }
     std::string error;
-    const auto text = tavlero::ExportRecordToPdn(record, &error);
+    auto game = tavlero::PdnGameFromRecord(record, &error);
+    if (!game) {
+        return Refuse(path.toStdString() + ": " + error);
+    }
+    // The record keeps no date of its own; the name the table saved it under does.
+    const QDateTime stamp = tavlero::TimeStampOfRecordName(QFileInfo(path).fileName());
+    if (stamp.isValid()) {
+        game->otherTags.push_back({"Date", stamp.toString(QStringLiteral("yyyy.MM.dd")).toStdString()});
+    }
+    const auto text = tavlero::WritePdn(*game, &error);
     if (!text) {
         return Refuse(path.toStdString() + ": " + error);
     }

@@ -9,9 +9,11 @@
 #include "records/resume_manager.h"
 #include "shell/start_game.h"
 #include "skin/settings.h"
-#include "table/start_replay.h"
+#include "model/start_replay.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tavlero {
 
@@ -50,6 +52,19 @@ QByteArray CleanRecordPath(QByteArray path) {
     return path;
 }
 
+QString RecordPathOfCommandLine(const QString& commandLine, const QString& workingFolder) {
+    const QDir working(workingFolder);
+    if (!commandLine.isEmpty() && QFileInfo(working, commandLine).isFile()) {
+        return QDir::cleanPath(working.absoluteFilePath(commandLine));
+    }
+    // The path is the file system's own bytes.
+    const QString cleaned = QFile::decodeName(CleanRecordPath(QFile::encodeName(commandLine)));
+    if (cleaned.isEmpty() || QDir::isAbsolutePath(cleaned)) {
+        return cleaned;
+    }
+    return QDir::cleanPath(working.absoluteFilePath(cleaned));
+}
+
 ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPort& outgoing,
                           const QString& commandLine) {
     table.Lobby.subtype = 2;
@@ -81,12 +96,11 @@ ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPor
     players.AssignSides(table.BottomSide);
     table.Single<CPlayerTimeControl>().SetTimes(1200, 60, 10);
 
-    // The path is the file system's own bytes.
-    const QByteArray path = CleanRecordPath(QFile::encodeName(commandLine));
+    const QString path = RecordPathOfCommandLine(commandLine, QDir::currentPath());
     GameRecord record;
     const TableSettings& settings = table.Single<TableSettings>();
     CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)}, table);
-    if (!loader.LoadRecord(QFile::decodeName(path), record)) {
+    if (!loader.LoadRecord(path, record)) {
         Tell(table, kReadFailedText);
         return ReviewOutcome::LoadFailed;
     }

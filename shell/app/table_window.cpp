@@ -1,16 +1,17 @@
 #include "shell/app/table_window.h"
 
+#include "companions/shell_open.h"
 #include "platform/gbk.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
-#include "players/view/main_frame.h"
-#include "players/view/main_view.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
+#include "view/view_services.h"
 #include "protocol/connection/tcp_socket_control.h"
 #include "shell/player_manager_people.h"
 #include "shell/table_window_port.h"
 #include "skin/head_pictures.h"
-#include "table/board/board_diagram.h"
-#include "table/table_ports.h"
+#include "table/table_graph.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -26,24 +27,27 @@ public:
         : m_table(table), m_closed(std::move(closed)) {}
 
     ~FrameTableWindow() override {
-        // The frame and its connection go before the ports, the control and the people they use.
+        // The frame and its connection go before the ports, the model, the control and the people they
+        // use.
         m_frame.reset();
-        m_ports.reset();
+        m_graph.reset();
     }
 
     bool TableExists() const override { return m_frame != nullptr; }
 
     CFrameConnection& OpenTable() override {
         if (!m_frame) {
-            CHeadPictureSet& heads = GetHeadPictures();
-            if (!heads.IsLoaded()) {
-                heads.Load();
+            if (!m_heads.IsLoaded()) {
+                m_heads.Load();
             }
-            // The board's position model is made here, for the board size the lobby chose.
-            m_ports = std::make_unique<CTablePortSet>(m_table, GetDiagram(m_table));
+            // The table's object graph: the model (with its position model, for the board size the
+            // lobby chose), the ports over it, the socket control, and the frame with its windows.
+            const TableObjects objects = TableObjectsOf(m_table);
+            m_graph = std::make_unique<CTableGraph>(m_table, objects);
             m_control = std::make_unique<TcpSocketControl>();
-            m_people = std::make_unique<PlayerManagerPeople>(m_table.Single<CPlayerManager>());
-            m_frame = std::make_unique<CMainFrame>(m_table, *m_ports, *m_control, *m_people);
+            m_people = std::make_unique<PlayerManagerPeople>(objects.players);
+            m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
+                                                   ViewServices{m_shell, m_heads});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -71,7 +75,7 @@ public:
     void QueueChat(LobbyChatLine line) override {
         // The chat panel comes with its own window; a notice goes where the table's notices go now.
         if (line.kind == LobbyChatLine::Kind::kNotice) {
-            m_ports->Host().ChatNotice(FromGbk(line.text));
+            m_graph->Ports().Host().ChatNotice(FromGbk(line.text));
         } else {
             m_adverts.push_back(std::move(line));
         }
@@ -80,7 +84,10 @@ public:
 private:
     TableContext& m_table;
     std::function<void()> m_closed;
-    std::unique_ptr<CTablePortSet> m_ports;
+    DesktopShellOpen m_shell;
+    // The lobby's picture library has no reader on this system: the set stays empty.
+    CHeadPictureSet m_heads;
+    std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CSocketControl> m_control;
     std::unique_ptr<PlayerManagerPeople> m_people;
     std::unique_ptr<CMainFrame> m_frame;

@@ -6,7 +6,6 @@
 #include "players/player_time_control.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/move_wire_record.h"
-#include "table/board/board_diagram.h"
 #include "table/board/board_show_elements.h"
 #include "table/board/promote_dlg.h"
 
@@ -18,7 +17,6 @@ namespace tavlero {
 
 namespace {
 
-constexpr std::int16_t kPlaying = 2;
 constexpr std::int16_t kRestoring = 2;
 
 bool Contains(const std::vector<int>& list, int value) {
@@ -27,12 +25,17 @@ bool Contains(const std::vector<int>& list, int value) {
 
 } // namespace
 
-CBaseBoard::CBaseBoard(TableContext& table, BoardPorts ports, QWidget* parent)
-    : QWidget(parent), m_table(table), m_ports(ports), m_diagram(GetDiagram(table)),
-      m_rules(m_diagram.GetDimensionInForce()),
-      m_flow(table, m_diagram, m_rules,
-             GameFlowPorts{*this, ports.seats, ports.outgoing, ports.table, ports.dialogs}),
-      m_columns(m_diagram.GetDimensionInForce().GetLineCount()), m_rows(m_columns) {
+CBaseBoard::CBaseBoard(TableContext& table, CTableModel& model, const CGameStyle& style, BoardPorts ports,
+                       QWidget* parent)
+    : QWidget(parent), m_table(table), m_ports(ports), m_model(model), m_style(style),
+      m_columns(model.Diagram().GetDimensionInForce().GetLineCount()), m_rows(m_columns) {
+    QObject::connect(&model, &CTableModel::marksReset, this, [this] { ResetMarks(); });
+    QObject::connect(&model, &CTableModel::selectionCleared, this, [this] { ClearSelection(); });
+    QObject::connect(&model, &CTableModel::lastMoveChanged, this,
+                     [this](std::optional<std::pair<int, int>> fromTo) { SetLastMove(fromTo); });
+    QObject::connect(&model, &CTableModel::moveApplied, this,
+                     [this](const AppliedMove& move) { AnimateMove(move); });
+    QObject::connect(&model, &CTableModel::positionChanged, this, [this] { Repaint(); });
     setMouseTracking(true);
     // Every frame is painted whole from the off-screen bitmap.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -58,14 +61,14 @@ bool CBaseBoard::IsPlayableSquare(CBasePoint p) const {
 }
 
 bool CBaseBoard::HasPieceAt(CBasePoint p) const {
-    return IsPlayableSquare(p) && m_diagram.Current()[SquareOf(p)] != kEmpty;
+    return IsPlayableSquare(p) && m_model.Diagram().Current()[SquareOf(p)] != kEmpty;
 }
 
 const CBasePiece* CBaseBoard::GetPieceAt(CBasePoint p) const {
     if (!IsPlayableSquare(p)) {
         return nullptr;
     }
-    return PieceForCode(m_diagram.Current()[SquareOf(p)]);
+    return PieceForCode(m_model.Diagram().Current()[SquareOf(p)]);
 }
 
 bool CBaseBoard::IsMovablePiece(CBasePoint p) const {
@@ -74,7 +77,7 @@ bool CBaseBoard::IsMovablePiece(CBasePoint p) const {
         return false;
     }
     std::vector<int> movable;
-    m_rules.GetMovablePieces(movable);
+    m_model.Rules().GetMovablePieces(movable);
     return Contains(movable, square);
 }
 
@@ -111,7 +114,7 @@ CBasePoint CBaseBoard::PointUnderPixel(int x, int y) const {
 // --- Marks ---------------------------------------------------------------------------------------
 
 void CBaseBoard::ResetBoard() {
-    m_flow.ResetBoard();
+    m_model.Flow().ResetBoard();
 }
 
 void CBaseBoard::ResetMarks() {
@@ -191,14 +194,14 @@ void CBaseBoard::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void CBaseBoard::Click(int px, int py) {
-    if (m_flow.MoveLock()) {
+    if (m_model.MoveLock()) {
         Refuse();
         return;
     }
     const CBasePoint p = PointUnderPixel(px, py);
-    if (m_table.TableState < kPlaying) {
+    if (m_table.TableState < TableState::kPlaying) {
         Refuse();
-        if (HasPieceAt(p) && OwnSide(m_diagram.Current()[SquareOf(p)])) {
+        if (HasPieceAt(p) && OwnSide(m_model.Diagram().Current()[SquareOf(p)])) {
             m_table.GetPrompter().messageBox(platform::MessageBoxRequest{
                 QString::fromUtf8(kNotStartedText), QString::fromUtf8(kNotStartedTitle),
                 platform::MessageIcon::Information, platform::MessageButtons::Ok, this});
@@ -235,8 +238,8 @@ void CBaseBoard::Click(int px, int py) {
 void CBaseBoard::Hover(int px, int py) {
     const bool connected = m_table.ConnectionDown == 0 || m_table.OfflineReview;
     const bool ownTurn = m_table.OfflineReview || m_ports.seats.SeatToMove() == m_ports.seats.LocalSeat();
-    if (m_flow.MoveLock() || m_table.RestorePhase == kRestoring || m_table.TableState != kPlaying ||
-        m_table.WatchMode == kWatchModeWatcher || !connected || !ownTurn) {
+    if (m_model.MoveLock() || m_table.RestorePhase == kRestoring || m_table.TableState != TableState::kPlaying ||
+        m_table.WatchMode == WatchMode::kWatcher || !connected || !ownTurn) {
         setCursor(Qt::ArrowCursor);
         return;
     }
@@ -269,7 +272,7 @@ void CBaseBoard::SelectPiece(CBasePoint p) {
     m_target = p;
     m_selectionMarks = {SquareOf(p)};
     m_targetMarks.clear();
-    m_rules.GetTargets(SquareOf(p), m_targetMarks);
+    m_model.Rules().GetTargets(SquareOf(p), m_targetMarks);
     Invalidate();
 }
 
@@ -278,19 +281,19 @@ void CBaseBoard::SendMove() {
     const CBasePiece* piece = GetPieceAt(m_selected);
     record.pieceKind = piece != nullptr ? piece->kindId : 0;
     record.side = m_table.OfflineReview ? SideOfSeatToMove() : m_ports.seats.LocalSide();
-    record.moveNumber = m_diagram.GetMoveNumber();
+    record.moveNumber = m_model.Diagram().GetMoveNumber();
     record.clock = GetPlayerTimeControl().GetElapsed();
     record.from = SquareOf(m_selected);
     record.to = SquareOf(m_target);
 
     std::vector<int> targets;
-    m_rules.GetTargets(record.from, targets);
+    m_model.Rules().GetTargets(record.from, targets);
     if (!Contains(targets, record.to)) {
         Refuse();
         return;
     }
     std::vector<std::vector<int>> routes;
-    m_rules.GetRoutes(record.from, record.to, routes);
+    m_model.Rules().GetRoutes(record.from, record.to, routes);
     record.routeIndex = 0;
     if (routes.size() > 1) {
         CPromoteDlg dialog(m_table, routes, *this, this);
@@ -301,17 +304,16 @@ void CBaseBoard::SendMove() {
         }
         SetRoutePreview({});
     }
-    m_ports.outgoing.SendRecord(MSG_MOVE, MoveWireRecord{record});
+    m_model.SendMove(record);
 
     m_hasSelection = false;
     m_selected = CBasePoint(-1, -1);
-    m_flow.SetMoveLock(true);
 }
 
 // --- Painting ------------------------------------------------------------------------------------
 
 const CBasePieceShowElements* CBaseBoard::Elements() const {
-    return GetPieceElements();
+    return m_style.GetPieceElements();
 }
 
 void CBaseBoard::DrawCentred(QPainter& painter, const QImage& image, QPoint centre) const {
@@ -368,7 +370,7 @@ void CBaseBoard::DrawPiece(QPainter& painter, std::uint8_t code, QPoint centre, 
 void CBaseBoard::DrawPieces(QPainter& painter) {
     const int count = GetBoardDimension().GetSquareCount();
     if (!m_animation.Running()) {
-        const Snapshot& position = m_diagram.Current();
+        const Snapshot& position = m_model.Diagram().Current();
         for (int n = 1; n <= count; ++n) {
             if (position[n] != kEmpty) {
                 DrawPiece(painter, position[n], SquareCentre(n));
@@ -405,21 +407,8 @@ void CBaseBoard::onTimer(int id) {
     }
 }
 
-void CBaseBoard::onMessage(const platform::Message& message) {
-    if (message.id != platform::WM_SERVER_MESSAGE) {
-        return;
-    }
-    if (const CMessageRev* received = ReceivedMessage(message)) {
-        OnGameMessage(*received);
-    }
-}
-
 void CBaseBoard::OnGameMessage(const CMessageRev& message) {
-    m_flow.OnServerMessage(message.type(), message.body());
-}
-
-bool CBaseBoard::event(QEvent* e) {
-    return platform::deliverMessage(e, *this) || QWidget::event(e);
+    m_model.OnGameMessage(message);
 }
 
 } // namespace tavlero

@@ -1,10 +1,11 @@
 #pragma once
-// The game board window: geometry, marks, mouse input, the move animation, the move generator, and the
-// game messages, which it hands to the game flow it owns. Painting and the viewer rotation belong to
-// the draughts board derived from it.
+// The game board window: geometry, marks, mouse input and the move animation over the table model's
+// position. It observes the model (marks, relayed moves, repaints) and sends it the local player's moves;
+// it acts on no server message itself. Painting and the viewer rotation belong to the draughts board
+// derived from it.
 //
 // Input takes two clicks: a movable piece of one's own, then one of its targets. The move then goes to
-// the server and input stays locked until the game flow sees the opponent's move come back.
+// the model, which sends it, and input stays locked until the model sees the opponent's move come back.
 
 #include "platform/messages.h"
 #include "platform/timers.h"
@@ -12,8 +13,9 @@
 #include "rules/geometry.h"
 #include "table/board/board_animation.h"
 #include "table/board/board_geometry.h"
-#include "table/flow_ports.h"
-#include "table/game_flow.h"
+#include "model/flow_ports.h"
+#include "model/game_flow.h"
+#include "model/table_model.h"
 
 #include <QSize>
 #include <QWidget>
@@ -27,6 +29,7 @@ namespace tavlero {
 
 class CMessageRev;
 class CBasePieceShowElements;
+class CGameStyle;
 class TableContext;
 
 // The rest of the table as the board and its game flow reach it.
@@ -46,12 +49,11 @@ inline constexpr int kRefusedClickSound = 504;
 inline constexpr const char* kNotStartedText = "提示：请双方都按“开始”按钮后方可进行游戏！";
 inline constexpr const char* kNotStartedTitle = "国际跳棋";
 
-class CBaseBoard : public QWidget,
-                   public platform::TimerReceiver,
-                   public platform::MessageReceiver,
-                   public BoardPort {
+class CBaseBoard : public QWidget, public platform::TimerReceiver {
 public:
-    CBaseBoard(TableContext& table, BoardPorts ports, QWidget* parent = nullptr);
+    // The style holds the drawing elements of the board and the pieces.
+    CBaseBoard(TableContext& table, CTableModel& model, const CGameStyle& style, BoardPorts ports,
+               QWidget* parent = nullptr);
     ~CBaseBoard() override;
 
     // --- The board's operations ------------------------------------------------------------------
@@ -61,7 +63,7 @@ public:
     virtual void DrawMarks(QPainter& painter);
     virtual void DrawSquareNumbers(QPainter& painter);
     virtual std::int16_t GetBottomSide() const;
-    virtual CDraughtsDiagram& GetPosition() const { return m_diagram; }
+    virtual CDraughtsDiagram& GetPosition() const { return m_model.Diagram(); }
     virtual bool IsPlayableSquare(CBasePoint p) const;
     virtual QPoint BoardToPixel(CBasePoint p) const { return m_geometry.BoardToPixel(p); }
     virtual CBasePoint PixelToBoard(int x, int y) const { return m_geometry.PixelToBoard(x, y); }
@@ -70,6 +72,7 @@ public:
     virtual void ResetBoard();
     virtual bool HasPieceAt(CBasePoint p) const;
     virtual const CBasePiece* GetPieceAt(CBasePoint p) const;
+    // A server message handed to the board: it goes to the table model, which acts on it.
     virtual void OnGameMessage(const CMessageRev& message);
     virtual void FillPlayableSquares();
 
@@ -100,17 +103,18 @@ public:
     bool HasSelection() const { return m_hasSelection; }
     CBasePoint SelectedPoint() const { return m_selected; }
     const MoveAnimation& Animation() const { return m_animation; }
-    bool MoveLock() const { return m_flow.MoveLock(); }
-    CGameFlow& Flow() { return m_flow; }
-    CDraughtsRules& Rules() { return m_rules; }
-    const Dimension& GetBoardDimension() const { return m_diagram.GetDimensionInForce(); }
+    bool MoveLock() const { return m_model.MoveLock(); }
+    CTableModel& Model() { return m_model; }
+    CGameFlow& Flow() { return m_model.Flow(); }
+    CDraughtsRules& Rules() { return m_model.Rules(); }
+    const Dimension& GetBoardDimension() const { return m_model.Diagram().GetDimensionInForce(); }
 
-    // --- BoardPort: what the game flow does to the board -----------------------------------------
-    void ResetMarks() override;
-    void ClearSelection() override;
-    void SetLastMove(std::optional<std::pair<int, int>> fromTo) override;
-    void AnimateMove(const AppliedMove& move) override;
-    void Repaint() override;
+    // --- What the model's signals do to the board ------------------------------------------------
+    void ResetMarks();
+    void ClearSelection();
+    void SetLastMove(std::optional<std::pair<int, int>> fromTo);
+    void AnimateMove(const AppliedMove& move);
+    void Repaint();
 
     // --- Window plumbing -------------------------------------------------------------------------
     // Asks for a repaint; the request stands until the next frame is painted.
@@ -120,10 +124,8 @@ public:
     }
     bool RepaintPending() const { return m_repaintPending; }
     void onTimer(int id) override;
-    void onMessage(const platform::Message& message) override;
 
 protected:
-    bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
 
@@ -148,9 +150,8 @@ private:
     bool OwnSide(std::uint8_t piece) const;
     std::int16_t SideOfSeatToMove() const;
 
-    CDraughtsDiagram& m_diagram;
-    CDraughtsRules m_rules;
-    CGameFlow m_flow;
+    CTableModel& m_model;
+    const CGameStyle& m_style;
     BoardGeometry m_geometry;
     QSize m_boardSize;
     int m_columns;

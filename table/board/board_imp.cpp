@@ -15,26 +15,26 @@ const char* const kBoardControlName = "102";
 
 // The table's single objects first need the values their creation reads.
 TableContext& Prepared(TableContext& table) {
-    table.TableState = 0;
+    table.TableState = TableState::kWaiting;
     table.BottomSide = 0;
-    InstallBoardElements();
     return table;
 }
 
 } // namespace
 
-CBaseBoardImp::CBaseBoardImp(TableContext& table, BoardPorts ports)
-    : m_table(Prepared(table)), m_board(std::make_unique<CDraughtsBoard>(table, ports)) {
+CBaseBoardImp::CBaseBoardImp(TableContext& table, CTableModel& model, BoardPorts ports)
+    : m_table(Prepared(table)), m_style(MakeBoardElements()),
+      m_board(std::make_unique<CDraughtsBoard>(table, model, m_style, ports)) {
     m_board->ResetBoard();
-    if (CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+    if (CBasePieceShowElements* elements = m_style.GetPieceElements()) {
         elements->LoadImages(GetSkinManager());
     }
 }
 
 CBaseBoardImp::~CBaseBoardImp() {
     m_board.reset();
-    // The panel goes with the table: the position model, the player registry, the game style, the
-    // outgoing path, the clock and the skin record go with it.
+    // The panel goes with the table: the player registry, the outgoing path, the clock settings and the
+    // skin record go with it.
     m_table.Release();
 }
 
@@ -54,7 +54,7 @@ void CBaseBoardImp::Attach(QWidget* owner, QObject* target) {
 
 void CBaseBoardImp::Layout(int x, int y, int width, int height) {
     const CSkinManager& skin = GetSkinManager();
-    if (CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+    if (CBasePieceShowElements* elements = m_style.GetPieceElements()) {
         elements->SetPieceSize(skin.piecesize);
     }
     if (!m_board) {
@@ -66,6 +66,7 @@ void CBaseBoardImp::Layout(int x, int y, int width, int height) {
     m_board->setGeometry(x, y, width, height);
 }
 
-CChnChessBoardImp::CChnChessBoardImp(TableContext& table, BoardPorts ports) : CBaseBoardImp(table, ports) {}
+CChnChessBoardImp::CChnChessBoardImp(TableContext& table, CTableModel& model, BoardPorts ports)
+    : CBaseBoardImp(table, model, ports) {}
 
 } // namespace tavlero

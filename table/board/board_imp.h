@@ -4,6 +4,7 @@
 
 #include "table/board/draughts_board.h"
 #include "platform/widgets/vroom_imp.h"
+#include "skin/game_style.h"
 
 #include <memory>
 
@@ -11,7 +12,8 @@ namespace tavlero {
 
 class CBaseBoardImp : public CVRoomImp {
 public:
-    CBaseBoardImp(TableContext& table, BoardPorts ports);
+    // The model must have its ports (CTableModel::Connect) before the panel is made.
+    CBaseBoardImp(TableContext& table, CTableModel& model, BoardPorts ports);
     ~CBaseBoardImp() override;
 
     void ApplyAppearance() override {}
@@ -21,18 +23,21 @@ public:
     // Board size := (width, height), origin and square size from the skin; moves the window there.
     void Layout(int x, int y, int width, int height) override;
 
+    // The board's and the pieces' drawing elements, which the board draws with.
+    const CGameStyle& Style() const { return m_style; }
     // The board window; nullptr once its owner has destroyed it.
     CDraughtsBoard* Board() const { return m_board.get(); }
     QWidget* WindowHandle() const { return m_board.get(); }
 
 protected:
     TableContext& m_table;
+    CGameStyle m_style;
     std::unique_ptr<CDraughtsBoard> m_board;
 };
 
 class CChnChessBoardImp final : public CBaseBoardImp {
 public:
-    CChnChessBoardImp(TableContext& table, BoardPorts ports);
+    CChnChessBoardImp(TableContext& table, CTableModel& model, BoardPorts ports);
 };
 
 } // namespace tavlero

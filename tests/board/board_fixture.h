@@ -15,7 +15,7 @@
 #include "table/board/board_imp.h"
 #include "table/board/promote_dlg.h"
 #include "tests/support/test_table.h"
-#include "tests/table/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -80,7 +80,9 @@ public:
         GetSettings().sound = 1;
         GetSettings().shownumber = 0;
         seats.localSeat = c.localSeat;
-        panel = std::make_unique<CChnChessBoardImp>(t, BoardPorts{seats, outgoing, tablePort, dialogs});
+        model = std::make_unique<CTableModel>(t, seats);
+        model->Connect(TableModelPorts{outgoing, tablePort, dialogs});
+        panel = std::make_unique<CChnChessBoardImp>(t, *model, BoardPorts{seats, outgoing, tablePort, dialogs});
         const SkinRect r = skin.chessboardrect;
         owner->resize(r.Width(), r.Height());
         panel->Attach(owner.get(), owner.get());
@@ -137,9 +139,9 @@ public:
     }
     void HoverSquare(int square) { Hover(Pixel(square)); }
 
-    // A server message as the frame broadcasts it: posted to the board as 1223.
+    // A server message as the frame broadcasts it: posted to the table model as 1223.
     void Deliver(MessageType type, const std::vector<std::uint8_t>& body) {
-        PostEnvelope(&board(),
+        PostEnvelope(model.get(),
                      std::make_shared<const CMessageRev>(type, static_cast<std::int32_t>(body.size()), body));
         env.clock().advance(0);
     }
@@ -202,6 +204,7 @@ public:
     FakeTablePort tablePort;
     FakeDialogs dialogs;
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
+    std::unique_ptr<CTableModel> model;
     std::unique_ptr<CChnChessBoardImp> panel;
 };
 

@@ -138,7 +138,7 @@ TEST_P(BoardInput, SelectingHoveringAndSendingAMove) {
 TEST_P(BoardInput, BeforeTheStartOnesOwnPieceShowsTheHint) {
     t.SetPosition(t.Scenario(StartFen()), t.Side(0));
     for (const std::int16_t state : {0, 1}) {
-        t.context().TableState = state;
+        t.context().TableState = static_cast<TableState>(state);
         t.env.prompter().clear();
         t.env.sound().clear();
 
@@ -175,10 +175,10 @@ TEST_P(BoardInput, WhileTheOpponentMovesNothingIsSelectedAndTheCursorStaysAnArro
     // A watcher's mouse never changes either, even on the watched player's turn; nor while a game is
     // being restored or the connection is down.
     OwnTurn();
-    t.context().WatchMode = 5;
+    t.context().WatchMode = WatchMode::kWatcher;
     t.HoverSquare(Front());
     EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);
-    t.context().WatchMode = 4;
+    t.context().WatchMode = WatchMode::kPlayer;
     t.context().RestorePhase = 2;
     t.HoverSquare(Front());
     EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);

@@ -22,7 +22,7 @@ TEST_F(CloseTest, WhileTheOpponentIsDroppedCancelLeavesEverythingAsItWas) {
     ConnectNow();
     Handshake();
     table().OpponentDropped = true;
-    table().TableState = 2;
+    table().TableState = TableState::kPlaying;
     t.prompter().answerBox(platform::Answer::Cancel);
     EXPECT_FALSE(frame.OnCloseRequest());
     ASSERT_EQ(t.prompter().prompts().size(), 1u);
@@ -32,7 +32,7 @@ TEST_F(CloseTest, WhileTheOpponentIsDroppedCancelLeavesEverythingAsItWas) {
     EXPECT_EQ(asked.buttons, platform::MessageButtons::OkCancel);
     EXPECT_TRUE(control.sent().empty());
     EXPECT_TRUE(table().OpponentDropped);
-    EXPECT_EQ(table().TableState, 2);
+    EXPECT_EQ(table().TableState, TableState::kPlaying);
     EXPECT_FALSE(frame.Closing());
     EXPECT_TRUE(host.shown.empty());
 
@@ -70,8 +70,8 @@ TEST_F(CloseTest, TheRoleAndTheStateOfTheGameDecideWhatClosingSends) {
             Handshake();
         }
         host.shown.clear();
-        table().WatchMode = c.watchMode;
-        table().TableState = c.tableState;
+        table().WatchMode = static_cast<WatchMode>(c.watchMode);
+        table().TableState = static_cast<TableState>(c.tableState);
         table().ConnectionDown = c.connectionDown;
         table().OfflineReview = c.offline;
         EXPECT_EQ(frame.OnCloseRequest(), c.closes) << c.name;
@@ -98,7 +98,7 @@ TEST_F(CloseTest, TheRoleAndTheStateOfTheGameDecideWhatClosingSends) {
 TEST_F(CloseTest, OnceTheTableIsClosingTheNextRequestClosesAtOnce) {
     ConnectNow();
     Handshake();
-    table().TableState = 2; // would otherwise ask the opponent
+    table().TableState = TableState::kPlaying; // would otherwise ask the opponent
     frame.CloseTable();
     EXPECT_TRUE(frame.Closing());
     Deliver();

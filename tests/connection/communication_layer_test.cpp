@@ -35,7 +35,7 @@ TEST_F(OutgoingTest, NothingLeavesBeforeTheFirstConnection) {
 TEST_F(OutgoingTest, AWatchersMoveLeavesNothingAndTheKeepAliveTimerIsNotRestarted) {
     ConnectNow();
     Handshake();
-    table().WatchMode = 5;
+    table().WatchMode = WatchMode::kWatcher;
     timers().stop(frame, CFrameConnection::kKeepAliveTimer);
     out().SendRecord(MSG_MOVE, AMove());
     EXPECT_TRUE(control.sent().empty());
@@ -46,7 +46,7 @@ TEST_F(OutgoingTest, AWatchersMoveLeavesNothingAndTheKeepAliveTimerIsNotRestarte
 TEST_F(OutgoingTest, AWatcherSendsOnlyTheMessagesOfHisRole) {
     ConnectNow();
     Handshake();
-    table().WatchMode = 5;
+    table().WatchMode = WatchMode::kWatcher;
     const std::vector<std::uint8_t> body(8, 0);
     for (MessageType type : {MSG_LOGIN, MSG_CHAT_EARLY, MSG_KEEPALIVE, MSG_CHAT, MSG_QUIT, MSG_LEAVE,
                              MSG_MAGIC_ACTION, MSG_START, MSG_DRAW_OFFER, MSG_GAME_RESULT, MSG_EXIT_REPLY}) {
@@ -110,9 +110,9 @@ TEST_F(OutgoingTest, EarlyChatKeepsTheInitialSequenceValue) {
 TEST_F(OutgoingTest, AQuitBeforeTheHandshakeIsAnEarlyQuitUnlessTheUserIsUnknownOrWatches) {
     ConnectNow();
     out().SendRecord(MSG_QUIT, PersonEvent{0, 0, 0});
-    table().WatchMode = 5;
+    table().WatchMode = WatchMode::kWatcher;
     out().SendRecord(MSG_QUIT, PersonEvent{0, 0, 0}); // its replacement is not a watcher's message
-    table().WatchMode = 4;
+    table().WatchMode = WatchMode::kPlayer;
     people.myId = 42; // not in the registry: the quit goes out as it is
     out().SendRecord(MSG_QUIT, PersonEvent{0, 1, 0});
     const auto sent = Sent();
@@ -145,7 +145,7 @@ TEST_F(OutgoingTest, TheKeepAliveIsFortyNineBytesOnlyOnceHandshaken) {
     out().SendKeepAlive();
     EXPECT_TRUE(control.sent().empty());
     Handshake(800, 900);
-    table().WatchMode = 5; // the keep-alive does not ask
+    table().WatchMode = WatchMode::kWatcher; // the keep-alive does not ask
     out().SendKeepAlive();
     ASSERT_EQ(control.sent().size(), 1u);
     const SentMessage m = TakeApart(control.sent()[0]);

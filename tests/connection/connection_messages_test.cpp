@@ -178,7 +178,7 @@ TEST_F(ConnectionMessages, PersonArrivalsDecideTheLocalRoleOrCloseTheTable) {
         fresh.clock().advance(0);
         EXPECT_EQ(window.closed, c.closes ? 1 : 0) << c.name;
         EXPECT_EQ(view.received.size(), c.closes ? 0u : 1u) << c.name;
-        EXPECT_EQ(fresh.context().WatchMode, c.watchMode) << c.name;
+        EXPECT_EQ(fresh.context().WatchMode, static_cast<WatchMode>(c.watchMode)) << c.name;
         EXPECT_TRUE(conn.ExpectHeader()) << c.name;
     }
 }
@@ -218,7 +218,7 @@ TEST_F(ConnectionMessages, ALoginElsewhereEndsTheTableWithItsNotice) {
     EXPECT_EQ(t.prompter().prompts()[0].text, U("你的账号已经在别处登陆了,关闭游戏"));
     EXPECT_EQ(t.prompter().prompts()[0].icon, platform::MessageIcon::Information);
     EXPECT_EQ(t.prompter().prompts()[0].title, U("国际跳棋"));
-    EXPECT_EQ(table().TableState, 4);
+    EXPECT_EQ(table().TableState, TableState::kEndedByServer);
     EXPECT_EQ(frameWindow.closed, 1);
 }
 
@@ -245,7 +245,7 @@ TEST_F(ConnectionMessages, TheServerEndingTheGameExplainsWhySavesARunningGameAnd
         frameWindow.closed = 0;
         ConnectNow();
         Handshake();
-        table().TableState = c.tableState;
+        table().TableState = static_cast<TableState>(c.tableState);
         frame.RestartKeepAliveTimer();
         control.serverSends(FromServer(MSG_QUIT, Event(c.user, 0, c.reason)));
         Deliver();
@@ -258,7 +258,7 @@ TEST_F(ConnectionMessages, TheServerEndingTheGameExplainsWhySavesARunningGameAnd
         }
         EXPECT_EQ(host.saves, c.saves ? std::vector{FrameSave::kFinished} : std::vector<FrameSave>{})
             << c.reason;
-        EXPECT_EQ(table().TableState, 4);
+        EXPECT_EQ(table().TableState, TableState::kEndedByServer);
         EXPECT_EQ(frameWindow.closed, 1) << c.reason;
         EXPECT_TRUE(first.received.empty());
         for (int id : {3, 6, 7}) {
@@ -269,7 +269,7 @@ TEST_F(ConnectionMessages, TheServerEndingTheGameExplainsWhySavesARunningGameAnd
 
 TEST_F(ConnectionMessages, LeaveExitRequestAndRefusalActForTheLocalUserOnly) {
     ConnectNow();
-    table().TableState = 2;
+    table().TableState = TableState::kPlaying;
     control.serverSends(FromServer(MSG_LEAVE, LeaveRecord{1002, 1, -1, 0}));
     control.serverSends(FromServer(MSG_EXIT_REQUEST, Event(1001, 0, 1))); // our own request relayed
     control.serverSends(FromServer(MSG_EXIT_REFUSED, RefusalRecord{0, 1002, 0}));
@@ -301,7 +301,7 @@ TEST_F(ConnectionMessages, ThePersonListEndsTheLoginWatchdog) {
 TEST_F(ConnectionMessages, ThreeSilenceExpiriesEndTheTableAfterTheThirdReconnectionWasStarted) {
     ConnectNow();
     Handshake();
-    table().TableState = 2;
+    table().TableState = TableState::kPlaying;
     host.verifyAnswers = {true};
     t.clock().advance(45000); // first expiry: silence since the handshake
     EXPECT_EQ(control.connectCount(), 1);
@@ -315,7 +315,7 @@ TEST_F(ConnectionMessages, ThreeSilenceExpiriesEndTheTableAfterTheThirdReconnect
     t.clock().advance(5000);
     EXPECT_EQ(control.connectCount(), 3) << "the third reconnection was started";
     EXPECT_EQ(frameWindow.closed, 1);
-    EXPECT_EQ(table().TableState, 3);
+    EXPECT_EQ(table().TableState, TableState::kGameOver);
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0], (RecordingHost::Shown{"verify", U("不能连接服务器，游戏结束，您要保存棋局么？"),
                                                    U("保存"), U("放弃"), -1}));
@@ -353,7 +353,7 @@ TEST_F(ConnectionMessages, ThreeLoginExpiriesEndTheTableWithoutTouchingTheSequen
     frame.onTimer(CFrameConnection::kLoginTimer);
     Deliver();
     EXPECT_EQ(control.connectCount(), 3);
-    EXPECT_EQ(table().TableState, 3);
+    EXPECT_EQ(table().TableState, TableState::kGameOver);
     EXPECT_EQ(t.prompter().texts(), QStringList{U("不能连接服务器，游戏结束")});
     EXPECT_EQ(t.prompter().prompts()[0].icon, platform::MessageIcon::Information);
     EXPECT_EQ(frameWindow.closed, 1);

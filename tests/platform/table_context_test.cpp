@@ -64,12 +64,12 @@ TEST_F(TableContextTest, NothingLeaksFromOneScopeIntoTheNext) {
     {
         ScopedTableContext scope;
         EXPECT_NE(&CurrentTable(), outer);
-        CurrentTable().TableState = 2;
+        CurrentTable().TableState = TableState::kPlaying;
         CurrentTable().Lobby.seatCount = 2;
         CurrentTable().Single<Diagram>().moves = 9;
         {
             ScopedTableContext inner;
-            EXPECT_EQ(CurrentTable().TableState, 0);
+            EXPECT_EQ(CurrentTable().TableState, TableState::kWaiting);
             EXPECT_EQ(CurrentTable().FindSingle<Diagram>(), nullptr);
         }
         EXPECT_EQ(CurrentTable().Single<Diagram>().moves, 9);

@@ -64,7 +64,7 @@ protected:
     }
 
     void Begin() {
-        table.context().TableState = 2;
+        table.context().TableState = TableState::kPlaying;
         view.clock.HandleMessage(MSG_GAME_BEGIN, SeatPair{0, 0}.Encode());
     }
 
@@ -184,7 +184,7 @@ TEST_F(GameClockTest, InOfflineReviewEitherSideCanLoseOnTime) {
 
 TEST_F(GameClockTest, ARestoredMoveResumesWithThirtySecondsSpentAndAllFiftyCharged) {
     Settings(1800, 60, 10);
-    table.context().TableState = 2;
+    table.context().TableState = TableState::kPlaying;
     Restore(50, 0, 1);
     EXPECT_EQ(Elapsed(), 30);
     EXPECT_EQ(view.clock.Top().usedTime, 50);
@@ -196,7 +196,7 @@ TEST_F(GameClockTest, ARestoredMoveResumesWithThirtySecondsSpentAndAllFiftyCharg
 
 TEST_F(GameClockTest, WithMovesToReplayTheLastOneResumesTheMoveInProgress) {
     Settings(1800, 60, 10);
-    table.context().TableState = 2;
+    table.context().TableState = TableState::kPlaying;
     Restore(50, 2, 0);
     EXPECT_FALSE(Ticking());
     Move(0, 10);
@@ -233,7 +233,7 @@ TEST_F(GameClockTest, ResetsStopTheClock) {
     EXPECT_EQ(GameClock::FormatSetting(GetPlayerTimeControl().TotalTime), QString::fromUtf8("10分00秒"));
 
     Begin();
-    table.context().TableState = 3; // a result arrived: the next tick stops the clock
+    table.context().TableState = TableState::kGameOver; // a result arrived: the next tick stops the clock
     table.clock().advance(1000);
     EXPECT_FALSE(Ticking());
     EXPECT_EQ(Elapsed(), 0);

@@ -62,7 +62,7 @@ protected:
         ctx().Services().prompter = &typing;
         ctx().Lobby.seatCount = 2;
         ctx().Lobby.subtype = 1;
-        ctx().TableState = 2;
+        ctx().TableState = TableState::kPlaying;
         ctx().BottomSide = 1;
         ctx().TakeBackCount = 3;
         table.clock().advance(123456);
@@ -77,7 +77,6 @@ protected:
         players.AssignSides(0);
         GetPlayerTimeControl().SetTimes(1200, 60, 10);
 
-        auto& diagram = ctx().EmplaceSingle<CDraughtsDiagram>(Dimension10x10());
         diagram.ResetGame();
         diagram.SetupPosition(-1);
         diagram.AddMove(
@@ -93,7 +92,9 @@ protected:
 
     TableContext& ctx() { return table.context(); }
     test::ScriptedPrompter& script() { return table.prompter(); }
-    CResumeManager Manager(std::int16_t savetype = 1) { return CResumeManager({savetype, folder}, ctx()); }
+    CResumeManager Manager(std::int16_t savetype = 1) {
+        return CResumeManager({savetype, folder}, ctx(), ResumeParts{&diagram, {}, {}});
+    }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     GameRecord ReadBack(const QString& path) {
         GameRecord r;
@@ -106,6 +107,7 @@ protected:
     }
 
     test::TestTable table;
+    CDraughtsDiagram diagram{Dimension10x10()};
     TypingPrompter typing{table.prompter()};
     QString folder;
     const QString automatic = QStringLiteral("Bob_Ann_240315_0905.dra");
@@ -130,12 +132,12 @@ TEST_F(ResumeManagerTest, RecordComesFromTheLiveTableWithTheSaverFirst) {
     EXPECT_EQ(record->totalTime, 1200);
     EXPECT_EQ(record->moveTime, 60);
     EXPECT_EQ(record->moveAllowance, 10);
-    EXPECT_EQ(record->moves, ctx().FindSingle<CDraughtsDiagram>()->Moves());
+    EXPECT_EQ(record->moves, diagram.Moves());
 }
 
 TEST_F(ResumeManagerTest, NothingIsSavedOutsidePlayingAndGameOver) {
     for (std::int16_t state : {0, 1, 4}) {
-        ctx().TableState = state;
+        ctx().TableState = static_cast<TableState>(state);
         for (SaveMode mode : {SaveAdjourned, SaveFinished, SaveAs}) {
             Manager().SaveGame(mode);
         }
@@ -145,9 +147,8 @@ TEST_F(ResumeManagerTest, NothingIsSavedOutsidePlayingAndGameOver) {
 }
 
 TEST_F(ResumeManagerTest, AutomaticSavesInOneMinuteShareAPathAndTheLastOneStays) {
-    ctx().TableState = 3;
+    ctx().TableState = TableState::kGameOver;
     Manager(1).SaveGame(SaveFinished);
-    auto& diagram = *ctx().FindSingle<CDraughtsDiagram>();
     diagram.AddMove(MoveRecord{.from = 28, .to = 19, .side = 0, .pieceKind = 6, .moveNumber = 2},
                     diagram.Current());
     table.clock().setLocalTime(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 59)));
@@ -236,7 +237,7 @@ TEST_F(ResumeManagerTest, AdjournmentAsksTheNameAndWritesIndexAndRecord) {
     manager.LoadIndex();
     ASSERT_EQ(manager.Entries().size(), 2u);
     EXPECT_EQ(manager.Entries()[1].displayName, "Bob_Ann_");
-    EXPECT_EQ(manager.Entries()[1].recordPath, ToGbk(folder + "Bob_Ann_240315_2100.dra"));
+    EXPECT_EQ(manager.Entries()[1].recordPath, folder + "Bob_Ann_240315_2100.dra");
 }
 
 TEST_F(ResumeManagerTest, WithoutTheLocalPlayersSeatThePrefixIsEmptyAndNoNameIsAsked) {
@@ -259,7 +260,21 @@ TEST_F(ResumeManagerTest, AnIndexThatCannotBeWrittenStopsTheAdjournment) {
     CResumeManager manager({1, missing}, ctx());
     manager.SaveGame(SaveAdjourned);
     EXPECT_FALSE(QDir(table.folders().root() + "/no").exists());
-    EXPECT_EQ(script().prompts().size(), 1u) << "only the name dialog";
+    EXPECT_EQ(script().texts(), (QStringList{"封盘名：", "保存失败"})) << "the name dialog, then the failure";
+}
+
+TEST_F(ResumeManagerTest, AFolderGbkCannotHoldKeepsTheAdjournedGame) {
+    const QString german = folder + QString::fromUtf8("jörg/Spiele/");
+    ASSERT_TRUE(QDir().mkpath(german));
+    CResumeManager({1, german}, ctx(), ResumeParts{&diagram, {}, {}}).SaveGame(SaveAdjourned);
+    EXPECT_EQ(script().texts(), QStringList{"封盘名："}) << "no failure";
+    CResumeManager reader({1, german}, ctx(), ResumeParts{&diagram, {}, {}});
+    reader.LoadIndex();
+    ASSERT_EQ(reader.Entries().size(), 1u);
+    EXPECT_EQ(reader.Entries()[0].recordPath, german + automatic);
+    GameRecord loaded;
+    EXPECT_TRUE(reader.LoadRecord(reader.Entries()[0].recordPath, loaded));
+    EXPECT_EQ(loaded, *Manager().BuildRecord());
 }
 
 TEST_F(ResumeManagerTest, EntriesOfAnotherVersionVanishAtTheNextRewriteAndTheLastDeletionLeavesCountZero) {
@@ -341,6 +356,35 @@ TEST_F(LoadRecordTest, RefusalsAndTheirMessages) {
     EXPECT_FALSE(manager.LoadRecord(Stored(newer), out));
     EXPECT_EQ(script().texts(), QStringList{"文件版本太低,无法进行续盘!"});
     EXPECT_EQ(out, GameRecord{}) << "a refused load leaves the record alone";
+}
+
+TEST_F(LoadRecordTest, MovesTheRulesDoNotAllowMakeTheRecordUnreadable) {
+    const GameRecord played = *Manager().BuildRecord();
+    GameRecord out;
+    auto manager = Manager();
+    ASSERT_TRUE(manager.LoadRecord(Stored(played), out)) << "32-28 19-23 is a game";
+
+    struct Case {
+        const char* what;
+        std::size_t move;
+        MoveRecord changed;
+    };
+    const MoveRecord first = played.moves[0];
+    const Case cases[] = {
+        {"a square the man cannot reach", 0, MoveRecord{first.from, 22, 0, 6, 0, 1, 4}},
+        {"a route index past the routes", 0, MoveRecord{first.from, first.to, 0, 6, 1, 1, 4}},
+        {"the same side twice", 1, MoveRecord{31, 27, 0, 6, 0, 1, 9}},
+        {"the other side's piece", 1, MoveRecord{28, 23, 1, 6, 0, 1, 9}},
+    };
+    for (const Case& c : cases) {
+        GameRecord damaged = played;
+        damaged.moves[c.move] = c.changed;
+        out = GameRecord{};
+        EXPECT_FALSE(manager.LoadRecord(Stored(damaged), out)) << c.what;
+        EXPECT_EQ(manager.LastLoadStatus(), RecordReadStatus::Unreadable) << c.what;
+        EXPECT_EQ(out, GameRecord{}) << c.what;
+    }
+    EXPECT_TRUE(script().prompts().empty());
 }
 
 TEST_F(LoadRecordTest, OnlineTheIdsFitThePlayersSeatedNow) {

@@ -3,8 +3,8 @@
 
 #include "platform/gbk.h"
 #include "players/player_manager.h"
-#include "players/view/main_frame.h"
-#include "players/view/main_view.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
 #include "protocol/connection/communication_layer.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "records/record_file.h"
@@ -14,7 +14,6 @@
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
-#include "table/board/board_diagram.h"
 #include "table/board/board_imp.h"
 #include "table/board/draughts_board.h"
 #include "table/table_outgoing.h"
@@ -23,6 +22,9 @@
 #include "tests/support/test_table.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
@@ -46,6 +48,32 @@ TEST(ReviewPath, CleanedAsTheDesktopHandsItOver) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CleanRecordPath(QByteArray(c.line)), QByteArray(c.path)) << c.line;
+    }
+}
+
+TEST(ReviewPath, ARelativePathIsTheWorkingFoldersFile) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("work/sub"));
+    const QString work = root.path() + "/work";
+    for (const char* name : {"/work/game.dra", "/other.dra"}) {
+        QFile f(root.path() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QString line;
+        QString path;
+    };
+    const Case cases[] = {
+        {"./game.dra", work + "/game.dra"},
+        {"game.dra", work + "/game.dra"},
+        {"sub/../game.dra", work + "/game.dra"},
+        {"../other.dra", root.path() + "/other.dra"},
+        {"'game.dra'", work + "/game.dra"},               // quoted, relative
+        {"\"" + work + "/game.dra\"", work + "/game.dra"}, // quoted, full
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecordPathOfCommandLine(c.line, work), c.path) << c.line.toStdString();
     }
 }
 
@@ -89,7 +117,8 @@ protected:
     ReviewTest() {
         EnsureQtApp();
         InstallProtocolState(table.context(), ProtocolSettings::Defaults());
-        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram);
+        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats,
+                                                     TableObjectsOf(table.context()));
         window = MakeTableWindow(table.context(), [] {});
         game = std::make_unique<StartGame>(table.context(), *window, lobbyPorts->Host());
     }
@@ -124,6 +153,7 @@ protected:
 
     TestTable table;
     CDraughtsDiagram lobbyDiagram{GetDimension(1)};
+    CTableSeats lobbySeats{table.context().Single<CPlayerManager>()};
     std::unique_ptr<CTablePortSet> lobbyPorts;
     std::unique_ptr<TableWindowPort> window;
     std::unique_ptr<StartGame> game;
@@ -143,7 +173,7 @@ TEST_F(ReviewTest, AQuotedPathOpensTheTableWithTheRecordsNamesAndReplaysEveryMov
     ASSERT_NE(players.GetSeated(1), nullptr);
     EXPECT_EQ(FromGbk(players.GetSeated(0)->nickname), QStringLiteral("张三"));
     EXPECT_EQ(FromGbk(players.GetSeated(1)->nickname), QStringLiteral("李四"));
-    EXPECT_EQ(GetDiagram(t).GetMoveCount(), 5);
+    EXPECT_EQ(Frame()->Model().Diagram().GetMoveCount(), 5);
     EXPECT_FALSE(Texts().contains(QString::fromUtf8(kReadFailedText)));
     ASSERT_NE(Frame(), nullptr);
     EXPECT_TRUE(Frame()->isVisible());
@@ -153,8 +183,8 @@ TEST_F(ReviewTest, TheRecordsBoardSizeIsTheTablesBoard) {
     const QString path = Write(RecordWith(2, 3), "small.dra");
     EXPECT_EQ(Review(path), ReviewOutcome::Replayed);
     EXPECT_EQ(table.context().Lobby.subtype, 2);
-    EXPECT_EQ(GetDiagram(table.context()).GetDimensionInForce().GetSquareCount(), 32);
-    EXPECT_EQ(GetDiagram(table.context()).GetMoveCount(), 3);
+    EXPECT_EQ(Frame()->Model().Diagram().GetDimensionInForce().GetSquareCount(), 32);
+    EXPECT_EQ(Frame()->Model().Diagram().GetMoveCount(), 3);
 }
 
 TEST_F(ReviewTest, ARecordWithoutMovesOpensTheTableAndSaysSo) {
@@ -162,7 +192,7 @@ TEST_F(ReviewTest, ARecordWithoutMovesOpensTheTableAndSaysSo) {
     EXPECT_EQ(Review(path), ReviewOutcome::NoMoves);
     EXPECT_TRUE(window->TableExists());
     EXPECT_EQ(Texts().last(), QStringLiteral("不存在走子纪录，不能续盘！"));
-    EXPECT_EQ(GetDiagram(table.context()).GetMoveCount(), 0);
+    EXPECT_EQ(Frame()->Model().Diagram().GetMoveCount(), 0);
 }
 
 TEST_F(ReviewTest, AnUnreadableRecordOpensNothing) {

@@ -34,7 +34,7 @@ QJsonObject Describe(tavlero::TableContext& table, const tavlero::test::Scripted
     out["subtype"] = lobby.subtype;
     out["advertUrl"] = tavlero::FromGbk(lobby.advertUrl);
     out["helpUrl"] = tavlero::FromGbk(lobby.helpUrl);
-    out["watchMode"] = table.WatchMode;
+    out["watchMode"] = static_cast<int>(table.WatchMode);
     out["offlineReview"] = table.OfflineReview;
     auto& players = table.Single<tavlero::CPlayerManager>();
     out["myId"] = static_cast<qint64>(players.GetMyId());

@@ -109,7 +109,7 @@ TEST_F(StartGameTest, TheWatchStyleSetsTheRoleAndOfflineReviewOpensWithoutAConne
     for (const Case& c : {Case{2, true, 4}, Case{1, false, 5}, Case{0, false, 4}, Case{7, false, 4}}) {
         lobby.SetWatchStyle(c.style);
         EXPECT_EQ(table().OfflineReview, c.offline) << c.style;
-        EXPECT_EQ(table().WatchMode, c.mode) << c.style;
+        EXPECT_EQ(table().WatchMode, static_cast<WatchMode>(c.mode)) << c.style;
     }
     lobby.SetWatchStyle(2);
     lobby.ShowWindow();

@@ -9,7 +9,7 @@
 #include "table/button_board_imp.h"
 #include "table/button_ids.h"
 #include "tests/support/qt_app.h"
-#include "tests/table/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 #include "tests/support/test_mouse.h"
 
 #include <QDir>
@@ -30,16 +30,16 @@ protected:
 
     std::unique_ptr<CButtonBoardImp> MakePanel() {
         auto panel = std::make_unique<CButtonBoardImp>(
-            t.context(), t.diagram,
+            t.context(), t.model,
             ButtonBoardPorts{t.board, t.seats, t.outgoing, t.tablePort, t.dialogs,
                              [](const QString&) { return std::optional<GameRecord>(); }});
         panel->Attach(owner.get(), owner.get());
         return panel;
     }
-    // As the frame broadcasts it.
-    template <class Record> void Broadcast(QObject* window, MessageType type, const Record& record) {
+    // As the frame broadcasts it: to the table model, which the panel observes.
+    template <class Record> void Broadcast(QObject*, MessageType type, const Record& record) {
         const auto body = record.Encode();
-        PostEnvelope(window, std::make_shared<const CMessageRev>(type, static_cast<std::int32_t>(body.size()),
+        PostEnvelope(&t.model, std::make_shared<const CMessageRev>(type, static_cast<std::int32_t>(body.size()),
                                                                  std::span<const std::uint8_t>(body)));
         platform::drainMessages();
     }
@@ -130,6 +130,9 @@ TEST_F(ButtonBoardTest, BroadcastsEnableTheWindowsAndClicksBecomeCommands) {
     auto panel = MakePanel();
     CButtonBoard& b = *panel->Board();
     Broadcast(&b, MSG_TABLE_RESET, ThreeValues{});
+    // The model answers the reset itself; the panel only follows.
+    ASSERT_EQ(t.outgoing.SentTypes(), std::vector<MessageType>{MSG_RESET_ACK});
+    t.outgoing.sent.clear();
     Broadcast(&b, MSG_RESET_ACK, SeatPair{0, 1});
     EXPECT_EQ(Enabled(b), std::vector<int>{});
     Broadcast(&b, MSG_RESET_ACK, SeatPair{1, 1});

@@ -2,8 +2,8 @@
 
 #include "platform/table_context.h"
 #include "table/button_ids.h"
-#include "table/pending_resume.h"
-#include "tests/table/flow_fakes.h"
+#include "model/pending_resume.h"
+#include "tests/support/table_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ TEST_F(ButtonPanelTest, EverythingWaitsForBothSeatsThenStartAndSwap) {
     t.Deliver(MSG_TABLE_RESET, ThreeValues{});
     t.Deliver(MSG_RESET_ACK, SeatPair{1, 1});
     EXPECT_TRUE(t.buttons.enabled.empty());
-    EXPECT_EQ(t.context().TableState, 0);
+    EXPECT_EQ(t.context().TableState, TableState::kWaiting);
     t.Deliver(MSG_RESET_ACK, SeatPair{0, 1});
-    EXPECT_EQ(t.context().TableState, 1);
+    EXPECT_EQ(t.context().TableState, TableState::kReady);
     EXPECT_EQ(t.buttons.enabled, (Ids{button::kSwap, button::kStart}));
 
     t.panel.OnCommand(button::kStart);
@@ -140,7 +140,7 @@ TEST_F(ButtonPanelTest, AdjournmentRequestAndAnswers) {
     EXPECT_TRUE(t.buttons.enabled.empty());
 
     FlowTable watcher;
-    watcher.context().WatchMode = 5;
+    watcher.context().WatchMode = WatchMode::kWatcher;
     watcher.Deliver(MSG_ADJOURN_REQUEST, ThreeValues{1, 4, 1});
     watcher.Deliver(MSG_ADJOURN_REPLY, FourValues{1, 4, 1, 0});
     EXPECT_EQ(watcher.dialogs.shown, QStringList{"info:双方续盘保存，本局结束！"});
@@ -174,7 +174,7 @@ TEST_F(OfflineButtonsTest, ReviewerStartsAGameAlone) {
     t.panel.OnCommand(button::kStart);
     EXPECT_EQ(t.outgoing.SentTypes(), (std::vector<MessageType>{MSG_START, MSG_GAME_BEGIN}));
     t.Pump();
-    EXPECT_EQ(t.context().TableState, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.buttons.enabled, (Ids{button::kSave, button::kRecord}));
     t.Relay();
     EXPECT_EQ(t.buttons.enabled,
@@ -202,7 +202,7 @@ TEST_F(OfflineButtonsTest, LoadReplaysTheRecordWithThePeopleAtTheTable) {
     ASSERT_EQ(t.loadedPaths, std::vector<QString>{"/tmp/game.dra"});
     EXPECT_EQ(t.env.prompter().prompts()[0].fileName, "*.dra");
     t.Pump();
-    EXPECT_EQ(t.context().TableState, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.diagram.Current(), source.diagram.Current());
     EXPECT_EQ(PendingResume()->userIds, (std::array<std::uint32_t, 2>{1001, 1002}));
 }

@@ -9,7 +9,7 @@
 #include "table/dialog_result.h"
 #include "table/negotiation_dialog.h"
 #include "tests/support/qt_app.h"
-#include "tests/table/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 #include "tests/support/test_mouse.h"
 
 #include <QApplication>
@@ -98,7 +98,7 @@ TEST_F(DialogPicturesTest, EveryMemberInEachModeShowsItsFrameTitleButtonsAndText
     const QImage& closeBox = DialogBitmap(art::kCloseNormal);
     const QImage& answer = DialogBitmap(art::kAnswerNormal);
     ASSERT_FALSE(frame.isNull() || closeBox.isNull() || answer.isNull()) << "the artwork is missing";
-    t.context().TableState = 2; // the exit dialog's live game: three request buttons
+    t.context().TableState = TableState::kPlaying; // the exit dialog's live game: three request buttons
     const std::vector<Member> members{
         {"backpace-request", Make<CDialogBackPace>(), true, {}, {}, "确定要悔棋吗？"},
         {"backpace-answer", Make<CDialogBackPace>(), false, {}, {}, "对方要悔棋，同意吗？"},

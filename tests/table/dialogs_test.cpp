@@ -7,7 +7,7 @@
 #include "table/dialog_result.h"
 #include "table/negotiation_dialog.h"
 #include "tests/support/qt_app.h"
-#include "tests/table/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 #include "tests/support/test_mouse.h"
 
 #include <QCoreApplication>
@@ -136,7 +136,7 @@ TEST_F(DialogsTest, VerifyCaptionsCountdownAndResult) {
 }
 
 TEST_F(DialogsTest, ForcedLeaveSendsTheResultOnlyAfterMoveTen) {
-    t.context().TableState = 2;
+    t.context().TableState = TableState::kPlaying;
     for (int moveNumber : {10, 11}) {
         t.outgoing.sent.clear();
         t.diagram.SetMoveNumber(static_cast<std::int16_t>(moveNumber));

@@ -11,10 +11,11 @@
 #include "records/resume_manager.h"
 #include "rules/diagram.h"
 #include "skin/settings.h"
+#include "table/dialog_input_window.h"
 #include "table/dialog_result.h"
 #include "table/table_ports.h"
 #include "tests/support/qt_app.h"
-#include "tests/table/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -80,6 +81,7 @@ protected:
     TestTable t;
     CPlayerManager& players = t.context().Single<CPlayerManager>();
     CDraughtsDiagram diagram{Dimension10x10()};
+    CTableSeats registrySeats{players};
 };
 
 TEST_F(TablePortsTest, SeatsFromTheRegistry) {
@@ -139,7 +141,8 @@ TEST_F(TablePortsTest, OutgoingPathAndTheFramesBroadcast) {
 }
 
 TEST_F(TablePortsTest, ClockSoundTitleAndAnUnreadableRecord) {
-    CTableServices services(t.context());
+    const TableObjects objects = TableObjectsOf(t.context());
+    CTableServices services(t.context(), objects.settings, objects.clockSettings, ResumeParts{});
     services.SetClockSettings(600, 30, 5);
     const CPlayerTimeControl& clock = GetPlayerTimeControl();
     EXPECT_EQ((std::array{clock.TotalTime, clock.MoveTime, clock.MoveAllowance}),
@@ -228,10 +231,10 @@ TEST_F(TablePortsTest, TheFramesDialogsThroughTheHost) {
 }
 
 TEST_F(TablePortsTest, AFinishedGameAsksWithTheConfirmationDialog) {
-    t.context().TableState = 3;
+    t.context().TableState = TableState::kGameOver;
     GetSettings().savetype = 2; // ask first
     {
-        CTablePortSet ports(t.context(), diagram);
+        CTablePortSet ports(t.context(), diagram, registrySeats, TableObjectsOf(t.context()));
         t.prompter().answerDialog(8002); // 放弃
         ports.Table().SaveGame(SaveFinished);
         ASSERT_EQ(t.prompter().prompts().size(), 1u);
@@ -255,7 +258,7 @@ QDialog* NameDialog() {
 }
 
 TEST_F(TablePortsTest, TheAdjournmentNameIsTypedIntoItsWindow) {
-    CTablePortSet ports(t.context(), diagram);
+    CTablePortSet ports(t.context(), diagram, registrySeats, TableObjectsOf(t.context()));
     // The dialog runs its own loop; what the user does is queued into it.
     QTimer::singleShot(0, [] {
         QDialog* window = NameDialog();
@@ -264,7 +267,7 @@ TEST_F(TablePortsTest, TheAdjournmentNameIsTypedIntoItsWindow) {
         window->findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("周末的棋"));
         window->findChild<QPushButton*>()->click();
     });
-    CDialogInput typed(QStringLiteral("小明-小红"));
+    CDialogInput typed(QStringLiteral("小明-小红"), PresentDialogInput);
     EXPECT_EQ(typed.execModal(), CDialogInput::kCommandOk);
     EXPECT_EQ(typed.Result(), "周末的棋");
 
@@ -275,7 +278,7 @@ TEST_F(TablePortsTest, TheAdjournmentNameIsTypedIntoItsWindow) {
         window->findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("不要"));
         window->reject();
     });
-    CDialogInput closed(QStringLiteral("小明-小红"));
+    CDialogInput closed(QStringLiteral("小明-小红"), PresentDialogInput);
     EXPECT_EQ(closed.execModal(), platform::kCloseBox);
     EXPECT_EQ(closed.Result(), "小明-小红");
 }

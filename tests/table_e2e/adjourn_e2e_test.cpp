@@ -35,12 +35,12 @@ TEST_F(TableE2e, AdjournmentSavedWithItsIndexEntryThenResumedToItsStoredPosition
     ASSERT_NE(adjourn, nullptr);
     EXPECT_EQ(adjourn->ShownText(), "对方请求封盘进入下一局，你同意么？");
     client->Click(*adjourn->Buttons()[0]);
-    ASSERT_TRUE(client->Until([&] { return client->Context().TableState == 0; }));
+    ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kWaiting; }));
 
     CResumeManager index({1, {}}, client->Context());
     index.LoadIndex();
     ASSERT_EQ(index.Entries().size(), 1u);
-    const QString path = FromGbk(index.Entries()[0].recordPath);
+    const QString path = index.Entries()[0].recordPath;
     EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     GameRecord stored;
     ASSERT_TRUE(index.LoadRecord(path, stored));
@@ -68,7 +68,7 @@ TEST_F(TableE2e, AdjournmentSavedWithItsIndexEntryThenResumedToItsStoredPosition
     // reach the windows again.
     ASSERT_TRUE(client->Until([&] { return MovesReceived(client->Inbox()) == 12; }));
     EXPECT_EQ(client->Board().GetPosition().Moves(), played);
-    EXPECT_EQ(client->Context().TableState, 2);
+    EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
     EXPECT_EQ(client->Board().GetPosition().Current(), peer->Board().Diagram().Current());
     EXPECT_TRUE(client->Buttons().IsButtonEnabled(button::kSave));
 
@@ -95,7 +95,7 @@ TEST_F(TableE2e, RestoreAfterAReconnectionReplaysTheMoves) {
         std::vector<MessageType>(restore, restore + 4),
         (std::vector<MessageType>{MSG_RESTORE_BEGIN, MSG_RESTORE_TABLE, MSG_RESTORE_MOVES, MSG_RESTORE_END}));
     EXPECT_EQ(client->Context().ConnectionDown, 0);
-    EXPECT_EQ(client->Context().TableState, 2);
+    EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
     EXPECT_EQ(client->Board().GetPosition().GetMoveCount(), 5);
 
     EXPECT_EQ(client->Board().GetPosition().Current(), peer->Board().Diagram().Current());

@@ -3,7 +3,7 @@
 #include "protocol/move_wire_record.h"
 #include "protocol/small_records.h"
 #include "table/button_ids.h"
-#include "tests/table/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <cstdio>
 
@@ -71,11 +71,11 @@ void TableE2e::ConnectAndStart() {
         << "the client did not get as far as the settings";
     ASSERT_TRUE(client->Until([&] { return client->Buttons().IsButtonEnabled(button::kStart); }));
     client->PressButton(button::kStart);
-    ASSERT_TRUE(client->Until([&] { return client->Context().TableState == 2; })) << "no game began";
+    ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kPlaying; })) << "no game began";
 }
 
 void TableE2e::PeerMoves() {
-    if (!peer || peer->Board().SideToMove() == 0 || client->Context().TableState != 2) {
+    if (!peer || peer->Board().SideToMove() == 0 || client->Context().TableState != TableState::kPlaying) {
         return;
     }
     peer->SendRecord(MSG_MOVE, MoveWireRecord{peer->Board().LegalMove()});
@@ -108,7 +108,7 @@ TableE2e::WatcherView TableE2e::ReplayForWatcher() {
     }
     // A table of its own, watching seat 1, fed the server's bytes as its frame would hand them on.
     FlowTable table;
-    table.context().WatchMode = 5;
+    table.context().WatchMode = WatchMode::kWatcher;
     table.seats.localSeat = kGuan.seat;
     for (const ServerMessage& m : watcher->Received()) {
         table.Deliver(m.type, std::span<const std::uint8_t>(m.body));

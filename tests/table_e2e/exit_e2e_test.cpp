@@ -37,14 +37,14 @@ TEST_F(TableE2e, TheOtherPlayersExitRequestRefusedAndAgreed) {
             const auto refusal = peer->Expect(MSG_EXIT_REFUSED);
             ASSERT_TRUE(refusal);
             EXPECT_EQ(RefusalRecord::Decode(refusal->body)->userId, kHong.id);
-            EXPECT_EQ(client->Context().TableState, 2);
+            EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
             ASSERT_NO_FATAL_FAILURE(PlayWithPeer(1)); // the game goes on
             EXPECT_FALSE(client->WindowClosed());
             continue;
         }
         // The server ends the table; the game in progress is saved first and the window closes.
         ASSERT_TRUE(client->Until([&] { return client->WindowClosed(); }));
-        EXPECT_EQ(client->Context().TableState, 4);
+        EXPECT_EQ(client->Context().TableState, TableState::kEndedByServer);
         EXPECT_EQ(SavedRecords(), 1);
         EXPECT_TRUE(peer->Expect(MSG_QUIT));
     }
@@ -71,12 +71,12 @@ TEST_F(TableE2e, TheTablesExitRequestAnsweredByTheBot) {
             EXPECT_EQ(client->Prompter().prompts().back().dialogName, "CDialogInformation");
             EXPECT_EQ(client->Prompter().prompts().back().text,
                       QString::fromUtf8(connection_text::kDoNotQuitEarly));
-            EXPECT_EQ(client->Context().TableState, 2);
+            EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
             ASSERT_NO_FATAL_FAILURE(PlayWithBot(1));
             continue;
         }
         ASSERT_TRUE(client->Until([&] { return client->WindowClosed(); }));
-        EXPECT_EQ(client->Context().TableState, 4);
+        EXPECT_EQ(client->Context().TableState, TableState::kEndedByServer);
         EXPECT_EQ(SavedRecords(), 1);
     }
 }

@@ -5,7 +5,7 @@
 #include "records/resume_manager.h"
 #include "table/button_ids.h"
 #include "table/dialog_result.h"
-#include "table/result_headline.h"
+#include "model/result_headline.h"
 #include "tests/table_e2e/e2e_fixture.h"
 
 #include <QDir>

@@ -140,7 +140,7 @@ TEST_F(TableE2e, DrawAgreedShowsNoHeadlineAndRefusedIsTold) {
             EXPECT_FALSE(client->Inbox().Has(MSG_GAME_RESULT)) << "an agreed draw ends with the scores alone";
         } else {
             ASSERT_TRUE(client->Until([&] { return Notices(*client).contains("对方不同意和棋！"); }));
-            EXPECT_EQ(client->Context().TableState, 2);
+            EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
             ASSERT_NO_FATAL_FAILURE(PlayWithBot(1)); // and the game goes on
         }
     }

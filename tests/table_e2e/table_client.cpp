@@ -6,7 +6,6 @@
 #include "protocol/connection/protocol_state_access.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
-#include "table/board/board_diagram.h"
 #include "table/dialog_result.h"
 #include "table/negotiation_dialog.h"
 #include "tests/table_e2e/e2e_processes.h"
@@ -32,22 +31,6 @@ PERSON LobbyPerson(const E2ePerson& p, bool watching) {
 
 } // namespace
 
-void ClockWindow::onMessage(const platform::Message& message) {
-    if (const CMessageRev* m = ReceivedMessage(message)) {
-        m_clock.HandleMessage(m->type(), m->body());
-    }
-}
-
-void ClockWindow::onTimer(int id) {
-    if (id == kClockTimerId) {
-        m_clock.Tick();
-    }
-}
-
-void ClockWindow::SendResult(const FourValues& result) {
-    m_outgoing.SendRecord(MSG_GAME_RESULT, result);
-}
-
 TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& other) : m_env(env) {
     TableContext& table = env.context();
     const bool watching = me.id == kGuan.id;
@@ -55,7 +38,7 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     table.Lobby.tableNumber = kE2eTable;
     table.Lobby.seatCount = 2;
     table.Lobby.subtype = 1;
-    table.WatchMode = watching ? 5 : 4;
+    table.WatchMode = watching ? WatchMode::kWatcher : WatchMode::kPlayer;
     InstallProtocolState(table, E2eProtocol());
     CPlayerManager& players = table.Single<CPlayerManager>();
     players.AddFromLobby(LobbyPerson(me, watching));
@@ -73,32 +56,31 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
 
     m_view = std::make_unique<QWidget>();
     m_view->resize(skin.size.cx, skin.size.cy);
-    m_ports = std::make_unique<CTablePortSet>(table, GetDiagram(table));
+    m_graph = std::make_unique<CTableGraph>(table, TableObjectsOf(table));
+    CTablePortSet& ports = m_graph->Ports();
     m_boardImp = std::make_unique<CChnChessBoardImp>(
-        table, BoardPorts{m_ports->Seats(), m_ports->Outgoing(), m_ports->Table(), m_ports->Dialogs()});
+        table, Model(), BoardPorts{ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs()});
     m_boardImp->Attach(m_view.get(), m_view.get());
     const SkinRect board = skin.chessboardrect;
     m_boardImp->Layout(board.left, board.top, board.Width(), board.Height());
-    m_commands = std::make_unique<CFlowBoardCommands>(Board().Flow(), Board());
-    m_buttonsImp = std::make_unique<CButtonBoardImp>(table, GetDiagram(table),
-                                                     ButtonBoardPorts{*m_commands, m_ports->Seats(),
-                                                                      m_ports->Outgoing(), m_ports->Table(),
-                                                                      m_ports->Dialogs(), m_ports->Loader()});
+    m_commands = std::make_unique<CModelBoardCommands>(Model());
+    m_buttonsImp = std::make_unique<CButtonBoardImp>(
+        table, Model(),
+        ButtonBoardPorts{*m_commands, ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(),
+                         ports.Loader()});
     m_buttonsImp->Attach(m_view.get(), m_view.get());
     m_buttonsImp->Layout(skin.buttonboardrect.left, skin.buttonboardrect.top, 0, 0);
-    m_clock = std::make_unique<ClockWindow>(table, m_ports->Outgoing());
     m_view->show();
 
     m_people = std::make_unique<PlayerManagerPeople>(players);
     m_control = std::make_unique<TcpSocketControl>();
-    m_frame = std::make_unique<CFrameConnection>(table, *m_control, *m_people, m_ports->Host());
+    m_wire = std::make_unique<WireRecorder>(*m_control);
+    m_frame = std::make_unique<CFrameConnection>(table, *m_wire, *m_people, ports.Host());
     m_frameWindow.connection = m_frame.get();
     m_frame->SetFrameWindow(&m_frameWindow);
-    m_ports->SetCloseTable([this] { m_frame->CloseTable(); });
-    // In the order the main view creates its panels.
-    m_frame->RegisterWindow(&Board());
-    m_frame->RegisterWindow(&Buttons());
-    m_frame->RegisterWindow(m_clock.get());
+    ports.SetCloseTable([this] { m_frame->CloseTable(); });
+    // The model first, as the frame window registers it; the windows observe the model.
+    m_frame->RegisterWindow(&Model());
     m_frame->RegisterWindow(&m_inbox);
 }
 
@@ -141,8 +123,8 @@ void TableClient::ClickSquare(int square) {
 
 bool TableClient::MyTurn() const {
     auto& self = const_cast<TableClient&>(*this);
-    return self.Context().TableState == 2 && !self.Board().MoveLock() &&
-           self.m_ports->Seats().SeatToMove() == self.m_ports->Seats().LocalSeat();
+    return self.Context().TableState == TableState::kPlaying && !self.Board().MoveLock() &&
+           self.Ports().Seats().SeatToMove() == self.Ports().Seats().LocalSeat();
 }
 
 bool TableClient::PlayMove() {

@@ -1,7 +1,7 @@
 #pragma once
-// One table client in the test process, put together as the program's main view puts it together: the
-// board panel, the action buttons and the game clock, each registered with the frame's connection, the
-// ports over the real registry, outgoing path, saving and dialogs, and the frame's connection over a real
+// One table client in the test process, put together as the program puts it together: the table graph
+// (the model with its clocks, the ports over the real registry, outgoing path, saving and dialogs), the
+// board panel and the action buttons observing the model, and the frame's connection over a real
 // TCP socket control. The test plays it with the mouse, as a user would.
 //
 // Time is the test table's virtual clock: no timer of the table (keep-alive, watchdogs, countdowns, the
@@ -15,10 +15,11 @@
 #include "shell/player_manager_people.h"
 #include "table/board/board_imp.h"
 #include "table/button_board_imp.h"
-#include "table/flow_board_commands.h"
-#include "table/table_ports.h"
+#include "table/model_board_commands.h"
+#include "table/table_graph.h"
 #include "tests/support/test_table.h"
 #include "tests/support/test_mouse.h"
+#include "tests/table_e2e/wire_recorder.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -44,27 +45,6 @@ inline constexpr std::int16_t kE2eTable = 1;
 inline constexpr E2ePerson kMing{1001, "ming", "小明", 0};
 inline constexpr E2ePerson kHong{1002, "hong", "小红", 1};
 inline constexpr E2ePerson kGuan{1003, "guan", "观棋", 1}; // watches seat 1
-
-// The main view's clocks: the game clock on its timer 1, sending its loss on time through the table.
-class ClockWindow final : public QObject,
-                          public platform::MessageReceiver,
-                          public platform::TimerReceiver,
-                          public GameClockHost {
-public:
-    ClockWindow(TableContext& table, OutgoingPort& outgoing)
-        : m_outgoing(outgoing), m_clock(table, *this, *this) {}
-    bool event(QEvent* e) override { return platform::deliverMessage(e, *this) || QObject::event(e); }
-    void onMessage(const platform::Message& message) override;
-    void onTimer(int id) override;
-    void RepaintClocks() override {}
-    void RepaintClockToMove() override {}
-    void BringToForeground() override {}
-    void SendResult(const FourValues& result) override;
-
-private:
-    OutgoingPort& m_outgoing;
-    GameClock m_clock;
-};
 
 // Keeps every message the frame hands to the table's windows.
 class InboxWindow final : public QObject, public platform::MessageReceiver {
@@ -142,8 +122,11 @@ public:
     CDraughtsBoard& Board() { return *m_boardImp->Board(); }
     CButtonBoard& Buttons() { return *m_buttonsImp->Board(); }
     CFrameConnection& Frame() { return *m_frame; }
-    CTablePortSet& Ports() { return *m_ports; }
+    CTablePortSet& Ports() { return m_graph->Ports(); }
+    CTableModel& Model() { return m_graph->Model(); }
     const InboxWindow& Inbox() const { return m_inbox; }
+    // Every message the table sent so far.
+    const WireRecorder& Wire() const { return *m_wire; }
     bool WindowClosed() const { return m_frameWindow.closed; }
     ScriptedPrompter& Prompter() { return m_env.prompter(); }
 
@@ -154,14 +137,14 @@ private:
     std::unique_ptr<QWidget> m_view;
     // Destroyed last: the board panel takes the table's single objects with it.
     std::unique_ptr<CChnChessBoardImp> m_boardImp;
-    std::unique_ptr<CTablePortSet> m_ports;
-    std::unique_ptr<CFlowBoardCommands> m_commands;
+    std::unique_ptr<CTableGraph> m_graph;
+    std::unique_ptr<CModelBoardCommands> m_commands;
     std::unique_ptr<CButtonBoardImp> m_buttonsImp;
-    std::unique_ptr<ClockWindow> m_clock;
     InboxWindow m_inbox;
     FrameWindow m_frameWindow;
     std::unique_ptr<PlayerManagerPeople> m_people;
     std::unique_ptr<TcpSocketControl> m_control;
+    std::unique_ptr<WireRecorder> m_wire;
     std::unique_ptr<CFrameConnection> m_frame;
 };
 

@@ -97,20 +97,20 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
         << "never allowed to start";
     t.Save(t.Shot(), "bot-game-before-start");
     t.ClickButton(button::kStart);
-    ASSERT_TRUE(until([&] { return c.TableState == 2; }, 30)) << "the game did not begin";
+    ASSERT_TRUE(until([&] { return c.TableState == TableState::kPlaying; }, 30)) << "the game did not begin";
 
     CPlayerManager& players = c.Single<CPlayerManager>();
     int myMoves = 0;
     QImage middle;
     auto myTurn = [&] {
-        return c.TableState == 2 && players.GetSeatToMove() == players.GetMySeat() && !t.board().MoveLock() &&
+        return c.TableState == TableState::kPlaying && players.GetSeatToMove() == players.GetMySeat() && !t.board().MoveLock() &&
                !t.board().Animation().Running();
     };
-    while (c.TableState == 2 && real.elapsed() < 240000) {
-        if (!until([&] { return myTurn() || c.TableState != 2; }, 240)) {
+    while (c.TableState == TableState::kPlaying && real.elapsed() < 240000) {
+        if (!until([&] { return myTurn() || c.TableState != TableState::kPlaying; }, 240)) {
             break;
         }
-        if (c.TableState != 2) {
+        if (c.TableState != TableState::kPlaying) {
             break;
         }
         ASSERT_TRUE(t.PlayAMove()) << "no move to click although it is our turn";
@@ -119,7 +119,7 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
             t.Save(middle, "bot-game-mid-game");
         }
     }
-    ASSERT_NE(c.TableState, 2) << "the game did not end in time";
+    ASSERT_NE(c.TableState, TableState::kPlaying) << "the game did not end in time";
     // The result dialog opens when the server's scores arrive.
     CDialogResult* result = nullptr;
     until(

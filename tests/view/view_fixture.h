@@ -4,20 +4,22 @@
 // seats. Messages reach the windows as the frame broadcasts them.
 
 #include "companions/bitmap_viewer.h"
+#include "companions/shell_open.h"
+#include "skin/head_pictures.h"
+#include "view/view_services.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
-#include "players/view/main_frame.h"
-#include "players/view/main_view.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "shell/player_manager_people.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
-#include "table/board/board_diagram.h"
 #include "table/board/board_imp.h"
 #include "table/board/draughts_board.h"
 #include "table/button_board.h"
 #include "table/button_board_imp.h"
-#include "table/table_ports.h"
+#include "table/table_graph.h"
 #include "tests/support/fake_socket_control.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/test_table.h"
@@ -83,9 +85,10 @@ public:
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        ports = std::make_unique<CTablePortSet>(t, GetDiagram(t));
-        frame =
-            std::make_unique<CMainFrame>(t, *ports, realControl != nullptr ? *realControl : control, *people);
+        graph = std::make_unique<CTableGraph>(t, TableObjectsOf(t));
+        ports = &graph->Ports();
+        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
+                                             ViewServices{shell, heads});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -93,7 +96,7 @@ public:
     }
     ~ViewTable() {
         frame.reset();
-        ports.reset();
+        graph.reset();
     }
 
     TableContext& context() { return env.context(); }
@@ -166,8 +169,11 @@ public:
 
     TestTable env;
     FakeSocketControl control;
+    RecordingShellOpen shell; // the pages the table opened
+    CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
-    std::unique_ptr<CTablePortSet> ports;
+    std::unique_ptr<CTableGraph> graph;
+    CTablePortSet* ports = nullptr;
     std::unique_ptr<CMainFrame> frame;
 };
 

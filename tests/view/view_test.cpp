@@ -70,7 +70,7 @@ TEST(MainView, TheTurnIndicatorMovesAfterEachMove) {
     ViewTable t({1, 0, 2, true});
     EXPECT_TRUE(t.view().TurnIndicatorRect().isEmpty()); // no sides before a game
     t.ClickButton(button::kStart);
-    ASSERT_EQ(t.context().TableState, 2);
+    ASSERT_EQ(t.context().TableState, TableState::kPlaying);
     const QRect bottom = t.skin().bottomcolorrect.ToQRect();
     const QRect top = t.skin().topcolorrect.ToQRect();
     EXPECT_EQ(t.view().TurnIndicatorRect(), bottom);
@@ -166,7 +166,7 @@ TEST(MainViewPictures, BeforeTheStartAndDuringAGame) {
     // The board shows its pieces where the skin puts it, and the clocks are running in the hot colour.
     const QRect board = t.skin().chessboardrect.ToQRect();
     EXPECT_NE(during.pixelColor(board.center()), before.pixelColor(0, 0));
-    EXPECT_EQ(t.context().TableState, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
 }
 
 } // namespace
@@ -217,7 +217,7 @@ TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
 
 TEST(MainViewCommands, ExitDuringAGameOpensTheExitDialogAndSettingsTheSettingsDialog) {
     ViewTable t;
-    t.context().TableState = 2;
+    t.context().TableState = TableState::kPlaying;
     t.view().OnExit();
     ASSERT_FALSE(t.env.prompter().prompts().empty());
     EXPECT_EQ(t.env.prompter().prompts().back().dialogName, "CGameCloseDialog");
@@ -247,14 +247,12 @@ namespace {
 
 TEST(MainViewCommands, HelpOpensTheLobbysHelpPageOnly) {
     ViewTable t;
-    RecordingShellOpen shell;
-    SetShellOpen(&shell);
+    const RecordingShellOpen& shell = t.shell;
     t.context().Lobby.helpUrl = "http://127.0.0.1/help";
     QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier,
                       t.view().ButtonRect(CMainView::kHelp).center());
     t.context().Lobby.helpUrl = "file:///etc/passwd";
     t.view().OnHelp();
-    SetShellOpen(nullptr);
     EXPECT_EQ(shell.opened(), std::vector<QUrl>{QUrl("http://127.0.0.1/help")});
 }
 

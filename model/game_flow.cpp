@@ -1,0 +1,435 @@
+#include "model/game_flow.h"
+
+#include "platform/prompter.h"
+#include "platform/sound.h"
+#include "platform/table_context.h"
+#include "protocol/move_wire_record.h"
+#include "protocol/result.h"
+#include "model/pending_resume.h"
+#include "model/result_headline.h"
+
+#include <algorithm>
+
+namespace tavlero {
+
+namespace {
+
+constexpr int kMoveSound = 501;
+
+} // namespace
+
+CGameFlow::CGameFlow(TableContext& context, CDraughtsDiagram& diagram, CDraughtsRules& rules,
+                     GameFlowPorts ports)
+    : m_context(context), m_diagram(diagram), m_ports(ports), m_applier(diagram, rules) {}
+
+bool CGameFlow::IsWatcher() const {
+    return m_context.WatchMode == WatchMode::kWatcher;
+}
+
+SeatView CGameFlow::Seats() const {
+    SeatView v;
+    v.localSeat = m_ports.seats.LocalSeat();
+    v.localSide = m_ports.seats.LocalSide();
+    for (std::int16_t side = 0; side < 2; ++side) {
+        v.seatOfSide[side] = m_ports.seats.SeatOfSide(side).value_or(side);
+    }
+    return v;
+}
+
+void CGameFlow::ResetBoard() {
+    m_applier.SetReceivedMoves(0);
+    m_applier.SetMovesToReplay(0);
+    m_moveLock = false;
+    m_ports.board.ResetMarks();
+}
+
+void CGameFlow::StartPosition() {
+    m_applier.StartGame();
+}
+
+void CGameFlow::TakeBackMove() {
+    const std::int16_t seat = m_ports.seats.SeatToMove();
+    const std::int16_t side = Seats().seatOfSide[1] == seat ? 1 : 0;
+    const TakenBack taken = m_applier.TakeBackMove(side);
+    m_ports.board.ClearSelection();
+    m_ports.board.SetLastMove(taken.lastMove);
+    m_ports.board.Repaint();
+}
+
+void CGameFlow::OnServerMessage(MessageType type, std::span<const std::uint8_t> body) {
+    switch (type) {
+    case MSG_TABLE_RESET:
+        OnTableReset();
+        break;
+    case MSG_GAME_BEGIN:
+        OnGameBegin(body);
+        break;
+    case MSG_MOVE:
+        OnMove(body);
+        break;
+    case MSG_SWAP_REQUEST:
+        OnSwapRequest(body);
+        break;
+    case MSG_SWAP_REPLY:
+        OnSwapReply(body);
+        break;
+    case MSG_TAKEBACK_REQUEST:
+        OnTakeBackRequest(body);
+        break;
+    case MSG_TAKEBACK_REPLY:
+        OnTakeBackReply(body);
+        break;
+    case MSG_DRAW_OFFER:
+        OnDrawOffer(body);
+        break;
+    case MSG_DRAW_REPLY:
+        OnDrawReply(body);
+        break;
+    case MSG_GAME_RESULT:
+        OnResult(body);
+        break;
+    case MSG_GAME_SCORE:
+        OnScore(body);
+        break;
+    case MSG_ADJOURN_REPLY:
+        OnAdjournReply(body);
+        break;
+    case MSG_RESUME_REQUEST:
+        OnResumeRequest(body);
+        break;
+    case MSG_RESUME_REPLY:
+        OnResumeReply(body);
+        break;
+    case MSG_RESTORE_BEGIN:
+        OnRestoreBegin();
+        break;
+    case MSG_RESTORE_IDLE:
+        OnRestoreIdle();
+        break;
+    case MSG_RESTORE_MOVES:
+        OnRestoreMoves(body);
+        break;
+    case MSG_RESTORE_END:
+        OnRestoreEnd();
+        break;
+    default:
+        break;
+    }
+}
+
+void CGameFlow::OnTableReset() {
+    m_drawAgreed = false;
+    m_context.TakeBackCount = 0;
+    ResetBoard();
+    m_context.TableState = TableState::kWaiting;
+    m_ports.outgoing.SendRecord(MSG_RESET_ACK, SeatPair{m_ports.seats.LocalSeat(), 1});
+}
+
+void CGameFlow::OnGameBegin(std::span<const std::uint8_t> body) {
+    const auto begin = DecodeOptional<SeatPair>(body);
+    if (!begin) {
+        return;
+    }
+    m_context.TableState = TableState::kPlaying;
+    m_ports.seats.SetSeatToMove(begin->seat);
+    m_moveLock = false;
+    StartPosition();
+    m_ports.board.Repaint();
+}
+
+void CGameFlow::OnMove(std::span<const std::uint8_t> body) {
+    const auto wire = DecodeOptional<MoveWireRecord>(body);
+    if (!wire) {
+        return;
+    }
+    const MoveRecord& move = wire->move;
+    const std::int16_t received = m_applier.ReceivedMoves();
+    // Counted before the move is applied: the end checks of the applier read the counter.
+    m_applier.CountReceivedMove();
+    auto applied = m_applier.ApplyMove(move, Seats());
+    if (!applied) {
+        // Not a move of this position: our board would leave the game. Keep the position and the turn
+        // as they are and tell the user; the server's next messages decide how the game goes on.
+        m_applier.SetReceivedMoves(received);
+        m_ports.dialogs.ShowInformation(QString::fromUtf8(kIllegalRelayedMoveText));
+        return;
+    }
+    if (m_applier.ReceivedMoves() >= m_applier.MovesToReplay() && m_ports.table.SoundOn()) {
+        m_context.GetSound().play(kMoveSound);
+    }
+    m_ports.board.ClearSelection();
+    m_ports.board.SetLastMove(std::make_pair(static_cast<int>(move.from), static_cast<int>(move.to)));
+    if (applied->result) {
+        const GameResult& r = *applied->result;
+        m_ports.outgoing.SendRecord(MSG_GAME_RESULT,
+                                    FourValues{r.senderSeat, r.resultKind, r.seat, r.reason});
+    }
+    const std::int16_t localSide = m_ports.seats.LocalSide();
+    if (m_context.OfflineReview || 1 - move.side == localSide) {
+        m_moveLock = false;
+    }
+    if (m_context.OfflineReview ? move.side != localSide : move.side == localSide) {
+        m_diagram.NextMoveNumber();
+    }
+    m_ports.seats.SetSeatToMove(m_ports.seats.NextSeat(m_ports.seats.SeatToMove()));
+    m_ports.board.AnimateMove(*applied);
+    m_ports.board.Repaint();
+}
+
+void CGameFlow::OnSwapRequest(std::span<const std::uint8_t> body) {
+    const auto request = DecodeOptional<SeatPair>(body);
+    if (!request || IsWatcher() || m_context.OfflineReview || request->seat == m_ports.seats.LocalSeat()) {
+        return;
+    }
+    m_ports.dialogs.ShowSwapAnswer(QStringLiteral("对方想要交换棋子,您同意么?"));
+}
+
+void CGameFlow::OnSwapReply(std::span<const std::uint8_t> body) {
+    const auto reply = DecodeOptional<ThreeValues>(body);
+    if (!reply) {
+        return;
+    }
+    if (reply->value1 != 0) {
+        m_ports.seats.SetFirstMoveSeat(reply->value2);
+        m_ports.seats.SetSeatToMove(reply->value2);
+        m_ports.seats.AssignSides(m_context.BottomSide);
+        m_ports.board.Repaint();
+        if (IsWatcher()) {
+            m_ports.dialogs.ShowInformation(QStringLiteral("双方交换执子色！"));
+        }
+    } else if (!IsWatcher() && reply->seat != m_ports.seats.LocalSeat()) {
+        m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意交换！"));
+    }
+}
+
+void CGameFlow::OnTakeBackRequest(std::span<const std::uint8_t> body) {
+    const auto request = DecodeOptional<ThreeValues>(body);
+    if (!request || IsWatcher()) {
+        return;
+    }
+    if (m_context.OfflineReview) {
+        TakeBackMove();
+        return;
+    }
+    if (request->seat != m_ports.seats.LocalSeat()) {
+        m_ports.dialogs.ShowTakeBackAnswer(*request);
+    }
+}
+
+void CGameFlow::OnTakeBackReply(std::span<const std::uint8_t> body) {
+    const auto reply = DecodeOptional<FourValues>(body);
+    if (!reply) {
+        return;
+    }
+    if (reply->value3 != 0) {
+        TakeBackMove();
+    } else if (!IsWatcher() && reply->seat == m_ports.seats.LocalSeat()) {
+        m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意悔棋！"));
+    }
+}
+
+void CGameFlow::OnDrawOffer(std::span<const std::uint8_t> body) {
+    const auto offer = DecodeOptional<ThreeValues>(body);
+    if (!offer) {
+        return;
+    }
+    if (m_context.OfflineReview) {
+        // A draw with no winner: the review shows no text and starts the next game.
+        m_result = ResultMemory{-1, -1, reason::kNoLegalMove};
+        m_ports.outgoing.SendRecord(MSG_GAME_RESULT,
+                                    FourValues{m_ports.seats.LocalSeat(), -1, -1, reason::kNoLegalMove});
+        return;
+    }
+    if (IsWatcher() || offer->seat == m_ports.seats.LocalSeat()) {
+        return;
+    }
+    const QString nick = m_ports.seats.Nickname(offer->seat).value_or(QString());
+    m_ports.dialogs.ShowDrawAnswer(QStringLiteral("“%1”要和棋，您同意么？").arg(nick), *offer);
+}
+
+void CGameFlow::OnDrawReply(std::span<const std::uint8_t> body) {
+    const auto reply = DecodeOptional<ThreeValues>(body);
+    if (!reply) {
+        return;
+    }
+    if (reply->value2 != 0) {
+        m_result = ResultMemory{-1, -1, reason::kNoLegalMove};
+        m_drawAgreed = true;
+        m_ports.table.SaveGame(SaveFinished);
+    } else if (!IsWatcher() && reply->seat != m_ports.seats.LocalSeat()) {
+        m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意和棋！"));
+    }
+}
+
+void CGameFlow::OnResult(std::span<const std::uint8_t> body) {
+    const auto result = DecodeOptional<FourValues>(body);
+    if (!result) {
+        return;
+    }
+    m_context.TableState = TableState::kGameOver;
+    // A draw names no winner, whatever seat the sender put in; an agreed draw keeps its empty memory.
+    if (result->value1 == kResultKindWin) {
+        m_result = ResultMemory{result->value2, m_ports.seats.NextSeat(result->value2), result->value3};
+    } else if (!m_drawAgreed) {
+        m_result = ResultMemory{-1, -1, result->value3};
+    }
+    if (m_context.OfflineReview) {
+        m_ports.outgoing.SendRecord(MSG_TABLE_RESET, ThreeValues{});
+        const QString text = ResultHeadline(m_result.winnerSeat, m_result.reason, m_ports.seats);
+        if (!text.isEmpty()) {
+            m_context.GetPrompter().messageBox(text, m_ports.table.SkinTitle(),
+                                               platform::MessageIcon::Information);
+        }
+    }
+    m_ports.table.SaveGame(SaveFinished);
+}
+
+void CGameFlow::OnScore(std::span<const std::uint8_t> body) {
+    const auto scores = DecodeOptional<ScoreBlock>(body);
+    if (!scores) {
+        return;
+    }
+    const QString text = ResultHeadline(m_result.winnerSeat, m_result.reason, m_ports.seats);
+    m_drawAgreed = false;
+    m_context.TableState = TableState::kGameOver;
+    m_ports.dialogs.ShowResult(*scores, text);
+}
+
+void CGameFlow::OnAdjournReply(std::span<const std::uint8_t> body) {
+    const auto reply = DecodeOptional<FourValues>(body);
+    if (!reply || reply->value2 == 0) {
+        return;
+    }
+    m_ports.table.SaveGame(SaveAdjourned);
+    m_context.TableState = TableState::kWaiting;
+    m_ports.board.Repaint();
+    if (m_context.OfflineReview) {
+        m_ports.outgoing.SendRecord(MSG_TABLE_RESET, ThreeValues{});
+    }
+}
+
+void CGameFlow::OnResumeRequest(std::span<const std::uint8_t> body) {
+    const auto request = DecodeOptional<ResumeRequest>(body);
+    if (!request) {
+        return;
+    }
+    const std::int16_t requester = request->header.requesterSeat;
+    PendingResume() = RecordFromResumeRequest(*request);
+    if (requester != m_ports.seats.LocalSeat()) {
+        const QString nick = m_ports.seats.Nickname(requester).value_or(QString());
+        m_ports.dialogs.ShowResumeAnswer(QStringLiteral("%1[%2][me:%3]请求续盘，你同意么？")
+                                             .arg(nick)
+                                             .arg(requester)
+                                             .arg(m_ports.seats.LocalSeat()));
+    }
+}
+
+void CGameFlow::OnResumeReply(std::span<const std::uint8_t> body) {
+    const auto reply = DecodeOptional<SeatPair>(body);
+    if (!reply) {
+        return;
+    }
+    if (reply->value1 == 0) {
+        if (reply->seat != m_ports.seats.LocalSeat()) {
+            m_ports.dialogs.ShowInformation(QStringLiteral("别人不同意你的续盘请求！"));
+        }
+        return;
+    }
+    Resume();
+}
+
+void CGameFlow::FailResume(const char* text) {
+    m_context.GetPrompter().messageBox(QString::fromUtf8(text), m_ports.table.SkinTitle(),
+                                       platform::MessageIcon::Error);
+}
+
+void CGameFlow::Resume() {
+    const std::optional<GameRecord>& pending = PendingResume();
+    if (!pending) {
+        return;
+    }
+    const GameRecord& record = *pending;
+    const int entries = std::clamp<int>(record.seatCount, 0, kMaxRecordSeats);
+    // Every check comes before any change, so a failed resumption leaves the table as it was.
+    std::optional<std::int16_t> firstSeat;
+    for (int i = 0; i < entries; ++i) {
+        const auto seat = m_ports.seats.SeatOfUser(record.userIds[i]);
+        if (!seat) {
+            FailResume("用户不正确，续盘失败！");
+            return;
+        }
+        if (record.sides[i] == record.firstMoveSide) {
+            firstSeat = seat;
+        }
+    }
+    if (!firstSeat) {
+        FailResume("续盘失败！");
+        return;
+    }
+    const std::int16_t localSeat = m_ports.seats.LocalSeat();
+    m_context.TakeBackCount = (localSeat == 0 || localSeat == 1) ? record.takeBackCounts[localSeat] : 0;
+    m_context.BottomSide = record.bottomSide;
+    for (int i = 0; i < entries; ++i) {
+        m_ports.seats.SetSideOfUser(record.userIds[i], record.sides[i]);
+    }
+    ResetBoard();
+    StartPosition();
+    m_ports.seats.SetFirstMoveSeat(*firstSeat);
+    m_ports.seats.AssignSides(record.firstMoveSide);
+    m_ports.seats.SetSeatToMove(*firstSeat);
+    m_context.TableState = TableState::kPlaying;
+    m_applier.SetMovesToReplay(static_cast<std::int16_t>(record.moves.size()));
+    m_ports.table.SetClockSettings(record.totalTime, record.moveTime, record.moveAllowance);
+    // Copied first: a replayed move may lead to a new resume request replacing the slot.
+    const std::vector<MoveRecord> moves = record.moves;
+    for (const MoveRecord& move : moves) {
+        const auto bytes = MoveWireRecord{move}.Encode();
+        m_ports.outgoing.PostToFrame(MSG_MOVE, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+    }
+}
+
+void CGameFlow::OnRestoreBegin() {
+    m_context.RestorePhase = 2;
+    m_ports.outgoing.SendRecord(MSG_RESET_ACK, SeatPair{m_ports.seats.LocalSeat(), 1});
+    if (m_context.OfflineReview) {
+        m_ports.outgoing.SendRecord(MSG_GAME_BEGIN, SeatPair{0, 0});
+    }
+}
+
+void CGameFlow::OnRestoreIdle() {
+    m_context.RestorePhase = 2;
+    StartPosition();
+}
+
+void CGameFlow::OnRestoreTable(const RestoreState& state) {
+    m_context.RestorePhase = 2;
+    m_context.TakeBackLimit = state.TakeBackLimit;
+    m_context.TableState = TableState::kPlaying;
+    m_ports.seats.SetFirstMoveSeat(state.firstMoveSeat);
+    m_ports.seats.SetSeatToMove(state.firstMoveSeat);
+    m_ports.seats.AssignSides(m_context.BottomSide);
+    m_ports.table.SetClockSettings(state.TotalTime, state.MoveTime, state.MoveAllowance);
+    m_applier.SetMovesToReplay(state.moveCount);
+    StartPosition();
+    m_moveLock = false;
+    m_ports.board.Repaint();
+}
+
+void CGameFlow::OnRestoreMoves(std::span<const std::uint8_t> body) {
+    if (body.size() % MoveWireRecord::kSize != 0) {
+        return;
+    }
+    StartPosition();
+    m_ports.board.Repaint();
+    for (std::size_t at = 0; at < body.size(); at += MoveWireRecord::kSize) {
+        const auto move = body.subspan(at, MoveWireRecord::kSize);
+        m_ports.outgoing.PostToFrame(MSG_MOVE, std::vector<std::uint8_t>(move.begin(), move.end()));
+    }
+}
+
+void CGameFlow::OnRestoreEnd() {
+    m_moveLock = false;
+    m_context.RestorePhase = 1;
+}
+
+} // namespace tavlero

@@ -1,0 +1,148 @@
+#include "model/table_model.h"
+
+#include "model/table_log.h"
+#include "platform/table_context.h"
+#include "protocol/connection/message_rev.h"
+#include "protocol/game_records.h"
+#include "protocol/move_wire_record.h"
+#include "protocol/result.h"
+
+#include <stdexcept>
+
+namespace tavlero {
+
+CTableModel::CTableModel(TableContext& table, CPlayerManager& players)
+    : m_table(table), m_ownSeats(std::make_unique<CTableSeats>(players)), m_seats(*m_ownSeats),
+      m_diagram(GetDimension(table.Lobby.subtype)), m_rules(m_diagram.GetDimensionInForce()),
+      m_clock(table, *this, *this) {}
+
+CTableModel::CTableModel(TableContext& table, SeatsPort& seats)
+    : m_table(table), m_seats(seats), m_diagram(GetDimension(table.Lobby.subtype)),
+      m_rules(m_diagram.GetDimensionInForce()), m_clock(table, *this, *this) {}
+
+CTableModel::~CTableModel() {
+    if (m_table.Services().timers != nullptr) {
+        m_table.GetTimers().stop(*this, kClockTimerId);
+    }
+}
+
+void CTableModel::Connect(TableModelPorts ports) {
+    m_ports.emplace(ports);
+    m_flow = std::make_unique<CGameFlow>(
+        m_table, m_diagram, m_rules, GameFlowPorts{*this, m_seats, ports.outgoing, ports.table, ports.dialogs});
+}
+
+CGameFlow& CTableModel::Flow() {
+    if (!m_flow) {
+        throw std::logic_error("the table model has no ports yet");
+    }
+    return *m_flow;
+}
+
+TableState CTableModel::State() const {
+    return m_table.TableState;
+}
+
+void CTableModel::SetState(TableState state) {
+    if (m_table.TableState == state) {
+        return;
+    }
+    m_table.TableState = state;
+    emit stateChanged(state);
+}
+
+bool CTableModel::IsWatcher() const {
+    return m_table.WatchMode == WatchMode::kWatcher;
+}
+
+void CTableModel::SendMove(const MoveRecord& move) {
+    if (!m_flow) {
+        LogRefusedCommand("SendMove", "the model has no ports");
+        return;
+    }
+    m_ports->outgoing.SendRecord(MSG_MOVE, MoveWireRecord{move});
+    m_flow->SetMoveLock(true);
+}
+
+void CTableModel::StartPosition() {
+    if (!m_flow) {
+        LogRefusedCommand("StartPosition", "the model has no ports");
+        return;
+    }
+    m_flow->StartPosition();
+    emit positionChanged();
+}
+
+void CTableModel::SendResult(const FourValues& result) {
+    if (m_ports) {
+        m_ports->outgoing.SendRecord(MSG_GAME_RESULT, result);
+    }
+}
+
+// --- Server messages ------------------------------------------------------------------------------------
+
+bool CTableModel::event(QEvent* e) {
+    return platform::deliverMessage(e, *this) || QObject::event(e);
+}
+
+void CTableModel::onMessage(const platform::Message& message) {
+    if (const CMessageRev* received = ReceivedMessage(message)) {
+        OnGameMessage(*received);
+    }
+}
+
+void CTableModel::onTimer(int id) {
+    if (id == kClockTimerId) {
+        m_clock.Tick();
+    }
+}
+
+void CTableModel::OnGameMessage(const CMessageRev& message) {
+    const MessageType type = message.type();
+    const std::span<const std::uint8_t> body = message.body();
+    // Checked once, here: whoever acts on the message after this drops a bad body without a word.
+    if (const std::optional<ProtocolError> refusal = RefusalOf(type, body)) {
+        LogRefusedMessage(type, body.size(), *refusal);
+    }
+    if (type == MSG_RESTORE_TABLE && !message.Restore()) {
+        LogRefusedMessage(type, body.size(), ProtocolError::kWrongSize);
+    }
+    if (type == MSG_RESTORE_TABLE) {
+        if (const std::optional<RestoreState>& state = message.Restore()) {
+            m_clock.OnRestoreTable(*state);
+        }
+    } else {
+        m_clock.HandleMessage(type, body);
+    }
+    TakeSeats(message);
+    if (m_flow) {
+        if (type == MSG_RESTORE_TABLE) {
+            if (const std::optional<RestoreState>& state = message.Restore()) {
+                m_flow->OnRestoreTable(*state);
+            }
+        } else {
+            m_flow->OnServerMessage(type, body);
+        }
+    }
+    emit serverMessage(message);
+}
+
+void CTableModel::TakeSeats(const CMessageRev& message) {
+    switch (message.type()) {
+    case MSG_GAME_SETTINGS:
+        if (const auto settings = DecodeOptional<GameSettings>(message.body())) {
+            m_seats.SetFirstMoveSeat(settings->firstMoveSeat);
+            m_seats.SetSeatToMove(settings->firstMoveSeat);
+            m_seats.AssignSides(m_table.BottomSide);
+            emit seatsChanged();
+        }
+        break;
+    case MSG_PERSON_LIST:
+        emit seatsChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace tavlero

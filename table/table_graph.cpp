@@ -1,0 +1,11 @@
+#include "table/table_graph.h"
+
+namespace tavlero {
+
+CTableGraph::CTableGraph(TableContext& table, const TableObjects& objects)
+    : m_objects(objects), m_model(table, objects.players),
+      m_ports(table, m_model.Diagram(), m_model.Seats(), objects) {
+    m_model.Connect(m_ports.ModelPorts());
+}
+
+} // namespace tavlero

@@ -1,0 +1,87 @@
+// The table model as its observers see it: the order of its signals around a relayed move, a 663 taken
+// from the envelope's decoded record, and a bad body noted once in the table's log and dropped.
+
+#include "model/table_log.h"
+#include "protocol/connection/message_rev.h"
+#include "tests/support/table_fakes.h"
+
+#include <QLoggingCategory>
+#include <gtest/gtest.h>
+
+namespace tavlero::test {
+namespace {
+
+class TableModelTest : public ::testing::Test {
+protected:
+    void Deliver(const CMessageRev& message) { t.model.OnGameMessage(message); }
+    FlowTable t;
+};
+
+TEST_F(TableModelTest, ARelayedMoveReachesTheObserversAfterTheModelActedOnIt) {
+    t.BeginGame();
+    std::vector<std::string> seen;
+    const MoveRecord move = t.LegalMove();
+    QObject::connect(&t.model, &CTableModel::selectionCleared, [&] { seen.push_back("selection"); });
+    QObject::connect(&t.model, &CTableModel::lastMoveChanged, [&](auto) { seen.push_back("last move"); });
+    QObject::connect(&t.model, &CTableModel::moveApplied, [&](const AppliedMove&) { seen.push_back("animate"); });
+    QObject::connect(&t.model, &CTableModel::positionChanged, [&] { seen.push_back("repaint"); });
+    QObject::connect(&t.model, &CTableModel::serverMessage, [&](const CMessageRev& m) {
+        // By now the position holds the move.
+        seen.push_back(m.type() == MSG_MOVE && t.diagram.GetMoveCount() == 1 ? "message after move" : "?");
+    });
+    t.Deliver(MSG_MOVE, MoveWireRecord{move});
+    EXPECT_EQ(seen, (std::vector<std::string>{"selection", "last move", "animate", "repaint", "message after move"}));
+    EXPECT_EQ(t.seats.seatToMove, 1);
+}
+
+TEST_F(TableModelTest, ARestoreIsTakenFromTheEnvelopesRecord) {
+    RestoreState state;
+    state.firstMoveSeat = 1;
+    state.TakeBackLimit = 2;
+    state.MoveTime = 45;
+    const auto bytes = state.Encode();
+    // The record the frame decoded is what counts, not a second reading of the bytes.
+    RestoreState decoded = state;
+    decoded.TakeBackLimit = 4;
+    Deliver(CMessageRev(static_cast<std::int32_t>(bytes.size()), bytes, decoded));
+    EXPECT_EQ(t.context().TableState, TableState::kPlaying);
+    EXPECT_EQ(t.context().TakeBackLimit, 4);
+    EXPECT_EQ(t.tablePort.clock[1], 45);
+    EXPECT_EQ(t.seats.firstMoveSeat, 1);
+
+    // A 663 whose record did not decode changes nothing.
+    t.context().TakeBackLimit = 0;
+    Deliver(CMessageRev(3, std::vector<std::uint8_t>(3), std::nullopt));
+    EXPECT_EQ(t.context().TakeBackLimit, 0);
+}
+
+// Collects what the table's log writes while a test runs.
+std::vector<QString> g_logged;
+void Keep(QtMsgType, const QMessageLogContext& context, const QString& text) {
+    if (QString::fromUtf8(context.category) == QStringLiteral("tavlero.table")) {
+        g_logged.push_back(text);
+    }
+}
+
+TEST_F(TableModelTest, ABadBodyIsNotedOnceWithItsReasonAndChangesNothing) {
+    EXPECT_FALSE(TableLog().isInfoEnabled()) << "quiet by default";
+    QLoggingCategory::setFilterRules(QStringLiteral("tavlero.table.info=true"));
+    g_logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(Keep);
+    t.BeginGame();
+    const std::size_t sentBefore = t.outgoing.sent.size();
+    t.Deliver(MSG_MOVE, std::vector<std::uint8_t>(5));       // the flow and the buttons both read 631
+    t.Deliver(MSG_GAME_SETTINGS, std::vector<std::uint8_t>{}); // so do the seats and the buttons 606
+    qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
+
+    ASSERT_EQ(g_logged.size(), 2u);
+    EXPECT_TRUE(g_logged[0].startsWith(QStringLiteral("refused message 631 (MSG_MOVE), 5 bytes: ")));
+    EXPECT_TRUE(g_logged[0].contains(QString::fromUtf8(DescribeProtocolError(ProtocolError::kWrongSize))));
+    EXPECT_TRUE(g_logged[1].startsWith(QStringLiteral("refused message 606 (MSG_GAME_SETTINGS), 0 bytes")));
+    EXPECT_EQ(t.diagram.GetMoveCount(), 0);
+    EXPECT_EQ(t.outgoing.sent.size(), sentBefore);
+}
+
+} // namespace
+} // namespace tavlero::test

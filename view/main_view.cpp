@@ -1,0 +1,549 @@
+#include "view/main_view.h"
+
+#include "companions/shell_open.h"
+#include "companions/web_view.h"
+#include "model/table_model.h"
+#include "platform/gbk.h"
+#include "platform/prompter.h"
+#include "platform/table_context.h"
+#include "players/player_manager.h"
+#include "players/player_time_control.h"
+#include "view/main_frame.h"
+#include "protocol/connection/message_rev.h"
+#include "protocol/game_records.h"
+#include "protocol/message_types.h"
+#include "protocol/result.h"
+#include "protocol/small_records.h"
+#include "records/resume_manager.h"
+#include "skin/game_style.h"
+#include "skin/head_pictures.h"
+#include "skin/settings.h"
+#include "skin/settings_dialog.h"
+#include "skin/skin_draw.h"
+#include "skin/skin_manager.h"
+#include "table/board/board_imp.h"
+#include "table/board/board_show_elements.h"
+#include "table/button_board_imp.h"
+#include "table/negotiation_dialog.h"
+#include "table/table_graph.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QUrl>
+
+namespace tavlero {
+
+namespace {
+
+QFont SkinFont(const std::string& name, std::int32_t size) {
+    QFont font(FromGbk(name));
+    font.setPixelSize(size > 0 ? size : 12);
+    return font;
+}
+
+// The chat notices of a failed magic action, by reason.
+QString MagicFailureText(std::int16_t reason) {
+    switch (reason) {
+    case 1:
+        return QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！");
+    case 3:
+        return QStringLiteral("发送频率太高,魔法动作发送失败！");
+    case 4:
+        return QStringLiteral("发送频率太高,超出本局上限！");
+    case 7:
+        return QStringLiteral("本游戏不支持魔法动作！");
+    default:
+        return QStringLiteral("魔法动作发送失败！");
+    }
+}
+
+} // namespace
+
+CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
+    : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
+      m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
+      m_settings(graph.Objects().settings), m_frame(frame), m_services(services) {
+    setObjectName(QString::number(CMainFrame::kViewId));
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+CMainView::~CMainView() {
+    // The buttons go before the board, whose panel releases the table's single objects.
+    m_buttons.reset();
+    m_board.reset();
+}
+
+void CMainView::Create() {
+    if (m_created) {
+        return;
+    }
+    m_created = true;
+    LoadSettings(m_settings, SettingsPlaces::Current());
+
+    CPlayerManager& players = m_players;
+    const std::int16_t mySeat = players.GetMySeat();
+    for (const auto& [seat, person] : players.Seated()) {
+        if (seat == mySeat) {
+            Clock().Bottom().seat = seat;
+            m_bottom.userId = person.id;
+        } else {
+            Clock().Top().seat = seat;
+            m_top.userId = person.id;
+        }
+    }
+
+    m_font = QFont(QStringLiteral("宋体"));
+    m_font.setPixelSize(12);
+    m_font.setWeight(QFont::Medium);
+    const CSkinManager& skin = GetSkinManager();
+    m_rects[kClose] = skin.sysbtnexit.ToQRect();
+    m_rects[kMinimise] = skin.sysbtnmin.ToQRect();
+    m_rects[kHall] = skin.m_hallButtonRect.ToQRect();
+    m_rects[kSettings] = skin.m_setButtonRect.ToQRect();
+    m_rects[kHelp] = skin.m_helpButtonRect.ToQRect();
+    m_rects[kExit] = skin.m_exitButtonRect.ToQRect();
+    m_rects[kAction] = skin.actionbuttonrect.ToQRect();
+
+    QObject::connect(&m_model, &CTableModel::serverMessage, this,
+                     [this](const CMessageRev& message) { OnServerMessage(message); });
+    QObject::connect(&m_model, &CTableModel::clocksChanged, this, [this] { update(); });
+    QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { update(); });
+    QObject::connect(&m_model, &CTableModel::attentionWanted, this, [this] { BringToForeground(); });
+
+    m_board = std::make_unique<CChnChessBoardImp>(
+        m_table, m_model, BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs()});
+    m_board->Attach(this, &m_frame);
+    if (QWidget* board = m_board->WindowHandle()) {
+        board->hide();
+    }
+    m_buttons = std::make_unique<CButtonBoardImp>(m_table, m_model,
+                                                  ButtonBoardPorts{*this, m_ports.Seats(), m_ports.Outgoing(),
+                                                                   m_ports.Table(), m_ports.Dialogs(),
+                                                                   m_ports.Loader()});
+    m_buttons->Attach(this, &m_frame);
+    if (QWidget* buttons = m_buttons->WindowHandle()) {
+        buttons->hide();
+    }
+    // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
+
+    m_advert = new CWebView(this, m_services.shell);
+    m_advert->setObjectName(QString::number(CWebView::kControlId));
+    const LobbySettings& lobby = m_table.Lobby;
+    // Without an address from the lobby the panel stays empty.
+    if (!lobby.advertUrl.empty()) {
+        m_advert->Navigate(CWebView::AdvertisementAddress(FromGbk(lobby.advertUrl), lobby.gametype,
+                                                          lobby.subtype, lobby.roomNumber));
+    }
+    LayoutPanels();
+}
+
+void CMainView::resizeEvent(QResizeEvent*) {
+    LayoutPanels();
+}
+
+void CMainView::LayoutPanels() {
+    if (!m_created) {
+        return;
+    }
+    const CSkinManager& skin = GetSkinManager();
+    if (m_board) {
+        const SkinRect& r = skin.chessboardrect;
+        m_board->Layout(r.left, r.top, r.Width(), r.Height());
+        if (QWidget* board = m_board->WindowHandle()) {
+            board->show();
+        }
+    }
+    if (m_buttons) {
+        const SkinRect& r = skin.buttonboardrect;
+        m_buttons->Layout(r.left, r.top, r.Width(), r.Height());
+        if (QWidget* buttons = m_buttons->WindowHandle()) {
+            buttons->show();
+        }
+    }
+    if (m_advert != nullptr) {
+        m_advert->setGeometry(skin.m_advRect.ToQRect());
+        m_advert->show();
+    }
+}
+
+// --- Server messages ------------------------------------------------------------------------------------
+
+void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
+    const bool localFirst = seat == m_players.GetMySeat();
+    m_bottom.side = localFirst ? 0 : 1;
+    m_top.side = localFirst ? 1 : 0;
+}
+
+void CMainView::ChangeMoveNumbers(std::int16_t by) {
+    Clock().Top().moveNumber = static_cast<std::int16_t>(Clock().Top().moveNumber - by);
+    Clock().Bottom().moveNumber = static_cast<std::int16_t>(Clock().Bottom().moveNumber - by);
+}
+
+void CMainView::OnServerMessage(const CMessageRev& message) {
+    CPlayerManager& players = m_players;
+    const std::span<const std::uint8_t> body = message.body();
+    switch (message.type()) {
+    case MSG_GAME_SETTINGS:
+        // The model has taken the seats already.
+        if (const auto settings = DecodeOptional<GameSettings>(body)) {
+            SidesFromFirstMoveSeat(settings->firstMoveSeat);
+            update();
+        }
+        break;
+    case MSG_SWAP_REPLY:
+        if (const auto reply = DecodeOptional<ThreeValues>(body); reply && reply->value1 != 0) {
+            std::swap(m_top.side, m_bottom.side);
+            if (players.GetMe() != nullptr) {
+                SidesFromFirstMoveSeat(reply->value2);
+            }
+            update();
+        }
+        break;
+    case MSG_GAME_BEGIN:
+        if (const auto begin = DecodeOptional<SeatPair>(body);
+            begin && m_table.OfflineReview && begin->seat == 0) {
+            Clock().Bottom().seat = 0;
+            m_bottom.side = 0;
+            Clock().Top().seat = 1;
+            m_top.side = 1;
+        }
+        update();
+        break;
+    case MSG_MOVE:
+        update();
+        break;
+    case MSG_TAKEBACK_REQUEST:
+        if (const auto request = DecodeOptional<ThreeValues>(body); request && m_table.OfflineReview) {
+            ChangeMoveNumbers(request->value2);
+            update();
+        }
+        break;
+    case MSG_TAKEBACK_REPLY:
+        if (const auto reply = DecodeOptional<FourValues>(body); reply && reply->value3 != 0) {
+            ChangeMoveNumbers(reply->value2);
+            update();
+        }
+        break;
+    case MSG_RESTORE_IDLE:
+        if (const auto settings = DecodeOptional<RestoreSettings>(body)) {
+            SidesFromFirstMoveSeat(settings->firstMoveSeat);
+            update();
+        }
+        break;
+    case MSG_RESTORE_TABLE:
+        if (const std::optional<RestoreState>& state = message.Restore()) {
+            SidesFromFirstMoveSeat(state->firstMoveSeat);
+            update();
+        }
+        break;
+    case MSG_SEQUENCE_HANDSHAKE:
+        m_handshakeSeen = true;
+        break;
+    case MSG_MAGIC_ACTION_FAILED:
+        if (const auto failed = DecodeOptional<SeatPair>(body)) {
+            m_ports.Host().ChatNotice(MagicFailureText(failed->value1));
+        }
+        break;
+    case MSG_PERSON_LIST:
+        // The clock put the local user's seat at the bottom; the user ids follow the seats.
+        if (const TablePerson* bottom =
+                players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
+            m_bottom.userId = bottom->id;
+        }
+        if (const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat))) {
+            m_top.userId = top->id;
+        }
+        update();
+        break;
+    default:
+        break;
+    }
+}
+
+void CMainView::BringToForeground() {
+    QWidget* top = window();
+    if (top->isMinimized()) {
+        top->showNormal();
+    }
+    top->raise();
+    top->activateWindow();
+}
+
+void CMainView::StartPosition() {
+    m_model.StartPosition();
+}
+
+void CMainView::OpenRecordStudy() {
+    // The study board comes with its own window; until then the button does nothing.
+}
+
+// --- Painting -------------------------------------------------------------------------------------------
+
+const QImage& CMainView::ButtonImage(SysButton button) const {
+    const CSkinManager& skin = GetSkinManager();
+    switch (button) {
+    case kClose:
+        return skin.m_bmpClose;
+    case kMinimise:
+        return skin.m_bmpMin;
+    case kHall:
+        return skin.m_bmpHall;
+    case kSettings:
+        return skin.m_bmpSet;
+    case kHelp:
+        return skin.m_bmpHelp;
+    case kExit:
+        return skin.m_bmpExit;
+    default:
+        return skin.m_bmpAction;
+    }
+}
+
+QRect CMainView::TurnIndicatorRect() const {
+    const std::int16_t toMove = m_players.GetSeatToMove();
+    const CSkinManager& skin = GetSkinManager();
+    if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
+        return skin.topcolorrect.ToQRect();
+    }
+    if (toMove >= 0 && toMove == Clock().Bottom().seat && m_bottom.side >= 0) {
+        return skin.bottomcolorrect.ToQRect();
+    }
+    return {};
+}
+
+void CMainView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const CSkinManager& skin = GetSkinManager();
+    if (!skin.m_bmpBack.isNull()) {
+        painter.drawImage(0, 0, skin.m_bmpBack);
+    } else {
+        painter.fillRect(rect(), QColor(0x3a, 0x2a, 0x1c));
+    }
+    CPlayerManager& players = m_players;
+    const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat));
+    const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat));
+
+    if (top != nullptr && bottom != nullptr) {
+        const CHeadPictureSet& heads = m_services.heads;
+        const std::pair<const TablePerson*, SkinRect> pictures[] = {{top, skin.topheadpicrect},
+                                                                    {bottom, skin.bottomheadpicrect}};
+        for (const auto& [person, where] : pictures) {
+            if (person->headpicid >= 0 && static_cast<std::size_t>(person->headpicid) < heads.Count() &&
+                !where.IsEmpty()) {
+                heads.At(person->headpicid).paint(&painter, where.ToQRect());
+            }
+        }
+    }
+
+    const QRect indicator = TurnIndicatorRect();
+    if (!indicator.isEmpty()) {
+        const std::int16_t side = indicator == skin.topcolorrect.ToQRect() ? m_top.side : m_bottom.side;
+        const CBasePieceShowElements* elements = m_board ? m_board->Style().GetPieceElements() : nullptr;
+        if (elements != nullptr) {
+            const QImage cell = elements->PieceCell(static_cast<std::uint8_t>(0x02 | (side << 4)));
+            if (!cell.isNull()) {
+                painter.drawImage(indicator, cell);
+            }
+        }
+    }
+
+    for (int b = kClose; b < kAction; ++b) {
+        const QImage& image = ButtonImage(static_cast<SysButton>(b));
+        const QRect& r = m_rects[b];
+        if (image.isNull() || r.isEmpty()) {
+            continue;
+        }
+        const int w = r.width();
+        DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, m_states[b] * w, 0, w,
+                        image.height(), kKeyBlack);
+    }
+    // The magic-action button; its animated image comes with the magic actions.
+    if (!skin.m_bmpAction.isNull() && !m_rects[kAction].isEmpty()) {
+        const QRect& r = m_rects[kAction];
+        const int w = r.width();
+        DrawTransparent(painter, r.left(), r.top(), w, r.height(), skin.m_bmpAction, m_states[kAction] * w, 0,
+                        w, skin.m_bmpAction.height(), kKeyBlack);
+    }
+
+    const QString title = FromGbk(skin.title);
+    if (title.size() > 1) {
+        painter.setFont(m_font);
+        painter.setPen(ToQColor(skin.titlecolor));
+        const QRect titleRect(skin.titlexoffset, skin.titleyoffset, width() - skin.titlexoffset,
+                              painter.fontMetrics().height());
+        painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, title);
+    }
+
+    if (top != nullptr && bottom != nullptr) {
+        PaintPanels(painter);
+    }
+}
+
+void CMainView::PaintPanels(QPainter& painter) {
+    PaintPanel(painter, Clock().Top(), m_top, true);
+    PaintPanel(painter, Clock().Bottom(), m_bottom, false);
+
+    const CSkinManager& skin = GetSkinManager();
+    const CPlayerTimeControl& control = m_clockSettings;
+    painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
+    painter.setPen(ToQColor(skin.timeinfocolor));
+    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    painter.drawText(skin.totaltimerect.ToQRect(), flags, GameClock::FormatSetting(control.TotalTime));
+    painter.drawText(skin.pacetimerect.ToQRect(), flags, GameClock::FormatSetting(control.MoveTime));
+    painter.drawText(skin.paceaddtimerect.ToQRect(), flags, QString::number(control.MoveAllowance));
+}
+
+void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
+    const CSkinManager& skin = GetSkinManager();
+    const TablePerson* person =
+        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
+    if (person == nullptr) {
+        return;
+    }
+    const QRect nick = (top ? skin.topnicknamerect : skin.bottomnicknamerect).ToQRect();
+    const QRect user = (top ? skin.topusernamerect : skin.bottomusernamerect).ToQRect();
+    const QRect total = (top ? skin.toptotaltimerect : skin.bottomtotaltimerect).ToQRect();
+    const QRect pace = (top ? skin.toppacetimerect : skin.bottompacetimerect).ToQRect();
+    const QRect number = (top ? skin.toppacenumrect : skin.bottompacenumrect).ToQRect();
+    const QRect count = (top ? skin.toppiececount : skin.bottompiececount).ToQRect();
+
+    painter.setFont(SkinFont(skin.nicknamefontname, skin.nicknamefontsize));
+    painter.setPen(ToQColor(skin.nicknamecolor));
+    DrawFormattedText(
+        painter, nick,
+        skin.m_nicknameFormat.Fit(FromGbk(person->nickname), painter.fontMetrics(), nick.width()),
+        skin.m_nicknameFormat);
+
+    painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
+    painter.setPen(ToQColor(skin.personinfocolor));
+    DrawFormattedText(
+        painter, user,
+        skin.m_usernameFormat.Fit(FromGbk(person->username), painter.fontMetrics(), user.width()),
+        skin.m_usernameFormat);
+
+    const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(clock);
+    painter.setPen(ToQColor(hot ? skin.hotinfocolor : skin.timeinfocolor));
+    const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+    painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(clock)));
+    painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(clock)));
+    painter.setPen(ToQColor(skin.timeinfocolor));
+    painter.drawText(number, flags, QString::number(clock.moveNumber));
+    if (panel.side >= 0) {
+        painter.drawText(count, flags, QString::number(m_model.Diagram().CountPieces(panel.side)));
+    }
+}
+
+// --- Mouse ----------------------------------------------------------------------------------------------
+
+int CMainView::ButtonAt(QPoint p) const {
+    for (int b = 0; b < kButtonCount; ++b) {
+        if (!m_rects[b].isEmpty() && m_rects[b].contains(p)) {
+            return b;
+        }
+    }
+    return -1;
+}
+
+void CMainView::mousePressEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        return;
+    }
+    const int b = ButtonAt(e->position().toPoint());
+    if (b < 0) {
+        m_frame.CaptionPressed(e->globalPosition().toPoint());
+        return;
+    }
+    m_pressed = b;
+    m_states[b] = 2;
+    update(m_rects[b]);
+}
+
+void CMainView::mouseMoveEvent(QMouseEvent* e) {
+    const QPoint p = e->position().toPoint();
+    for (int b = 0; b < kButtonCount; ++b) {
+        const int state = m_rects[b].contains(p) ? (m_pressed == b ? 2 : 1) : 0;
+        if (state != m_states[b]) {
+            m_states[b] = state;
+            update(m_rects[b]);
+        }
+    }
+    if (e->buttons() & Qt::LeftButton) {
+        m_frame.CaptionMoved(e->globalPosition().toPoint());
+    }
+}
+
+void CMainView::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        return;
+    }
+    const int pressed = m_pressed;
+    m_pressed = -1;
+    const int b = ButtonAt(e->position().toPoint());
+    for (int i = 0; i < kButtonCount; ++i) {
+        m_states[i] = i == b ? 1 : 0;
+    }
+    update();
+    m_frame.CaptionReleased();
+    if (b < 0 || b != pressed) {
+        return;
+    }
+    switch (b) {
+    case kClose:
+        m_frame.SystemClose();
+        break;
+    case kMinimise:
+        m_frame.SystemMinimise();
+        break;
+    case kHall:
+        OnHall();
+        break;
+    case kSettings:
+        OnSettings();
+        break;
+    case kHelp:
+        OnHelp();
+        break;
+    case kExit:
+        OnExit();
+        break;
+    default:
+        // The magic-action panel comes with the magic actions.
+        break;
+    }
+}
+
+void CMainView::mouseDoubleClickEvent(QMouseEvent*) {
+    m_frame.CaptionDoubleClicked();
+}
+
+// --- Commands -------------------------------------------------------------------------------------------
+
+void CMainView::OnHall() {
+    // The lobby's window belongs to another program, which a window here cannot raise on this desktop;
+    // as when no lobby window exists, nothing happens.
+}
+
+void CMainView::OnSettings() {
+    CDialogSet dialog(window(), window());
+    m_table.GetPrompter().runModal(dialog);
+    if (m_board && m_board->Board() != nullptr) {
+        m_board->Board()->Repaint();
+    }
+}
+
+void CMainView::OnHelp() {
+    // Only a web page is opened; the address comes from the lobby.
+    m_services.shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+}
+
+void CMainView::OnExit() {
+    // The same rules as the close box: leave at once, ask about a dropped opponent, a watcher's leave
+    // message, or the exit dialog during a game (which closes the table itself).
+    CFrameConnection& connection = m_frame.Connection();
+    if (connection.OnCloseRequest()) {
+        connection.CloseTable();
+    }
+}
+
+} // namespace tavlero

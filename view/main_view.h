@@ -1,0 +1,127 @@
+#pragma once
+// The content of the table window: the skin's background, title and system buttons, the two player
+// panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
+// skin says (board, action buttons, the advertisement page; the chat and the people list get their
+// places when they come). It observes the table model: its clocks, its seats and the server messages
+// that move the panels.
+
+#include "model/table_model.h"
+#include "view/view_services.h"
+#include "players/game_clock.h"
+#include "table/button_panel_logic.h"
+
+#include <QFont>
+#include <QRect>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <memory>
+
+namespace tavlero {
+
+class CButtonBoardImp;
+class CChnChessBoardImp;
+class CMainFrame;
+class CPlayerManager;
+class CPlayerTimeControl;
+class CTableGraph;
+struct TableSettings;
+class CMessageRev;
+class CTablePortSet;
+class CWebView;
+class TableContext;
+
+class CMainView final : public QWidget, public BoardCommands {
+public:
+    static constexpr int kBoardId = 101;
+    static constexpr int kButtonPanelId = 200;
+    static constexpr int kChatId = 222;
+    static constexpr int kPeopleListId = 223;
+
+    // One player panel: the top panel shows the opponent, the bottom panel the local user. The panel's
+    // seat, move number and used time are its clock's (the model's GameClock::Top/Bottom).
+    struct Panel {
+        std::uint32_t userId = 0;
+        std::int16_t side = -1;
+    };
+
+    enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
+
+    CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services);
+    ~CMainView() override;
+
+    // The creation steps: settings, panels, font and button places, the child panels, and observing the
+    // model (the view first, then the board and the buttons, as they are made).
+    void Create();
+
+    const Panel& TopPanel() const { return m_top; }
+    const Panel& BottomPanel() const { return m_bottom; }
+    std::int32_t TopSeat() const { return Clock().Top().seat; }
+    std::int32_t BottomSeat() const { return Clock().Bottom().seat; }
+    GameClock& Clock() { return m_model.Clock(); }
+    const GameClock& Clock() const { return m_model.Clock(); }
+    bool HandshakeSeen() const { return m_handshakeSeen; }
+    QRect ButtonRect(SysButton button) const { return m_rects[button]; }
+    // The button image shown now: 0 normal, 1 under the mouse, 2 pressed.
+    int ButtonState(SysButton button) const { return m_states[button]; }
+    CChnChessBoardImp* BoardPanel() const { return m_board.get(); }
+    CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
+    CWebView* AdvertPanel() const { return m_advert; }
+    // The rectangle of the panel whose player is to move, or an empty one.
+    QRect TurnIndicatorRect() const;
+
+    // The commands behind the system buttons.
+    void OnHall();
+    void OnSettings();
+    void OnHelp();
+    void OnExit();
+
+    // The model's game needs the user: the table window comes to the front.
+    void BringToForeground();
+
+    // --- BoardCommands ---
+    void StartPosition() override;
+    void OpenRecordStudy() override;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    // After the model acted on a server message: what it changes on the panels.
+    void OnServerMessage(const CMessageRev& message);
+    // Bottom side 0 and top side 1 when the first-move seat is the local seat, else the reverse.
+    void SidesFromFirstMoveSeat(std::int16_t seat);
+    void ChangeMoveNumbers(std::int16_t by);
+    void LayoutPanels();
+    int ButtonAt(QPoint p) const;
+    const QImage& ButtonImage(SysButton button) const;
+    void PaintPanels(QPainter& painter);
+    void PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top);
+
+    TableContext& m_table;
+    CTableModel& m_model;
+    CTablePortSet& m_ports;
+    CPlayerManager& m_players;
+    const CPlayerTimeControl& m_clockSettings;
+    TableSettings& m_settings;
+    CMainFrame& m_frame;
+    ViewServices m_services;
+    Panel m_top;
+    Panel m_bottom;
+    bool m_handshakeSeen = false;
+    QFont m_font;
+    std::array<QRect, kButtonCount> m_rects{};
+    std::array<int, kButtonCount> m_states{};
+    int m_pressed = -1;
+    std::unique_ptr<CChnChessBoardImp> m_board;
+    std::unique_ptr<CButtonBoardImp> m_buttons;
+    CWebView* m_advert = nullptr; // child
+    bool m_created = false;
+};
+
+} // namespace tavlero
