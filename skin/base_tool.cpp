@@ -24,8 +24,11 @@ std::string Profile(const char* section, const char* key, std::size_t chars, con
 } // namespace
 
 bool CBaseTool::ReadAppPath(std::string& path, std::size_t bufferSize) {
+    return ReadAppPath(CurrentTable().Services().registry, path, bufferSize);
+}
+
+bool CBaseTool::ReadAppPath(const platform::Registry* registry, std::string& path, std::size_t bufferSize) {
     path.clear();
-    const platform::Registry* registry = CurrentTable().Services().registry;
     if (registry == nullptr) {
         return false;
     }

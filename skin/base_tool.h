@@ -11,6 +11,10 @@
 
 namespace tavlero {
 
+namespace platform {
+class Registry;
+}
+
 class CBaseTool {
 public:
     CBaseTool() = default;
@@ -21,6 +25,8 @@ public:
     // The lobby's installation folder, value "AppPath" of "SoftWare/Vessmark" in the registry store;
     // false (and the text empty) when it is missing or does not fit a buffer of bufferSize bytes.
     static bool ReadAppPath(std::string& path, std::size_t bufferSize);
+    // The same from that registry store (none: false).
+    static bool ReadAppPath(const platform::Registry* registry, std::string& path, std::size_t bufferSize);
     // Creates every missing folder along the path.
     static bool MakeFolderPath(const std::string& path);
 

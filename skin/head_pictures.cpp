@@ -1,10 +1,10 @@
 #include "skin/head_pictures.h"
 
 #include "platform/prompter.h"
-#include "platform/table_context.h"
 #include "skin/base_tool.h"
+#include "skin/bundle_head_pictures.h"
 #include "skin/ini_file.h"
-#include "skin/skin_manager.h"
+#include "skin/lobby_folder.h"
 
 namespace tavlero {
 namespace {
@@ -14,21 +14,25 @@ constexpr std::size_t kCountChars = 4; // so a library names at most 9999 pictur
 
 } // namespace
 
-void CHeadPictureSet::Load() {
+CHeadPictureSet::CHeadPictureSet() : m_opener(&OpenHeadPictureBundle) {}
+
+CHeadPictureSet::CHeadPictureSet(Opener opener) : m_opener(std::move(opener)) {}
+
+void CHeadPictureSet::Load(const HeadPictureSources& from) {
     if (m_loaded) {
         return;
     }
     m_loaded = true;
     std::string appPath;
-    if (!CBaseTool::ReadAppPath(appPath, kAppPathBytes)) {
-        CurrentTable().GetPrompter().messageBox(QString::fromUtf8("没有游戏安装大厅，不能单独运行该程序"),
-                                                TableTitle());
+    if (!CBaseTool::ReadAppPath(from.registry, appPath, kAppPathBytes)) {
+        from.prompter.messageBox(QString::fromUtf8("没有游戏安装大厅，不能单独运行该程序"), from.title);
         return;
     }
     if (!m_opener) {
         return;
     }
-    const std::unique_ptr<HeadPictureLibrary> library = m_opener(appPath + "/room/headpica.dll");
+    const std::unique_ptr<HeadPictureLibrary> library =
+        m_opener(appPath + "/" + lobby_folder::kHeadPictureLibrary);
     if (!library) {
         return;
     }

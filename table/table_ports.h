@@ -40,6 +40,7 @@ public:
     // The load button's reader of record files.
     RecordLoader Loader();
 
+
     // The frame's CloseTable, for the exit dialog.
     void SetCloseTable(std::function<void()> close) { m_dialogs.SetCloseTable(std::move(close)); }
 

@@ -48,6 +48,10 @@ def allowed_layers():
     for program in ("server", "bot", "lobby"):
         allowed[program] = {program, "rules", "protocol", "platform"}
     allowed["lobby"].add("contract")
+    # The command-line conventions every program keeps (Qt Core only) sit at the bottom with platform.
+    for layer in allowed.values():
+        layer.add("cli")
+    allowed["cli"] = {"cli"}
     return allowed
 
 

@@ -1,5 +1,6 @@
 #include "view/main_view.h"
 
+#include "companions/people/gameinfo_view.h"
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
 #include "model/table_model.h"
@@ -26,9 +27,13 @@
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
 #include "table/table_graph.h"
+#include "study/dialog_manual.h"
+#include "study/study_facts.h"
+#include "view/study_route_choice.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 
 namespace tavlero {
@@ -69,6 +74,9 @@ CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame,
 }
 
 CMainView::~CMainView() {
+    // Open studies read the settings and the skin record, which go with the board panel: they close
+    // first.
+    qDeleteAll(findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly));
     // The buttons go before the board, whose panel releases the table's single objects.
     m_buttons.reset();
     m_board.reset();
@@ -97,6 +105,8 @@ void CMainView::Create() {
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium);
     const CSkinManager& skin = GetSkinManager();
+    m_skin = &skin;
+    m_studyRoutes = std::make_unique<CStudyRouteChoice>(m_table, this);
     m_rects[kClose] = skin.sysbtnexit.ToQRect();
     m_rects[kMinimise] = skin.sysbtnmin.ToQRect();
     m_rects[kHall] = skin.m_hallButtonRect.ToQRect();
@@ -125,7 +135,16 @@ void CMainView::Create() {
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
     }
-    // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
+    // The chat view (222) takes chatrect when it comes. The people list is the last to observe the
+    // model, so every other window has seen a message about a person before the list lets him go.
+    if (CPlayerManager* registry = m_model.Registry()) {
+        m_people = new CBaseGameinfoView(
+            this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
+                                                              m_table.GetPrompter(), skin, TableTitle()},
+                                           m_services.heads, m_model, *registry, *this});
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->Create();
+    }
 
     m_advert = new CWebView(this, m_services.shell);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
@@ -160,6 +179,10 @@ void CMainView::LayoutPanels() {
         if (QWidget* buttons = m_buttons->WindowHandle()) {
             buttons->show();
         }
+    }
+    if (m_people != nullptr) {
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->show();
     }
     if (m_advert != nullptr) {
         m_advert->setGeometry(skin.m_advRect.ToQRect());
@@ -274,8 +297,24 @@ void CMainView::StartPosition() {
     m_model.StartPosition();
 }
 
+bool CMainView::InsertIntoChatInput(const QString&) {
+    // The chat panel comes with its own window; until then there is no input to put a name into.
+    return false;
+}
+
 void CMainView::OpenRecordStudy() {
-    // The study board comes with its own window; until then the button does nothing.
+    if (!m_created) {
+        return;
+    }
+    // Each press opens another study, modeless, over the table's game as it stands; its "刷新" reads the
+    // game again as the table has moved on.
+    const StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount,
+                                                      m_table.Lobby.subtype, m_table.BottomSide);
+    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin,
+                                 *m_studyRoutes};
+    const QSize screenSize = screen() != nullptr ? screen()->size() : QSize(1024, 768);
+    auto* dialog = new CDialogManual(m_model.Diagram(), facts, services, screenSize, this);
+    dialog->show();
 }
 
 // --- Painting -------------------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 // places when they come). It observes the table model: its clocks, its seats and the server messages
 // that move the panels.
 
+#include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
 #include "view/view_services.h"
 #include "players/game_clock.h"
@@ -19,6 +20,7 @@
 
 namespace tavlero {
 
+class CBaseGameinfoView;
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
@@ -28,10 +30,13 @@ class CTableGraph;
 struct TableSettings;
 class CMessageRev;
 class CTablePortSet;
+class CStudyRouteChoice;
 class CWebView;
 class TableContext;
+class CSkinManager;
+struct TableSettings;
 
-class CMainView final : public QWidget, public BoardCommands {
+class CMainView final : public QWidget, public BoardCommands, public ChatInputPort {
 public:
     static constexpr int kBoardId = 101;
     static constexpr int kButtonPanelId = 200;
@@ -67,6 +72,7 @@ public:
     CChnChessBoardImp* BoardPanel() const { return m_board.get(); }
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }
+    CBaseGameinfoView* PeopleList() const { return m_people; }
     // The rectangle of the panel whose player is to move, or an empty one.
     QRect TurnIndicatorRect() const;
 
@@ -82,6 +88,9 @@ public:
     // --- BoardCommands ---
     void StartPosition() override;
     void OpenRecordStudy() override;
+
+    // --- ChatInputPort (the people list's double click) ---
+    bool InsertIntoChatInput(const QString& text) override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -121,7 +130,11 @@ private:
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
     CWebView* m_advert = nullptr; // child
+    CBaseGameinfoView* m_people = nullptr; // child
     bool m_created = false;
+    // Kept from the creation for the study dialogs, which read it as the table does.
+    const CSkinManager* m_skin = nullptr;
+    std::unique_ptr<CStudyRouteChoice> m_studyRoutes;
 };
 
 } // namespace tavlero

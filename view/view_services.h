@@ -9,7 +9,7 @@ class ShellOpen;
 
 struct ViewServices {
     ShellOpen& shell;
-    const CHeadPictureSet& heads;
+    CHeadPictureSet& heads; // the people list makes sure it is loaded
 };
 
 } // namespace tavlero

@@ -11,6 +11,7 @@
 #include "shell/player_manager_people.h"
 #include "shell/table_window_port.h"
 #include "skin/head_pictures.h"
+#include "skin/skin_manager.h"
 #include "table/table_graph.h"
 
 #include <QGuiApplication>
@@ -37,13 +38,13 @@ public:
 
     CFrameConnection& OpenTable() override {
         if (!m_frame) {
-            if (!m_heads.IsLoaded()) {
-                m_heads.Load();
-            }
             // The table's object graph: the model (with its position model, for the board size the
             // lobby chose), the ports over it, the socket control, and the frame with its windows.
             const TableObjects objects = TableObjectsOf(m_table);
             m_graph = std::make_unique<CTableGraph>(m_table, objects);
+            // The head pictures of the lobby's library, for the panels and the people list.
+            m_heads.Load(
+                HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
             m_control = std::make_unique<TcpSocketControl>();
             m_people = std::make_unique<PlayerManagerPeople>(objects.players);
             m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
@@ -85,7 +86,7 @@ private:
     TableContext& m_table;
     std::function<void()> m_closed;
     DesktopShellOpen m_shell;
-    // The lobby's picture library has no reader on this system: the set stays empty.
+    // The lobby's head pictures, read from its folder's resource bundle when the table opens.
     CHeadPictureSet m_heads;
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CSocketControl> m_control;

@@ -41,10 +41,10 @@ public:
             flow->StartPosition();
         }
     }
-    void OpenRecordStudy() override { ++studies; }
+    void OpenRecordStudy() override {}
 
     CGameFlow* flow = nullptr;
-    int resets = 0, selectionClears = 0, repaints = 0, studies = 0;
+    int resets = 0, selectionClears = 0, repaints = 0;
     std::optional<std::pair<int, int>> lastMove;
     std::vector<std::string> animated;
 };

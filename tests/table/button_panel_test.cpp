@@ -116,7 +116,6 @@ TEST_F(ButtonPanelTest, OtherCommandsAndTheRestorePhase) {
     t.panel.OnCommand(button::kGuess);
     t.panel.OnCommand(button::kLoad); // online: nothing
     EXPECT_EQ(t.dialogs.shown, (QStringList{"request:swap", "request:draw"}));
-    EXPECT_EQ(t.board.studies, 1);
     EXPECT_EQ(t.tablePort.saves, std::vector<SaveMode>{SaveAs});
     EXPECT_TRUE(t.env.prompter().prompts().empty());
 

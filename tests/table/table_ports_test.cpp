@@ -142,7 +142,7 @@ TEST_F(TablePortsTest, OutgoingPathAndTheFramesBroadcast) {
 
 TEST_F(TablePortsTest, ClockSoundTitleAndAnUnreadableRecord) {
     const TableObjects objects = TableObjectsOf(t.context());
-    CTableServices services(t.context(), objects.settings, objects.clockSettings, ResumeParts{});
+    CTableServices services(t.context(), objects, ResumeParts{});
     services.SetClockSettings(600, 30, 5);
     const CPlayerTimeControl& clock = GetPlayerTimeControl();
     EXPECT_EQ((std::array{clock.TotalTime, clock.MoveTime, clock.MoveAllowance}),
@@ -243,7 +243,7 @@ TEST_F(TablePortsTest, AFinishedGameAsksWithTheConfirmationDialog) {
     }
     // Without the table's dialogs the record manager asks with a plain box again.
     t.prompter().clear();
-    CResumeManager({2, {}}, t.context()).SaveGame(SaveFinished);
+    CResumeManager({2, {}}, t.context(), players, GetPlayerTimeControl()).SaveGame(SaveFinished);
     ASSERT_FALSE(t.prompter().prompts().empty());
     EXPECT_EQ(t.prompter().prompts()[0].kind, Prompt::Kind::MessageBox);
 }

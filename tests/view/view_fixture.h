@@ -39,6 +39,8 @@ struct ViewCase {
     int seated = 2;
     bool offline = false;
     bool savedOnTop = false; // the settings file says "showontop" before the window is made
+    // The lobby's installation folder in the registry store (the build's sample), none when empty.
+    QString lobbyFolder = QStringLiteral(TAVLERO_TEST_PROGRAM_DIR);
 };
 
 inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& nick, std::int16_t seat) {
@@ -60,6 +62,9 @@ public:
         TableContext& t = context();
         ProtocolSettings protocol = ProtocolSettings::Defaults();
         InstallProtocolState(t, protocol);
+        if (!c.lobbyFolder.isEmpty()) {
+            env.registry().setValue(QStringLiteral("SoftWare/Vessmark/AppPath"), c.lobbyFolder);
+        }
         t.Lobby.subtype = c.subtype;
         t.Lobby.seatCount = 2;
         t.OfflineReview = c.offline;
@@ -87,6 +92,8 @@ public:
         people = std::make_unique<PlayerManagerPeople>(players);
         graph = std::make_unique<CTableGraph>(t, TableObjectsOf(t));
         ports = &graph->Ports();
+        // As the program's table window does when it opens.
+        heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
         frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
                                              ViewServices{shell, heads});
         frame->View()->Create();
