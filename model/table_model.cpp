@@ -74,7 +74,7 @@ void CTableModel::StartPosition() {
     emit positionChanged();
 }
 
-void CTableModel::SendResult(const FourValues& result) {
+void CTableModel::SendResult(const ResultRecord& result) {
     if (m_ports) {
         m_ports->outgoing.SendRecord(MSG_GAME_RESULT, result);
     }

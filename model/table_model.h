@@ -137,7 +137,7 @@ private:
     void RepaintClocks() override { emit clocksChanged(false); }
     void RepaintClockToMove() override { emit clocksChanged(true); }
     void BringToForeground() override { emit attentionWanted(); }
-    void SendResult(const FourValues& result) override;
+    void SendResult(const ResultRecord& result) override;
 
     void TakeSeats(const CMessageRev& message);
     PeopleChange TakePeople(const CMessageRev& message);

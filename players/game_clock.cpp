@@ -204,7 +204,7 @@ void GameClock::Tick() {
 
 void GameClock::SendTimeOut(std::int16_t winnerSeat) {
     const std::int16_t mySeat = GetPlayerManager().GetMySeat();
-    m_host.SendResult(FourValues{mySeat, 1, winnerSeat, kTimeOutReason});
+    m_host.SendResult(ResultRecord{mySeat, 1, winnerSeat, kTimeOutReason});
 }
 
 bool GameClock::CheckTimeOut() {

@@ -5,7 +5,7 @@
 
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
-#include "protocol/small_records.h"
+#include "protocol/game_messages.h"
 #include "rules/move_record.h"
 
 #include <QString>
@@ -44,7 +44,7 @@ public:
     // Bring the table window to the front when it is not there (restored to maximised when minimised).
     virtual void BringToForeground() = 0;
     // Sends the 651 of a loss on time through the outgoing path.
-    virtual void SendResult(const FourValues& result) = 0;
+    virtual void SendResult(const ResultRecord& result) = 0;
 
 protected:
     ~GameClockHost() = default;

@@ -9,12 +9,12 @@
 #include "platform/table_context.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
-#include "view/main_frame.h"
+#include "protocol/action_records.h"
 #include "protocol/connection/message_rev.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
 #include "protocol/result.h"
-#include "protocol/small_records.h"
 #include "records/resume_manager.h"
 #include "skin/game_style.h"
 #include "skin/head_pictures.h"
@@ -31,6 +31,7 @@
 #include "study/dialog_manual.h"
 #include "study/study_facts.h"
 #include "view/study_route_choice.h"
+#include "view/main_frame.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -42,7 +43,7 @@ namespace tavlero {
 namespace {
 
 // The chat notices of a failed magic action, by reason.
-QString MagicFailureText(std::int16_t reason) {
+QString MagicFailureText(std::int32_t reason) {
     switch (reason) {
     case 1:
         return QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！");
@@ -117,7 +118,8 @@ void CMainView::Create() {
     QObject::connect(&m_model, &CTableModel::attentionWanted, this, [this] { BringToForeground(); });
 
     m_board = std::make_unique<CChnChessBoardImp>(
-        m_table, m_model, BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs()});
+        m_table, m_model,
+        BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs()});
     m_board->Attach(this, &m_frame);
     if (QWidget* board = m_board->WindowHandle()) {
         board->hide();
@@ -210,17 +212,17 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
         }
         break;
     case MSG_SWAP_REPLY:
-        if (const auto reply = DecodeOptional<ThreeValues>(body); reply && reply->value1 != 0) {
+        if (const auto reply = DecodeOptional<SwapReply>(body); reply && reply->agree != 0) {
             std::swap(m_top.side, m_bottom.side);
             if (players.GetMe() != nullptr) {
-                SidesFromFirstMoveSeat(reply->value2);
+                SidesFromFirstMoveSeat(reply->firstSeat);
             }
             update();
         }
         break;
     case MSG_GAME_BEGIN:
-        if (const auto begin = DecodeOptional<SeatPair>(body);
-            begin && m_table.OfflineReview && begin->seat == 0) {
+        if (const auto begin = DecodeOptional<GameBegin>(body);
+            begin && m_table.OfflineReview && begin->firstSeat == 0) {
             Clock().Bottom().seat = 0;
             m_bottom.side = 0;
             Clock().Top().seat = 1;
@@ -232,14 +234,14 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
         update();
         break;
     case MSG_TAKEBACK_REQUEST:
-        if (const auto request = DecodeOptional<ThreeValues>(body); request && m_table.OfflineReview) {
-            ChangeMoveNumbers(request->value2);
+        if (const auto request = DecodeOptional<TakeBackRequest>(body); request && m_table.OfflineReview) {
+            ChangeMoveNumbers(request->third);
             update();
         }
         break;
     case MSG_TAKEBACK_REPLY:
-        if (const auto reply = DecodeOptional<FourValues>(body); reply && reply->value3 != 0) {
-            ChangeMoveNumbers(reply->value2);
+        if (const auto reply = DecodeOptional<TakeBackReply>(body); reply && reply->agree != 0) {
+            ChangeMoveNumbers(reply->third);
             update();
         }
         break;
@@ -259,14 +261,14 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
         m_handshakeSeen = true;
         break;
     case MSG_MAGIC_ACTION_FAILED:
-        if (const auto failed = DecodeOptional<SeatPair>(body)) {
-            m_ports.Host().ChatNotice(MagicFailureText(failed->value1));
+        // Twenty bytes; the reason at offset 16 is all the table reads.
+        if (const auto failed = DecodeOptional<MagicActionFailure>(body)) {
+            m_ports.Host().ChatNotice(MagicFailureText(failed->reason));
         }
         break;
     case MSG_PERSON_LIST:
         // The clock put the local user's seat at the bottom; the user ids follow the seats.
-        if (const TablePerson* bottom =
-                players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
+        if (const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
             m_bottom.userId = bottom->id;
         }
         if (const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat))) {

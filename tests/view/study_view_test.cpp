@@ -2,7 +2,6 @@
 // press another one, and nothing done in a study reaches the table's game.
 
 #include "protocol/game_records.h"
-#include "protocol/small_records.h"
 #include "rules/fen.h"
 #include "study/dialog_manual.h"
 #include "table/button_ids.h"
