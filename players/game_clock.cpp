@@ -61,11 +61,6 @@ bool GameClock::HandleMessage(std::uint16_t type, std::span<const std::uint8_t> 
             OnRestoreSettings(*settings);
         }
         return true;
-    case MSG_RESTORE_TABLE:
-        if (auto state = RestoreState::Decode(body)) {
-            OnRestoreTable(*state);
-        }
-        return true;
     case MSG_PERSON_LIST: {
         if (body.empty() || body.size() % PersonWireRecord::kSize != 0) {
             return true;

@@ -57,8 +57,9 @@ public:
     GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host, CPlayerManager& players,
               CPlayerTimeControl& clockSettings);
 
-    // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 663, 3106. A body
-    // that does not decode is ignored. Returns whether the type is one of these.
+    // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 3106. A body that
+    // does not decode is ignored. Returns whether the type is one of these. A 663 comes decoded, through
+    // OnRestoreTable.
     bool HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body);
 
     void OnGameSettings(const GameSettings& settings);       // 606

@@ -90,7 +90,7 @@ protected:
         r.m_nRecoverUsedTime = recovered;
         r.moveCount = moveCount;
         players.SetSeatToMove(seatToMove);
-        view.clock.HandleMessage(MSG_RESTORE_TABLE, r.Encode());
+        view.clock.OnRestoreTable(r);
     }
 
     bool Ticking() { return table.clock().isActive(view, kClockTimerId); }
