@@ -63,13 +63,16 @@ QString MagicFailureText(std::int32_t reason) {
 CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
     : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
       m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
-      m_settings(graph.Objects().settings), m_frame(frame), m_services(services) {
+      m_settings(graph.Objects().settings), m_frame(frame), m_services(services), m_chatPorts(graph.Chat()),
+      m_chatControls(services.shell) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CMainView::~CMainView() {
+    // The frame's notices stay with the host again once the chat is gone.
+    m_ports.Host().SetChatSink(nullptr);
     // Open studies read the settings and the skin record, which go with the board panel: they close
     // first.
     qDeleteAll(findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly));
@@ -132,8 +135,18 @@ void CMainView::Create() {
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
     }
-    // The chat view (222) takes chatrect when it comes. The people list is the last to observe the
-    // model, so every other window has seen a message about a person before the list lets him go.
+    // The chat sees every message after the panels above; the frame's notices (reconnecting, the
+    // lobby's messages, failed magic actions) go into it, those kept so far first.
+    m_chat = new CBaseChatView(this, m_chatPorts.ViewPorts(m_chatControls));
+    m_chat->setGeometry(skin.chatrect.ToQRect());
+    m_chat->Create();
+    QObject::connect(&m_model, &CTableModel::serverMessage, m_chat,
+                     [chat = m_chat](const CMessageRev& message) { chat->OnServerMessage(message); });
+    m_ports.Host().SetChatSink([chat = m_chat](const QString& text) {
+        chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text));
+    });
+    // The people list is the last to observe the model, so every other window has seen a message about
+    // a person before the list lets him go.
     if (CPlayerManager* registry = m_model.Registry()) {
         m_people = new CBaseGameinfoView(
             this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
@@ -176,6 +189,10 @@ void CMainView::LayoutPanels() {
         if (QWidget* buttons = m_buttons->WindowHandle()) {
             buttons->show();
         }
+    }
+    if (m_chat != nullptr) {
+        m_chat->setGeometry(skin.chatrect.ToQRect());
+        m_chat->show();
     }
     if (m_people != nullptr) {
         m_people->setGeometry(skin.userlistrect.ToQRect());
@@ -294,9 +311,8 @@ void CMainView::StartPosition() {
     m_model.StartPosition();
 }
 
-bool CMainView::InsertIntoChatInput(const QString&) {
-    // The chat panel comes with its own window; until then there is no input to put a name into.
-    return false;
+bool CMainView::InsertIntoChatInput(const QString& text) {
+    return m_chat != nullptr && m_chat->Chat().InsertIntoInput(ToGbk(text)) == kChatOk;
 }
 
 void CMainView::OpenRecordStudy() {

@@ -1,10 +1,11 @@
 #pragma once
 // The content of the table window: the skin's background, title and system buttons, the two player
 // panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
-// skin says (board, action buttons, the advertisement page; the chat and the people list get their
-// places when they come). It observes the table model: its clocks, its seats and the server messages
+// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table model: its clocks, its seats and the server messages
 // that move the panels.
 
+#include "companions/base_chat_view.h"
+#include "companions/chat_control_widget.h"
 #include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
 #include "view/view_services.h"
@@ -26,6 +27,7 @@ class CChnChessBoardImp;
 class CMainFrame;
 class CPlayerManager;
 class CPlayerTimeControl;
+class CTableChatPorts;
 class CTableGraph;
 struct TableSettings;
 class CMessageRev;
@@ -75,6 +77,8 @@ public:
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }
     CBaseGameinfoView* PeopleList() const { return m_people; }
+    // The chat panel, once the view is created.
+    CBaseChatView* ChatView() const { return m_chat; }
     // The rectangle of the panel whose player is to move, or an empty one.
     QRect TurnIndicatorRect() const;
 
@@ -133,6 +137,9 @@ private:
     std::unique_ptr<CButtonBoardImp> m_buttons;
     CWebView* m_advert = nullptr; // child
     CBaseGameinfoView* m_people = nullptr; // child
+    CTableChatPorts& m_chatPorts;
+    CChatControlFactory m_chatControls;
+    CBaseChatView* m_chat = nullptr; // child
     bool m_created = false;
     // Kept from the creation for the study dialogs, which read it as the table does.
     const CSkinManager* m_skin = nullptr;

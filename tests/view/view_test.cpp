@@ -224,7 +224,9 @@ TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
         failure.reason = reason;
         t.Broadcast(MSG_MAGIC_ACTION_FAILED, failure);
     }
-    EXPECT_EQ(t.ports->Host().KeptNotices(),
+    // Into the chat, in the notice colour.
+    EXPECT_TRUE(t.ports->Host().KeptNotices().isEmpty());
+    EXPECT_EQ(t.chatControl().Lines(),
               (QStringList{QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！"),
                            QStringLiteral("发送频率太高,魔法动作发送失败！"),
                            QStringLiteral("发送频率太高,超出本局上限！"),
