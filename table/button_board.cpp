@@ -46,7 +46,7 @@ int AtLeast(std::int32_t value, int least) {
 
 CButtonBoard::CButtonBoard(TableContext& table, CTableModel& model, ButtonBoardPorts ports, QWidget* parent)
     : QWidget(parent), m_table(table),
-      m_logic(table, model.Diagram(),
+      m_logic(table, model.Diagram(), model.PendingResume(),
               ButtonPanelPorts{*this, ports.board, ports.seats, ports.outgoing, ports.table, ports.dialogs,
                                std::move(ports.loadRecord)}) {
     m_font.setFamily(QStringLiteral("宋体"));

@@ -80,7 +80,7 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     hooks.offerClassObject = [&bus] { return bus.Export(QDBusConnection::sessionBus()); };
     hooks.startReview = [&] {
         CTableOutgoing outgoing(TableObjectsOf(table).outgoing);
-        StartReview(table, startGame, outgoing, CommandLineOf(arguments));
+        StartReview(table, startGame, *window, outgoing, CommandLineOf(arguments));
     };
     CChessGameClientApp client(AppEnvironment::Current(arguments, &registry), hooks);
 

@@ -56,6 +56,7 @@ public:
     }
 
     CFrameConnection* Connection() override { return m_frame ? &m_frame->Connection() : nullptr; }
+    CTableModel* Model() override { return m_graph ? &m_graph->Model() : nullptr; }
 
     void ShowAndUpdate() override {
         if (!m_frame) {

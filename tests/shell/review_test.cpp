@@ -149,7 +149,7 @@ protected:
     }
     ReviewOutcome Review(const QString& commandLine) {
         CTableOutgoing outgoing(table.context().Single<CCommunicationLayer>());
-        const ReviewOutcome outcome = StartReview(table.context(), *game, outgoing, commandLine);
+        const ReviewOutcome outcome = StartReview(table.context(), *game, *window, outgoing, commandLine);
         for (int i = 0; i < 200; ++i) { // the replay runs on the board's timer
             table.clock().advance(50);
             QApplication::processEvents();
