@@ -71,7 +71,7 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     std::unique_ptr<TableWindowPort> window =
         options.makeWindow ? options.makeWindow(table, closed) : MakeTableWindow(table, closed);
 
-    StartGame startGame(table, *window, lobbyPorts.Host());
+    StartGame startGame(table, objects.players, *window, lobbyPorts.Host());
     ShutdownMonitor monitor(timers, [] { QCoreApplication::quit(); });
     CStartGameBus bus(startGame, {[&monitor] { monitor.Lock(); }, [&monitor] { monitor.Unlock(); }});
 

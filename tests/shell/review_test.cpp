@@ -135,7 +135,8 @@ protected:
         lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats,
                                                      TableObjectsOf(table.context()));
         window = MakeTableWindow(table.context(), [] {});
-        game = std::make_unique<StartGame>(table.context(), *window, lobbyPorts->Host());
+        game = std::make_unique<StartGame>(table.context(), table.context().Single<CPlayerManager>(), *window,
+                                            lobbyPorts->Host());
     }
     ~ReviewTest() override {
         game.reset();

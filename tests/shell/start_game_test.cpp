@@ -58,7 +58,7 @@ protected:
                                    fake = made.get();
                                    return made;
                                }};
-    StartGame lobby{table(), window, host};
+    StartGame lobby{table(), table().Single<CPlayerManager>(), window, host};
     RecordingEvents events;
 };
 
