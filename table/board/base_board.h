@@ -31,6 +31,7 @@ class CMessageRev;
 class CBasePieceShowElements;
 class CGameStyle;
 class TableContext;
+struct TableSettings;
 
 // The rest of the table as the board and its game flow reach it.
 struct BoardPorts {
@@ -38,6 +39,8 @@ struct BoardPorts {
     OutgoingPort& outgoing;
     TablePort& table;
     DialogsPort& dialogs;
+    // The settings file's values (whether the square numbers are drawn).
+    const TableSettings& settings;
 };
 
 inline constexpr int kBoardControlId = 102;

@@ -93,7 +93,7 @@ QImage CDraughtsBoard::RenderFrame() {
     QPainter painter(&frame);
     DrawBackground(painter);
     DrawMarks(painter);
-    if (GetSettings().shownumber != 0) {
+    if (m_ports.settings.shownumber != 0) {
         DrawSquareNumbers(painter);
     }
     DrawPieces(painter);
