@@ -48,7 +48,7 @@ public:
             m_control = std::make_unique<TcpSocketControl>();
             m_people = std::make_unique<PlayerManagerPeople>(objects.players);
             m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
-                                                   ViewServices{m_shell, m_heads});
+                                                   ViewServices{m_shell, m_heads, GetSkinManager()});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
