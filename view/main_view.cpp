@@ -122,7 +122,8 @@ void CMainView::Create() {
 
     m_board = std::make_unique<CChnChessBoardImp>(
         m_table, m_model,
-        BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs(), m_settings});
+        BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs(), m_settings,
+                   m_services.skin});
     m_board->Attach(this, &m_frame);
     if (QWidget* board = m_board->WindowHandle()) {
         board->hide();

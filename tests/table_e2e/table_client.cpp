@@ -60,7 +60,7 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     CTablePortSet& ports = m_graph->Ports();
     m_boardImp = std::make_unique<CChnChessBoardImp>(
         table, Model(), BoardPorts{ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(),
-                                  m_graph->Objects().settings});
+                                  m_graph->Objects().settings, skin});
     m_boardImp->Attach(m_view.get(), m_view.get());
     const SkinRect board = skin.chessboardrect;
     m_boardImp->Layout(board.left, board.top, board.Width(), board.Height());
