@@ -131,7 +131,7 @@ void CMainView::Create() {
     m_buttons = std::make_unique<CButtonBoardImp>(m_table, m_model,
                                                   ButtonBoardPorts{*this, m_ports.Seats(), m_ports.Outgoing(),
                                                                    m_ports.Table(), m_ports.Dialogs(),
-                                                                   m_ports.Loader()});
+                                                                   m_services.skin, m_ports.Loader()});
     m_buttons->Attach(this, &m_frame);
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();

@@ -67,7 +67,7 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_commands = std::make_unique<CModelBoardCommands>(Model());
     m_buttonsImp = std::make_unique<CButtonBoardImp>(
         table, Model(),
-        ButtonBoardPorts{*m_commands, ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(),
+        ButtonBoardPorts{*m_commands, ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(), skin,
                          ports.Loader()});
     m_buttonsImp->Attach(m_view.get(), m_view.get());
     m_buttonsImp->Layout(skin.buttonboardrect.left, skin.buttonboardrect.top, 0, 0);
