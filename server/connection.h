@@ -3,6 +3,7 @@
 
 #include "protocol/frame_reader.h"
 #include "server/peer_link.h"
+#include "server/server_clock.h"
 #include "server/user_store.h"
 
 #include <QString>
@@ -17,12 +18,14 @@ using ConnectionId = std::uint64_t;
 
 struct Connection {
     Connection(ConnectionId connectionId, PeerLink& peerLink, QString peerName,
-               const ProtocolSettings& settings, std::int64_t now)
-        : id(connectionId), link(&peerLink), peer(std::move(peerName)), reader(settings), lastDataMs(now) {}
+               const ProtocolSettings& settings, const ServerClock& serverClock)
+        : id(connectionId), link(&peerLink), peer(std::move(peerName)), reader(settings),
+          lastDataMs(serverClock.NowMs()), lastSentMs(lastDataMs), clock(serverClock) {}
 
     void Send(std::span<const std::uint8_t> bytes) {
         if (link != nullptr && !closing) {
             link->Send(bytes);
+            lastSentMs = clock.NowMs();
         }
     }
 
@@ -30,8 +33,11 @@ struct Connection {
     PeerLink* link; // nullptr once the peer is gone
     QString peer;   // address and port, for the log
     FrameReader reader;
-    std::int64_t lastDataMs;
+    std::int64_t lastDataMs; // the last bytes from the peer
+    std::int64_t lastSentMs; // the last message to the peer
+    const ServerClock& clock;
     bool closing = false;
+    QString closeReason; // why the connection ends, for the log
 
     // Set by a successful login.
     std::optional<UserRecord> user;

@@ -50,7 +50,7 @@ const Table* ServerCore::FindTable(std::int16_t number) const {
 ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName) {
     const ConnectionId id = m_nextId++;
     m_connections.emplace(
-        id, std::make_unique<Connection>(id, link, peerName, m_options.protocol, m_clock.NowMs()));
+        id, std::make_unique<Connection>(id, link, peerName, m_options.protocol, m_clock));
     ++m_stats.connections;
     Write(QStringLiteral("connection %1 opened from %2").arg(id).arg(peerName));
     return id;
@@ -72,25 +72,27 @@ void ServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> bytes) {
         }
         if (!message) {
             // A frame that fails its checks may be a forgery or a replay: nothing more is read from it.
-            Write(QStringLiteral("connection %1: %2; closing it")
-                      .arg(id)
-                      .arg(QLatin1String(DescribeProtocolError(message.error()))));
+            const QString why = QLatin1String(DescribeProtocolError(message.error()));
+            Write(QStringLiteral("connection %1: %2; closing it").arg(id).arg(why));
             if (Table* table = connection->table) {
                 table->ConnectionLost(*connection);
             }
-            Disconnect(*connection, false);
+            Disconnect(*connection, false, why);
             break;
         }
         HandleMessage(*connection, *message);
     }
 }
 
-void ServerCore::Closed(ConnectionId id) {
+void ServerCore::Closed(ConnectionId id, const QString& why) {
     Connection* connection = Find(id);
     if (connection == nullptr) {
         return;
     }
     connection->link = nullptr; // nothing more goes to it
+    if (connection->closeReason.isEmpty()) {
+        connection->closeReason = why.isEmpty() ? QStringLiteral("the peer hung up") : why;
+    }
     if (m_depth > 0) {
         m_endedLinks.push_back(id);
         return;
@@ -111,7 +113,7 @@ void ServerCore::CloseNow(ConnectionId id) {
             table->ConnectionLost(connection);
         }
     }
-    Write(QStringLiteral("connection %1 closed").arg(id));
+    Write(QStringLiteral("connection %1 closed: %2").arg(id).arg(connection.closeReason));
     m_deadConnections.push_back(std::move(it->second));
     m_connections.erase(it);
 }
@@ -137,13 +139,22 @@ void ServerCore::Tick() {
     }
     for (ConnectionId id : silent) {
         if (Connection* connection = Find(id); connection != nullptr && !connection->closing) {
-            Write(QStringLiteral("connection %1 silent for %2 s; dropping it")
-                      .arg(id)
-                      .arg(m_options.silenceMs / 1000));
+            const QString why = QStringLiteral("silent for %1 s").arg(m_options.silenceMs / 1000);
+            Write(QStringLiteral("connection %1 %2; dropping it").arg(id).arg(why));
             if (Table* table = connection->table) {
                 table->ConnectionLost(*connection);
             }
-            Disconnect(*connection, false);
+            Disconnect(*connection, false, why);
+        }
+    }
+    std::vector<std::uint8_t> keepAlive;
+    for (const auto& [id, connection] : m_connections) {
+        if (!connection->closing && connection->user &&
+            now - connection->lastSentMs >= m_options.keepAliveMs) {
+            if (keepAlive.empty()) {
+                keepAlive = Frame(MSG_KEEPALIVE, {});
+            }
+            connection->Send(keepAlive);
         }
     }
     std::vector<Table*> tables;
@@ -164,12 +175,15 @@ void ServerCore::HandleMessage(Connection& connection, const ClientMessage& mess
             Write(QStringLiteral("connection %1: message %2 before the login; closing it")
                       .arg(connection.id)
                       .arg(type));
-            Disconnect(connection, false);
+            Disconnect(connection, false, QStringLiteral("a message before the login"));
         }
         return;
     }
     if (type == MSG_KEEPALIVE) {
-        return; // its arrival has already counted
+        // Its arrival has already counted; the answer counts for the client, whose line would otherwise
+        // stay quiet for as long as its player thinks.
+        connection.Send(Frame(MSG_KEEPALIVE, {}));
+        return;
     }
     if (type == MSG_LOGIN) {
         Write(QStringLiteral("connection %1: a second login on one connection, ignored").arg(connection.id));
@@ -189,14 +203,14 @@ void ServerCore::RefuseLogin(Connection& connection, std::uint32_t userId, const
     result.result = 0;
     result.userId = userId;
     connection.Send(Frame(MSG_CONNECT_RESULT, result.Encode()));
-    Disconnect(connection, true);
+    Disconnect(connection, true, QStringLiteral("login refused"));
 }
 
 void ServerCore::HandleLogin(Connection& connection, const ClientMessage& message) {
     const auto login = LoginRecord::Decode(message.payload);
     if (!login) {
         Write(QStringLiteral("connection %1: not a login record; closing it").arg(connection.id));
-        Disconnect(connection, false);
+        Disconnect(connection, false, QStringLiteral("not a login record"));
         return;
     }
     const auto user = m_store.Find(login->userId);
@@ -245,7 +259,7 @@ void ServerCore::HandleLogin(Connection& connection, const ClientMessage& messag
                   .arg(older->id)
                   .arg(user->id)
                   .arg(connection.id));
-        Disconnect(*older, true);
+        Disconnect(*older, true, QStringLiteral("logged in elsewhere"));
     }
 
     auto it = m_tables.find(login->deskno);
@@ -288,11 +302,12 @@ void ServerCore::SendHandshake(Connection& connection) {
     connection.reader.ExpectHandshake(handshake.sequenceClient, handshake.sequenceComm);
 }
 
-void ServerCore::Disconnect(Connection& connection, bool flush) {
+void ServerCore::Disconnect(Connection& connection, bool flush, const QString& why) {
     if (connection.closing) {
         return;
     }
     connection.closing = true;
+    connection.closeReason = why;
     connection.table = nullptr;
     if (PeerLink* link = connection.link) {
         link->Close(flush); // may report Closed at once; the core acts on it when the event is done

@@ -30,6 +30,9 @@ struct ServerOptions {
     TableSettingsBook tables;
     TableLimits limits;
     std::int64_t silenceMs = 90000; // a connection that sends nothing this long is dropped
+    // A logged-in connection the server has sent nothing this long gets a keep-alive: a client gives up
+    // on a line that brings it nothing for 45 s.
+    std::int64_t keepAliveMs = 20000;
     // Seeds the handshake's sequence numbers; 0 takes a seed from the system.
     std::uint64_t seed = 0;
 };
@@ -53,12 +56,13 @@ public:
     // A new client; the link stays in use until Closed or until the core closes it.
     ConnectionId Open(PeerLink& link, const QString& peerName);
     void Receive(ConnectionId id, std::span<const std::uint8_t> bytes);
-    // The peer is gone; its link is not touched again. A link may say so from inside a call the core made
+    // The peer is gone; its link is not touched again. `why` is the link's reason for the log when it
+    // ended the connection itself; otherwise the peer hung up. A link may say so from inside a call the core made
     // (a socket whose peer hung up can end while it is written to): then the core only notes it, and
     // acts on it once the event it is handling is done, so that no handler runs inside another and no
     // connection goes while a table walks its list.
-    void Closed(ConnectionId id);
-    // Checks silence and kept seats; the clock calls it about once a second.
+    void Closed(ConnectionId id, const QString& why = {});
+    // Checks silence, the server's keep-alives and kept seats; the clock calls it about once a second.
     void Tick();
 
     const ServerStats& Stats() const { return m_stats; }
@@ -75,7 +79,7 @@ private:
     // TableHost
     std::vector<std::uint8_t> Frame(MessageType type, std::span<const std::uint8_t> body) override;
     void SendHandshake(Connection& connection) override;
-    void Disconnect(Connection& connection, bool flush) override;
+    void Disconnect(Connection& connection, bool flush, const QString& why) override;
     void RemoveTable(Table& table) override;
     void MoveRelayed() override;
     void GameFinished() override { ++m_stats.gamesFinished; }

@@ -265,17 +265,22 @@ void Table::EndTable(std::uint32_t userId, std::int16_t reason, Connection* quit
     m_watchers.clear();
     for (Connection* c : people) {
         c->table = nullptr;
-        m_host.Disconnect(*c, true);
+        m_host.Disconnect(*c, true, c == quitter ? QStringLiteral("he quit") : QStringLiteral("the table ended"));
     }
     m_host.RemoveTable(*this);
 }
 
 void Table::Tick(std::int64_t now) {
-    for (const Seat& seat : m_seats) {
+    for (std::size_t index = 0; index < m_seats.size(); ++index) {
+        const Seat& seat = m_seats[index];
         if (seat.user && seat.connection == nullptr && seat.droppedAt &&
             now - *seat.droppedAt >= m_limits.graceMs) {
-            Log(QStringLiteral("user %1 did not come back").arg(seat.user->id));
-            EndTable(seat.user->id, kEndDropped, nullptr);
+            const std::uint32_t userId = seat.user->id;
+            Log(QStringLiteral("user %1 did not come back").arg(userId));
+            if (m_phase == Phase::kPlaying) {
+                ScoreLeaver(static_cast<std::int16_t>(index));
+            }
+            EndTable(userId, kEndDropped, nullptr);
             return;
         }
     }
@@ -323,6 +328,7 @@ void Table::StartNewGameIfReady() {
 
 void Table::BeginGame() {
     m_game.Start();
+    m_takeBacks = {};
     m_phase = Phase::kPlaying;
     m_turnStartMs = m_host.Clock().NowMs();
     ClearNegotiations();
@@ -390,7 +396,12 @@ std::optional<Table::Outcome> Table::JudgeClaim(std::int16_t senderSeat, const R
     return std::nullopt;
 }
 
-void Table::FinishGame(const Outcome& outcome) {
+void Table::ScoreLeaver(std::int16_t seat) {
+    Log(QStringLiteral("user %1 left the game running: he loses it").arg(m_seats[static_cast<std::size_t>(seat)].user->id));
+    FinishGame(Outcome{false, static_cast<std::int16_t>(1 - seat), reason::kResigned}, false);
+}
+
+void Table::FinishGame(const Outcome& outcome, bool offerNext) {
     FinishedGame game;
     game.table = m_number;
     game.reason = outcome.reason;
@@ -438,7 +449,9 @@ void Table::FinishGame(const Outcome& outcome) {
     m_host.GameFinished();
     m_phase = Phase::kIdle;
     ClearNegotiations();
-    StartNewGameIfReady();
+    if (offerNext) {
+        StartNewGameIfReady();
+    }
 }
 
 } // namespace tavlero::server

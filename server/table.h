@@ -138,7 +138,10 @@ private:
     void BeginGame();
     void SendRestore(Connection& connection);
     std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const;
-    void FinishGame(const Outcome& outcome);
+    // Stores the game and tells the table the scores; then offers the next game unless told not to.
+    void FinishGame(const Outcome& outcome, bool offerNext = true);
+    // A player leaves a running game for good: he loses it.
+    void ScoreLeaver(std::int16_t seat);
     void ClearNegotiations();
     std::int16_t SideOfSeat(std::int16_t seat) const { return seat == m_firstMoveSeat ? 0 : 1; }
     std::int16_t SeatOfUser(std::uint32_t userId) const;
@@ -164,6 +167,9 @@ private:
     std::int16_t m_firstMoveSeat = 0;
     GameState m_game;
     std::int64_t m_turnStartMs = 0; // when the move in progress began
+    // Take-backs each seat asked for in this game. As at the table, a seat may ask while its count is
+    // not above the limit: so once more than the limit.
+    std::array<std::int16_t, 2> m_takeBacks{};
     bool m_ended = false;
 
     // Requests waiting for the other player's answer.

@@ -13,6 +13,9 @@ namespace {
 
 constexpr std::int16_t kEndAgreedExit = 0;
 constexpr std::int16_t kEndForcedExit = 1;
+// A forced exit from a game with fewer moves than this costs nothing: the table itself calls it a free
+// exit from the opening and sends no result before it.
+constexpr int kScoredExitMoves = 11;
 // 3041's reason for a sender who is too quick.
 constexpr std::int32_t kMagicTooFrequent = 3;
 
@@ -233,6 +236,10 @@ void Table::OnResumeReply(Connection& from, const ResumeReply& reply, std::span<
         const std::size_t first = h.side[0] == h.firstMoveSide ? 0 : 1;
         m_firstMoveSeat = SeatOfUser(h.userId[first]);
         m_game.Replay(m_resume->moves);
+        for (std::size_t entry = 0; entry < 2; ++entry) {
+            m_takeBacks[static_cast<std::size_t>(SeatOfUser(h.userId[entry]))] =
+                std::max<std::int16_t>(h.takeBackCount[entry], 0);
+        }
         m_phase = Phase::kPlaying;
         m_turnStartMs = m_host.Clock().NowMs();
         Log(QStringLiteral("game resumed after %1 moves, seat %2 moves first")
@@ -290,8 +297,14 @@ bool Table::RelayOwnRequest(const Connection& from, MessageType type, std::int16
 
 void Table::OnTakeBackRequest(Connection& from, const TakeBackRequest& request,
                               std::span<const std::uint8_t> payload) {
+    std::int16_t& asked = m_takeBacks[static_cast<std::size_t>(from.seat)];
+    if (request.requester == from.seat && asked > m_settings.TakeBackLimit) {
+        Refuse(from, MSG_TAKEBACK_REQUEST, "over the take-back limit");
+        return;
+    }
     if (RelayOwnRequest(from, MSG_TAKEBACK_REQUEST, request.requester, payload)) {
         m_takeBack = request;
+        ++asked;
     }
 }
 
@@ -353,16 +366,16 @@ void Table::OnAdjournReply(Connection& from, const AdjournReply& reply,
         Refuse(from, MSG_ADJOURN_REPLY, "no adjournment was asked of him");
         return;
     }
-    const bool leave = m_adjourn->leave == 1;
     SendToAll(MSG_ADJOURN_REPLY, payload);
     m_adjourn.reset();
     if (reply.agree == 1) {
+        // Both clients save the game. Whether they meant to leave or to go on, the table offers the next
+        // game: that is what a client waits for after an adjournment, and from there each may start or
+        // quit.
         Log(QStringLiteral("game adjourned after %1 moves").arg(m_game.MoveCount()));
         m_phase = Phase::kIdle;
         ClearNegotiations();
-        if (!leave) {
-            StartNewGameIfReady();
-        }
+        StartNewGameIfReady();
     }
 }
 
@@ -459,12 +472,15 @@ void Table::Quit(Connection& from) {
     const std::uint32_t userId = from.user->id;
     if (from.player) {
         Log(QStringLiteral("user %1 quit").arg(userId));
+        if (m_phase == Phase::kPlaying && m_game.MoveCount() >= kScoredExitMoves) {
+            ScoreLeaver(from.seat);
+        }
         EndTable(userId, kEndForcedExit, &from);
         return;
     }
     Send<MSG_LEAVE>(LeaveRecord{userId, from.seat, from.watchno, 0});
     RemoveWatcher(from, false);
-    m_host.Disconnect(from, true);
+    m_host.Disconnect(from, true, QStringLiteral("he quit"));
 }
 
 void Table::OnLeave(Connection& from, const LeaveRecord& leave, std::span<const std::uint8_t> payload) {
@@ -475,7 +491,7 @@ void Table::OnLeave(Connection& from, const LeaveRecord& leave, std::span<const 
     // He hears it too: that is what closes his table.
     SendToAll(MSG_LEAVE, payload);
     RemoveWatcher(from, false);
-    m_host.Disconnect(from, true);
+    m_host.Disconnect(from, true, QStringLiteral("he left"));
 }
 
 } // namespace tavlero::server

@@ -87,7 +87,9 @@ void SocketPeer::Gone() {
     }
     m_gone = true;
     m_closeTimer.stop();
-    m_core.Closed(m_id);
+    m_core.Closed(m_id, m_overflow ? QStringLiteral("more than %1 bytes waited to be sent to it")
+                                         .arg(kMaxPendingBytes)
+                                   : QString());
     deleteLater();
 }
 
