@@ -24,7 +24,8 @@ install_missing() {
 
 build() {
     install_missing
-    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    # The Release build users get; TAVLERO_WERROR=ON (CI, developers) makes warnings errors.
+    cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVLERO_WERROR="${TAVLERO_WERROR:-OFF}" >/dev/null
     cmake --build "$BUILD_DIR" -j"$(nproc)"
 }
 

@@ -1,6 +1,7 @@
 // tavlero-bot: a player that logs in to a table of a tavlero-server and plays.
 //   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X]
 #include "bot/bot_client.h"
+#include "cli/parse_arguments.h"
 #include "protocol/protocol_log.h"
 
 #include <QCommandLineParser>
@@ -127,16 +128,15 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A draughts player for a tavlero-server table."));
-    parser.addHelpOption();
     const CommandLine commandLine;
     commandLine.AddTo(parser);
-    parser.process(app);
+    if (const auto code = cli::ParseArguments(parser, QCoreApplication::arguments())) {
+        return *code;
+    }
     auto options = ReadOptions(parser, commandLine);
     if (!options) {
-        PrintError(
-            QStringLiteral("usage: tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] "
-                           "[--seed X] (see --help)"));
-        return 2;
+        return cli::RefuseUsage(parser, QStringLiteral("--server, --user, --table and --seat are needed, and "
+                                                       "every value must be in its range"));
     }
     const ProtocolSettingsLoad protocol = LoadProtocolSettings();
     if (!protocol.ok) {

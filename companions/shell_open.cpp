@@ -3,14 +3,6 @@
 #include <QDesktopServices>
 
 namespace tavlero {
-namespace {
-
-ShellOpen*& Installed() {
-    static ShellOpen* shell = nullptr;
-    return shell;
-}
-
-} // namespace
 
 bool ShellOpen::IsWebPage(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
@@ -23,15 +15,6 @@ bool ShellOpen::Open(const QUrl& url) {
 
 bool DesktopShellOpen::OpenWebPage(const QUrl& url) {
     return QDesktopServices::openUrl(url);
-}
-
-ShellOpen& GetShellOpen() {
-    static DesktopShellOpen desktop;
-    return Installed() != nullptr ? *Installed() : desktop;
-}
-
-void SetShellOpen(ShellOpen* shell) {
-    Installed() = shell;
 }
 
 } // namespace tavlero

@@ -38,8 +38,5 @@ private:
     std::vector<QUrl> m_opened;
 };
 
-// The table's way of opening pages; the desktop's unless a test installed another.
-ShellOpen& GetShellOpen();
-void SetShellOpen(ShellOpen* shell); // nullptr: back to the desktop
 
 } // namespace tavlero

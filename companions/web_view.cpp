@@ -7,7 +7,7 @@
 
 namespace tavlero {
 
-CWebView::CWebView(QWidget* parent, ShellOpen* shell) : QWidget(parent), m_shell(shell) {
+CWebView::CWebView(QWidget* parent, ShellOpen& shell) : QWidget(parent), m_shell(shell) {
     setObjectName(QStringLiteral("12234"));
     setCursor(Qt::PointingHandCursor);
 }
@@ -26,8 +26,7 @@ bool CWebView::OpenPage() {
     if (m_address.isEmpty()) {
         return false;
     }
-    ShellOpen& shell = m_shell != nullptr ? *m_shell : GetShellOpen();
-    return shell.Open(QUrl(m_address));
+    return m_shell.Open(QUrl(m_address));
 }
 
 void CWebView::mouseReleaseEvent(QMouseEvent* event) {

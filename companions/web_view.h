@@ -14,7 +14,8 @@ class CWebView : public QWidget {
 public:
     static constexpr int kControlId = 12234;
 
-    explicit CWebView(QWidget* parent = nullptr, ShellOpen* shell = nullptr);
+    // Pages open through the shell.
+    CWebView(QWidget* parent, ShellOpen& shell);
 
     // The lobby's advertisement address followed by "?type=%d&subtype=%d&roomid=%d".
     static QString AdvertisementAddress(const QString& base, int gameType, int subtype, int room);
@@ -28,7 +29,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    ShellOpen* m_shell;
+    ShellOpen& m_shell;
     QString m_address;
 };
 

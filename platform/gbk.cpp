@@ -128,4 +128,12 @@ void WriteFixedField(std::span<std::uint8_t> field, std::string_view bytes) {
     std::fill(field.begin() + static_cast<std::ptrdiff_t>(fitted.size()), field.end(), std::uint8_t{0});
 }
 
+std::optional<std::string> ToGbkExact(const QString& text) {
+    std::string bytes = ToGbk(text);
+    if (FromGbk(bytes) != text) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 } // namespace tavlero

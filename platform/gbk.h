@@ -6,6 +6,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,6 +15,10 @@ namespace tavlero {
 
 // A character GBK cannot hold becomes '?', so the byte length stays predictable.
 std::string ToGbk(const QString& text);
+
+// The GBK bytes of a text only when they read back as the same text: nullopt when a character has no
+// GBK form (a path under /home/jörg must not become /home/j?rg).
+std::optional<std::string> ToGbkExact(const QString& text);
 
 // Bytes that are not valid GBK become U+FFFD each; nothing is dropped silently.
 QString FromGbk(std::string_view bytes);

@@ -4,6 +4,7 @@
 
 #include "rules/move_record.h"
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -44,7 +45,7 @@ inline constexpr std::int16_t kResumeEntryKind = 1;
 struct ResumeEntry {
     std::string displayName;
     std::int16_t seatCount = kMaxRecordSeats;
-    std::string recordPath; // GBK bytes of the full path, compared byte for byte
+    QString recordPath; // the full path; GBK in the file when GBK can hold it
     std::int16_t entryKind = kResumeEntryKind;
     double version = kRecordVersion;
 

@@ -22,6 +22,17 @@ constexpr std::uint16_t kHugePrefix = 0xFFFF;
 // to what the file really holds.
 constexpr std::uint64_t kReadChunk = 64 * 1024;
 
+// UTF-16 code units, little-endian, as the wide form stores them.
+QString WideText(const std::string& bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const auto lo = static_cast<std::uint8_t>(bytes[2 * i]);
+        const auto hi = static_cast<std::uint8_t>(bytes[2 * i + 1]);
+        units[i] = static_cast<char16_t>(lo | (hi << 8));
+    }
+    return QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size()));
+}
+
 } // namespace
 
 RecordArchive::RecordArchive(QIODevice& device, Direction direction)
@@ -178,26 +189,48 @@ void RecordArchive::TransferString(std::string& gbk) {
         WriteBytes(gbk.data(), static_cast<std::int64_t>(gbk.size()));
         return;
     }
-    std::uint64_t length = 0;
+    std::string bytes;
     bool wide = false;
-    if (!ReadLength(length, true, wide)) {
+    if (!LoadString(bytes, wide)) {
+        return;
+    }
+    gbk = wide ? ToGbk(WideText(bytes)) : std::move(bytes);
+}
+
+void RecordArchive::TransferText(QString& text) {
+    if (!m_good) {
+        return;
+    }
+    if (IsStoring()) {
+        if (std::optional<std::string> gbk = ToGbkExact(text)) {
+            TransferString(*gbk);
+            return;
+        }
+        std::uint8_t marker = kLongPrefix;
+        WriteBytes(&marker, 1);
+        std::uint16_t wideMarker = kWideMarker;
+        Transfer(wideMarker);
+        WriteLength(static_cast<std::uint64_t>(text.size()));
+        for (const QChar c : text) {
+            std::uint16_t unit = c.unicode();
+            Transfer(unit);
+        }
         return;
     }
     std::string bytes;
-    if (!ReadBlock(bytes, wide ? length * 2 : length)) {
-        return;
+    bool wide = false;
+    if (LoadString(bytes, wide)) {
+        text = wide ? WideText(bytes) : FromGbk(bytes);
     }
-    if (!wide) {
-        gbk = std::move(bytes);
-        return;
+}
+
+bool RecordArchive::LoadString(std::string& bytes, bool& wide) {
+    std::uint64_t length = 0;
+    wide = false;
+    if (!ReadLength(length, true, wide)) {
+        return false;
     }
-    std::u16string units(length, u'\0');
-    for (std::uint64_t i = 0; i < length; ++i) {
-        const auto lo = static_cast<std::uint8_t>(bytes[2 * i]);
-        const auto hi = static_cast<std::uint8_t>(bytes[2 * i + 1]);
-        units[i] = static_cast<char16_t>(lo | (hi << 8));
-    }
-    gbk = ToGbk(QString::fromUtf16(units.data(), static_cast<qsizetype>(units.size())));
+    return ReadBlock(bytes, wide ? length * 2 : length);
 }
 
 } // namespace tavlero

@@ -7,6 +7,7 @@
 // string that announces more than the file holds fails at the end of the data without the announced
 // size ever being allocated. After the first failure every further transfer does nothing.
 
+#include <QString>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,10 @@ public:
     // converted to GBK; storing never produces it.
     void TransferString(std::string& gbk);
 
+    // A text that must read back as itself, a path above all: stored in GBK when GBK holds every
+    // character of it (what every reader of the files expects), otherwise in the wide form.
+    void TransferText(QString& text);
+
     // Bytes not read yet when the device knows its size; -1 for a sequential device.
     std::int64_t Remaining() const;
 
@@ -46,6 +51,8 @@ private:
     // Reads `count` bytes into `out` in chunks, never reserving more than has arrived.
     bool ReadBlock(std::string& out, std::uint64_t count);
     bool ReadLength(std::uint64_t& length, bool allowWideMarker, bool& wide);
+    // A stored string in either form: its bytes, and whether they are UTF-16 code units.
+    bool LoadString(std::string& bytes, bool& wide);
     void WriteLength(std::uint64_t length);
 
     template <typename T> void TransferRaw(T& value);

@@ -104,7 +104,7 @@ void SerializeIndex(RecordArchive& archive, std::vector<ResumeEntry>& entries) {
         for (ResumeEntry& entry : entries) {
             archive.Transfer(entry.entryKind);
             archive.Transfer(entry.seatCount);
-            archive.TransferString(entry.recordPath);
+            archive.TransferText(entry.recordPath);
             archive.TransferString(entry.displayName);
             archive.Transfer(entry.version);
         }
@@ -118,7 +118,7 @@ void SerializeIndex(RecordArchive& archive, std::vector<ResumeEntry>& entries) {
         ResumeEntry entry;
         archive.Transfer(entry.entryKind);
         archive.Transfer(entry.seatCount);
-        archive.TransferString(entry.recordPath);
+        archive.TransferText(entry.recordPath);
         archive.TransferString(entry.displayName);
         archive.Transfer(entry.version);
         // An entry of another version is read whole and left out, so the next rewrite drops it.

@@ -3,10 +3,24 @@
 #include "platform/clock.h"
 #include "platform/table_context.h"
 
+#include <QRegularExpression>
+
 namespace tavlero {
 
 QString MakeTimeStamp(const QDateTime& localTime) {
     return localTime.toString(QStringLiteral("yyMMdd_HHmm"));
+}
+
+QDateTime TimeStampOfRecordName(const QString& fileName) {
+    static const QRegularExpression kStamped(QStringLiteral("_(\\d{6}_\\d{4})\\.dra$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = kStamped.match(fileName);
+    if (!match.hasMatch()) {
+        return {};
+    }
+    // Two-digit years are this century's, as the stamp was written.
+    QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyMMdd_HHmm"));
+    return stamp.isValid() ? stamp.addYears(100) : stamp;
 }
 
 QString MakeTimeStamp() {

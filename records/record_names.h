@@ -9,6 +9,9 @@ namespace tavlero {
 
 // "%y%m%d_%H%M" of the given local time: 240315_0905 for 15 March 2024, 09:05.
 QString MakeTimeStamp(const QDateTime& localTime);
+// The time a record's file name was stamped with (…_yyMMdd_HHmm.dra, as the table names the files it
+// saves), or an invalid QDateTime when the name carries no stamp.
+QDateTime TimeStampOfRecordName(const QString& fileName);
 // The same for the table clock's local time now.
 QString MakeTimeStamp();
 

@@ -8,6 +8,7 @@
 #include "players/player_time_control.h"
 #include "records/dialog_input.h"
 #include "records/record_layout.h"
+#include "records/record_moves.h"
 #include "records/record_names.h"
 #include "rules/diagram.h"
 
@@ -55,8 +56,9 @@ QString DefaultSaveFolder() {
     return folder;
 }
 
-CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table, Parts parts)
-    : m_table(table), m_parts(std::move(parts)), m_settings(settings) {
+CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table, CPlayerManager& players,
+                               const CPlayerTimeControl& clockSettings, Parts parts)
+    : m_table(table), m_players(players), m_clockSettings(clockSettings), m_parts(std::move(parts)), m_settings(settings) {
     // File names are appended to the folder directly, so it must end with its separator.
     m_saveFolder = settings.saveFolder.isEmpty() ? DefaultSaveFolder() : WithSeparator(settings.saveFolder);
     m_indexPath = m_saveFolder + QString::fromLatin1(kIndexFileName);
@@ -78,7 +80,7 @@ void CResumeManager::Tell(const QString& text) {
 }
 
 std::optional<GameRecord> CResumeManager::BuildRecord() {
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     GameRecord record;
     record.version = kRecordVersion;
     record.subtype = m_table.Lobby.subtype;
@@ -121,7 +123,7 @@ std::optional<GameRecord> CResumeManager::BuildRecord() {
         record.takeBackCounts[static_cast<std::size_t>(record.saverSeat)] = m_table.TakeBackCount;
     }
 
-    const CPlayerTimeControl& clock = m_table.Single<CPlayerTimeControl>();
+    const CPlayerTimeControl& clock = m_clockSettings;
     record.totalTime = clock.TotalTime;
     record.moveTime = clock.MoveTime;
     record.moveAllowance = clock.MoveAllowance;
@@ -162,8 +164,8 @@ void CResumeManager::SaveAdjournedGame(GameRecord& record) {
     const QString path = AutomaticPath();
     ResumeEntry entry;
     entry.entryKind = kResumeEntryKind;
-    entry.seatCount = m_table.Single<CPlayerManager>().SeatCount();
-    entry.recordPath = ToGbk(path);
+    entry.seatCount = m_players.SeatCount();
+    entry.recordPath = path;
     // Asked before the index is touched, so no other table waits on the index while the user types.
     entry.displayName = ToGbk(MakeGameName(true));
     entry.version = kRecordVersion;
@@ -172,15 +174,16 @@ void CResumeManager::SaveAdjournedGame(GameRecord& record) {
         m_entries.push_back(entry);
     });
     if (!indexed) {
-        return; // neither file is written
+        Tell(kSaveFailed); // neither file is written
+        return;
     }
-    WriteRecordFile(path, record);
+    Store(path, record);
 }
 
 void CResumeManager::SaveFinishedGame(GameRecord& record) {
     switch (m_settings.savetype) {
     case 1:
-        WriteRecordFile(AutomaticPath(), record);
+        Store(AutomaticPath(), record);
         break;
     case 2: {
         const SaveConfirmer& confirmer = m_parts.confirmSave;
@@ -216,7 +219,14 @@ void CResumeManager::SaveWithDialog(GameRecord& record, const QString& suggested
     if (QFileInfo(path).suffix().isEmpty()) {
         path += u'.' + kRecordExtension;
     }
-    WriteRecordFile(path, record);
+    Store(path, record);
+}
+
+void CResumeManager::Store(const QString& path, const GameRecord& record) {
+    // A full disk or a folder that cannot be written loses the game: the player must hear of it.
+    if (!WriteRecordFile(path, record)) {
+        Tell(kSaveFailed);
+    }
 }
 
 bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
@@ -225,11 +235,15 @@ bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
     if (m_lastLoad == RecordReadStatus::WrongVersion) {
         Tell(kVersionRefused);
     }
+    // A move the rules do not allow would replay into a position that never occurred.
+    if (m_lastLoad == RecordReadStatus::Ok && !RecordMovesAreLegal(loaded)) {
+        m_lastLoad = RecordReadStatus::Unreadable;
+    }
     if (m_lastLoad != RecordReadStatus::Ok) {
         return false;
     }
 
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const int entries = std::min<int>(loaded.seatCount, kMaxRecordSeats);
     if (m_table.OfflineReview) {
         // The review's placeholder players take the ids and the nicknames of the stored sides.
@@ -291,7 +305,7 @@ void CResumeManager::RemoveEntry(const ResumeEntry& entry) {
 }
 
 QString CResumeManager::MakeGameName(bool ask) {
-    const CPlayerManager& players = m_table.Single<CPlayerManager>();
+    const CPlayerManager& players = m_players;
     const std::int16_t a = players.GetMySeat();
     const std::int16_t b = players.NextSeat(a, true);
     const TablePerson* local = players.GetSeated(a);

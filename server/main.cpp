@@ -1,7 +1,8 @@
 // tavlero-server: the game server for draughts tables.
 //   tavlero-server [--listen ADDR:PORT] [--db PATH] [--tables PATH]
-//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME
+//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N]
 //   tavlero-server [--db PATH] list-users
+#include "cli/parse_arguments.h"
 #include "protocol/protocol_log.h"
 #include "protocol/protocol_settings.h"
 #include "server/listen_address.h"
@@ -63,11 +64,11 @@ void QuitOnSignals(QCoreApplication& app) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-int Serve(QCoreApplication& app, UserStore& store, const QString& listenText, const QString& tablesPath) {
+int Serve(QCoreApplication& app, const QCommandLineParser& parser, UserStore& store,
+          const QString& listenText, const QString& tablesPath) {
     const auto listen = ParseListenAddress(listenText);
     if (!listen) {
-        PrintError(QStringLiteral("--listen takes ADDR:PORT, not %1").arg(listenText));
-        return 2;
+        return cli::RefuseUsage(parser, QStringLiteral("--listen takes ADDR:PORT, not %1").arg(listenText));
     }
     const ProtocolSettingsLoad protocol = LoadProtocolSettings();
     if (!protocol.ok) {
@@ -115,7 +116,6 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Game server for draughts tables."));
-    parser.addHelpOption();
     const QCommandLineOption listenOption(QStringLiteral("listen"),
                                           QStringLiteral("Address and port to listen on."),
                                           QStringLiteral("ADDR:PORT"), QString::fromLatin1(kDefaultListen));
@@ -126,10 +126,24 @@ int main(int argc, char** argv) {
     parser.addOption(listenOption);
     parser.addOption(dbOption);
     parser.addOption(tablesOption);
+    const QCommandLineOption headOption(QStringLiteral("head"),
+                                        QStringLiteral("add-user: the user's head picture (default 0)."),
+                                        QStringLiteral("N"));
+    parser.addOption(headOption);
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("add-user ID USERNAME NICKNAME, or list-users; none serves."));
-    parser.process(app);
+        QStringLiteral("add-user ID USERNAME NICKNAME [--head N], or list-users; none serves."));
+    if (const auto code = cli::ParseArguments(parser, QCoreApplication::arguments())) {
+        return *code;
+    }
+
+    // A wrong command is refused before any database file is made for it.
+    QStringList positional = parser.positionalArguments();
+    const QString command = positional.isEmpty() ? QString() : positional.takeFirst();
+    if (!command.isEmpty() && command != QLatin1String("add-user") &&
+        !(command == QLatin1String("list-users") && positional.isEmpty())) {
+        return cli::RefuseUsage(parser, QStringLiteral("unknown command %1").arg(command));
+    }
 
     const QString dbPath = parser.isSet(dbOption) ? parser.value(dbOption) : DefaultDatabasePath();
     std::string error;
@@ -139,18 +153,11 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        return Serve(app, *store, parser.value(listenOption), parser.value(tablesOption));
+    if (command.isEmpty()) {
+        return Serve(app, parser, *store, parser.value(listenOption), parser.value(tablesOption));
     }
-    const QString command = positional.takeFirst();
     if (command == QLatin1String("add-user")) {
-        return AddUserCommand(*store, positional, stdout, stderr);
+        return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr);
     }
-    if (command == QLatin1String("list-users") && positional.isEmpty()) {
-        return ListUsersCommand(*store, stdout);
-    }
-    PrintError(
-        QStringLiteral("unknown command %1 (add-user ID USERNAME NICKNAME, or list-users)").arg(command));
-    return 2;
+    return ListUsersCommand(*store, stdout);
 }

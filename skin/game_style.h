@@ -1,8 +1,7 @@
 #pragma once
 // The holder of the board's and the pieces' drawing elements. The element classes belong to the
-// board window, which sits above the skin, so the board module tells this holder how to make them.
+// board window, which sits above the skin, so the board module makes them and hands them in.
 
-#include <functional>
 #include <memory>
 
 namespace tavlero {
@@ -17,12 +16,7 @@ public:
         std::shared_ptr<CBaseBoardShowElements> board;
         std::shared_ptr<CBasePieceShowElements> pieces;
     };
-    using Factory = std::function<Elements()>;
-
-    // Installed once by the board module; without it the holder keeps no elements.
-    static void SetElementFactory(Factory factory);
-
-    CGameStyle();
+    explicit CGameStyle(Elements elements);
     CGameStyle(const CGameStyle&) = delete;
     CGameStyle& operator=(const CGameStyle&) = delete;
     virtual ~CGameStyle();
@@ -33,8 +27,5 @@ public:
 private:
     Elements m_elements;
 };
-
-// The table's game style, created on first use and released with the board panel.
-CGameStyle& GetGameStyle();
 
 } // namespace tavlero

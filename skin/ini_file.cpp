@@ -276,7 +276,10 @@ bool CIniFile::WriteLine(std::string_view text) {
 }
 
 bool CIniFile::WriteSection(std::string_view section) {
-    return WriteLine("[" + std::string(section) + "]");
+    // Appended piece by piece: g++ 12 warns falsely on "[" + std::string(...) at -O3.
+    std::string line = "[";
+    line.append(section).append("]");
+    return WriteLine(line);
 }
 
 bool CIniFile::WriteBool(std::string_view key, bool value) {

@@ -17,12 +17,25 @@ TableSettings& GetSettings() {
     return CurrentTable().Single<TableSettings>();
 }
 
-QString SettingsText(const std::string& gbk) {
-    return FromGbk(gbk);
+namespace {
+// Marks a value GBK cannot hold, stored as UTF-8 behind it. GBK text never starts with these bytes
+// followed by valid UTF-8 in practice, and a value without them reads as GBK exactly as before.
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+} // namespace
+
+QString SettingsText(const std::string& bytes) {
+    if (bytes.starts_with(kUtf8Mark)) {
+        return QString::fromUtf8(bytes.data() + kUtf8Mark.size(),
+                                 static_cast<qsizetype>(bytes.size() - kUtf8Mark.size()));
+    }
+    return FromGbk(bytes);
 }
 
 std::string SettingsBytes(const QString& text) {
-    return ToGbk(text);
+    if (std::optional<std::string> gbk = ToGbkExact(text)) {
+        return *gbk;
+    }
+    return std::string(kUtf8Mark) + text.toUtf8().toStdString();
 }
 
 SettingsPlaces SettingsPlaces::Current() {
@@ -57,11 +70,11 @@ void LoadSettings(TableSettings& s, const SettingsPlaces& places) {
         s.tableback = static_cast<std::int16_t>(number);
     }
     if (s.manualpath.empty()) {
-        s.manualpath = ToGbk(QFile::decodeName(QByteArray::fromStdString(places.saveFolder)));
+        s.manualpath = SettingsBytes(QFile::decodeName(QByteArray::fromStdString(places.saveFolder)));
     }
     if (s.dllfilename.empty()) {
         s.dllfilename =
-            ToGbk(QFile::decodeName(QByteArray::fromStdString(ParentFolder(places.programFolder)))) +
+            SettingsBytes(QFile::decodeName(QByteArray::fromStdString(ParentFolder(places.programFolder)))) +
             "style/picture1.dll";
     }
     file.Close();

@@ -9,7 +9,7 @@ cd "$(dirname "$(readlink -f "$0")")/.."
 BUILD_DIR=${TAVLERO_FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_EACH=${TAVLERO_FUZZ_SECONDS:-15}
 
-CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD_DIR" -G Ninja -DTAVLERO_FUZZ=ON -DTAVLERO_BENCH=OFF >/dev/null
+CC=clang-14 CXX=clang++-14 cmake -S . -B "$BUILD_DIR" -G Ninja -DTAVLERO_FUZZ=ON -DTAVLERO_BENCH=OFF -DTAVLERO_WERROR=ON >/dev/null
 cmake --build "$BUILD_DIR" --target tavlero_fuzz_targets -j"$(nproc)"
 
 work=$(mktemp -d)

@@ -16,6 +16,9 @@ namespace tavlero {
 
 class CMainView;
 class CSocketControl;
+class CTableGraph;
+struct TableSettings;
+struct ViewServices;
 class CTableModel;
 class CTablePortSet;
 class TableContext;
@@ -25,9 +28,10 @@ class CMainFrame final : public QWidget, public platform::MessageReceiver {
 public:
     static constexpr int kViewId = 332;
 
-    // The model, the control and the people outlive the frame; the ports' frame host serves as its host.
-    CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
-               const TablePeople& people);
+    // The graph (model, ports, the table's objects), the control and the people outlive the frame; the
+    // ports' frame host serves as its host.
+    CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& control, const TablePeople& people,
+               const ViewServices& services);
     ~CMainFrame() override;
 
     CFrameConnection& Connection() { return m_connection; }
@@ -63,6 +67,7 @@ private:
     TableContext& m_table;
     CTableModel& m_model;
     CTablePortSet& m_ports;
+    TableSettings& m_settings;
     CFrameConnection m_connection;
     CMainView* m_view = nullptr; // child
     std::function<void()> m_closed;

@@ -1,5 +1,6 @@
 #include "view/main_view.h"
 
+#include "companions/people/gameinfo_view.h"
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
 #include "model/table_model.h"
@@ -25,11 +26,15 @@
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
-#include "table/table_ports.h"
+#include "table/table_graph.h"
+#include "study/dialog_manual.h"
+#include "study/study_facts.h"
+#include "view/study_route_choice.h"
 #include "view/main_frame.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 
 namespace tavlero {
@@ -60,14 +65,19 @@ QString MagicFailureText(std::int32_t reason) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame) {
+CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
+    : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
+      m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
+      m_settings(graph.Objects().settings), m_frame(frame), m_services(services) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CMainView::~CMainView() {
+    // Open studies read the settings and the skin record, which go with the board panel: they close
+    // first.
+    qDeleteAll(findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly));
     // The buttons go before the board, whose panel releases the table's single objects.
     m_buttons.reset();
     m_board.reset();
@@ -78,9 +88,9 @@ void CMainView::Create() {
         return;
     }
     m_created = true;
-    LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
+    LoadSettings(m_settings, SettingsPlaces::Current());
 
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::int16_t mySeat = players.GetMySeat();
     for (const auto& [seat, person] : players.Seated()) {
         if (seat == mySeat) {
@@ -96,6 +106,8 @@ void CMainView::Create() {
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium);
     const CSkinManager& skin = GetSkinManager();
+    m_skin = &skin;
+    m_studyRoutes = std::make_unique<CStudyRouteChoice>(m_table, this);
     m_rects[kClose] = skin.sysbtnexit.ToQRect();
     m_rects[kMinimise] = skin.sysbtnmin.ToQRect();
     m_rects[kHall] = skin.m_hallButtonRect.ToQRect();
@@ -125,9 +137,18 @@ void CMainView::Create() {
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
     }
-    // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
+    // The chat view (222) takes chatrect when it comes. The people list is the last to observe the
+    // model, so every other window has seen a message about a person before the list lets him go.
+    if (CPlayerManager* registry = m_model.Registry()) {
+        m_people = new CBaseGameinfoView(
+            this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
+                                                              m_table.GetPrompter(), skin, TableTitle()},
+                                           m_services.heads, m_model, *registry, *this});
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->Create();
+    }
 
-    m_advert = new CWebView(this);
+    m_advert = new CWebView(this, m_services.shell);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
     const LobbySettings& lobby = m_table.Lobby;
     // Without an address from the lobby the panel stays empty.
@@ -161,6 +182,10 @@ void CMainView::LayoutPanels() {
             buttons->show();
         }
     }
+    if (m_people != nullptr) {
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->show();
+    }
     if (m_advert != nullptr) {
         m_advert->setGeometry(skin.m_advRect.ToQRect());
         m_advert->show();
@@ -170,7 +195,7 @@ void CMainView::LayoutPanels() {
 // --- Server messages ------------------------------------------------------------------------------------
 
 void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
-    const bool localFirst = seat == m_table.Single<CPlayerManager>().GetMySeat();
+    const bool localFirst = seat == m_players.GetMySeat();
     m_bottom.side = localFirst ? 0 : 1;
     m_top.side = localFirst ? 1 : 0;
 }
@@ -181,7 +206,7 @@ void CMainView::ChangeMoveNumbers(std::int16_t by) {
 }
 
 void CMainView::OnServerMessage(const CMessageRev& message) {
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::span<const std::uint8_t> body = message.body();
     switch (message.type()) {
     case MSG_GAME_SETTINGS:
@@ -274,8 +299,24 @@ void CMainView::StartPosition() {
     m_model.StartPosition();
 }
 
+bool CMainView::InsertIntoChatInput(const QString&) {
+    // The chat panel comes with its own window; until then there is no input to put a name into.
+    return false;
+}
+
 void CMainView::OpenRecordStudy() {
-    // The study board comes with its own window; until then the button does nothing.
+    if (!m_created) {
+        return;
+    }
+    // Each press opens another study, modeless, over the table's game as it stands; its "刷新" reads the
+    // game again as the table has moved on.
+    const StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount,
+                                                      m_table.Lobby.subtype, m_table.BottomSide);
+    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin,
+                                 *m_studyRoutes};
+    const QSize screenSize = screen() != nullptr ? screen()->size() : QSize(1024, 768);
+    auto* dialog = new CDialogManual(m_model.Diagram(), facts, services, screenSize, this);
+    dialog->show();
 }
 
 // --- Painting -------------------------------------------------------------------------------------------
@@ -301,7 +342,7 @@ const QImage& CMainView::ButtonImage(SysButton button) const {
 }
 
 QRect CMainView::TurnIndicatorRect() const {
-    const std::int16_t toMove = m_table.Single<CPlayerManager>().GetSeatToMove();
+    const std::int16_t toMove = m_players.GetSeatToMove();
     const CSkinManager& skin = GetSkinManager();
     if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
         return skin.topcolorrect.ToQRect();
@@ -320,12 +361,12 @@ void CMainView::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), QColor(0x3a, 0x2a, 0x1c));
     }
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat));
     const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat));
 
     if (top != nullptr && bottom != nullptr) {
-        CHeadPictureSet& heads = GetHeadPictures();
+        const CHeadPictureSet& heads = m_services.heads;
         const std::pair<const TablePerson*, SkinRect> pictures[] = {{top, skin.topheadpicrect},
                                                                     {bottom, skin.bottomheadpicrect}};
         for (const auto& [person, where] : pictures) {
@@ -339,7 +380,8 @@ void CMainView::paintEvent(QPaintEvent*) {
     const QRect indicator = TurnIndicatorRect();
     if (!indicator.isEmpty()) {
         const std::int16_t side = indicator == skin.topcolorrect.ToQRect() ? m_top.side : m_bottom.side;
-        if (const CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+        const CBasePieceShowElements* elements = m_board ? m_board->Style().GetPieceElements() : nullptr;
+        if (elements != nullptr) {
             const QImage cell = elements->PieceCell(static_cast<std::uint8_t>(0x02 | (side << 4)));
             if (!cell.isNull()) {
                 painter.drawImage(indicator, cell);
@@ -384,7 +426,7 @@ void CMainView::PaintPanels(QPainter& painter) {
     PaintPanel(painter, Clock().Bottom(), m_bottom, false);
 
     const CSkinManager& skin = GetSkinManager();
-    const CPlayerTimeControl& control = m_table.Single<CPlayerTimeControl>();
+    const CPlayerTimeControl& control = m_clockSettings;
     painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
     painter.setPen(ToQColor(skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
@@ -396,7 +438,7 @@ void CMainView::PaintPanels(QPainter& painter) {
 void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
     const CSkinManager& skin = GetSkinManager();
     const TablePerson* person =
-        m_table.Single<CPlayerManager>().GetSeated(static_cast<std::int16_t>(clock.seat));
+        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
     if (person == nullptr) {
         return;
     }
@@ -533,7 +575,7 @@ void CMainView::OnSettings() {
 
 void CMainView::OnHelp() {
     // Only a web page is opened; the address comes from the lobby.
-    GetShellOpen().Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+    m_services.shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
 }
 
 void CMainView::OnExit() {

@@ -5,7 +5,9 @@
 // places when they come). It observes the table model: its clocks, its seats and the server messages
 // that move the panels.
 
+#include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
+#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
 
@@ -18,15 +20,23 @@
 
 namespace tavlero {
 
+class CBaseGameinfoView;
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
+class CPlayerManager;
+class CPlayerTimeControl;
+class CTableGraph;
+struct TableSettings;
 class CMessageRev;
 class CTablePortSet;
+class CStudyRouteChoice;
 class CWebView;
 class TableContext;
+class CSkinManager;
+struct TableSettings;
 
-class CMainView final : public QWidget, public BoardCommands {
+class CMainView final : public QWidget, public BoardCommands, public ChatInputPort {
 public:
     static constexpr int kBoardId = 101;
     static constexpr int kButtonPanelId = 200;
@@ -42,7 +52,7 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame);
+    CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -62,6 +72,7 @@ public:
     CChnChessBoardImp* BoardPanel() const { return m_board.get(); }
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }
+    CBaseGameinfoView* PeopleList() const { return m_people; }
     // The rectangle of the panel whose player is to move, or an empty one.
     QRect TurnIndicatorRect() const;
 
@@ -77,6 +88,9 @@ public:
     // --- BoardCommands ---
     void StartPosition() override;
     void OpenRecordStudy() override;
+
+    // --- ChatInputPort (the people list's double click) ---
+    bool InsertIntoChatInput(const QString& text) override;
 
 protected:
     void paintEvent(QPaintEvent* e) override;
@@ -101,7 +115,11 @@ private:
     TableContext& m_table;
     CTableModel& m_model;
     CTablePortSet& m_ports;
+    CPlayerManager& m_players;
+    const CPlayerTimeControl& m_clockSettings;
+    TableSettings& m_settings;
     CMainFrame& m_frame;
+    ViewServices m_services;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;
@@ -112,7 +130,11 @@ private:
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
     CWebView* m_advert = nullptr; // child
+    CBaseGameinfoView* m_people = nullptr; // child
     bool m_created = false;
+    // Kept from the creation for the study dialogs, which read it as the table does.
+    const CSkinManager* m_skin = nullptr;
+    std::unique_ptr<CStudyRouteChoice> m_studyRoutes;
 };
 
 } // namespace tavlero

@@ -54,7 +54,8 @@ public:
         for (int id = 1; id <= users; ++id) {
             server::UserRecord user;
             user.id = static_cast<std::uint32_t>(id);
-            user.username = "u" + std::to_string(id);
+            user.username = "u";
+            user.username += std::to_string(id);
             user.nickname = user.username;
             store->AddUser(user, &error);
         }

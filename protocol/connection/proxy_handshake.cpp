@@ -1,5 +1,7 @@
 #include "protocol/connection/proxy_handshake.h"
 
+#include <array>
+
 #include <QByteArray>
 #include <QHostAddress>
 #include <algorithm>
@@ -70,12 +72,21 @@ std::vector<std::uint8_t> ProxyHandshake::Start() {
     }
     switch (m_request.kind) {
     case ProxyKind::kSocks4: {
-        out = {kSocks4Version, kSocksConnect};
-        PutPort(out, m_request.targetPort);
+        // The request has a fixed size: version, command, port, IPv4 address, an empty user id.
+        const std::uint16_t port = m_request.targetPort;
         const std::uint32_t ip = m_request.targetIpv4;
-        out.insert(out.end(), {static_cast<std::uint8_t>(ip >> 24), static_cast<std::uint8_t>(ip >> 16),
-                               static_cast<std::uint8_t>(ip >> 8), static_cast<std::uint8_t>(ip)});
-        out.push_back(0); // empty user id
+        const std::array<std::uint8_t, 9> request = {
+            kSocks4Version,
+            kSocksConnect,
+            static_cast<std::uint8_t>(port >> 8),
+            static_cast<std::uint8_t>(port & 0xFF),
+            static_cast<std::uint8_t>(ip >> 24),
+            static_cast<std::uint8_t>(ip >> 16),
+            static_cast<std::uint8_t>(ip >> 8),
+            static_cast<std::uint8_t>(ip),
+            0,
+        };
+        out.assign(request.begin(), request.end());
         m_step = Step::kSocks4Reply;
         break;
     }

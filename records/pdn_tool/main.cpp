@@ -3,11 +3,14 @@
 //   tavlero-pdn import FILE.pdn OUT.dra  the first game of the PDN file as a record
 // A refused input ends with a non-zero status and the reason on standard error.
 
+#include "cli/standard_options.h"
 #include "records/pdn_reader.h"
 #include "records/pdn_writer.h"
 #include "records/record_file.h"
+#include "records/record_names.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <string>
 
@@ -21,11 +24,18 @@ int Refuse(const std::string& reason) {
     return 1;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: tavlero-pdn export FILE.dra\n"
-                         "       tavlero-pdn import FILE.pdn OUT.dra\n");
-    return 2;
-}
+constexpr const char* kProgram = "tavlero-pdn";
+constexpr const char* kUsage = "Usage: tavlero-pdn export FILE.dra\n"
+                               "       tavlero-pdn import FILE.pdn OUT.dra\n"
+                               "Converts between the draughts table's game records and PDN text.\n"
+                               "\n"
+                               "Commands:\n"
+                               "  export FILE.dra          write the game as PDN (UTF-8) to standard output\n"
+                               "  import FILE.pdn OUT.dra  write the first game of the PDN file as a record\n"
+                               "\n"
+                               "Options:\n"
+                               "  --help                   show this help and end\n"
+                               "  --version                show the version and end\n";
 
 int Export(const QString& path) {
     tavlero::GameRecord record;
@@ -40,7 +50,16 @@ int Export(const QString& path) {
         return Refuse(path.toStdString() + " is a game record of another version");
     }
     std::string error;
-    const auto text = tavlero::ExportRecordToPdn(record, &error);
+    auto game = tavlero::PdnGameFromRecord(record, &error);
+    if (!game) {
+        return Refuse(path.toStdString() + ": " + error);
+    }
+    // The record keeps no date of its own; the name the table saved it under does.
+    const QDateTime stamp = tavlero::TimeStampOfRecordName(QFileInfo(path).fileName());
+    if (stamp.isValid()) {
+        game->otherTags.push_back({"Date", stamp.toString(QStringLiteral("yyyy.MM.dd")).toStdString()});
+    }
+    const auto text = tavlero::WritePdn(*game, &error);
     if (!text) {
         return Refuse(path.toStdString() + ": " + error);
     }
@@ -75,11 +94,17 @@ int Import(const QString& in, const QString& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto code = tavlero::cli::AnswerHelpOrVersion(argc, argv, kProgram, kUsage)) {
+        return *code;
+    }
     if (argc == 3 && std::string(argv[1]) == "export") {
         return Export(QFile::decodeName(argv[2]));
     }
     if (argc == 4 && std::string(argv[1]) == "import") {
         return Import(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
     }
-    return Usage();
+    const std::string complaint = argc > 1 && argv[1][0] == '-'
+                                      ? "unknown option " + std::string(argv[1])
+                                      : std::string("a command and its files are needed");
+    return tavlero::cli::RefuseUsage(kProgram, complaint, kUsage);
 }

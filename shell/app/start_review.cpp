@@ -8,10 +8,13 @@
 #include "players/player_time_control.h"
 #include "records/resume_manager.h"
 #include "shell/start_game.h"
+#include "table/table_objects.h"
 #include "skin/settings.h"
 #include "model/start_replay.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace tavlero {
 
@@ -50,6 +53,19 @@ QByteArray CleanRecordPath(QByteArray path) {
     return path;
 }
 
+QString RecordPathOfCommandLine(const QString& commandLine, const QString& workingFolder) {
+    const QDir working(workingFolder);
+    if (!commandLine.isEmpty() && QFileInfo(working, commandLine).isFile()) {
+        return QDir::cleanPath(working.absoluteFilePath(commandLine));
+    }
+    // The path is the file system's own bytes.
+    const QString cleaned = QFile::decodeName(CleanRecordPath(QFile::encodeName(commandLine)));
+    if (cleaned.isEmpty() || QDir::isAbsolutePath(cleaned)) {
+        return cleaned;
+    }
+    return QDir::cleanPath(working.absoluteFilePath(cleaned));
+}
+
 ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPort& outgoing,
                           const QString& commandLine) {
     table.Lobby.subtype = 2;
@@ -70,7 +86,8 @@ ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPor
     white.headpicid = 11;
     PERSON black = Placeholder(kReviewOpponentId, kReviewOpponentName, QStringLiteral("黑方"), 1);
     black.forbidtype = 1;
-    CPlayerManager& players = table.Single<CPlayerManager>();
+    const TableObjects objects = TableObjectsOf(table);
+    CPlayerManager& players = objects.players;
     table.Lobby.seatCount = 2;
     players.AddFromLobby(white);
     players.AddFromLobby(black);
@@ -79,14 +96,14 @@ ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPor
     players.SetFirstMoveSeat(0);
     players.SetSeatToMove(0);
     players.AssignSides(table.BottomSide);
-    table.Single<CPlayerTimeControl>().SetTimes(1200, 60, 10);
+    objects.clockSettings.SetTimes(1200, 60, 10);
 
-    // The path is the file system's own bytes.
-    const QByteArray path = CleanRecordPath(QFile::encodeName(commandLine));
+    const QString path = RecordPathOfCommandLine(commandLine, QDir::currentPath());
     GameRecord record;
-    const TableSettings& settings = table.Single<TableSettings>();
-    CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)}, table);
-    if (!loader.LoadRecord(QFile::decodeName(path), record)) {
+    const TableSettings& settings = objects.settings;
+    CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)}, table,
+                          objects.players, objects.clockSettings);
+    if (!loader.LoadRecord(path, record)) {
         Tell(table, kReadFailedText);
         return ReviewOutcome::LoadFailed;
     }

@@ -31,6 +31,11 @@ enum class ReviewOutcome { NoCommandLine, LoadFailed, NoMoves, Replayed };
 // quotes. A first "/" stays: it is the root of every absolute path here.
 QByteArray CleanRecordPath(QByteArray commandLine);
 
+// The record the command line names, as a full path. A file manager hands over full paths; a user in
+// a terminal types them relative to the working folder ("./game.dra", "../x.dra"), and a name that is
+// a file as typed must not lose its first byte to the cleaning above.
+QString RecordPathOfCommandLine(const QString& commandLine, const QString& workingFolder);
+
 ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPort& outgoing,
                           const QString& commandLine);
 

@@ -25,8 +25,9 @@ bool Contains(const std::vector<int>& list, int value) {
 
 } // namespace
 
-CBaseBoard::CBaseBoard(TableContext& table, CTableModel& model, BoardPorts ports, QWidget* parent)
-    : QWidget(parent), m_table(table), m_ports(ports), m_model(model),
+CBaseBoard::CBaseBoard(TableContext& table, CTableModel& model, const CGameStyle& style, BoardPorts ports,
+                       QWidget* parent)
+    : QWidget(parent), m_table(table), m_ports(ports), m_model(model), m_style(style),
       m_columns(model.Diagram().GetDimensionInForce().GetLineCount()), m_rows(m_columns) {
     QObject::connect(&model, &CTableModel::marksReset, this, [this] { ResetMarks(); });
     QObject::connect(&model, &CTableModel::selectionCleared, this, [this] { ClearSelection(); });
@@ -312,7 +313,7 @@ void CBaseBoard::SendMove() {
 // --- Painting ------------------------------------------------------------------------------------
 
 const CBasePieceShowElements* CBaseBoard::Elements() const {
-    return GetPieceElements();
+    return m_style.GetPieceElements();
 }
 
 void CBaseBoard::DrawCentred(QPainter& painter, const QImage& image, QPoint centre) const {

@@ -29,6 +29,7 @@ namespace tavlero {
 
 class CMessageRev;
 class CBasePieceShowElements;
+class CGameStyle;
 class TableContext;
 
 // The rest of the table as the board and its game flow reach it.
@@ -50,7 +51,9 @@ inline constexpr const char* kNotStartedTitle = "国际跳棋";
 
 class CBaseBoard : public QWidget, public platform::TimerReceiver {
 public:
-    CBaseBoard(TableContext& table, CTableModel& model, BoardPorts ports, QWidget* parent = nullptr);
+    // The style holds the drawing elements of the board and the pieces.
+    CBaseBoard(TableContext& table, CTableModel& model, const CGameStyle& style, BoardPorts ports,
+               QWidget* parent = nullptr);
     ~CBaseBoard() override;
 
     // --- The board's operations ------------------------------------------------------------------
@@ -148,6 +151,7 @@ private:
     std::int16_t SideOfSeatToMove() const;
 
     CTableModel& m_model;
+    const CGameStyle& m_style;
     BoardGeometry m_geometry;
     QSize m_boardSize;
     int m_columns;

@@ -17,24 +17,24 @@ const char* const kBoardControlName = "102";
 TableContext& Prepared(TableContext& table) {
     table.TableState = TableState::kWaiting;
     table.BottomSide = 0;
-    InstallBoardElements();
     return table;
 }
 
 } // namespace
 
 CBaseBoardImp::CBaseBoardImp(TableContext& table, CTableModel& model, BoardPorts ports)
-    : m_table(Prepared(table)), m_board(std::make_unique<CDraughtsBoard>(table, model, ports)) {
+    : m_table(Prepared(table)), m_style(MakeBoardElements()),
+      m_board(std::make_unique<CDraughtsBoard>(table, model, m_style, ports)) {
     m_board->ResetBoard();
-    if (CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+    if (CBasePieceShowElements* elements = m_style.GetPieceElements()) {
         elements->LoadImages(GetSkinManager());
     }
 }
 
 CBaseBoardImp::~CBaseBoardImp() {
     m_board.reset();
-    // The panel goes with the table: the position model, the player registry, the game style, the
-    // outgoing path, the clock and the skin record go with it.
+    // The panel goes with the table: the player registry, the outgoing path, the clock settings and the
+    // skin record go with it.
     m_table.Release();
 }
 
@@ -54,7 +54,7 @@ void CBaseBoardImp::Attach(QWidget* owner, QObject* target) {
 
 void CBaseBoardImp::Layout(int x, int y, int width, int height) {
     const CSkinManager& skin = GetSkinManager();
-    if (CBasePieceShowElements* elements = GetGameStyle().GetPieceElements()) {
+    if (CBasePieceShowElements* elements = m_style.GetPieceElements()) {
         elements->SetPieceSize(skin.piecesize);
     }
     if (!m_board) {

@@ -4,6 +4,7 @@
 
 #include "table/board/draughts_board.h"
 #include "platform/widgets/vroom_imp.h"
+#include "skin/game_style.h"
 
 #include <memory>
 
@@ -22,12 +23,15 @@ public:
     // Board size := (width, height), origin and square size from the skin; moves the window there.
     void Layout(int x, int y, int width, int height) override;
 
+    // The board's and the pieces' drawing elements, which the board draws with.
+    const CGameStyle& Style() const { return m_style; }
     // The board window; nullptr once its owner has destroyed it.
     CDraughtsBoard* Board() const { return m_board.get(); }
     QWidget* WindowHandle() const { return m_board.get(); }
 
 protected:
     TableContext& m_table;
+    CGameStyle m_style;
     std::unique_ptr<CDraughtsBoard> m_board;
 };
 

@@ -70,20 +70,9 @@ int CChnChessPieceShowElements::GetCellIndex(const CBasePiece& piece) const {
     return 2 * side + (piece.kindId == kPieceKindKing ? 1 : 0);
 }
 
-void InstallBoardElements() {
-    static const bool installed = [] {
-        CGameStyle::SetElementFactory([] {
-            return CGameStyle::Elements{std::make_shared<CChnChessBoardShowElements>(),
-                                        std::make_shared<CChnChessPieceShowElements>()};
-        });
-        return true;
-    }();
-    (void)installed;
-}
-
-CBasePieceShowElements* GetPieceElements() {
-    InstallBoardElements();
-    return GetGameStyle().GetPieceElements();
+CGameStyle::Elements MakeBoardElements() {
+    return CGameStyle::Elements{std::make_shared<CChnChessBoardShowElements>(),
+                                std::make_shared<CChnChessPieceShowElements>()};
 }
 
 } // namespace tavlero

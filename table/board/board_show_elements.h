@@ -4,6 +4,7 @@
 // the selection, and the study board's own background and pieces.
 
 #include "rules/piece.h"
+#include "skin/game_style.h"
 #include "skin/skin_types.h"
 
 #include <QImage>
@@ -76,11 +77,7 @@ protected:
 
 class CChnChessBoardShowElements final : public CBaseBoardShowElements {};
 
-// Tells the game style how to make the draughts elements. Safe to call more than once.
-void InstallBoardElements();
-
-// The table's piece elements (the game style's), with the factory installed first; nullptr when the
-// game style was made before the factory was known, and the board then draws no images.
-CBasePieceShowElements* GetPieceElements();
+// The draughts elements, for the game style the board panel keeps.
+CGameStyle::Elements MakeBoardElements();
 
 } // namespace tavlero

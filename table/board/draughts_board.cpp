@@ -28,8 +28,9 @@ QFont BoardFont() {
 
 } // namespace
 
-CDraughtsBoard::CDraughtsBoard(TableContext& table, CTableModel& model, BoardPorts ports, QWidget* parent)
-    : CBaseBoard(table, model, ports, parent), m_boardFont(BoardFont()) {}
+CDraughtsBoard::CDraughtsBoard(TableContext& table, CTableModel& model, const CGameStyle& style,
+                               BoardPorts ports, QWidget* parent)
+    : CBaseBoard(table, model, style, ports, parent), m_boardFont(BoardFont()) {}
 
 CBasePoint CDraughtsBoard::MapToView(int bottomSide, int viewerSide, CBasePoint p) const {
     return tavlero::MapToView(bottomSide, viewerSide, p, Columns(), Rows());

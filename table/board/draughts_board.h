@@ -12,7 +12,8 @@ namespace tavlero {
 
 class CDraughtsBoard : public CBaseBoard {
 public:
-    CDraughtsBoard(TableContext& table, CTableModel& model, BoardPorts ports, QWidget* parent = nullptr);
+    CDraughtsBoard(TableContext& table, CTableModel& model, const CGameStyle& style, BoardPorts ports,
+                   QWidget* parent = nullptr);
 
     CBasePoint MapToView(int bottomSide, int viewerSide, CBasePoint p) const override;
     void DrawRoute(QPainter& painter) override;

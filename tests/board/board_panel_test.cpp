@@ -22,8 +22,8 @@ TEST(BoardPanel, AttachAndLayoutFollowTheSkin) {
         EXPECT_EQ(board.BoardSize(), skin.chessboardrect.ToQRect().size());
         EXPECT_EQ(board.Geometry().squareWidth, skin.pieceintervalsize.cx);
         EXPECT_EQ(board.Geometry().origin, skin.chessoffset.ToQPoint());
-        EXPECT_EQ(GetPieceElements()->PieceSize(), skin.piecesize);
-        EXPECT_FALSE(GetPieceElements()->PieceImage().isNull());
+        EXPECT_EQ(t.panel->Style().GetPieceElements()->PieceSize(), skin.piecesize);
+        EXPECT_FALSE(t.panel->Style().GetPieceElements()->PieceImage().isNull());
         const int squares = subtype == 2 ? 32 : 50;
         EXPECT_EQ(board.Columns(), subtype == 2 ? 8 : 10);
         EXPECT_EQ(board.PlayableSquares().size(), static_cast<std::size_t>(squares));
@@ -69,8 +69,8 @@ TEST(BoardPanel, ATableResetClearsTheMarksAndStopsTheAnimation) {
 TEST(BoardPanel, ItsEndReleasesTheTablesSingleObjects) {
     BoardTable t{BoardCase{1, 0}};
     GetPlayerManager();
-    ASSERT_NE(t.context().FindSingle<CGameStyle>(), nullptr);
-    ASSERT_GT(t.context().SingleCount(), 3u);
+    ASSERT_NE(t.panel->Style().GetPieceElements(), nullptr);
+    ASSERT_GT(t.context().SingleCount(), 2u);
     t.panel.reset();
     EXPECT_EQ(t.context().SingleCount(), 0u);
     EXPECT_TRUE(t.owner->children().isEmpty()) << "the board window went with the panel";

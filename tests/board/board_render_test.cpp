@@ -30,7 +30,7 @@ protected:
     bool tenByTen() const { return GetParam().subtype != 2; }
 
     QColor PieceColour(std::uint8_t code) {
-        const QImage cell = GetPieceElements()->PieceCell(code);
+        const QImage cell = t.panel->Style().GetPieceElements()->PieceCell(code);
         return cell.pixelColor(cell.width() / 2, cell.height() / 2);
     }
     QColor Background(QPoint at) {

@@ -23,7 +23,7 @@ TEST_F(WebViewTest, TheAddressCarriesTheTablesNumbers) {
 
 TEST_F(WebViewTest, AClickOpensTheWebPageInTheBrowser) {
     RecordingShellOpen shell;
-    CWebView view(nullptr, &shell);
+    CWebView view(nullptr, shell);
     view.resize(300, 40);
     Click(view); // nothing to open yet
     EXPECT_TRUE(shell.opened().empty());
@@ -37,7 +37,7 @@ TEST_F(WebViewTest, AClickOpensTheWebPageInTheBrowser) {
 
 TEST_F(WebViewTest, OnlyWebPagesAreOpened) {
     RecordingShellOpen shell;
-    CWebView view(nullptr, &shell);
+    CWebView view(nullptr, shell);
     for (const char* address :
          {"file:///usr/bin/xterm", "javascript:alert(1)", "ftp://host/x", "http://", "junk"}) {
         SCOPED_TRACE(address);
@@ -49,15 +49,6 @@ TEST_F(WebViewTest, OnlyWebPagesAreOpened) {
     EXPECT_TRUE(view.OpenPage());
 }
 
-TEST_F(WebViewTest, TheInstalledShellIsUsedWhenNoneIsGiven) {
-    RecordingShellOpen shell;
-    SetShellOpen(&shell);
-    CWebView view;
-    view.Navigate("http://ads.example/");
-    EXPECT_TRUE(view.OpenPage());
-    SetShellOpen(nullptr);
-    EXPECT_EQ(shell.opened().size(), 1u);
-}
 
 } // namespace
 } // namespace tavlero

@@ -3,7 +3,8 @@
 #include "model/pending_resume.h"
 #include "platform/table_context.h"
 #include "protocol/game_records.h"
-#include "tests/model/flow_fakes.h"
+#include "model/pending_resume.h"
+#include "tests/support/table_fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -110,7 +110,8 @@ TEST(Pdn, AmbiguousCaptureIsWrittenWithItsWholePathAndReadBackToTheSameRoute) {
         ASSERT_TRUE(text);
         std::string path;
         for (std::size_t i = 0; i < routes[static_cast<std::size_t>(index)].size(); ++i) {
-            path += (i ? "x" : "") + std::to_string(routes[static_cast<std::size_t>(index)][i]);
+            path += i ? "x" : "";
+            path += std::to_string(routes[static_cast<std::size_t>(index)][i]);
         }
         EXPECT_NE(text->find("1. " + path + " *"), std::string::npos) << *text;
         EXPECT_NE(text->find("[FEN \""), std::string::npos) << "a set-up position is written as FEN";

@@ -47,6 +47,26 @@ TEST(PdnTool, ImportThenExport) {
     EXPECT_TRUE(exported.err.isEmpty());
 }
 
+TEST(PdnTool, ExportDatesTheGameByTheStampInItsFileName) {
+    QTemporaryDir dir;
+    WriteText(dir.filePath("in.pdn"), "1. 32-28 19-23 *\n");
+    struct Case {
+        const char* name;
+        const char* date;
+    };
+    const Case cases[] = {
+        {"Bob_Ann_240315_0905.dra", "[Date \"2024.03.15\"]"},
+        {"Bob_Ann_241315_0905.dra", "[Date \"????.??.??\"]"}, // month 13: no stamp
+        {"mine.dra", "[Date \"????.??.??\"]"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Tool({"import", dir.filePath("in.pdn"), dir.filePath(c.name)}).status, 0);
+        const ToolRun exported = Tool({"export", dir.filePath(c.name)});
+        ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
+        EXPECT_TRUE(exported.out.contains(c.date)) << c.name << "\n" << exported.out.toStdString();
+    }
+}
+
 TEST(PdnTool, RefusedInputExitsWithTheReason) {
     QTemporaryDir dir;
     WriteText(dir.filePath("bad.pdn"), "1. 32-28 19-23 2. 37-32 *\n");
@@ -61,7 +81,7 @@ TEST(PdnTool, RefusedInputExitsWithTheReason) {
         {{"import", dir.filePath("none.pdn"), dir.filePath("x.dra")}, "cannot open"},
         {{"export", dir.filePath("bad.dra")}, "not a complete game record"},
         {{"export", dir.filePath("old.dra")}, "another version"},
-        {{"export"}, "usage"},
+        {{"export"}, "Usage: tavlero-pdn"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Tool(c.arguments);

@@ -1,6 +1,7 @@
 // The two file layouts byte for byte, against vectors assembled by hand.
 
 #include "byte_builder.h"
+#include "platform/gbk.h"
 #include "records/record_archive.h"
 #include "records/record_file.h"
 #include "records/record_layout.h"
@@ -222,6 +223,7 @@ TEST(RecordFormat, DamagedRecordsAreRefused) {
         {"more moves than the file holds", with16(moveCountAt, 2)},
         {"a name longer than the file",
          Bytes().version11().i16(1).u8(0xFF).raw({0xFF, 0xFF}).i32(-16).text("xx")},
+        {"a move count one short of the entries", with16(moveCountAt, 0)},
         {"ends inside the version", good.left(5)},
         {"empty", QByteArray()},
     };
@@ -239,10 +241,11 @@ TEST(RecordFormat, WriterRefusesWhatTheLayoutCannotHold) {
     EXPECT_FALSE(WriteRecord(buffer, record));
 }
 
-TEST(RecordFormat, ExtraBytesAfterTheMovesAreNotRead) {
+TEST(RecordFormat, BytesAfterTheMovesMakeTheRecordUnreadable) {
     GameRecord out;
-    EXPECT_EQ(Read(SampleBytes() + QByteArray("trailing"), out), RecordReadStatus::Ok);
-    EXPECT_EQ(out.moves.size(), 1u);
+    EXPECT_EQ(Read(SampleBytes() + QByteArray(1, '\0'), out), RecordReadStatus::Unreadable);
+    EXPECT_EQ(Read(SampleBytes() + QByteArray("trailing"), out), RecordReadStatus::Unreadable);
+    EXPECT_EQ(out, GameRecord{});
 }
 
 // Index: count, then kind, seat count, path, name, version per entry.
@@ -260,7 +263,7 @@ QByteArray IndexEntry(const std::string& path, const std::string& name, bool ver
 ResumeEntry Entry(const std::string& name, const std::string& path) {
     ResumeEntry e;
     e.displayName = name;
-    e.recordPath = path;
+    e.recordPath = FromGbk(path);
     return e;
 }
 
@@ -285,13 +288,33 @@ TEST(IndexFormat, EntriesAreWrittenInListOrderAndReadBack) {
     EXPECT_EQ(ReadIndexBytes(expected), entries);
 }
 
+TEST(IndexFormat, APathGbkCannotHoldIsStoredWideAndReadsBackAsItself) {
+    const QString chinese = QStringLiteral("/home/张/对局/a.dra");
+    const QString german = QStringLiteral("/home/jörg/Spiele/a.dra");
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    std::vector<ResumeEntry> entries(2);
+    entries[0].recordPath = chinese;
+    entries[1].recordPath = german;
+    ASSERT_TRUE(WriteIndex(buffer, entries));
+    const QByteArray bytes = buffer.data();
+    EXPECT_TRUE(bytes.contains(QByteArray::fromStdString(ToGbk(chinese)))) << "GBK, as before";
+    QByteArray wide = Bytes().u8(0xFF).raw({0xFE, 0xFF}).u8(static_cast<std::uint8_t>(german.size())).data();
+    wide.append(reinterpret_cast<const char*>(german.utf16()), german.size() * 2);
+    EXPECT_TRUE(bytes.contains(wide)) << "the wide form: marker, length in code units, UTF-16LE";
+    const std::vector<ResumeEntry> back = ReadIndexBytes(bytes);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].recordPath, chinese);
+    EXPECT_EQ(back[1].recordPath, german);
+}
+
 TEST(IndexFormat, OtherVersionsAreDroppedAndDamageKeepsWhatWasRead) {
     const QByteArray three = Bytes().i16(3).data() + IndexEntry("/p1", "one") +
                              IndexEntry("/p0", "old", false) + IndexEntry("/p2", "two");
     auto paths = [](const std::vector<ResumeEntry>& list) {
         std::vector<std::string> out;
         for (const auto& e : list) {
-            out.push_back(e.recordPath);
+            out.push_back(e.recordPath.toStdString());
         }
         return out;
     };

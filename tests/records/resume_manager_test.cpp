@@ -92,8 +92,10 @@ protected:
 
     TableContext& ctx() { return table.context(); }
     test::ScriptedPrompter& script() { return table.prompter(); }
-    CResumeManager Manager(std::int16_t savetype = 1) {
-        return CResumeManager({savetype, folder}, ctx(), ResumeParts{&diagram, {}, {}});
+    CResumeManager Manager(std::int16_t savetype = 1) { return Manager(savetype, folder); }
+    CResumeManager Manager(std::int16_t savetype, const QString& saveFolder) {
+        return CResumeManager({savetype, saveFolder}, ctx(), ctx().Single<CPlayerManager>(),
+                              ctx().Single<CPlayerTimeControl>(), ResumeParts{&diagram, {}, {}});
     }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     GameRecord ReadBack(const QString& path) {
@@ -237,7 +239,7 @@ TEST_F(ResumeManagerTest, AdjournmentAsksTheNameAndWritesIndexAndRecord) {
     manager.LoadIndex();
     ASSERT_EQ(manager.Entries().size(), 2u);
     EXPECT_EQ(manager.Entries()[1].displayName, "Bob_Ann_");
-    EXPECT_EQ(manager.Entries()[1].recordPath, ToGbk(folder + "Bob_Ann_240315_2100.dra"));
+    EXPECT_EQ(manager.Entries()[1].recordPath, folder + "Bob_Ann_240315_2100.dra");
 }
 
 TEST_F(ResumeManagerTest, WithoutTheLocalPlayersSeatThePrefixIsEmptyAndNoNameIsAsked) {
@@ -257,10 +259,26 @@ TEST_F(ResumeManagerTest, WithoutTheLocalPlayersSeatThePrefixIsEmptyAndNoNameIsA
 
 TEST_F(ResumeManagerTest, AnIndexThatCannotBeWrittenStopsTheAdjournment) {
     const QString missing = table.folders().root() + "/no/such/folder/";
-    CResumeManager manager({1, missing}, ctx());
+    CResumeManager manager = Manager(1, missing);
     manager.SaveGame(SaveAdjourned);
     EXPECT_FALSE(QDir(table.folders().root() + "/no").exists());
-    EXPECT_EQ(script().prompts().size(), 1u) << "only the name dialog";
+    EXPECT_EQ(script().texts(), (QStringList{"封盘名：", "保存失败"})) << "the name dialog, then the failure";
+}
+
+TEST_F(ResumeManagerTest, AFolderGbkCannotHoldKeepsTheAdjournedGame) {
+    const QString german = folder + QString::fromUtf8("jörg/Spiele/");
+    ASSERT_TRUE(QDir().mkpath(german));
+    CResumeManager({1, german}, ctx(), ctx().Single<CPlayerManager>(), ctx().Single<CPlayerTimeControl>(),
+                   ResumeParts{&diagram, {}, {}})
+        .SaveGame(SaveAdjourned);
+    EXPECT_EQ(script().texts(), QStringList{"封盘名："}) << "no failure";
+    CResumeManager reader({1, german}, ctx(), ctx().Single<CPlayerManager>(), ctx().Single<CPlayerTimeControl>(), ResumeParts{&diagram, {}, {}});
+    reader.LoadIndex();
+    ASSERT_EQ(reader.Entries().size(), 1u);
+    EXPECT_EQ(reader.Entries()[0].recordPath, german + automatic);
+    GameRecord loaded;
+    EXPECT_TRUE(reader.LoadRecord(reader.Entries()[0].recordPath, loaded));
+    EXPECT_EQ(loaded, *Manager().BuildRecord());
 }
 
 TEST_F(ResumeManagerTest, EntriesOfAnotherVersionVanishAtTheNextRewriteAndTheLastDeletionLeavesCountZero) {
@@ -301,9 +319,9 @@ TEST_F(ResumeManagerTest, MissingIndexLeavesTheListAlone) {
 }
 
 TEST_F(ResumeManagerTest, SaveFolderWithoutSeparatorStillHoldsTheFiles) {
-    CResumeManager manager({1, folder.chopped(1)}, ctx());
+    CResumeManager manager = Manager(1, folder.chopped(1));
     EXPECT_EQ(manager.SaveFolder(), folder);
-    CResumeManager byDefault({1, QString()}, ctx());
+    CResumeManager byDefault = Manager(1, QString());
     EXPECT_EQ(byDefault.SaveFolder(), table.folders().dataHome() + "/tavlero/");
     EXPECT_TRUE(QDir(byDefault.SaveFolder()).exists());
 }
@@ -342,6 +360,35 @@ TEST_F(LoadRecordTest, RefusalsAndTheirMessages) {
     EXPECT_FALSE(manager.LoadRecord(Stored(newer), out));
     EXPECT_EQ(script().texts(), QStringList{"文件版本太低,无法进行续盘!"});
     EXPECT_EQ(out, GameRecord{}) << "a refused load leaves the record alone";
+}
+
+TEST_F(LoadRecordTest, MovesTheRulesDoNotAllowMakeTheRecordUnreadable) {
+    const GameRecord played = *Manager().BuildRecord();
+    GameRecord out;
+    auto manager = Manager();
+    ASSERT_TRUE(manager.LoadRecord(Stored(played), out)) << "32-28 19-23 is a game";
+
+    struct Case {
+        const char* what;
+        std::size_t move;
+        MoveRecord changed;
+    };
+    const MoveRecord first = played.moves[0];
+    const Case cases[] = {
+        {"a square the man cannot reach", 0, MoveRecord{first.from, 22, 0, 6, 0, 1, 4}},
+        {"a route index past the routes", 0, MoveRecord{first.from, first.to, 0, 6, 1, 1, 4}},
+        {"the same side twice", 1, MoveRecord{31, 27, 0, 6, 0, 1, 9}},
+        {"the other side's piece", 1, MoveRecord{28, 23, 1, 6, 0, 1, 9}},
+    };
+    for (const Case& c : cases) {
+        GameRecord damaged = played;
+        damaged.moves[c.move] = c.changed;
+        out = GameRecord{};
+        EXPECT_FALSE(manager.LoadRecord(Stored(damaged), out)) << c.what;
+        EXPECT_EQ(manager.LastLoadStatus(), RecordReadStatus::Unreadable) << c.what;
+        EXPECT_EQ(out, GameRecord{}) << c.what;
+    }
+    EXPECT_TRUE(script().prompts().empty());
 }
 
 TEST_F(LoadRecordTest, OnlineTheIdsFitThePlayersSeatedNow) {

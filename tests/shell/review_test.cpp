@@ -1,10 +1,9 @@
 // Opening a record without the lobby: the placeholder players, the path as the command line gives it,
 // the record's board size, the replay of every move, and the failures.
 
+#include "companions/people/gameinfo_view.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
-#include "view/main_frame.h"
-#include "view/main_view.h"
 #include "protocol/connection/communication_layer.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "records/record_file.h"
@@ -14,14 +13,29 @@
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
+#include "companions/bitmap_viewer.h"
+#include "study/dialog_manual.h"
+#include "table/button_board.h"
+#include "table/button_board_imp.h"
+#include "table/button_ids.h"
+#include "skin/head_pictures.h"
+#include "skin/skin_manager.h"
 #include "table/board/board_imp.h"
 #include "table/board/draughts_board.h"
 #include "table/table_outgoing.h"
 #include "table/table_ports.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/test_mouse.h"
 #include "tests/support/test_table.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
@@ -45,6 +59,32 @@ TEST(ReviewPath, CleanedAsTheDesktopHandsItOver) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CleanRecordPath(QByteArray(c.line)), QByteArray(c.path)) << c.line;
+    }
+}
+
+TEST(ReviewPath, ARelativePathIsTheWorkingFoldersFile) {
+    QTemporaryDir root;
+    ASSERT_TRUE(QDir(root.path()).mkpath("work/sub"));
+    const QString work = root.path() + "/work";
+    for (const char* name : {"/work/game.dra", "/other.dra"}) {
+        QFile f(root.path() + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        QString line;
+        QString path;
+    };
+    const Case cases[] = {
+        {"./game.dra", work + "/game.dra"},
+        {"game.dra", work + "/game.dra"},
+        {"sub/../game.dra", work + "/game.dra"},
+        {"../other.dra", root.path() + "/other.dra"},
+        {"'game.dra'", work + "/game.dra"},               // quoted, relative
+        {"\"" + work + "/game.dra\"", work + "/game.dra"}, // quoted, full
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RecordPathOfCommandLine(c.line, work), c.path) << c.line.toStdString();
     }
 }
 
@@ -88,7 +128,8 @@ protected:
     ReviewTest() {
         EnsureQtApp();
         InstallProtocolState(table.context(), ProtocolSettings::Defaults());
-        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats);
+        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats,
+                                                     TableObjectsOf(table.context()));
         window = MakeTableWindow(table.context(), [] {});
         game = std::make_unique<StartGame>(table.context(), *window, lobbyPorts->Host());
     }
@@ -149,6 +190,33 @@ TEST_F(ReviewTest, AQuotedPathOpensTheTableWithTheRecordsNamesAndReplaysEveryMov
     EXPECT_TRUE(Frame()->isVisible());
 }
 
+TEST_F(ReviewTest, TheReviewedRecordCanBeReadMoveByMoveInAStudy) {
+    const QString path = Write(RecordWith(1, 5), "game.dra");
+    ASSERT_EQ(Review(path), ReviewOutcome::Replayed);
+    CMainFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    CButtonBoard& buttons = *frame->View()->ButtonPanel()->Board();
+    ASSERT_TRUE(buttons.IsButtonEnabled(button::kRecord));
+    auto* press = static_cast<QWidget*>(buttons.ButtonWindow(button::kRecord));
+    TestMouse mouse;
+    mouse.Click(*press, press->rect().center());
+    table.clock().advance(0);
+    const auto studies = frame->View()->findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(studies.size(), 1);
+    CDialogManual& study = *studies.front();
+    const CDraughtsDiagram& game = frame->Model().Diagram();
+    // Opened at the record's last position; from the first line every move can be stepped through.
+    ASSERT_EQ(study.List()->topLevelItemCount(), 6);
+    EXPECT_EQ(study.Board()->GetPosition().Current(), game.Current());
+    study.OnFirst();
+    for (int k = 0; k <= 5; ++k) {
+        EXPECT_EQ(study.Board()->GetPosition().Current(), game.History()[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(study.Board()->SideToMove(), k % 2) << k;
+        study.OnNext();
+    }
+    EXPECT_EQ(study.SelectedValue(), 5);
+}
+
 TEST_F(ReviewTest, TheRecordsBoardSizeIsTheTablesBoard) {
     const QString path = Write(RecordWith(2, 3), "small.dra");
     EXPECT_EQ(Review(path), ReviewOutcome::Replayed);
@@ -177,6 +245,48 @@ TEST_F(ReviewTest, AnUnreadableRecordOpensNothing) {
     EXPECT_EQ(Texts(),
               (QStringList{QStringLiteral("文件版本太低,无法进行续盘!"), QStringLiteral("读取文件失败！")}));
     EXPECT_FALSE(window->TableExists());
+}
+
+// The program's own window finds the lobby's folder through the registry, as a lobby's installation
+// leaves it: the build's sample folder is the program folder. Its head pictures are drawn in the panels
+// (the reviewer has picture 11, the other player 0) and listed in the people list.
+TEST_F(ReviewTest, TheProgramDrawsTheLobbysHeadPictures) {
+    const QString lobby = QCoreApplication::applicationDirPath();
+    table.registry().setValue(QStringLiteral("SoftWare/Vessmark/AppPath"), lobby);
+    EXPECT_EQ(Review(Write(RecordWith(1, 2), "heads.dra")), ReviewOutcome::Replayed);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_FALSE(Texts().contains(QStringLiteral("没有游戏安装大厅，不能单独运行该程序")));
+    QApplication::processEvents();
+    const QImage shot = Frame()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    // The pictures as this test reads them from the same folder.
+    CHeadPictureSet expected;
+    expected.Load(HeadPictureSources{&table.registry(), table.prompter(), QString()});
+    ASSERT_EQ(expected.Count(), 32u);
+    const auto drawn = [&](const QRect& where, int head) {
+        const QImage picture =
+            expected.At(head).pixmap(where.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() == 255) {
+                    ++opaque;
+                    if (shot.pixelColor(where.topLeft() + QPoint(x, y)) != c) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return opaque > 0;
+    };
+    const CSkinManager& skin = GetSkinManager();
+    EXPECT_TRUE(drawn(skin.bottomheadpicrect.ToQRect(), 11));
+    EXPECT_TRUE(drawn(skin.topheadpicrect.ToQRect(), 0));
+    EXPECT_FALSE(drawn(skin.topheadpicrect.ToQRect(), 11));
+    ASSERT_NE(Frame()->View()->PeopleList(), nullptr);
+    EXPECT_TRUE(Frame()->View()->PeopleList()->isVisible());
+    EXPECT_EQ(Frame()->View()->PeopleList()->geometry(), skin.userlistrect.ToQRect());
 }
 
 TEST_F(ReviewTest, AnEmptyCommandLineSetsNothingUp) {

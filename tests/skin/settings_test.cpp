@@ -68,6 +68,28 @@ TEST_F(SettingsTest, ReadsTheFileAndFillsEmptyPathsWithTheDefaults) {
     }
 }
 
+TEST_F(SettingsTest, AFolderGbkCannotHoldIsStoredSoThatItReadsBackAsItself) {
+    const QString german = QString::fromUtf8("/home/jörg/Spiele/");
+    const QString chinese = QString::fromUtf8("/home/u/棋谱/");
+    EXPECT_EQ(SettingsBytes(chinese), "/home/u/\xC6\xE5\xC6\xD7/") << "GBK whenever GBK holds it";
+    EXPECT_EQ(SettingsText(SettingsBytes(german)), german);
+
+    TableSettings s;
+    s.manualpath = SettingsBytes(german);
+    ASSERT_TRUE(SaveSettings(s, m_places));
+    TableSettings back;
+    LoadSettings(back, m_places);
+    EXPECT_EQ(SettingsText(back.manualpath), german);
+
+    // The default folder of a user whose home GBK cannot hold.
+    WriteFile("[ZUVuzuviraDaru]\r\nmanualpath=\r\n");
+    SettingsPlaces places = m_places;
+    places.saveFolder = "/home/j\xC3\xB6rg/.local/share/tavlero/";
+    TableSettings fresh;
+    LoadSettings(fresh, places);
+    EXPECT_EQ(SettingsText(fresh.manualpath), QString::fromUtf8("/home/jörg/.local/share/tavlero/"));
+}
+
 TEST_F(SettingsTest, ReadsEveryValue) {
     WriteFile("[ZUVuzuviraDaru]\nsound=0\nshowontop=1\nshownumber=1\nsavetype=70000\ntableback=-2\n");
     TableSettings s;

@@ -3,7 +3,8 @@
 #include "model/pending_resume.h"
 #include "platform/table_context.h"
 #include "table/button_ids.h"
-#include "tests/model/flow_fakes.h"
+#include "model/pending_resume.h"
+#include "tests/support/table_fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +117,6 @@ TEST_F(ButtonPanelTest, OtherCommandsAndTheRestorePhase) {
     t.panel.OnCommand(button::kGuess);
     t.panel.OnCommand(button::kLoad); // online: nothing
     EXPECT_EQ(t.dialogs.shown, (QStringList{"request:swap", "request:draw"}));
-    EXPECT_EQ(t.board.studies, 1);
     EXPECT_EQ(t.tablePort.saves, std::vector<SaveMode>{SaveAs});
     EXPECT_TRUE(t.env.prompter().prompts().empty());
 

@@ -9,6 +9,7 @@
 #include "records/resume_manager.h"
 #include "table/button_ids.h"
 #include "table/negotiation_dialog.h"
+#include "table/table_objects.h"
 #include "tests/table_e2e/e2e_fixture.h"
 
 #include <QFile>
@@ -37,10 +38,11 @@ TEST_F(TableE2e, AdjournmentSavedWithItsIndexEntryThenResumedToItsStoredPosition
     client->Click(*adjourn->Buttons()[0]);
     ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kWaiting; }));
 
-    CResumeManager index({1, {}}, client->Context());
+    const TableObjects objects = TableObjectsOf(client->Context());
+    CResumeManager index({1, {}}, client->Context(), objects.players, objects.clockSettings);
     index.LoadIndex();
     ASSERT_EQ(index.Entries().size(), 1u);
-    const QString path = FromGbk(index.Entries()[0].recordPath);
+    const QString path = index.Entries()[0].recordPath;
     EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
     GameRecord stored;
     ASSERT_TRUE(index.LoadRecord(path, stored));

@@ -3,7 +3,7 @@
 #include "protocol/game_messages.h"
 #include "protocol/move_wire_record.h"
 #include "table/button_ids.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <cstdio>
 

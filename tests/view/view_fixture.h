@@ -4,6 +4,9 @@
 // seats. Messages reach the windows as the frame broadcasts them.
 
 #include "companions/bitmap_viewer.h"
+#include "companions/shell_open.h"
+#include "skin/head_pictures.h"
+#include "view/view_services.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -36,6 +39,8 @@ struct ViewCase {
     int seated = 2;
     bool offline = false;
     bool savedOnTop = false; // the settings file says "showontop" before the window is made
+    // The lobby's installation folder in the registry store (the build's sample), none when empty.
+    QString lobbyFolder = QStringLiteral(TAVLERO_TEST_PROGRAM_DIR);
 };
 
 inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& nick, std::int16_t seat) {
@@ -57,6 +62,9 @@ public:
         TableContext& t = context();
         ProtocolSettings protocol = ProtocolSettings::Defaults();
         InstallProtocolState(t, protocol);
+        if (!c.lobbyFolder.isEmpty()) {
+            env.registry().setValue(QStringLiteral("SoftWare/Vessmark/AppPath"), c.lobbyFolder);
+        }
         t.Lobby.subtype = c.subtype;
         t.Lobby.seatCount = 2;
         t.OfflineReview = c.offline;
@@ -82,10 +90,12 @@ public:
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        graph = std::make_unique<CTableGraph>(t, players);
+        graph = std::make_unique<CTableGraph>(t, TableObjectsOf(t));
         ports = &graph->Ports();
-        frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people);
+        // As the program's table window does when it opens.
+        heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
+        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
+                                             ViewServices{shell, heads});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -166,6 +176,8 @@ public:
 
     TestTable env;
     FakeSocketControl control;
+    RecordingShellOpen shell; // the pages the table opened
+    CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;

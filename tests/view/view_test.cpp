@@ -253,14 +253,12 @@ namespace {
 
 TEST(MainViewCommands, HelpOpensTheLobbysHelpPageOnly) {
     ViewTable t;
-    RecordingShellOpen shell;
-    SetShellOpen(&shell);
+    const RecordingShellOpen& shell = t.shell;
     t.context().Lobby.helpUrl = "http://127.0.0.1/help";
     QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier,
                       t.view().ButtonRect(CMainView::kHelp).center());
     t.context().Lobby.helpUrl = "file:///etc/passwd";
     t.view().OnHelp();
-    SetShellOpen(nullptr);
     EXPECT_EQ(shell.opened(), std::vector<QUrl>{QUrl("http://127.0.0.1/help")});
 }
 

@@ -1,5 +1,5 @@
 #include "platform/gbk.h"
-#include "players/person.h"
+#include "protocol/person.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -148,8 +148,8 @@ TEST(Person, RefusesAWrongSizeAndATextWithoutItsZeroByte) {
 
 TEST(Person, ATextTooLongForItsFieldIsCutOnACharacterBoundary) {
     PERSON p;
-    p.username = std::string(1, 'a') +
-                 ToGbk(QString::fromUtf8("国际跳棋国际跳棋国际跳棋国际跳棋国际跳棋")); // 41 bytes
+    p.username = "a";
+    p.username += ToGbk(QString::fromUtf8("国际跳棋国际跳棋国际跳棋国际跳棋国际跳棋")); // 41 bytes
     const auto back = PERSON::Decode(p.Encode());
     ASSERT_TRUE(back);
     // 33 bytes are room for 'a' and 16 characters; the 17th would end at byte 35.
