@@ -6,6 +6,7 @@
 #include "server/server_clock.h"
 #include "server/user_store.h"
 
+#include <QHostAddress>
 #include <QString>
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,7 @@ struct Connection {
     Connection(ConnectionId connectionId, PeerLink& peerLink, QString peerName,
                const ProtocolSettings& settings, const ServerClock& serverClock)
         : id(connectionId), link(&peerLink), peer(std::move(peerName)), reader(settings),
-          lastDataMs(serverClock.NowMs()), lastSentMs(lastDataMs), clock(serverClock) {}
+          openedMs(serverClock.NowMs()), lastDataMs(openedMs), lastSentMs(openedMs), clock(serverClock) {}
 
     void Send(std::span<const std::uint8_t> bytes) {
         if (link != nullptr && !closing) {
@@ -33,6 +34,8 @@ struct Connection {
     PeerLink* link; // nullptr once the peer is gone
     QString peer;   // address and port, for the log
     FrameReader reader;
+    QHostAddress address;    // where it comes from, for the cap per address
+    std::int64_t openedMs;   // for the login deadline
     std::int64_t lastDataMs; // the last bytes from the peer
     std::int64_t lastSentMs; // the last message to the peer
     const ServerClock& clock;
@@ -46,6 +49,9 @@ struct Connection {
     std::int16_t seat = 0; // the seat taken or watched
     std::int16_t watchno = -1;
     std::optional<std::int64_t> lastMagicMs;
+    // The chat lines taken in the current window, and when it began.
+    std::int64_t chatWindowStartMs = 0;
+    int chatLinesInWindow = 0;
 };
 
 } // namespace tavlero::server

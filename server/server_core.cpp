@@ -7,6 +7,7 @@
 #include "server/user_store.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <utility>
 
 namespace tavlero::server {
@@ -47,10 +48,26 @@ const Table* ServerCore::FindTable(std::int16_t number) const {
     return it != m_tables.end() ? it->second.get() : nullptr;
 }
 
-ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName) {
+ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName, const QHostAddress& address) {
+    if (m_connections.size() >= m_options.maxConnections) {
+        Write(QStringLiteral("connection from %1 refused: %2 connections are open").arg(peerName).arg(m_connections.size()));
+        return 0;
+    }
+    if (!address.isNull() && !address.isLoopback()) {
+        const auto fromThere = std::count_if(m_connections.begin(), m_connections.end(), [&](const auto& entry) {
+            return entry.second->address.isEqual(address, QHostAddress::TolerantConversion);
+        });
+        if (static_cast<std::size_t>(fromThere) >= m_options.maxPerAddress) {
+            Write(QStringLiteral("connection from %1 refused: %2 connections from that address are open")
+                      .arg(peerName)
+                      .arg(fromThere));
+            return 0;
+        }
+    }
     const ConnectionId id = m_nextId++;
-    m_connections.emplace(
-        id, std::make_unique<Connection>(id, link, peerName, m_options.protocol, m_clock));
+    auto connection = std::make_unique<Connection>(id, link, peerName, m_options.protocol, m_clock);
+    connection->address = address;
+    m_connections.emplace(id, std::move(connection));
     ++m_stats.connections;
     Write(QStringLiteral("connection %1 opened from %2").arg(id).arg(peerName));
     return id;
@@ -132,9 +149,22 @@ void ServerCore::Tick() {
     Entry entry(*this);
     const std::int64_t now = m_clock.NowMs();
     std::vector<ConnectionId> silent;
+    std::vector<ConnectionId> late;
     for (const auto& [id, connection] : m_connections) {
-        if (!connection->closing && now - connection->lastDataMs >= m_options.silenceMs) {
+        if (connection->closing) {
+            continue;
+        }
+        if (!connection->user && now - connection->openedMs >= m_options.loginDeadlineMs) {
+            late.push_back(id);
+        } else if (now - connection->lastDataMs >= m_options.silenceMs) {
             silent.push_back(id);
+        }
+    }
+    for (ConnectionId id : late) {
+        if (Connection* connection = Find(id); connection != nullptr && !connection->closing) {
+            const QString why = QStringLiteral("no login within %1 s").arg(m_options.loginDeadlineMs / 1000);
+            Write(QStringLiteral("connection %1: %2; closing it").arg(id).arg(why));
+            Disconnect(*connection, false, why);
         }
     }
     for (ConnectionId id : silent) {

@@ -9,6 +9,7 @@
 #include "server/table_host.h"
 #include "server/table_settings.h"
 
+#include <QHostAddress>
 #include <QString>
 #include <chrono>
 #include <cstdint>
@@ -33,6 +34,11 @@ struct ServerOptions {
     // A logged-in connection the server has sent nothing this long gets a keep-alive: a client gives up
     // on a line that brings it nothing for 45 s.
     std::int64_t keepAliveMs = 20000;
+    // A connection that has not logged in this long after it opened is closed, whatever it sends.
+    std::int64_t loginDeadlineMs = 10000;
+    // Connections in all, and from one address other than loopback; the ones beyond are refused.
+    std::size_t maxConnections = 4096;
+    std::size_t maxPerAddress = 32;
     // Seeds the handshake's sequence numbers; 0 takes a seed from the system.
     std::uint64_t seed = 0;
 };
@@ -53,8 +59,10 @@ public:
     ServerCore(const ServerCore&) = delete;
     ServerCore& operator=(const ServerCore&) = delete;
 
-    // A new client; the link stays in use until Closed or until the core closes it.
-    ConnectionId Open(PeerLink& link, const QString& peerName);
+    // A new client from `address` (empty: not known); the link stays in use until Closed or until the
+    // core closes it. 0 when the connection is refused (too many): the core does not touch the link,
+    // and the caller hangs up.
+    ConnectionId Open(PeerLink& link, const QString& peerName, const QHostAddress& address = {});
     void Receive(ConnectionId id, std::span<const std::uint8_t> bytes);
     // The peer is gone; its link is not touched again. `why` is the link's reason for the log when it
     // ended the connection itself; otherwise the peer hung up. A link may say so from inside a call the core made
@@ -64,6 +72,9 @@ public:
     void Closed(ConnectionId id, const QString& why = {});
     // Checks silence, the server's keep-alives and kept seats; the clock calls it about once a second.
     void Tick();
+
+    // A line for the server's log from the parts around the core (the listener).
+    void Report(const QString& line) { Write(line); }
 
     const ServerStats& Stats() const { return m_stats; }
     std::size_t ConnectionCount() const { return m_connections.size(); }

@@ -284,6 +284,39 @@ void Table::Tick(std::int64_t now) {
             return;
         }
     }
+    EndOnTime(now);
+}
+
+bool Table::EndOnTime(std::int64_t now) {
+    if (m_ended || m_phase != Phase::kPlaying || !BothSeated()) {
+        return false;
+    }
+    const int side = m_game.SideToMove();
+    const std::int64_t used = m_game.UsedSeconds(side, m_settings.MoveAllowance);
+    const std::int64_t limit = std::min<std::int64_t>(m_settings.MoveTime, m_settings.TotalTime - used);
+    // The client declares its time-out in the second after the limit; the server waits the grace more.
+    if (now - m_turnStartMs < (limit + 1) * 1000 + m_limits.clockGraceMs) {
+        return false;
+    }
+    const std::int16_t loser = SeatOfSide(side);
+    const auto winner = static_cast<std::int16_t>(1 - loser);
+    Log(QStringLiteral("user %1 ran out of time by the server's clock").arg(m_seats[static_cast<std::size_t>(loser)].user->id));
+    Send<MSG_GAME_RESULT>(ResultRecord{loser, kResultKindWin, winner, reason::kTimeout});
+    FinishGame(Outcome{false, winner, reason::kTimeout});
+    return true;
+}
+
+MoveRecord Table::Charged(const Connection& from, const MoveRecord& move, std::int64_t now) const {
+    const std::int64_t measuredMs = std::max<std::int64_t>(now - m_turnStartMs, 0);
+    MoveRecord charged = move;
+    if (measuredMs > (static_cast<std::int64_t>(move.clock) + 1) * 1000 + m_limits.clockGraceMs) {
+        charged.clock = ClampToInt16(measuredMs / 1000);
+        Log(QStringLiteral("a move of user %1 claims %2 s; charged %3 s")
+                .arg(from.user->id)
+                .arg(move.clock)
+                .arg(charged.clock));
+    }
+    return charged;
 }
 
 // ---- the game ------------------------------------------------------------------------------------
@@ -373,6 +406,16 @@ void Table::SendRestore(Connection& connection) {
         SendTo(connection, MSG_RESTORE_IDLE, EncodeBody<MSG_RESTORE_IDLE>(settings));
     }
     SendTo(connection, MSG_RESTORE_END, {});
+    // The restore forgets who already answered the reset or pressed "开始"; the table says it again, as
+    // it was said before the line went.
+    for (std::int16_t seat = 0; seat < 2; ++seat) {
+        const auto index = static_cast<std::size_t>(seat);
+        if (m_phase == Phase::kReset && m_present[index]) {
+            SendTo(connection, MSG_RESET_ACK, EncodeBody<MSG_RESET_ACK>(ResetAck{seat, 1}));
+        } else if (m_phase == Phase::kReady && m_started[index]) {
+            SendTo(connection, MSG_START, EncodeBody<MSG_START>(StartRequest{seat, 1}));
+        }
+    }
 }
 
 std::optional<Table::Outcome> Table::JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const {

@@ -262,13 +262,19 @@ void Table::OnMove(Connection& from, const MoveWireRecord& record, std::span<con
         Refuse(from, MSG_MOVE, "a move of the other side");
         return;
     }
-    if (!m_game.Apply(record.move)) {
+    // A move that comes after the server's clock ran out is too late, whatever its own clock says.
+    const std::int64_t now = m_host.Clock().NowMs();
+    if (EndOnTime(now)) {
+        return;
+    }
+    // The table keeps the move as the server charges it; everybody gets the bytes as they came.
+    if (!m_game.Apply(Charged(from, record.move, now))) {
         Refuse(from, MSG_MOVE, "illegal move");
         return;
     }
     SendToAll(MSG_MOVE, payload);
     m_host.MoveRelayed();
-    m_turnStartMs = m_host.Clock().NowMs();
+    m_turnStartMs = now;
     if (const auto draw = m_game.ServerDraw()) {
         Send<MSG_GAME_RESULT>(ResultRecord{from.seat, kResultKindDraw, from.seat, *draw});
         FinishGame(Outcome{true, from.seat, *draw});
@@ -390,10 +396,21 @@ void Table::OnChatEarly(Connection& from, const ChatBody& chat, std::span<const 
     RelayChat(from, MSG_CHAT_EARLY, chat, payload);
 }
 
-void Table::RelayChat(const Connection& from, MessageType type, const ChatBody& chat,
+void Table::RelayChat(Connection& from, MessageType type, const ChatBody& chat,
                       std::span<const std::uint8_t> payload) {
     if (chat.senderId != from.user->id) {
         Refuse(from, type, "not a chat line of his");
+        return;
+    }
+    const std::int64_t now = m_host.Clock().NowMs();
+    if (from.chatLinesInWindow == 0 || now - from.chatWindowStartMs >= m_limits.chatWindowMs) {
+        from.chatWindowStartMs = now;
+        from.chatLinesInWindow = 0;
+    }
+    if (++from.chatLinesInWindow > m_limits.chatLines) {
+        if (from.chatLinesInWindow == m_limits.chatLines + 1) {
+            Refuse(from, type, "too many chat lines; more are dropped for a while");
+        }
         return;
     }
     SendToAll(type, payload);

@@ -181,6 +181,35 @@ TEST_F(GameTest, TakeBacksBeyondTheLimitAreRefused) {
     RelayRecord(*m_alice, MSG_TAKEBACK_REPLY, TakeBackReply{1, 1, 1, 0});
 }
 
+// A flood of chat lines from one person reaches nobody beyond his share; the share comes back with time.
+TEST_F(GameTest, ChatLinesBeyondTheSenderShareAreDropped) {
+    server::ServerOptions options;
+    options.limits.chatLines = 3;
+    options.limits.chatWindowMs = 10000;
+    StartServer(std::move(options));
+    ToPlaying();
+    for (int i = 0; i < 20; ++i) {
+        m_carol->SendChat(kCarol, "flood " + std::to_string(i));
+    }
+    // Her magic action comes behind the flood: when it is there, so is all of the flood that was relayed.
+    MagicActionRecord action;
+    action.senderId = kCarol;
+    action.typeIndex = 1;
+    action.actionId = 1;
+    action.text = "wave";
+    m_carol->Send(MSG_MAGIC_ACTION, Bytes(action));
+    ASSERT_TRUE(m_bob->Expect(MSG_MAGIC_ACTION));
+    int relayed = 0;
+    for (const ServerMessage& m : m_bob->Inbox()) {
+        relayed += m.type == MSG_CHAT;
+    }
+    EXPECT_EQ(relayed, 3);
+    EXPECT_EQ(m_log.Lines().filter(QStringLiteral("too many chat lines")).size(), 1);
+    m_bob->Clear();
+    Advance(10000);
+    SyncAll(*m_carol, kCarol);
+}
+
 TEST_F(GameTest, AnAgreedDrawEndsWithTheScoresAlone) {
     ToPlaying();
     RelayRecord(*m_alice, MSG_DRAW_OFFER, DrawOffer{0, 1, 0});
