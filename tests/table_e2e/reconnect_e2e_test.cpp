@@ -1,5 +1,6 @@
 // A reconnection changes nothing the player sees: the server drops the table's line, the table's
 // watchdog logs in again, and after the restore the table is as it was before.
+#include "players/game_clock.h"
 #include "protocol/connection/frame_connection.h"
 #include "table/button_ids.h"
 #include "tests/table_e2e/e2e_fixture.h"
@@ -62,6 +63,40 @@ TEST_F(ReconnectE2e, BeforeTheStart) {
     EXPECT_TRUE(client->Buttons().IsButtonEnabled(button::kSave));
     EXPECT_TRUE(client->Buttons().IsButtonEnabled(button::kRecord));
     EXPECT_FALSE(client->Buttons().IsButtonEnabled(button::kStart));
+}
+
+// Mid-game, with the other player to move: the moves, the turn, the buttons and the charged times of
+// both players are the same after the restore.
+TEST_F(ReconnectE2e, MidGame) {
+    ASSERT_NO_FATAL_FAILURE(SeatPeer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
+    ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
+    ASSERT_TRUE(client->PlayMove());
+    ASSERT_TRUE(peer->WaitForMoves(9));
+    ASSERT_TRUE(client->Until([&] { return client->Board().GetPosition().GetMoveCount() == 9; }));
+    const auto moves = client->Board().GetPosition().Moves();
+    const Buttons buttons = ButtonStates(*client);
+    const GameClock& clock = client->Model().Clock();
+    const std::int16_t usedTop = clock.Top().usedTime;
+    const std::int16_t usedBottom = clock.Bottom().usedTime;
+    const int remainingBottom = clock.RemainingTotal(clock.Bottom());
+    EXPECT_FALSE(client->MyTurn());
+
+    ASSERT_NO_FATAL_FAILURE(Reconnect());
+    EXPECT_EQ(client->Board().GetPosition().Moves(), moves);
+    EXPECT_EQ(ButtonStates(*client), buttons);
+    EXPECT_FALSE(client->MyTurn());
+    EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
+    // The server measured next to nothing of the move in progress (its time is not the table's virtual
+    // time): what was charged before is charged again, no more.
+    EXPECT_EQ(clock.Bottom().usedTime, usedBottom);
+    EXPECT_LE(clock.Top().usedTime - usedTop, 1);
+    EXPECT_EQ(clock.RemainingTotal(clock.Bottom()), remainingBottom);
+
+    PeerMoves();
+    ASSERT_TRUE(client->Until([&] { return client->MyTurn(); }));
+    ASSERT_TRUE(client->PlayMove());
+    ASSERT_TRUE(peer->WaitForMoves(11));
 }
 
 } // namespace
