@@ -18,6 +18,9 @@ std::uint64_t SeedFrom(std::uint64_t seed) {
     return seed != 0 ? seed : QRandomGenerator::system()->generate64();
 }
 
+// How often results the database refused are tried again.
+constexpr std::int64_t kStoreRetryMs = 10000;
+
 bool SameBoard(std::int16_t a, std::int16_t b) {
     return GetDimension(a).GetLineCount() == GetDimension(b).GetLineCount();
 }
@@ -187,6 +190,10 @@ void ServerCore::Tick() {
             connection->Send(keepAlive);
         }
     }
+    if (!m_keptResults.empty() && now - m_lastStoreAttemptMs >= kStoreRetryMs) {
+        m_lastStoreAttemptMs = now;
+        StoreKeptResults();
+    }
     std::vector<Table*> tables;
     for (const auto& [number, table] : m_tables) {
         tables.push_back(table.get());
@@ -349,6 +356,31 @@ void ServerCore::RemoveTable(Table& table) {
     if (it != m_tables.end() && it->second.get() == &table) {
         m_deadTables.push_back(std::move(it->second));
         m_tables.erase(it);
+    }
+}
+
+std::optional<std::array<UserTotals, 2>> ServerCore::StoreResult(const FinishedGame& game) {
+    if (m_keptResults.empty()) {
+        std::string error;
+        if (auto totals = m_store.RecordGame(game, &error)) {
+            return totals;
+        }
+        Write(QStringLiteral("could not store the result of table %1: %2; kept to be stored later")
+                  .arg(game.table)
+                  .arg(QString::fromStdString(error)));
+    }
+    m_keptResults.push_back(game); // behind the ones kept before: the totals add up in order
+    return std::nullopt;
+}
+
+void ServerCore::StoreKeptResults() {
+    while (!m_keptResults.empty()) {
+        std::string error;
+        if (!m_store.RecordGame(m_keptResults.front(), &error)) {
+            return;
+        }
+        Write(QStringLiteral("stored a kept result of table %1").arg(m_keptResults.front().table));
+        m_keptResults.pop_front();
     }
 }
 

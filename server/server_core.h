@@ -12,6 +12,7 @@
 #include <QHostAddress>
 #include <QString>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -70,7 +71,8 @@ public:
     // acts on it once the event it is handling is done, so that no handler runs inside another and no
     // connection goes while a table walks its list.
     void Closed(ConnectionId id, const QString& why = {});
-    // Checks silence, the server's keep-alives and kept seats; the clock calls it about once a second.
+    // Checks silence, the server's keep-alives and kept seats, and writes kept results; the clock calls
+    // it about once a second.
     void Tick();
 
     // A line for the server's log from the parts around the core (the listener).
@@ -79,6 +81,8 @@ public:
     const ServerStats& Stats() const { return m_stats; }
     std::size_t ConnectionCount() const { return m_connections.size(); }
     std::size_t TableCount() const { return m_tables.size(); }
+    // Results the database has not taken yet.
+    std::size_t KeptResults() const { return m_keptResults.size(); }
     const Table* FindTable(std::int16_t number) const;
     // Called after each relayed move with the nanoseconds from the arrival of its bytes until the relay
     // was handed to every connection.
@@ -94,6 +98,9 @@ private:
     void RemoveTable(Table& table) override;
     void MoveRelayed() override;
     void GameFinished() override { ++m_stats.gamesFinished; }
+    std::optional<std::array<UserTotals, 2>> StoreResult(const FinishedGame& game) override;
+    // Writes the kept results in order, as far as the database takes them.
+    void StoreKeptResults();
     UserStore& Store() override { return m_store; }
     ServerLog& Log() override { return m_log; }
     const ServerClock& Clock() const override { return m_clock; }
@@ -143,6 +150,8 @@ private:
     std::vector<std::unique_ptr<Connection>> m_deadConnections;
     std::vector<std::unique_ptr<Table>> m_deadTables;
     std::vector<ConnectionId> m_endedLinks; // reported while an event was being handled
+    std::deque<FinishedGame> m_keptResults; // refused by the database, written when it takes them
+    std::int64_t m_lastStoreAttemptMs = 0;
     int m_depth = 0;
 
     ServerStats m_stats;

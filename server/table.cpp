@@ -460,8 +460,7 @@ void Table::FinishGame(const Outcome& outcome, bool offerNext) {
             game.count[seat] = won ? FinishedGame::Count::kWin : FinishedGame::Count::kLoss;
         }
     }
-    std::string error;
-    const auto totals = m_host.Store().RecordGame(game, &error);
+    const auto totals = m_host.StoreResult(game);
     ScoreBlock block;
     for (std::size_t seat = 0; seat < 2; ++seat) {
         UserRecord& user = *m_seats[seat].user;
@@ -470,16 +469,18 @@ void Table::FinishGame(const Outcome& outcome, bool offerNext) {
             user.winnum = (*totals)[seat].winnum;
             user.losenum = (*totals)[seat].losenum;
             user.equalnum = (*totals)[seat].equalnum;
+        } else {
+            // Kept to be stored: the totals it will have once it is.
+            user.gamescore += game.points[seat];
+            user.winnum += game.count[seat] == FinishedGame::Count::kWin ? 1 : 0;
+            user.losenum += game.count[seat] == FinishedGame::Count::kLoss ? 1 : 0;
+            user.equalnum += game.count[seat] == FinishedGame::Count::kDraw ? 1 : 0;
         }
-        // Without the write the totals shown are the ones still stored.
         block.result[seat] = game.points[seat];
         block.gamescore[seat] = user.gamescore;
         block.winnum[seat] = user.winnum;
         block.losenum[seat] = user.losenum;
         block.equalnum[seat] = user.equalnum;
-    }
-    if (!totals) {
-        Log(QStringLiteral("could not store the result: %1").arg(QString::fromStdString(error)));
     }
     Send<MSG_GAME_SCORE>(block);
     Log(outcome.draw ? QStringLiteral("game over after %1 moves: draw (reason %2)")

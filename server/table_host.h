@@ -3,7 +3,11 @@
 
 #include "protocol/message_types.h"
 
+#include "server/user_store.h"
+
 #include <QString>
+#include <array>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -31,6 +35,9 @@ public:
     // A move came in and went out to the table.
     virtual void MoveRelayed() = 0;
     virtual void GameFinished() = 0;
+    // Stores a finished game, now or, when the database refuses it, later: kept in order and retried.
+    // The totals afterwards when it was stored now.
+    virtual std::optional<std::array<UserTotals, 2>> StoreResult(const FinishedGame& game) = 0;
 
     virtual UserStore& Store() = 0;
     virtual ServerLog& Log() = 0;
