@@ -52,11 +52,14 @@ protected:
 
 class GameClock {
 public:
-    // `window` owns timer 1 (its onTimer(1) calls Tick()).
-    GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host);
+    // `window` owns timer 1 (its onTimer(1) calls Tick()). The clocks read the seats from the registry
+    // and keep the times in the clock settings.
+    GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host, CPlayerManager& players,
+              CPlayerTimeControl& clockSettings);
 
-    // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 663, 3106. A body
-    // that does not decode is ignored. Returns whether the type is one of these.
+    // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 3106. A body that
+    // does not decode is ignored. Returns whether the type is one of these. A 663 comes decoded, through
+    // OnRestoreTable.
     bool HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body);
 
     void OnGameSettings(const GameSettings& settings);       // 606
@@ -102,6 +105,8 @@ private:
     TableContext& m_table;
     platform::TimerReceiver& m_window;
     GameClockHost& m_host;
+    CPlayerManager& m_players;
+    CPlayerTimeControl& m_clockSettings;
     ClockPanel m_top;
     ClockPanel m_bottom;
     std::int32_t m_movesReceived = 0;

@@ -22,6 +22,7 @@
 #include "skin/settings_dialog.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
+#include "skin/text_format.h"
 #include "table/board/board_imp.h"
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
@@ -40,12 +41,6 @@
 namespace tavlero {
 
 namespace {
-
-QFont SkinFont(const std::string& name, std::int32_t size) {
-    QFont font(FromGbk(name));
-    font.setPixelSize(size > 0 ? size : 12);
-    return font;
-}
 
 // The chat notices of a failed magic action, by reason.
 QString MagicFailureText(std::int32_t reason) {
@@ -341,6 +336,18 @@ const QImage& CMainView::ButtonImage(SysButton button) const {
     }
 }
 
+int CMainView::ButtonFrame(int state) {
+    // The skin's button bitmaps hold the normal, the pressed and the hover look, in that order.
+    switch (state) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 QRect CMainView::TurnIndicatorRect() const {
     const std::int16_t toMove = m_players.GetSeatToMove();
     const CSkinManager& skin = GetSkinManager();
@@ -396,7 +403,7 @@ void CMainView::paintEvent(QPaintEvent*) {
             continue;
         }
         const int w = r.width();
-        DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, m_states[b] * w, 0, w,
+        DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, ButtonFrame(m_states[b]) * w, 0, w,
                         image.height(), kKeyBlack);
     }
     // The magic-action button; its animated image comes with the magic actions.

@@ -67,8 +67,10 @@ public:
     const GameClock& Clock() const { return m_model.Clock(); }
     bool HandshakeSeen() const { return m_handshakeSeen; }
     QRect ButtonRect(SysButton button) const { return m_rects[button]; }
-    // The button image shown now: 0 normal, 1 under the mouse, 2 pressed.
+    // The button's state now: 0 normal, 1 under the mouse, 2 pressed.
     int ButtonState(SysButton button) const { return m_states[button]; }
+    // The frame of a button bitmap that shows a state.
+    static int ButtonFrame(int state);
     CChnChessBoardImp* BoardPanel() const { return m_board.get(); }
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }

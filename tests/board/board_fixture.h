@@ -80,7 +80,7 @@ public:
         GetSettings().sound = 1;
         GetSettings().shownumber = 0;
         seats.localSeat = c.localSeat;
-        model = std::make_unique<CTableModel>(t, seats);
+        model = std::make_unique<CTableModel>(t, seats, GetPlayerManager(), GetPlayerTimeControl());
         model->Connect(TableModelPorts{outgoing, tablePort, dialogs});
         panel =
             std::make_unique<CChnChessBoardImp>(t, *model, BoardPorts{seats, outgoing, tablePort, dialogs});

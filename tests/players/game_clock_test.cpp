@@ -14,7 +14,7 @@ namespace {
 // The part of the main view the clock talks to: timer 1 and what the clock asks it to do.
 class View : public platform::TimerReceiver, public GameClockHost {
 public:
-    View() : clock(CurrentTable(), *this, *this) {}
+    View() : clock(CurrentTable(), *this, *this, GetPlayerManager(), GetPlayerTimeControl()) {}
     void onTimer(int id) override {
         if (id == kClockTimerId) {
             clock.Tick();
@@ -90,7 +90,7 @@ protected:
         r.m_nRecoverUsedTime = recovered;
         r.moveCount = moveCount;
         players.SetSeatToMove(seatToMove);
-        view.clock.HandleMessage(MSG_RESTORE_TABLE, r.Encode());
+        view.clock.OnRestoreTable(r);
     }
 
     bool Ticking() { return table.clock().isActive(view, kClockTimerId); }

@@ -204,7 +204,7 @@ template <class Record> std::vector<std::uint8_t> Bytes(const Record& record) {
 class FlowTable {
 public:
     FlowTable()
-        : model(env.context(), seats), diagram(model.Diagram()), rules(model.Rules()),
+        : model(env.context(), seats, GetPlayerManager(), GetPlayerTimeControl()), diagram(model.Diagram()), rules(model.Rules()),
           flow((model.Connect(TableModelPorts{outgoing, tablePort, dialogs}), model.Flow())),
           panel(env.context(), diagram,
                 ButtonPanelPorts{buttons, board, seats, outgoing, tablePort, dialogs,
