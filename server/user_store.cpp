@@ -155,7 +155,12 @@ std::unique_ptr<UserStore> UserStore::Open(const std::string& path, std::string*
     {
         Statement version(db, "PRAGMA user_version");
         if (!version.ok() || version.Step() != SQLITE_ROW) {
-            SetError(error, "the file is not a database");
+            // Only a file that is not a database is called one; a locked, unreadable or full one says
+            // what is wrong with it.
+            const int code = sqlite3_errcode(db) & 0xff;
+            SetError(error, code == SQLITE_NOTADB
+                                ? std::string("the file is not a database")
+                                : std::string("cannot read the database: ") + sqlite3_errmsg(db));
             return nullptr;
         }
         if (version.Int64(0) > kSchemaVersion) {

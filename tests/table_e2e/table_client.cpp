@@ -11,6 +11,7 @@
 #include "tests/table_e2e/e2e_processes.h"
 
 #include <QtTest/QTest>
+#include <array>
 #include <stdexcept>
 
 namespace tavlero::test {
@@ -113,6 +114,11 @@ void TableClient::Advance(int ms) {
         m_env.clock().advance(std::min(1000, ms - done));
         QTest::qWait(5);
     }
+}
+
+void TableClient::BreakLine() {
+    const std::array<std::uint8_t, 32> garbage{0xde, 0xad};
+    m_control->SendData(garbage);
 }
 
 void TableClient::ClickSquare(int square) {
