@@ -6,6 +6,7 @@
 // file of the test's own, so no system account is touched.
 
 #include "protocol/connection/tcp_socket_control.h"
+#include "tests/support/virtual_clock.h"
 #include "tests/connection/socket_test_support.h"
 #include "tests/support/qt_app.h"
 
@@ -129,7 +130,8 @@ protected:
     } app;
     QTemporaryDir dir;
     LoopbackPeer peer;
-    TcpSocketControl control;
+    VirtualClock timers;
+    TcpSocketControl control{timers};
     EventLog log;
 };
 
