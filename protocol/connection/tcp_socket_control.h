@@ -15,8 +15,8 @@
 // write the open connection refuses, a receive size out of range. A send while no connection is open
 // goes nowhere and returns 0.
 
-#include "protocol/connection/proxy_handshake.h"
 #include "platform/timers.h"
+#include "protocol/connection/proxy_handshake.h"
 #include "protocol/socket_control.h"
 
 #include <QObject>

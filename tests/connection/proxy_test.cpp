@@ -6,9 +6,9 @@
 // file of the test's own, so no system account is touched.
 
 #include "protocol/connection/tcp_socket_control.h"
-#include "tests/support/virtual_clock.h"
 #include "tests/connection/socket_test_support.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/virtual_clock.h"
 
 #include <QDir>
 #include <QFile>

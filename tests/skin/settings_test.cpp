@@ -4,10 +4,10 @@
 #include "tests/support/test_table.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QDir>
 #include <QWidget>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -191,7 +191,8 @@ TEST_F(SettingsDialogTest, EveryTextFitsAndNothingOverlapsAtTheFontsInUse) {
         } else if (auto* push = qobject_cast<QPushButton*>(w)) {
             // A push button's text with room for its frame; the style's minimum width does not matter.
             const QFontMetrics metrics = push->fontMetrics();
-            EXPECT_GE(push->width(), metrics.horizontalAdvance(push->text()) + 8) << push->text().toStdString();
+            EXPECT_GE(push->width(), metrics.horizontalAdvance(push->text()) + 8)
+                << push->text().toStdString();
             EXPECT_GE(push->height(), metrics.height() + 4) << push->text().toStdString();
         } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
             // Check boxes and radio buttons: the indicator and the whole text.

@@ -4,7 +4,6 @@
 #include "platform/table_context.h"
 #include "protocol/connection_records.h"
 #include "table/button_ids.h"
-#include "model/pending_resume.h"
 #include "tests/support/table_fakes.h"
 
 #include <gtest/gtest.h>
