@@ -20,6 +20,7 @@
 #include "shell/app/shutdown_monitor.h"
 #include "shell/app/start_game_bus.h"
 #include "shell/app/start_review.h"
+#include "shell/app/table_application.h"
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
@@ -34,7 +35,7 @@
 namespace tavlero {
 
 int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
-    QApplication app(argc, argv);
+    TableApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tavlero-table"));
     InstallQtTranslations(app);
     // The program ends when the table window closes or the lobby lets go, not when a dialog closes.

@@ -45,7 +45,7 @@ public:
             // The head pictures of the lobby's library, for the panels and the people list.
             m_heads.Load(
                 HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
-            m_control = std::make_unique<TcpSocketControl>();
+            m_control = std::make_unique<TcpSocketControl>(m_table.GetTimers());
             m_people = std::make_unique<PlayerManagerPeople>(objects.players);
             m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
                                                    ViewServices{m_shell, m_heads});

@@ -74,7 +74,7 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_view->show();
 
     m_people = std::make_unique<PlayerManagerPeople>(players);
-    m_control = std::make_unique<TcpSocketControl>();
+    m_control = std::make_unique<TcpSocketControl>(m_env.clock());
     m_wire = std::make_unique<WireRecorder>(*m_control);
     m_frame = std::make_unique<CFrameConnection>(table, *m_wire, *m_people, ports.Host());
     m_frameWindow.connection = m_frame.get();

@@ -5,6 +5,7 @@
 #include "protocol/connection/tcp_socket_control.h"
 #include "table/button_ids.h"
 #include "table/dialog_result.h"
+#include "tests/support/virtual_clock.h"
 #include "tests/view/view_fixture.h"
 
 #include <QElapsedTimer>
@@ -65,7 +66,8 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
                                     "--games", "1", "--seed", "7", "--move-delay-ms", "0"});
     ASSERT_TRUE(bot.waitForStarted(10000));
 
-    TcpSocketControl socket;
+    VirtualClock socketTimers; // the connect timeout; no attempt here waits for it
+    TcpSocketControl socket{socketTimers};
     ViewTable t({1, 0, 2, false}, &socket);
     TableContext& c = t.context();
     c.Lobby.serverAddress = address.section(':', 0, 0).toStdString();
