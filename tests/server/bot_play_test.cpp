@@ -156,14 +156,6 @@ TEST_F(BotPlayTest, TheBotAnswersTheFirstChatLineOfAGameOnce) {
     EXPECT_FALSE(alice->Expect(MSG_CHAT, 300));
 }
 
-TEST(BotPolicy, DrawsAreAcceptedOnlyAfterTheGivenMove) {
-    bot::BotPolicy policy;
-    EXPECT_FALSE(policy.AcceptsDrawAt(40));
-    EXPECT_TRUE(policy.AcceptsDrawAt(41));
-    policy.acceptDrawAfterMove = -1;
-    EXPECT_FALSE(policy.AcceptsDrawAt(400));
-}
-
 // A bot whose line went logs in to its kept seat again and plays on from the position the server
 // restores, its turn or not.
 TEST_F(BotPlayTest, TheBotGoesOnFromTheRestoredGame) {

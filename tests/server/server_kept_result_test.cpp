@@ -23,7 +23,8 @@ TEST_F(KeptResultTest, AResultTheDatabaseRefusesIsKeptToldAndStoredLater) {
     for (const std::uint32_t id : {kAlice, kBob, kCarol}) {
         server::UserRecord user;
         user.id = id;
-        user.username = "u" + std::to_string(id);
+        user.username = "u";
+        user.username += std::to_string(id);
         user.nickname = user.username;
         ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
     }
