@@ -28,8 +28,11 @@ public:
 
     // The records belong to the player registry; the directory only points at them.
     void AddToolPerson(PERSON* person);
+    // The people go, the local user stays as an id until setMySelf names him again.
+    void ClearPersons() { m_persons.clear(); }
     void setMySelf(PERSON* person);
     PERSON* FindPerson(std::uint32_t id) const;
+    const std::map<std::uint32_t, PERSON*>& Persons() const { return m_persons; }
     PERSON* GetMySelf() const { return FindPerson(m_myId); }
     // Says "动作管理器没有调用setMySelf!" first when setMySelf has not been called.
     std::uint32_t GetMySelfId() const;

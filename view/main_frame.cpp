@@ -25,7 +25,7 @@ QRegion RoundedRegion(QSize size, QSize corner) {
 }
 
 CMainFrame::CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
-                       const TablePeople& people, ShellOpen& shell)
+                       const TablePeople& people, ShellOpen& shell, platform::Shell& programs)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_model(model), m_ports(ports),
       m_connection(table, control, people, ports.Host()) {
     // The model is the first to receive what the connection reads; the windows observe the model.
@@ -38,7 +38,7 @@ CMainFrame::CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& p
     // the view reads the file again when it is created, which changes nothing.
     LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
     ApplyShowOnTop();
-    m_view = new CMainView(table, model, ports, *this, shell);
+    m_view = new CMainView(table, model, ports, *this, shell, programs);
     ApplySkinGeometry();
 }
 

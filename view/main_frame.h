@@ -21,6 +21,9 @@ class CTableModel;
 class CTablePortSet;
 class TableContext;
 class TablePeople;
+namespace platform {
+class Shell;
+}
 
 class CMainFrame final : public QWidget, public platform::MessageReceiver {
 public:
@@ -28,7 +31,7 @@ public:
 
     // The model, the control and the people outlive the frame; the ports' frame host serves as its host.
     CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
-               const TablePeople& people, ShellOpen& shell);
+               const TablePeople& people, ShellOpen& shell, platform::Shell& programs);
     ~CMainFrame() override;
 
     CFrameConnection& Connection() { return m_connection; }

@@ -1,6 +1,9 @@
 #include "view/main_view.h"
 
+#include "actions/action_manager.h"
+#include "actions/action_skin.h"
 #include "companions/shell_open.h"
+#include "view/game_action_listener.h"
 #include "companions/web_view.h"
 #include "model/table_model.h"
 #include "platform/gbk.h"
@@ -15,6 +18,7 @@
 #include "protocol/result.h"
 #include "protocol/small_records.h"
 #include "records/resume_manager.h"
+#include "skin/base_tool.h"
 #include "skin/game_style.h"
 #include "skin/head_pictures.h"
 #include "skin/settings.h"
@@ -27,6 +31,7 @@
 #include "table/negotiation_dialog.h"
 #include "table/table_ports.h"
 
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QUrl>
@@ -41,33 +46,19 @@ QFont SkinFont(const std::string& name, std::int32_t size) {
     return font;
 }
 
-// The chat notices of a failed magic action, by reason.
-QString MagicFailureText(std::int16_t reason) {
-    switch (reason) {
-    case 1:
-        return QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！");
-    case 3:
-        return QStringLiteral("发送频率太高,魔法动作发送失败！");
-    case 4:
-        return QStringLiteral("发送频率太高,超出本局上限！");
-    case 7:
-        return QStringLiteral("本游戏不支持魔法动作！");
-    default:
-        return QStringLiteral("魔法动作发送失败！");
-    }
-}
-
 } // namespace
 
 CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
-                     ShellOpen& shell)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_shell(shell) {
+                     ShellOpen& shell, platform::Shell& programs)
+    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_shell(shell),
+      m_programs(programs) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 CMainView::~CMainView() {
+    m_actions.reset();
     // The buttons go before the board, whose panel releases the table's single objects.
     m_buttons.reset();
     m_board.reset();
@@ -91,6 +82,8 @@ void CMainView::Create() {
             m_top.userId = person.id;
         }
     }
+
+    CreateActions();
 
     m_font = QFont(QStringLiteral("宋体"));
     m_font.setPixelSize(12);
@@ -135,6 +128,64 @@ void CMainView::Create() {
                                                           lobby.subtype, lobby.roomNumber));
     }
     LayoutPanels();
+}
+
+void CMainView::CreateActions() {
+    m_actionPeople = std::make_unique<CBaseTool>();
+    FillActionPeople();
+    QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { FillActionPeople(); });
+    m_actionSkin = std::make_unique<CActionSkin>();
+    m_actionSkin->Load(QString::fromStdString(GetSkinManager().m_programFolder));
+    m_actionChat = std::make_unique<ActionChatRelay>([this](const QString& text) { m_ports.Host().ChatNotice(text); });
+    m_actionListener = std::make_unique<CGameActionListion>(
+        *this, m_ports.Outgoing(), [this](std::uint32_t personId, QPoint topLeft) {
+            if (m_actions) {
+                m_actions->OpenActionBoard(personId, topLeft);
+            }
+        });
+    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_table.Single<CPlayerManager>(),
+                                                                    *m_actionSkin, *m_actionListener, *m_actionChat,
+                                                                    m_table.GetPrompter(), m_programs, *this});
+    std::string appPath;
+    if (CBaseTool::ReadAppPath(appPath, 1024)) {
+        m_actions->ReadActionConfig(QFile::decodeName(QByteArray::fromStdString(appPath)));
+    }
+}
+
+void CMainView::FillActionPeople() {
+    // The players of both seats and the local user; the records stay the player registry's.
+    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    m_actionPeople->ClearPersons();
+    for (std::int16_t seat : {std::int16_t{0}, std::int16_t{1}}) {
+        m_actionPeople->AddToolPerson(players.GetSeated(seat));
+    }
+    m_actionPeople->setMySelf(players.GetMe());
+}
+
+int CMainView::ActionBoardHeight() const {
+    return m_actions ? m_actions->Catalogue().boardSize.height() : 0;
+}
+
+bool CMainView::OfflineReview() const {
+    return m_table.OfflineReview;
+}
+
+void CMainView::OnMagicActionButton() {
+    if (!m_actions) {
+        return;
+    }
+    const QRect& r = m_rects[kAction];
+    m_actions->OpenActionBoardAbove(mapToGlobal(QPoint(r.left() + r.width(), r.top())));
+}
+
+bool CMainView::event(QEvent* e) {
+    return platform::deliverMessage(e, *this) || QWidget::event(e);
+}
+
+void CMainView::onMessage(const platform::Message& message) {
+    if (message.id == WM_REPLAY_ACTION && m_actions) {
+        m_actions->Replay(message.wParam);
+    }
 }
 
 void CMainView::resizeEvent(QResizeEvent*) {
@@ -239,9 +290,14 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
     case MSG_SEQUENCE_HANDSHAKE:
         m_handshakeSeen = true;
         break;
+    case MSG_MAGIC_ACTION:
+        if (m_actions) {
+            m_actions->OnMagicAction(body);
+        }
+        break;
     case MSG_MAGIC_ACTION_FAILED:
-        if (const auto failed = DecodeOptional<SeatPair>(body)) {
-            m_ports.Host().ChatNotice(MagicFailureText(failed->value1));
+        if (m_actions) {
+            m_actions->OnMagicActionFailed(body);
         }
         break;
     case MSG_PERSON_LIST:
@@ -507,7 +563,7 @@ void CMainView::mouseReleaseEvent(QMouseEvent* e) {
         OnExit();
         break;
     default:
-        // The magic-action panel comes with the magic actions.
+        OnMagicActionButton();
         break;
     }
 }

@@ -5,7 +5,9 @@
 // places when they come). It observes the table model: its clocks, its seats and the server messages
 // that move the panels.
 
+#include "actions/action_chat.h"
 #include "model/table_model.h"
+#include "platform/messages.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
 
@@ -18,7 +20,11 @@
 
 namespace tavlero {
 
+class CActionManager;
+class CActionSkin;
+class CBaseTool;
 class CButtonBoardImp;
+class CGameActionListion;
 class CChnChessBoardImp;
 class CMainFrame;
 class ShellOpen;
@@ -26,8 +32,11 @@ class CMessageRev;
 class CTablePortSet;
 class CWebView;
 class TableContext;
+namespace platform {
+class Shell;
+}
 
-class CMainView final : public QWidget, public BoardCommands {
+class CMainView final : public QWidget, public BoardCommands, public platform::MessageReceiver {
 public:
     static constexpr int kBoardId = 101;
     static constexpr int kButtonPanelId = 200;
@@ -43,8 +52,10 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    // Web pages (help, the advertisement) open through the shell.
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame, ShellOpen& shell);
+    // Web pages (help, the advertisement) open through the shell; the action player is started through
+    // `programs`.
+    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame, ShellOpen& shell,
+              platform::Shell& programs);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -64,6 +75,14 @@ public:
     CChnChessBoardImp* BoardPanel() const { return m_board.get(); }
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }
+    // The magic actions; their chat notices and lines go through ActionChat(), which a chat panel joins
+    // with SetChat.
+    CActionManager* ActionManager() const { return m_actions.get(); }
+    ActionChatRelay& ActionChat() { return *m_actionChat; }
+    int ActionBoardHeight() const;
+    bool OfflineReview() const;
+    // The magic-action button: the board for everybody, above the button.
+    void OnMagicActionButton();
     // The rectangle of the panel whose player is to move, or an empty one.
     QRect TurnIndicatorRect() const;
 
@@ -80,7 +99,11 @@ public:
     void StartPosition() override;
     void OpenRecordStudy() override;
 
+    // Window message 2102 from a chat line: that action is played again.
+    void onMessage(const platform::Message& message) override;
+
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -95,6 +118,8 @@ private:
     void SidesFromFirstMoveSeat(std::int16_t seat);
     void ChangeMoveNumbers(std::int16_t by);
     void LayoutPanels();
+    void CreateActions();
+    void FillActionPeople();
     int ButtonAt(QPoint p) const;
     const QImage& ButtonImage(SysButton button) const;
     void PaintPanels(QPainter& painter);
@@ -105,6 +130,7 @@ private:
     CTablePortSet& m_ports;
     CMainFrame& m_frame;
     ShellOpen& m_shell;
+    platform::Shell& m_programs;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;
@@ -115,6 +141,11 @@ private:
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
     CWebView* m_advert = nullptr; // child
+    std::unique_ptr<CBaseTool> m_actionPeople; // who the actions can go to
+    std::unique_ptr<CActionSkin> m_actionSkin;
+    std::unique_ptr<ActionChatRelay> m_actionChat;
+    std::unique_ptr<CGameActionListion> m_actionListener;
+    std::unique_ptr<CActionManager> m_actions;
     bool m_created = false;
 };
 

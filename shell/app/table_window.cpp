@@ -2,6 +2,7 @@
 
 #include "companions/shell_open.h"
 #include "platform/gbk.h"
+#include "platform/shell.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -47,7 +48,7 @@ public:
             m_control = std::make_unique<TcpSocketControl>();
             m_people = std::make_unique<PlayerManagerPeople>(players);
             m_frame = std::make_unique<CMainFrame>(m_table, m_graph->Model(), m_graph->Ports(), *m_control,
-                                                   *m_people, m_shell);
+                                                   *m_people, m_shell, m_programs);
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -85,6 +86,7 @@ private:
     TableContext& m_table;
     std::function<void()> m_closed;
     DesktopShellOpen m_shell;
+    platform::ProcessShell m_programs;
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CSocketControl> m_control;
     std::unique_ptr<PlayerManagerPeople> m_people;

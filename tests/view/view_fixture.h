@@ -6,6 +6,7 @@
 #include "companions/bitmap_viewer.h"
 #include "companions/shell_open.h"
 #include "platform/gbk.h"
+#include "platform/shell.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
 #include "view/main_view.h"
@@ -86,7 +87,8 @@ public:
         graph = std::make_unique<CTableGraph>(t, players);
         ports = &graph->Ports();
         frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people, shell);
+                                             realControl != nullptr ? *realControl : control, *people, shell,
+                                             programs);
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -168,6 +170,7 @@ public:
     TestTable env;
     FakeSocketControl control;
     RecordingShellOpen shell; // the pages the table opened
+    platform::RecordingShell programs; // the programs the table started
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;

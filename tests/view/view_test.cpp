@@ -2,6 +2,7 @@
 // indicator following the moves, the system buttons and dragging the window by its background.
 
 #include "companions/shell_open.h"
+#include "protocol/action_records.h"
 #include "protocol/game_records.h"
 #include "protocol/small_records.h"
 #include "table/button_ids.h"
@@ -205,9 +206,13 @@ TEST(MainViewMessages, MoveNumbersHandshakeAndRestore) {
 
 TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
     ViewTable t;
-    for (std::int16_t reason : {1, 3, 4, 7, 9}) {
-        t.Broadcast(MSG_MAGIC_ACTION_FAILED, SeatPair{0, reason});
+    // The reason is the 32-bit value at offset 16; the values before it mean nothing to the table.
+    for (std::int32_t reason : {1, 3, 4, 7, 2}) {
+        t.Broadcast(MSG_MAGIC_ACTION_FAILED, MagicActionFailure{7, 3, 1, 4, reason});
     }
+    const std::array<std::uint8_t, 4> short4{0, 0, 0, 1}; // the old four-byte form is refused
+    t.frame->Connection().Broadcast(MSG_MAGIC_ACTION_FAILED, 4, short4);
+    t.Settle();
     EXPECT_EQ(t.ports->Host().KeptNotices(),
               (QStringList{QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！"),
                            QStringLiteral("发送频率太高,魔法动作发送失败！"),
