@@ -13,8 +13,10 @@
 #include "skin/base_tool.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <QLoggingCategory>
 #include <QWidget>
+#include <algorithm>
 
 namespace tavlero {
 namespace {
@@ -62,7 +64,15 @@ void CActionManager::OpenActionBoard(std::uint32_t receiverId, QPoint topLeft) {
                                      [this](const ActionItem& item, const MagicActionRecord& record) {
                                          OnItemChosen(item, record);
                                      });
-    m_board->move(topLeft);
+    // A board that would stick out of the screen is moved onto it, or its type buttons could not be
+    // reached.
+    QPoint at = topLeft;
+    if (const QScreen* screen = m_ports.view.screen()) {
+        const QRect free = screen->availableGeometry();
+        at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - m_board->width())));
+        at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - m_board->height())));
+    }
+    m_board->move(at);
     m_board->show();
 }
 

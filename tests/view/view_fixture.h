@@ -53,8 +53,9 @@ inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& ni
 
 class ViewTable {
 public:
-    // A test's own control (a real one against a server) replaces the fake one.
-    explicit ViewTable(ViewCase c = {}, CSocketControl* realControl = nullptr) {
+    // A test's own control (a real one against a server) replaces the fake one; a lobby folder is
+    // recorded as the lobby's before the window is made.
+    explicit ViewTable(ViewCase c = {}, CSocketControl* realControl = nullptr, const QString& lobbyFolder = {}) {
         EnsureQtApp();
         TableContext& t = context();
         ProtocolSettings protocol = ProtocolSettings::Defaults();
@@ -77,6 +78,9 @@ public:
             players.SetFirstMoveSeat(0);
             players.SetSeatToMove(0);
             players.AssignSides(t.BottomSide);
+        }
+        if (!lobbyFolder.isEmpty()) {
+            env.registry().setValue("SoftWare/Vessmark/AppPath", lobbyFolder);
         }
         if (c.savedOnTop) {
             TableSettings saved;
