@@ -2,6 +2,8 @@
 
 #include "actions/action_manager.h"
 #include "actions/action_skin.h"
+#include "actions/avact_manager.h"
+#include "actions/avact_skin.h"
 #include "companions/shell_open.h"
 #include "view/game_action_listener.h"
 #include "companions/web_view.h"
@@ -59,6 +61,7 @@ CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& por
 
 CMainView::~CMainView() {
     m_actions.reset();
+    m_avatars.reset();
     // The buttons go before the board, whose panel releases the table's single objects.
     m_buttons.reset();
     m_board.reset();
@@ -146,10 +149,19 @@ void CMainView::CreateActions() {
     m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_table.Single<CPlayerManager>(),
                                                                     *m_actionSkin, *m_actionListener, *m_actionChat,
                                                                     m_table.GetPrompter(), m_programs, *this});
-    std::string appPath;
-    if (CBaseTool::ReadAppPath(appPath, 1024)) {
-        m_actions->ReadActionConfig(QFile::decodeName(QByteArray::fromStdString(appPath)));
-    }
+    m_avatarSkin = std::make_unique<CAvactSkin>();
+    m_avatarSkin->Load(QString::fromStdString(GetSkinManager().m_programFolder));
+    m_avatars = std::make_unique<CAvactManager>(AvactManagerPorts{
+        *m_actionPeople, *m_avatarSkin, *m_actionListener, m_table.GetPrompter(), m_table.GetTimers(),
+        [this](const QUrl& url) { m_shell.Open(url); }, *this});
+    std::string bytes;
+    const QString appPath =
+        CBaseTool::ReadAppPath(bytes, 1024) ? QFile::decodeName(QByteArray::fromStdString(bytes)) : QString();
+    m_avatars->Start(appPath);
+    m_actionListener->SetLargeSize(m_avatars->Settings().origionSize);
+    m_avatars->PlaceWnd();
+    m_actions->SetAvatarSide(m_avatars.get());
+    m_actions->ReadActionConfig(appPath);
 }
 
 void CMainView::FillActionPeople() {
@@ -210,6 +222,9 @@ void CMainView::LayoutPanels() {
         if (QWidget* buttons = m_buttons->WindowHandle()) {
             buttons->show();
         }
+    }
+    if (m_avatars) {
+        m_avatars->PlaceWnd();
     }
     if (m_advert != nullptr) {
         m_advert->setGeometry(skin.m_advRect.ToQRect());
@@ -293,6 +308,12 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
     case MSG_MAGIC_ACTION:
         if (m_actions) {
             m_actions->OnMagicAction(body);
+        }
+        break;
+    case MSG_AVATAR_LIST:
+    case MSG_AVATAR_UPDATE:
+        if (m_avatars) {
+            m_avatars->OnAvatarList(body);
         }
         break;
     case MSG_MAGIC_ACTION_FAILED:

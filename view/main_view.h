@@ -22,6 +22,8 @@ namespace tavlero {
 
 class CActionManager;
 class CActionSkin;
+class CAvactManager;
+class CAvactSkin;
 class CBaseTool;
 class CButtonBoardImp;
 class CGameActionListion;
@@ -78,6 +80,7 @@ public:
     // The magic actions; their chat notices and lines go through ActionChat(), which a chat panel joins
     // with SetChat.
     CActionManager* ActionManager() const { return m_actions.get(); }
+    CAvactManager* AvatarManager() const { return m_avatars.get(); }
     ActionChatRelay& ActionChat() { return *m_actionChat; }
     int ActionBoardHeight() const;
     bool OfflineReview() const;
@@ -145,6 +148,8 @@ private:
     std::unique_ptr<CActionSkin> m_actionSkin;
     std::unique_ptr<ActionChatRelay> m_actionChat;
     std::unique_ptr<CGameActionListion> m_actionListener;
+    std::unique_ptr<CAvactSkin> m_avatarSkin;
+    std::unique_ptr<CAvactManager> m_avatars;
     std::unique_ptr<CActionManager> m_actions;
     bool m_created = false;
 };
