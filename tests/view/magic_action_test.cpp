@@ -2,6 +2,8 @@
 // as 3040, and an arriving one plays, writes its chat line and plays again from it.
 
 #include "actions/action_manager.h"
+#include "actions/avact_board.h"
+#include "actions/avact_manager.h"
 #include "actions/dialog_action_board.h"
 #include "actions/dialog_action_word.h"
 #include "protocol/action_records.h"
@@ -122,6 +124,53 @@ TEST(MagicActions, NothingGoesOutBeforeTheHandshake) {
     QTest::mouseClick(&board, Qt::LeftButton, Qt::NoModifier, board.Grid().Cell(1).center());
     t.Settle();
     EXPECT_EQ(count(), 1);
+}
+
+} // namespace
+} // namespace tavlero
+
+namespace tavlero {
+namespace {
+
+TEST(AvatarShowInTheTable, AWindowPerPlayerOnTheirShowRectsFollowingTheServersList) {
+    ViewTable t(Offline(false), nullptr, TAVLERO_TEST_LOBBY_DIR);
+    CAvactManager& avatars = *t.view().AvatarManager();
+    ASSERT_EQ(avatars.WindowCount(), 2u);
+    EXPECT_EQ(avatars.Window(1001)->geometry(), t.skin().bottomshowrect.ToQRect());
+    EXPECT_EQ(avatars.Window(1002)->geometry(), t.skin().topshowrect.ToQRect());
+
+    AvatarEntry entry;
+    entry.personId = 1002;
+    entry.fileName = "knight.gif";
+    entry.kind = 2;
+    const auto bytes = entry.Encode();
+    t.frame->Connection().Broadcast(MSG_AVATAR_LIST, static_cast<std::int32_t>(bytes.size()), bytes);
+    t.Settle();
+    EXPECT_EQ(avatars.Window(1002)->PicturePath(), QStringLiteral(TAVLERO_TEST_LOBBY_DIR "/QXShow/knight.gif"));
+
+    // An action for the opponent plays over his window, which grows to its large placement.
+    QTest::mouseClick(avatars.Window(1002), Qt::LeftButton, Qt::NoModifier,
+                      avatars.Window(1002)->ButtonRect(CAvactBoard::kAction).center());
+    t.Settle();
+    ASSERT_NE(t.view().ActionManager()->Board(), nullptr);
+    // Only what is meant for another person: none of the first type, the four of the second.
+    EXPECT_TRUE(t.view().ActionManager()->Board()->Offered().empty());
+    t.view().ActionManager()->Board()->ChooseType(1);
+    EXPECT_EQ(t.view().ActionManager()->Board()->Offered().size(), 4u);
+    t.Pass(200);
+    t.Save(t.Shot(), "avatar_windows");
+    MagicActionRecord r;
+    r.typeIndex = 1;
+    r.actionId = 106; // "扔番茄"
+    r.senderId = 1001;
+    r.receiverId = 1002;
+    const auto action = r.Encode();
+    t.frame->Connection().Broadcast(MSG_MAGIC_ACTION, static_cast<std::int32_t>(action.size()), action);
+    t.Settle();
+    EXPECT_TRUE(avatars.Window(1002)->Large());
+    ASSERT_EQ(t.programs.starts().size(), 1u);
+    EXPECT_TRUE(t.programs.starts()[0].arguments[0].contains(
+        QStringLiteral("#%1##1").arg(avatars.Window(1002)->effectiveWinId())));
 }
 
 } // namespace
