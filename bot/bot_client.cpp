@@ -1,5 +1,7 @@
 #include "bot/bot_client.h"
 
+#include "platform/gbk.h"
+#include "protocol/action_records.h"
 #include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
@@ -7,6 +9,7 @@
 #include "protocol/record_lists.h"
 #include "protocol/small_records.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdarg>
 
@@ -235,6 +238,7 @@ void BotClient::Handle(const ServerMessage& message) {
             m_echoPending = false;
             Print("game %d: seat %d (user %u) plays first\n", m_gamesPlayed + 1, m_firstMoveSeat,
                   m_seatUser[static_cast<std::size_t>(m_firstMoveSeat)]);
+            SendMagicAction();
             if (MyTurn()) {
                 m_turnClock.start();
                 ScheduleMove();
@@ -388,6 +392,21 @@ void BotClient::HandleMove(const ServerMessage& message) {
         m_turnClock.start();
         ScheduleMove();
     }
+}
+
+void BotClient::SendMagicAction() {
+    const std::uint32_t opponent = m_seatUser[static_cast<std::size_t>(1 - m_seat)];
+    if (!m_options.magicAction || opponent == 0) {
+        return;
+    }
+    MagicActionRecord action;
+    action.randomNumber = static_cast<std::int16_t>(QRandomGenerator::global()->bounded(32768));
+    action.typeIndex = m_options.magicAction->first;
+    action.actionId = m_options.magicAction->second;
+    action.senderId = m_options.userId;
+    action.receiverId = opponent;
+    action.text = ToGbk(QStringLiteral("祝你好运！"));
+    SendRecord(MSG_MAGIC_ACTION, action);
 }
 
 void BotClient::ScheduleMove() {

@@ -1,5 +1,5 @@
 // tavlero-bot: a player that logs in to a table of a tavlero-server and plays.
-//   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X]
+//   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X] [--magic-action TYPE:ID]
 #include "bot/bot_client.h"
 
 #include <QCommandLineParser>
@@ -77,8 +77,11 @@ int main(int argc, char** argv) {
                                    QStringLiteral("ANSWER"), QStringLiteral("accept"));
     const QCommandLineOption printMoves(QStringLiteral("print-moves"),
                                         QStringLiteral("Print the moves, the result and the totals."));
+    const QCommandLineOption magic(QStringLiteral("magic-action"),
+                                   QStringLiteral("Send this magic action to the opponent when a game begins."),
+                                   QStringLiteral("TYPE:ID"));
     parser.addOptions({server, user, table, seat, games, seed, depth, subtype, delay, takebacks, drawAfter,
-                       swaps, exits, printMoves});
+                       swaps, exits, printMoves, magic});
     parser.process(app);
 
     BotOptions options;
@@ -97,8 +100,19 @@ int main(int argc, char** argv) {
     const auto takebackValue = Choice(parser.value(takebacks));
     const auto swapValue = Choice(parser.value(swaps));
     const auto exitValue = Choice(parser.value(exits));
+    std::optional<std::pair<std::int32_t, std::int32_t>> magicValue;
+    bool magicOk = true;
+    if (parser.isSet(magic)) {
+        const QStringList parts = parser.value(magic).split(QLatin1Char(':'));
+        const auto type = parts.size() == 2 ? Number(parts[0], 0, 32767) : std::nullopt;
+        const auto id = parts.size() == 2 ? Number(parts[1], 0, 2147483647) : std::nullopt;
+        magicOk = type && id;
+        if (magicOk) {
+            magicValue = std::pair{static_cast<std::int32_t>(*type), static_cast<std::int32_t>(*id)};
+        }
+    }
     if (!port || !userId || !tableNo || !seatNo || !gameCount || !seedValue || !depthValue || !subtypeValue ||
-        !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue) {
+        !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue || !magicOk) {
         PrintError(
             QStringLiteral("usage: tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] "
                            "[--seed X] (see --help)"));
@@ -128,6 +142,7 @@ int main(int argc, char** argv) {
     options.policy.acceptSwaps = *swapValue;
     options.policy.acceptExits = *exitValue;
     options.moves = parser.isSet(printMoves) ? stdout : nullptr;
+    options.magicAction = magicValue;
     options.protocol = protocol.settings;
 
     BotClient bot(options);

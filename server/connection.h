@@ -40,6 +40,7 @@ struct Connection {
     std::int16_t seat = 0; // the seat taken or watched
     std::int16_t watchno = -1;
     std::optional<std::int64_t> lastMagicMs;
+    int magicThisGame = 0;
 };
 
 } // namespace tavlero::server

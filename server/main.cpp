@@ -1,6 +1,6 @@
 // tavlero-server: the game server for draughts tables.
 //   tavlero-server [--listen ADDR:PORT] [--db PATH] [--tables PATH]
-//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME
+//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
 #include "protocol/protocol_settings.h"
 #include "server/listen_address.h"
@@ -124,6 +124,14 @@ int main(int argc, char** argv) {
     parser.addOption(listenOption);
     parser.addOption(dbOption);
     parser.addOption(tablesOption);
+    const QCommandLineOption avatarOption(QStringLiteral("avatar"),
+                                          QStringLiteral("add-user: the user's avatar, a file of the lobby's avatar folder."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption avatarKindOption(QStringLiteral("avatar-kind"),
+                                              QStringLiteral("add-user: 1 for a movie avatar, else a picture."),
+                                              QStringLiteral("K"), QStringLiteral("0"));
+    parser.addOption(avatarOption);
+    parser.addOption(avatarKindOption);
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("add-user ID USERNAME NICKNAME, or list-users; none serves."));
@@ -143,7 +151,8 @@ int main(int argc, char** argv) {
     }
     const QString command = positional.takeFirst();
     if (command == QLatin1String("add-user")) {
-        return AddUserCommand(*store, positional, stdout, stderr);
+        return AddUserCommand(*store, positional, stdout, stderr, parser.value(avatarOption),
+                              parser.value(avatarKindOption));
     }
     if (command == QLatin1String("list-users") && positional.isEmpty()) {
         return ListUsersCommand(*store, stdout);

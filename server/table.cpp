@@ -10,6 +10,7 @@
 #include "server/connection.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
+#include "server/user_store.h"
 
 #include <algorithm>
 #include <limits>
@@ -24,8 +25,9 @@ constexpr std::int16_t kStatusWatcher = 5;
 constexpr std::int16_t kEndAgreedExit = 0;
 constexpr std::int16_t kEndForcedExit = 1;
 constexpr std::int16_t kEndDropped = 2;
-// 3041's reason for a sender who is too quick.
+// 3041's reasons for a sender who is too quick, and for one who has sent his share of this game.
 constexpr std::int32_t kMagicTooFrequent = 3;
+constexpr std::int32_t kMagicGameLimit = 4;
 
 std::int16_t ClampToInt16(std::int64_t v) {
     return static_cast<std::int16_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int16_t>::min(),
@@ -153,6 +155,24 @@ std::vector<std::uint8_t> Table::PersonList() const {
     return EncodePersonList(persons);
 }
 
+std::vector<std::uint8_t> Table::AvatarList() const {
+    std::vector<std::uint8_t> body;
+    for (const Connection* c : Everybody()) {
+        if (c->user == std::nullopt || body.size() / AvatarEntry::kSize >= 64) {
+            continue;
+        }
+        if (const auto avatar = m_host.Store().FindAvatar(c->user->id)) {
+            AvatarEntry entry;
+            entry.personId = c->user->id;
+            entry.fileName = avatar->file;
+            entry.kind = avatar->kind;
+            const auto bytes = entry.Encode();
+            body.insert(body.end(), bytes.begin(), bytes.end());
+        }
+    }
+    return body;
+}
+
 void Table::Log(const QString& line) const {
     m_host.Log().Write(QStringLiteral("table %1: %2").arg(m_number).arg(line));
 }
@@ -188,6 +208,14 @@ void Table::Admit(Connection& connection) {
     const auto record = PersonOf(user, connection.player, connection.seat, connection.watchno).Encode();
     SendToAll(MSG_PERSON_INFO, record, &connection);
     m_host.SendHandshake(connection);
+    // Everybody learns a newcomer's avatar; the newcomer learns everybody's.
+    if (const std::vector<std::uint8_t> avatars = AvatarList(); !avatars.empty()) {
+        if (m_host.Store().FindAvatar(user.id)) {
+            SendToAll(MSG_AVATAR_LIST, avatars);
+        } else {
+            SendTo(connection, MSG_AVATAR_LIST, avatars);
+        }
+    }
     Log(connection.player ? QStringLiteral("user %1 sits in seat %2%3")
                                 .arg(user.id)
                                 .arg(connection.seat)
@@ -326,6 +354,9 @@ void Table::StartNewGameIfReady() {
 }
 
 void Table::BeginGame() {
+    for (Connection* c : Everybody()) {
+        c->magicThisGame = 0;
+    }
     m_game.Start();
     m_phase = Phase::kPlaying;
     m_turnStartMs = m_host.Clock().NowMs();
@@ -752,16 +783,21 @@ void Table::Handle(Connection& from, const ClientMessage& message) {
             return;
         }
         const std::int64_t now = m_host.Clock().NowMs();
-        if (from.lastMagicMs && now - *from.lastMagicMs < m_limits.magicIntervalMs) {
+        const bool tooQuick = from.lastMagicMs && now - *from.lastMagicMs < m_limits.magicIntervalMs;
+        const bool tooMany = m_phase == Phase::kPlaying && from.magicThisGame >= m_limits.magicPerGame;
+        if (tooQuick || tooMany) {
             MagicActionFailure failure;
             failure.value4 = static_cast<std::int32_t>(userId);
             failure.value8 = action->typeIndex;
             failure.value12 = action->actionId;
-            failure.reason = kMagicTooFrequent;
+            failure.reason = tooQuick ? kMagicTooFrequent : kMagicGameLimit;
             SendTo(from, MSG_MAGIC_ACTION_FAILED, failure.Encode());
             return;
         }
         from.lastMagicMs = now;
+        if (m_phase == Phase::kPlaying) {
+            ++from.magicThisGame;
+        }
         SendToAll(type, payload);
         return;
     }

@@ -25,6 +25,7 @@ namespace tavlero::server {
 struct TableLimits {
     std::int64_t graceMs = 60000;        // a dropped player's seat is kept this long
     std::int64_t magicIntervalMs = 5000; // one magic action per person in this time
+    int magicPerGame = 20;               // and no more than these in one game
     std::size_t maxPeople = 100;         // the person list must fit into one message
 };
 
@@ -90,6 +91,8 @@ private:
     PersonWireRecord PersonOf(const UserRecord& user, bool player, std::int16_t seat,
                               std::int16_t watchno) const;
     std::vector<std::uint8_t> PersonList() const;
+    // 3110 of everybody at the table who has an avatar; empty when nobody has one.
+    std::vector<std::uint8_t> AvatarList() const;
     void Log(const QString& line) const;
     void Refuse(const Connection& from, MessageType type, const char* why) const;
     // A request about the running game (take-back, draw, adjournment) from the sender's own seat: relayed

@@ -24,7 +24,8 @@ std::optional<std::string> GbkName(const QString& name) {
 
 } // namespace
 
-int AddUserCommand(UserStore& store, const QStringList& arguments, std::FILE* out, std::FILE* err) {
+int AddUserCommand(UserStore& store, const QStringList& arguments, std::FILE* out, std::FILE* err,
+                   const QString& avatar, const QString& avatarKind) {
     if (arguments.size() != 3) {
         Print(err, QStringLiteral("usage: add-user ID USERNAME NICKNAME"));
         return 2;
@@ -41,12 +42,30 @@ int AddUserCommand(UserStore& store, const QStringList& arguments, std::FILE* ou
         Print(err, QStringLiteral("add-user: a name holds characters that GBK cannot write"));
         return 2;
     }
+    std::int16_t kind = 0;
+    if (!avatarKind.isEmpty()) {
+        const int k = avatarKind.toInt(&ok);
+        if (!ok || k < 0 || k > 32767) {
+            Print(err, QStringLiteral("add-user: the avatar kind must be a number from 0 to 32767"));
+            return 2;
+        }
+        kind = static_cast<std::int16_t>(k);
+    }
+    const auto avatarName = GbkName(avatar);
+    if (!avatarName) {
+        Print(err, QStringLiteral("add-user: the avatar's name holds characters that GBK cannot write"));
+        return 2;
+    }
     UserRecord user;
     user.id = static_cast<std::uint32_t>(id);
     user.username = *username;
     user.nickname = *nickname;
     std::string error;
     if (!store.AddUser(user, &error)) {
+        Print(err, QStringLiteral("add-user: %1").arg(QString::fromStdString(error)));
+        return 1;
+    }
+    if (!avatarName->empty() && !store.SetAvatar(user.id, *avatarName, kind, &error)) {
         Print(err, QStringLiteral("add-user: %1").arg(QString::fromStdString(error)));
         return 1;
     }
