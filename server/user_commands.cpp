@@ -52,8 +52,8 @@ int AddUserCommand(UserStore& store, const QStringList& arguments, std::FILE* ou
         kind = static_cast<std::int16_t>(k);
     }
     const auto avatarName = GbkName(avatar);
-    if (!avatarName) {
-        Print(err, QStringLiteral("add-user: the avatar's name holds characters that GBK cannot write"));
+    if (!avatarName || (!avatarName->empty() && !UserStore::AvatarNameOk(*avatarName))) {
+        Print(err, QStringLiteral("add-user: the avatar must be a plain file name of the lobby's avatar folder"));
         return 2;
     }
     UserRecord user;

@@ -236,12 +236,15 @@ bool UserStore::AddUser(const UserRecord& u, std::string* error) {
     return true;
 }
 
-bool UserStore::SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind, std::string* error) {
+bool UserStore::AvatarNameOk(const std::string& file) {
     constexpr std::size_t kMaxAvatarBytes = 71; // the wire field is 72 bytes with its zero byte
-    const bool plain = !file.empty() && file.size() <= kMaxAvatarBytes && file.find('\0') == std::string::npos &&
-                       file.find('/') == std::string::npos && file.find('\\') == std::string::npos &&
-                       file.find("..") == std::string::npos;
-    if (!plain) {
+    return !file.empty() && file.size() <= kMaxAvatarBytes && file.find('\0') == std::string::npos &&
+           file.find('/') == std::string::npos && file.find('\\') == std::string::npos &&
+           file.find("..") == std::string::npos;
+}
+
+bool UserStore::SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind, std::string* error) {
+    if (!AvatarNameOk(file)) {
         SetError(error, "an avatar is a plain file name of 1 to 71 bytes");
         return false;
     }

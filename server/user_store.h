@@ -86,6 +86,7 @@ public:
     // and its kind (1 a movie, any other a picture). Refuses an unknown user and a name that is empty,
     // too long or not a plain file name.
     bool SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind, std::string* error);
+    static bool AvatarNameOk(const std::string& file);
     struct Avatar {
         std::string file;
         std::int16_t kind = 0;
