@@ -78,8 +78,8 @@ QRect CDialogActionBoard::TypeButtonRect(int type) const {
 void CDialogActionBoard::Place() {
     const int w = width();
     const int h = height();
-    m_previous->setGeometry(w - 120, h - 25 - kPageButtonHeight / 2, kPageButtonWidth, kPageButtonHeight);
-    m_next->setGeometry(w - 60, h - 25 - kPageButtonHeight / 2, kPageButtonWidth, kPageButtonHeight);
+    m_previous->setGeometry(w - 120, h - 25, kPageButtonWidth, kPageButtonHeight);
+    m_next->setGeometry(w - 60, h - 25, kPageButtonWidth, kPageButtonHeight);
     if (!m_catalogue.previewPicSize.isEmpty()) {
         m_grid.cell = m_catalogue.previewPicSize;
     }
@@ -196,7 +196,7 @@ void CDialogActionBoard::paintEvent(QPaintEvent*) {
     p.setPen(kBorder);
     p.drawLine(1, stripTop, width() - 2, stripTop);
     p.setPen(Qt::black);
-    p.drawText(QRect(width() - 180, height() - 35, 56, 20), Qt::AlignCenter, PageText());
+    p.drawText(QRect(width() - 180, height() - 25, 56, 20), Qt::AlignCenter, PageText());
     if (m_hover >= 0 && first + m_hover < static_cast<int>(m_offered.size())) {
         const ActionItem* item = m_offered[static_cast<std::size_t>(first + m_hover)];
         const QImage& preview = m_previews[static_cast<std::size_t>(item - m_catalogue.items.data())];

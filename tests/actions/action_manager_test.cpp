@@ -238,5 +238,14 @@ TEST_F(ActionManagerTest, AnUnreadCatalogueOpensNoBoard) {
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("没有初始化动作列表！")});
 }
 
+TEST_F(ActionManagerTest, ABoardBeforeTheLocalUserIsKnownSaysSo) {
+    CBaseTool nobody;
+    CActionManager early{
+        ActionManagerPorts{nobody, players, skin, listener, chat, env.prompter(), shell, view, nullptr}};
+    early.ReadActionConfig(lobby.path());
+    early.OpenActionBoard(0, QPoint(0, 0));
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("动作管理器没有调用setMySelf!")});
+}
+
 } // namespace
 } // namespace tavlero
