@@ -98,7 +98,19 @@ void CAvactBoard::onTimer(int id) {
     }
 }
 
+void CAvactBoard::onMessage(const platform::Message& message) {
+    if (message.id == WM_COPYDATA && m_large) {
+        SetLarge(false);
+        if (m_commands.toggled) {
+            m_commands.toggled();
+        }
+    }
+}
+
 bool CAvactBoard::event(QEvent* e) {
+    if (platform::deliverMessage(e, *this)) {
+        return true;
+    }
     if (e->type() == QEvent::ToolTip) {
         auto* help = static_cast<QHelpEvent*>(e);
         const int b = ButtonAt(help->pos());

@@ -2,6 +2,7 @@
 // One avatar window beside a player's panel: the player's picture (animated), a strip of five buttons
 // along its bottom, a small and a large placement, and the advertisement view over it.
 
+#include "platform/messages.h"
 #include "platform/timers.h"
 
 #include <QRect>
@@ -18,10 +19,12 @@ namespace tavlero {
 class CAvactSkin;
 class CAdvertView;
 
-class CAvactBoard final : public QWidget, public platform::TimerReceiver {
+class CAvactBoard final : public QWidget, public platform::TimerReceiver, public platform::MessageReceiver {
 public:
     enum Button { kSize, kBuy, kRefresh, kAction, kAccount, kButtonCount };
     static constexpr int kRepaintTimer = 1;
+    // Whatever it carries, a copy-data message sends the window back to its small placement.
+    static constexpr int WM_COPYDATA = 0x004A;
 
     struct Commands {
         std::function<void()> toggled;                     // after the placement changed
@@ -51,6 +54,7 @@ public:
     CAdvertView* AdvertView() const { return m_advert; }
 
     void onTimer(int id) override;
+    void onMessage(const platform::Message& message) override;
 
 protected:
     bool event(QEvent* e) override;

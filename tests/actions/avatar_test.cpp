@@ -194,6 +194,10 @@ TEST_F(AvatarShow, TheFiveButtons) {
     EXPECT_EQ(avatars.EnlargeFor(1002), w.effectiveWinId());
     EXPECT_TRUE(w.Large());
     EXPECT_FALSE(avatars.EnlargeFor(1003));
+    platform::postMessage(&w, CAvactBoard::WM_COPYDATA, 0, 12345);
+    platform::drainMessages();
+    EXPECT_FALSE(w.Large());
+    EXPECT_EQ(w.geometry(), QRect(20, 20, 110, 110));
 }
 
 TEST_F(AvatarShow, TheAdvertisementsTakeTurnsOnTheirTimers) {
