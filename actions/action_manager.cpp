@@ -10,7 +10,7 @@
 #include "platform/prompter.h"
 #include "platform/shell.h"
 #include "players/player_manager.h"
-#include "skin/base_tool.h"
+#include "players/person_directory.h"
 
 #include <QFileInfo>
 #include <QScreen>

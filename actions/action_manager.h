@@ -27,7 +27,7 @@ class Shell;
 
 class CActionListion;
 class CActionSkin;
-class CBaseTool;
+class PersonDirectory;
 class CPlayerManager;
 
 // The avatar windows an action can play over.
@@ -40,7 +40,7 @@ public:
 };
 
 struct ActionManagerPorts {
-    CBaseTool& people;        // the person directory and the local user
+    PersonDirectory& people;        // the person directory and the local user
     const CPlayerManager& players;
     CActionSkin& skin;
     CActionListion& listener;

@@ -7,7 +7,8 @@
 #include "actions/folder_names.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
-#include "players/person.h"
+#include "protocol/person.h"
+#include "players/person_directory.h"
 #include "skin/base_tool.h"
 #include "skin/private_profile.h"
 

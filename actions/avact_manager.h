@@ -29,7 +29,7 @@ class Timers;
 class CActionListion;
 class CAvactBoard;
 class CAvactSkin;
-class CBaseTool;
+class PersonDirectory;
 struct PERSON;
 
 struct AvatarSettings {
@@ -49,7 +49,7 @@ struct AvatarRecord {
 };
 
 struct AvactManagerPorts {
-    CBaseTool& people;
+    PersonDirectory& people;
     CAvactSkin& skin;
     CActionListion& listener;
     platform::Prompter& prompter;

@@ -2,8 +2,8 @@
 
 #include "actions/action_skin.h"
 #include "platform/gbk.h"
-#include "players/person.h"
-#include "skin/base_tool.h"
+#include "protocol/person.h"
+#include "players/person_directory.h"
 
 #include <QBitmap>
 #include <QBuffer>
@@ -43,7 +43,7 @@ void CSolidBkEdit::scrollContentsBy(int dx, int dy) {
 }
 
 CDialogActionWord::CDialogActionWord(QWidget* owner, const ActionItem& item, const CActionSkin& skin,
-                                     const CBaseTool& people, const MagicActionRecord& record,
+                                     const PersonDirectory& people, const MagicActionRecord& record,
                                      const std::string& myNickname, platform::Prompter& prompter)
     : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), m_item(item), m_skin(skin), m_people(people),
       m_prompter(prompter), m_record(record) {

@@ -18,7 +18,7 @@ class QLabel;
 namespace tavlero {
 
 class CActionSkin;
-class CBaseTool;
+class PersonDirectory;
 
 // The message box: repaints all of itself when it scrolls, so its plain background never smears.
 class CSolidBkEdit final : public QTextEdit {
@@ -36,7 +36,7 @@ public:
     static constexpr int kPreview = 3;
     using Act = std::function<void(const MagicActionRecord&)>;
 
-    CDialogActionWord(QWidget* owner, const ActionItem& item, const CActionSkin& skin, const CBaseTool& people,
+    CDialogActionWord(QWidget* owner, const ActionItem& item, const CActionSkin& skin, const PersonDirectory& people,
                       const MagicActionRecord& record, const std::string& myNickname, platform::Prompter& prompter);
     ~CDialogActionWord() override;
     void SetActions(Act play, Act send) {
@@ -74,7 +74,7 @@ private:
 
     const ActionItem& m_item;
     const CActionSkin& m_skin;
-    const CBaseTool& m_people;
+    const PersonDirectory& m_people;
     platform::Prompter& m_prompter;
     MagicActionRecord m_record;
     CSolidBkEdit* m_edit = nullptr;

@@ -1,6 +1,7 @@
 // tavlero-bot: a player that logs in to a table of a tavlero-server and plays.
 //   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X] [--magic-action TYPE:ID]
 #include "bot/bot_client.h"
+#include "cli/parse_arguments.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,7 +44,6 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("A draughts player for a tavlero-server table."));
-    parser.addHelpOption();
     const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("The server."),
                                     QStringLiteral("ADDR:PORT"));
     const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The user id to log in as."),
@@ -82,7 +82,9 @@ int main(int argc, char** argv) {
                                    QStringLiteral("TYPE:ID"));
     parser.addOptions({server, user, table, seat, games, seed, depth, subtype, delay, takebacks, drawAfter,
                        swaps, exits, printMoves, magic});
-    parser.process(app);
+    if (const auto code = cli::ParseArguments(parser, QCoreApplication::arguments())) {
+        return *code;
+    }
 
     BotOptions options;
     const QString serverText = parser.value(server);
@@ -113,10 +115,8 @@ int main(int argc, char** argv) {
     }
     if (!port || !userId || !tableNo || !seatNo || !gameCount || !seedValue || !depthValue || !subtypeValue ||
         !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue || !magicOk) {
-        PrintError(
-            QStringLiteral("usage: tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] "
-                           "[--seed X] (see --help)"));
-        return 2;
+        return cli::RefuseUsage(parser, QStringLiteral("--server, --user, --table and --seat are needed, and "
+                                                       "every value must be in its range"));
     }
     QString host = serverText.left(colon);
     if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {

@@ -1,14 +1,12 @@
 #include "lobby/lobby_client.h"
 
 #include "platform/gbk.h"
-#include "players/person.h"
-#include "shell/app/bus_names.h"
+#include "protocol/person.h"
+#include "shell/dbus/bus_names.h"
+#include "start_game_interface.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QThread>
@@ -72,8 +70,8 @@ bool LobbyClient::StartTable(const QString& program, int waitMs) {
 
 bool LobbyClient::Attach(const QString& busName) {
     m_busName = busName;
-    m_object = std::make_unique<QDBusInterface>(busName, QString::fromLatin1(bus::kStartGamePath),
-                                                QString::fromLatin1(bus::kStartGameInterface), m_bus);
+    const QString path = QString::fromLatin1(bus::kStartGamePath);
+    m_object = std::make_unique<OrgTavleroIStartGameInterface>(busName, path, m_bus);
     // Join_Team waits for the user; the table's own countdown ends it well within this.
     m_object->setTimeout(120000);
     if (!m_object->isValid()) {
@@ -81,19 +79,17 @@ bool LobbyClient::Attach(const QString& busName) {
         m_err.flush();
         return false;
     }
-    m_bus.connect(busName, QString::fromLatin1(bus::kStartGamePath),
-                  QString::fromLatin1(bus::kStartGameEventsInterface), QStringLiteral("AgreeOrNot"), this,
-                  SLOT(AgreeOrNot(qint16, qint16, qint32)));
+    m_events = std::make_unique<OrgTavlero_IStartGameEventsInterface>(busName, path, m_bus);
+    connect(m_events.get(), &OrgTavlero_IStartGameEventsInterface::AgreeOrNot, this, &LobbyClient::AgreeOrNot);
     m_out << "table: pid " << m_table.processId() << " on " << busName << "\n";
     m_out.flush();
     return true;
 }
 
-bool LobbyClient::Call(const char* method, const QVariantList& arguments) {
-    const QDBusMessage reply =
-        m_object->callWithArgumentList(QDBus::Block, QString::fromLatin1(method), arguments);
-    if (reply.type() == QDBusMessage::ErrorMessage) {
-        m_err << method << " refused: " << reply.errorName() << ": " << reply.errorMessage() << "\n";
+bool LobbyClient::Answered(const char* method, QDBusPendingReply<> reply) {
+    reply.waitForFinished();
+    if (reply.isError()) {
+        m_err << method << " refused: " << reply.error().name() << ": " << reply.error().message() << "\n";
         m_err.flush();
         return false;
     }
@@ -101,48 +97,46 @@ bool LobbyClient::Call(const char* method, const QVariantList& arguments) {
 }
 
 bool LobbyClient::SetUpTable() {
-    auto n = [](std::int16_t v) { return QVariant::fromValue<qint16>(v); };
-    auto i = [](std::int32_t v) { return QVariant::fromValue<qint32>(v); };
-    auto g = [](const QString& text) { return QVariant::fromValue(TextRecord(text)); };
-    const QVariant none = QVariant::fromValue(QByteArray());
+    OrgTavleroIStartGameInterface& table = *m_object;
+    auto g = [](const QString& text) { return TextRecord(text); };
+    const QByteArray none;
 
     for (const LobbyPerson& person : m_d.persons) {
-        if (!Call("AddPerson", {QVariant::fromValue(PersonRecord(person))})) {
+        if (!Answered("AddPerson", table.AddPerson(PersonRecord(person)))) {
             return false;
         }
     }
     // The local user by name searches the persons just given; by id it needs nobody.
-    if (m_d.me && !Call("SetMe", {g(*m_d.me)})) {
+    if (m_d.me && !Answered("SetMe", table.SetMe(g(*m_d.me)))) {
         return false;
     }
-    if (m_d.myId && !Call("SetMyID", {i(static_cast<std::int32_t>(*m_d.myId))})) {
+    if (m_d.myId && !Answered("SetMyID", table.SetMyID(static_cast<std::int32_t>(*m_d.myId)))) {
         return false;
     }
-    const bool ok = Call("SetSeatNum", {n(m_d.seats)}) && Call("SetWatchStyle", {n(m_d.watchStyle)}) &&
-                    Call("SetSubType", {n(m_d.servicetype), n(m_d.gametype), n(m_d.subtype), n(0)}) &&
-                    Call("AddRoomInfo1", {n(m_d.desk), n(0), n(m_d.room)}) &&
-                    Call("SetGameSockIp", {g(m_d.serverAddress), n(m_d.serverPort)}) &&
-                    Call("SetProxyStyle", {n(m_d.useProxy ? 1 : 0), n(m_d.proxyStyle),
-                                           n(m_d.proxyPassword.isEmpty() ? 0 : 1)}) &&
-                    Call("SetProxy", {g(m_d.proxyAddress), n(m_d.proxyPort),
-                                      m_d.proxyUser.isEmpty() ? none : g(m_d.proxyUser),
-                                      m_d.proxyPassword.isEmpty() ? none : g(m_d.proxyPassword)}) &&
-                    Call("SetAdvUrl", {g(m_d.advertUrl), g(QString())}) &&
-                    Call("SetPageUrl", {g(QString()), g(m_d.helpUrl)}) && Call("ShowWindow", {});
+    const bool ok =
+        Answered("SetSeatNum", table.SetSeatNum(m_d.seats)) &&
+        Answered("SetWatchStyle", table.SetWatchStyle(m_d.watchStyle)) &&
+        Answered("SetSubType", table.SetSubType(m_d.servicetype, m_d.gametype, m_d.subtype, 0)) &&
+        Answered("AddRoomInfo1", table.AddRoomInfo1(m_d.desk, 0, m_d.room)) &&
+        Answered("SetGameSockIp", table.SetGameSockIp(g(m_d.serverAddress), m_d.serverPort)) &&
+        Answered("SetProxyStyle", table.SetProxyStyle(m_d.useProxy ? 1 : 0, m_d.proxyStyle,
+                                                      m_d.proxyPassword.isEmpty() ? 0 : 1)) &&
+        Answered("SetProxy", table.SetProxy(g(m_d.proxyAddress), m_d.proxyPort,
+                                            m_d.proxyUser.isEmpty() ? none : g(m_d.proxyUser),
+                                            m_d.proxyPassword.isEmpty() ? none : g(m_d.proxyPassword))) &&
+        Answered("SetAdvUrl", table.SetAdvUrl(g(m_d.advertUrl), g(QString()))) &&
+        Answered("SetPageUrl", table.SetPageUrl(g(QString()), g(m_d.helpUrl))) &&
+        Answered("ShowWindow", table.ShowWindow());
     return ok;
 }
 
 void LobbyClient::SendExtras() {
     if (!m_d.message.isEmpty()) {
-        Call("ShowInstantMessage",
-             {QVariant::fromValue<qint32>(0), QVariant::fromValue<qint32>(0),
-              QVariant::fromValue(TextRecord(m_d.message, 500)), QVariant::fromValue<qint16>(0)});
+        Answered("ShowInstantMessage", m_object->ShowInstantMessage(0, 0, TextRecord(m_d.message, 500), 0));
     }
     if (m_d.invite) {
         // The table asks its user; the answer comes later, as an event or not at all.
-        QDBusPendingCall pending =
-            m_object->asyncCall(QStringLiteral("Join_Team"), TextRecord(m_d.invite->first),
-                                QVariant::fromValue<qint32>(m_d.invite->second));
+        QDBusPendingCall pending = m_object->Join_Team(TextRecord(m_d.invite->first), m_d.invite->second);
         auto* watcher = new QDBusPendingCallWatcher(pending, this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
             if (w->isError()) {

@@ -2,16 +2,20 @@
 // The lobby's side of one table: starts the table client for automation, waits for its object on the
 // session bus, hands it the table in the order the table needs (persons, the local user, watch style,
 // subtype, table numbers, server, proxy, pages, ShowWindow), and reports the events it sends back.
+// It speaks through the proxies generated from the table's interface file
+// (shell/dbus/org.tavlero.StartGame.xml).
 
 #include "lobby/table_description.h"
 
 #include <QDBusConnection>
+#include <QDBusPendingReply>
 #include <QObject>
 #include <QProcess>
 #include <QTextStream>
 #include <memory>
 
-class QDBusInterface;
+class OrgTavleroIStartGameInterface;
+class OrgTavlero_IStartGameEventsInterface;
 
 namespace tavlero {
 
@@ -39,7 +43,8 @@ public Q_SLOTS:
     void AgreeOrNot(qint16 roomno, qint16 isagree, qint32 joined_id);
 
 private:
-    bool Call(const char* method, const QVariantList& arguments);
+    // Waits for the table's answer to one call; false (after saying why) when the table refused it.
+    bool Answered(const char* method, QDBusPendingReply<> reply);
 
     QDBusConnection m_bus;
     TableDescription m_d;
@@ -47,7 +52,8 @@ private:
     QTextStream& m_err;
     QProcess m_table;
     QString m_busName;
-    std::unique_ptr<QDBusInterface> m_object;
+    std::unique_ptr<OrgTavleroIStartGameInterface> m_object;
+    std::unique_ptr<OrgTavlero_IStartGameEventsInterface> m_events;
 };
 
 // A text as the table's 100-byte (or 500-byte) text record: GBK bytes, cut at a whole character, then

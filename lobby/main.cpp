@@ -1,10 +1,11 @@
 // tavlero-lobby: a lobby stand-in. Starts a table client for automation, hands it the table described in
 // a small text file, prints the events the table sends back, and ends when the table ends.
 
+#include "cli/parse_arguments.h"
 #include "lobby/lobby_client.h"
 #include "lobby/table_description.h"
 #include "platform/ini_registry.h"
-#include "shell/app/registry_entries.h"
+#include "platform/registry.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,15 +22,16 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Starts a draughts table client and sets up its table."));
-    parser.addHelpOption();
     QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("The table client to start."),
                                    QStringLiteral("PROGRAM"));
     parser.addOption(tableOption);
     parser.addPositionalArgument(QStringLiteral("description"),
                                  QStringLiteral("The table description file, or -."));
-    parser.process(app);
+    if (const auto code = tavlero::cli::ParseArguments(parser, QCoreApplication::arguments())) {
+        return *code;
+    }
     if (parser.positionalArguments().size() != 1) {
-        parser.showHelp(2);
+        return tavlero::cli::RefuseUsage(parser, QStringLiteral("one table description is needed"));
     }
 
     const QString path = parser.positionalArguments().front();

@@ -12,9 +12,9 @@
 namespace tavlero {
 
 CTableModel::CTableModel(TableContext& table, CPlayerManager& players)
-    : m_table(table), m_ownSeats(std::make_unique<CTableSeats>(players)), m_seats(*m_ownSeats),
-      m_diagram(GetDimension(table.Lobby.subtype)), m_rules(m_diagram.GetDimensionInForce()),
-      m_clock(table, *this, *this) {}
+    : m_table(table), m_players(&players), m_ownSeats(std::make_unique<CTableSeats>(players)),
+      m_seats(*m_ownSeats), m_diagram(GetDimension(table.Lobby.subtype)),
+      m_rules(m_diagram.GetDimensionInForce()), m_clock(table, *this, *this) {}
 
 CTableModel::CTableModel(TableContext& table, SeatsPort& seats)
     : m_table(table), m_seats(seats), m_diagram(GetDimension(table.Lobby.subtype)),
@@ -29,7 +29,8 @@ CTableModel::~CTableModel() {
 void CTableModel::Connect(TableModelPorts ports) {
     m_ports.emplace(ports);
     m_flow = std::make_unique<CGameFlow>(
-        m_table, m_diagram, m_rules, GameFlowPorts{*this, m_seats, ports.outgoing, ports.table, ports.dialogs});
+        m_table, m_diagram, m_rules,
+        GameFlowPorts{*this, m_seats, ports.outgoing, ports.table, ports.dialogs});
 }
 
 CGameFlow& CTableModel::Flow() {
@@ -115,6 +116,7 @@ void CTableModel::OnGameMessage(const CMessageRev& message) {
         m_clock.HandleMessage(type, body);
     }
     TakeSeats(message);
+    const PeopleChange people = TakePeople(message);
     if (m_flow) {
         if (type == MSG_RESTORE_TABLE) {
             if (const std::optional<RestoreState>& state = message.Restore()) {
@@ -125,6 +127,24 @@ void CTableModel::OnGameMessage(const CMessageRev& message) {
         }
     }
     emit serverMessage(message);
+    if (!people.Empty()) {
+        emit peopleChanged(people);
+        LetPersonGo(*m_players, people);
+    }
+}
+
+PeopleChange CTableModel::TakePeople(const CMessageRev& message) {
+    if (m_players == nullptr) {
+        return {};
+    }
+    PeopleChange change = EnterPeopleMessage(*m_players, message.type(), message.body());
+    if (change.localLeft) {
+        SetState(TableState::kGameOver);
+    }
+    if (!change.entered.empty() || !change.scoredSeats.empty()) {
+        emit seatsChanged();
+    }
+    return change;
 }
 
 void CTableModel::TakeSeats(const CMessageRev& message) {

@@ -18,9 +18,12 @@
 //   animation, in the order the flow does them.
 // - stateChanged(TableState): the game phase changed through the model (SetState()).
 // - seatsChanged(): seats, sides or the person list changed.
+// - peopleChanged(PeopleChange): people arrived (3106, 3107), left (3027) or took their scores (656); the
+//   registry has them (a person who left stays in it until every window has seen the message). When
+//   the local user left, the game is over (TableState 3).
 // - clocksChanged(bool onlyToMove): a clock second passed, or the settings changed.
 // - attentionWanted(): the game needs the user (bring the table window to the front).
-// - serverMessage(const CMessageRev&): after the model acted on a server message.
+// - serverMessage(const CMessageRev&): after the model acted on a server message; then peopleChanged.
 //
 // Commands: SendMove(), StartPosition(), OnGameMessage() (a message handed in directly, as the board's
 // entry point does).
@@ -31,6 +34,7 @@
 #include "platform/table_state.h"
 #include "platform/timers.h"
 #include "players/game_clock.h"
+#include "players/people_feed.h"
 #include "rules/diagram.h"
 #include "rules/draughts_rules.h"
 
@@ -64,7 +68,7 @@ public:
     // The position model is made for the board size of the lobby's subtype, which must be set before.
     // The seat view is the model's own, over the player registry.
     CTableModel(TableContext& table, CPlayerManager& players);
-    // The same with seats that are not the registry's (a test's fakes).
+    // The same with seats that are not the registry's (a test's fakes); such a model keeps no people.
     CTableModel(TableContext& table, SeatsPort& seats);
     ~CTableModel() override;
 
@@ -74,10 +78,15 @@ public:
     bool Connected() const { return m_flow != nullptr; }
 
     // --- What the model holds ------------------------------------------------------------------------
+    // The table's one position model for the game in progress, made with the model and never replaced;
+    // the board, the main view, the record saver (and the study board's refresh) work on it.
     CDraughtsDiagram& Diagram() { return m_diagram; }
     const CDraughtsDiagram& Diagram() const { return m_diagram; }
+    CDraughtsDiagram& GetDiagram() { return m_diagram; }
     CDraughtsRules& Rules() { return m_rules; }
     SeatsPort& Seats() { return m_seats; }
+    // The player registry the model enters the server's people into; null for a model over fake seats.
+    CPlayerManager* Registry() { return m_players; }
     GameClock& Clock() { return m_clock; }
     const GameClock& Clock() const { return m_clock; }
     CGameFlow& Flow();
@@ -108,6 +117,7 @@ signals:
     void moveApplied(const AppliedMove& move);
     void stateChanged(TableState state);
     void seatsChanged();
+    void peopleChanged(const PeopleChange& change);
     void clocksChanged(bool onlyToMove);
     void attentionWanted();
     void serverMessage(const CMessageRev& message);
@@ -130,8 +140,10 @@ private:
     void SendResult(const FourValues& result) override;
 
     void TakeSeats(const CMessageRev& message);
+    PeopleChange TakePeople(const CMessageRev& message);
 
     TableContext& m_table;
+    CPlayerManager* m_players = nullptr;
     std::unique_ptr<CTableSeats> m_ownSeats;
     SeatsPort& m_seats;
     CDraughtsDiagram m_diagram;

@@ -19,3 +19,8 @@ public:
 };
 
 } // namespace tavlero::platform
+
+namespace tavlero::registry_key {
+// Written by the lobby when it starts, read by the table: the lobby's installation folder.
+inline constexpr const char* kLobbyAppPath = "SoftWare/Vessmark/AppPath";
+} // namespace tavlero::registry_key

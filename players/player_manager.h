@@ -3,7 +3,7 @@
 // user, which seat moves first, whose turn it is, and which side each person plays or watches. One per
 // table, reached through GetPlayerManager(). Lookups never fail: they give nullptr or -1.
 
-#include "players/person.h"
+#include "protocol/person.h"
 
 #include <cstdint>
 #include <map>

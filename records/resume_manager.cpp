@@ -56,8 +56,9 @@ QString DefaultSaveFolder() {
     return folder;
 }
 
-CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table, Parts parts)
-    : m_table(table), m_parts(std::move(parts)), m_settings(settings) {
+CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table, CPlayerManager& players,
+                               const CPlayerTimeControl& clockSettings, Parts parts)
+    : m_table(table), m_players(players), m_clockSettings(clockSettings), m_parts(std::move(parts)), m_settings(settings) {
     // File names are appended to the folder directly, so it must end with its separator.
     m_saveFolder = settings.saveFolder.isEmpty() ? DefaultSaveFolder() : WithSeparator(settings.saveFolder);
     m_indexPath = m_saveFolder + QString::fromLatin1(kIndexFileName);
@@ -79,7 +80,7 @@ void CResumeManager::Tell(const QString& text) {
 }
 
 std::optional<GameRecord> CResumeManager::BuildRecord() {
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     GameRecord record;
     record.version = kRecordVersion;
     record.subtype = m_table.Lobby.subtype;
@@ -122,7 +123,7 @@ std::optional<GameRecord> CResumeManager::BuildRecord() {
         record.takeBackCounts[static_cast<std::size_t>(record.saverSeat)] = m_table.TakeBackCount;
     }
 
-    const CPlayerTimeControl& clock = m_table.Single<CPlayerTimeControl>();
+    const CPlayerTimeControl& clock = m_clockSettings;
     record.totalTime = clock.TotalTime;
     record.moveTime = clock.MoveTime;
     record.moveAllowance = clock.MoveAllowance;
@@ -163,7 +164,7 @@ void CResumeManager::SaveAdjournedGame(GameRecord& record) {
     const QString path = AutomaticPath();
     ResumeEntry entry;
     entry.entryKind = kResumeEntryKind;
-    entry.seatCount = m_table.Single<CPlayerManager>().SeatCount();
+    entry.seatCount = m_players.SeatCount();
     entry.recordPath = path;
     // Asked before the index is touched, so no other table waits on the index while the user types.
     entry.displayName = ToGbk(MakeGameName(true));
@@ -242,7 +243,7 @@ bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
         return false;
     }
 
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const int entries = std::min<int>(loaded.seatCount, kMaxRecordSeats);
     if (m_table.OfflineReview) {
         // The review's placeholder players take the ids and the nicknames of the stored sides.
@@ -304,7 +305,7 @@ void CResumeManager::RemoveEntry(const ResumeEntry& entry) {
 }
 
 QString CResumeManager::MakeGameName(bool ask) {
-    const CPlayerManager& players = m_table.Single<CPlayerManager>();
+    const CPlayerManager& players = m_players;
     const std::int16_t a = players.GetMySeat();
     const std::int16_t b = players.NextSeat(a, true);
     const TablePerson* local = players.GetSeated(a);

@@ -16,6 +16,8 @@
 namespace tavlero {
 
 class CBaseDiagram;
+class CPlayerManager;
+class CPlayerTimeControl;
 class TableContext;
 
 // The two settings that steer saving, as the settings file holds them.
@@ -48,7 +50,9 @@ class CResumeManager {
 public:
     using Parts = ResumeParts;
 
-    CResumeManager(const RecordSaveSettings& settings, TableContext& table, ResumeParts parts = ResumeParts());
+    // A record is made from the registry's seats and the clock settings (and the parts' position).
+    CResumeManager(const RecordSaveSettings& settings, TableContext& table, CPlayerManager& players,
+                   const CPlayerTimeControl& clockSettings, ResumeParts parts = ResumeParts());
     CResumeManager(const CResumeManager&) = delete;
     CResumeManager& operator=(const CResumeManager&) = delete;
     virtual ~CResumeManager();
@@ -87,6 +91,8 @@ private:
     void Store(const QString& path, const GameRecord& record);
 
     TableContext& m_table;
+    CPlayerManager& m_players;
+    const CPlayerTimeControl& m_clockSettings;
     Parts m_parts;
     RecordSaveSettings m_settings;
     QString m_saveFolder;

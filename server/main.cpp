@@ -1,7 +1,8 @@
 // tavlero-server: the game server for draughts tables.
 //   tavlero-server [--listen ADDR:PORT] [--db PATH] [--tables PATH]
-//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--avatar FILE [--avatar-kind K]]
+//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
+#include "cli/parse_arguments.h"
 #include "protocol/protocol_settings.h"
 #include "server/listen_address.h"
 #include "server/server_clock.h"
@@ -62,11 +63,11 @@ void QuitOnSignals(QCoreApplication& app) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-int Serve(QCoreApplication& app, UserStore& store, const QString& listenText, const QString& tablesPath) {
+int Serve(QCoreApplication& app, const QCommandLineParser& parser, UserStore& store,
+          const QString& listenText, const QString& tablesPath) {
     const auto listen = ParseListenAddress(listenText);
     if (!listen) {
-        PrintError(QStringLiteral("--listen takes ADDR:PORT, not %1").arg(listenText));
-        return 2;
+        return cli::RefuseUsage(parser, QStringLiteral("--listen takes ADDR:PORT, not %1").arg(listenText));
     }
     const ProtocolSettingsLoad protocol = LoadProtocolSettings();
     if (!protocol.ok) {
@@ -113,7 +114,6 @@ int main(int argc, char** argv) {
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Game server for draughts tables."));
-    parser.addHelpOption();
     const QCommandLineOption listenOption(QStringLiteral("listen"),
                                           QStringLiteral("Address and port to listen on."),
                                           QStringLiteral("ADDR:PORT"), QString::fromLatin1(kDefaultListen));
@@ -124,6 +124,10 @@ int main(int argc, char** argv) {
     parser.addOption(listenOption);
     parser.addOption(dbOption);
     parser.addOption(tablesOption);
+    const QCommandLineOption headOption(QStringLiteral("head"),
+                                        QStringLiteral("add-user: the user's head picture (default 0)."),
+                                        QStringLiteral("N"));
+    parser.addOption(headOption);
     const QCommandLineOption avatarOption(QStringLiteral("avatar"),
                                           QStringLiteral("add-user: the user's avatar, a file of the lobby's avatar folder."),
                                           QStringLiteral("FILE"));
@@ -134,8 +138,18 @@ int main(int argc, char** argv) {
     parser.addOption(avatarKindOption);
     parser.addPositionalArgument(
         QStringLiteral("command"),
-        QStringLiteral("add-user ID USERNAME NICKNAME, or list-users; none serves."));
-    parser.process(app);
+        QStringLiteral("add-user ID USERNAME NICKNAME [--head N], or list-users; none serves."));
+    if (const auto code = cli::ParseArguments(parser, QCoreApplication::arguments())) {
+        return *code;
+    }
+
+    // A wrong command is refused before any database file is made for it.
+    QStringList positional = parser.positionalArguments();
+    const QString command = positional.isEmpty() ? QString() : positional.takeFirst();
+    if (!command.isEmpty() && command != QLatin1String("add-user") &&
+        !(command == QLatin1String("list-users") && positional.isEmpty())) {
+        return cli::RefuseUsage(parser, QStringLiteral("unknown command %1").arg(command));
+    }
 
     const QString dbPath = parser.isSet(dbOption) ? parser.value(dbOption) : DefaultDatabasePath();
     std::string error;
@@ -145,19 +159,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    QStringList positional = parser.positionalArguments();
-    if (positional.isEmpty()) {
-        return Serve(app, *store, parser.value(listenOption), parser.value(tablesOption));
+    if (command.isEmpty()) {
+        return Serve(app, parser, *store, parser.value(listenOption), parser.value(tablesOption));
     }
-    const QString command = positional.takeFirst();
     if (command == QLatin1String("add-user")) {
-        return AddUserCommand(*store, positional, stdout, stderr, parser.value(avatarOption),
+        return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr, parser.value(avatarOption),
                               parser.value(avatarKindOption));
     }
-    if (command == QLatin1String("list-users") && positional.isEmpty()) {
-        return ListUsersCommand(*store, stdout);
-    }
-    PrintError(
-        QStringLiteral("unknown command %1 (add-user ID USERNAME NICKNAME, or list-users)").arg(command));
-    return 2;
+    return ListUsersCommand(*store, stdout);
 }

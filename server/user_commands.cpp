@@ -24,11 +24,20 @@ std::optional<std::string> GbkName(const QString& name) {
 
 } // namespace
 
-int AddUserCommand(UserStore& store, const QStringList& arguments, std::FILE* out, std::FILE* err,
-                   const QString& avatar, const QString& avatarKind) {
+int AddUserCommand(UserStore& store, const QStringList& arguments, const QString& head, std::FILE* out,
+                   std::FILE* err, const QString& avatar, const QString& avatarKind) {
     if (arguments.size() != 3) {
-        Print(err, QStringLiteral("usage: add-user ID USERNAME NICKNAME"));
+        Print(err, QStringLiteral("usage: add-user ID USERNAME NICKNAME [--head N]"));
         return 2;
+    }
+    int headPicture = 0;
+    if (!head.isEmpty()) {
+        bool headOk = false;
+        headPicture = head.toInt(&headOk);
+        if (!headOk || headPicture < 0 || headPicture > 32767 || !head.front().isDigit()) {
+            Print(err, QStringLiteral("add-user: the head picture must be a number from 0 to 32767"));
+            return 2;
+        }
     }
     bool ok = false;
     const qulonglong id = arguments[0].toULongLong(&ok);
@@ -60,6 +69,7 @@ int AddUserCommand(UserStore& store, const QStringList& arguments, std::FILE* ou
     user.id = static_cast<std::uint32_t>(id);
     user.username = *username;
     user.nickname = *nickname;
+    user.headpicid = static_cast<std::int16_t>(headPicture);
     std::string error;
     if (!store.AddUser(user, &error)) {
         Print(err, QStringLiteral("add-user: %1").arg(QString::fromStdString(error)));

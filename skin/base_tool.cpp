@@ -1,12 +1,9 @@
 #include "skin/base_tool.h"
 
-#include "platform/prompter.h"
 #include "platform/registry.h"
 #include "platform/table_context.h"
-#include "players/person.h"
 #include "skin/ini_file.h"
 #include "skin/private_profile.h"
-#include "skin/skin_manager.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,12 +24,15 @@ std::string Profile(const char* section, const char* key, std::size_t chars, con
 } // namespace
 
 bool CBaseTool::ReadAppPath(std::string& path, std::size_t bufferSize) {
+    return ReadAppPath(CurrentTable().Services().registry, path, bufferSize);
+}
+
+bool CBaseTool::ReadAppPath(const platform::Registry* registry, std::string& path, std::size_t bufferSize) {
     path.clear();
-    const platform::Registry* registry = CurrentTable().Services().registry;
     if (registry == nullptr) {
         return false;
     }
-    const QVariant value = registry->value(QStringLiteral("SoftWare/Vessmark/AppPath"));
+    const QVariant value = registry->value(QString::fromLatin1(registry_key::kLobbyAppPath));
     if (!value.isValid()) {
         return false;
     }
@@ -47,33 +47,6 @@ bool CBaseTool::ReadAppPath(std::string& path, std::size_t bufferSize) {
 bool CBaseTool::MakeFolderPath(const std::string& path) {
     const QString folder = QFile::decodeName(QByteArray::fromStdString(path));
     return QDir(folder).exists() || QDir().mkpath(folder);
-}
-
-void CBaseTool::AddToolPerson(PERSON* person) {
-    if (person != nullptr) {
-        m_persons[person->id] = person;
-    }
-}
-
-void CBaseTool::setMySelf(PERSON* person) {
-    if (person == nullptr) {
-        return;
-    }
-    AddToolPerson(person);
-    m_myId = person->id;
-}
-
-PERSON* CBaseTool::FindPerson(std::uint32_t id) const {
-    const auto it = m_persons.find(id);
-    return it == m_persons.end() ? nullptr : it->second;
-}
-
-std::uint32_t CBaseTool::GetMySelfId() const {
-    if (m_myId == 0) {
-        CurrentTable().GetPrompter().messageBox(QString::fromUtf8("动作管理器没有调用setMySelf!"),
-                                                TableTitle());
-    }
-    return m_myId;
 }
 
 bool CBaseTool::ReadProfileRect(const char* section, const char* key, SkinRect& rect,

@@ -1,10 +1,10 @@
 #include "skin/head_pictures.h"
 
 #include "platform/prompter.h"
-#include "platform/table_context.h"
 #include "skin/base_tool.h"
+#include "skin/bundle_head_pictures.h"
 #include "skin/ini_file.h"
-#include "skin/skin_manager.h"
+#include "skin/lobby_folder.h"
 
 namespace tavlero {
 namespace {
@@ -12,32 +12,27 @@ namespace {
 constexpr std::size_t kAppPathBytes = 200;
 constexpr std::size_t kCountChars = 4; // so a library names at most 9999 pictures
 
-CHeadPictureSet::Opener& LibraryOpener() {
-    static CHeadPictureSet::Opener opener;
-    return opener;
-}
-
 } // namespace
 
-void CHeadPictureSet::SetLibraryOpener(Opener opener) {
-    LibraryOpener() = std::move(opener);
-}
+CHeadPictureSet::CHeadPictureSet() : m_opener(&OpenHeadPictureBundle) {}
 
-void CHeadPictureSet::Load() {
+CHeadPictureSet::CHeadPictureSet(Opener opener) : m_opener(std::move(opener)) {}
+
+void CHeadPictureSet::Load(const HeadPictureSources& from) {
     if (m_loaded) {
         return;
     }
     m_loaded = true;
     std::string appPath;
-    if (!CBaseTool::ReadAppPath(appPath, kAppPathBytes)) {
-        CurrentTable().GetPrompter().messageBox(QString::fromUtf8("没有游戏安装大厅，不能单独运行该程序"),
-                                                TableTitle());
+    if (!CBaseTool::ReadAppPath(from.registry, appPath, kAppPathBytes)) {
+        from.prompter.messageBox(QString::fromUtf8("没有游戏安装大厅，不能单独运行该程序"), from.title);
         return;
     }
-    if (!LibraryOpener()) {
+    if (!m_opener) {
         return;
     }
-    const std::unique_ptr<HeadPictureLibrary> library = LibraryOpener()(appPath + "/room/headpica.dll");
+    const std::unique_ptr<HeadPictureLibrary> library =
+        m_opener(appPath + "/" + lobby_folder::kHeadPictureLibrary);
     if (!library) {
         return;
     }
@@ -50,10 +45,6 @@ void CHeadPictureSet::Load() {
 
 QIcon CHeadPictureSet::At(int index) const {
     return index >= 0 && std::size_t(index) < m_icons.size() ? m_icons[std::size_t(index)] : QIcon();
-}
-
-CHeadPictureSet& GetHeadPictures() {
-    return CurrentTable().Single<CHeadPictureSet>();
 }
 
 } // namespace tavlero

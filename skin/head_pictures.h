@@ -13,6 +13,11 @@
 
 namespace tavlero {
 
+namespace platform {
+class Prompter;
+class Registry;
+} // namespace platform
+
 // One opened picture library of the lobby.
 class HeadPictureLibrary {
 public:
@@ -23,17 +28,26 @@ public:
     virtual QIcon Icon(const QString& name) const = 0;
 };
 
+// Where the set is loaded from: the registry store with the lobby's "AppPath", and the prompter and the
+// caption for the message shown when there is no lobby.
+struct HeadPictureSources {
+    const platform::Registry* registry = nullptr;
+    platform::Prompter& prompter;
+    QString title;
+};
+
 class CHeadPictureSet {
 public:
     // Opens the library file at the path, or gives nothing when it cannot be opened.
     using Opener = std::function<std::unique_ptr<HeadPictureLibrary>(const std::string& path)>;
-    // Installed by the module that knows the library's form on this system; without one no library
-    // opens and the set stays empty.
-    static void SetLibraryOpener(Opener opener);
+    // The library in its form on this system, the lobby folder's resource bundle.
+    CHeadPictureSet();
+    explicit CHeadPictureSet(Opener opener);
 
-    // Runs once; later calls do nothing. Without the lobby's installation folder it says
-    // "没有游戏安装大厅，不能单独运行该程序" and the set stays empty.
-    void Load();
+    // Runs once; later calls do nothing. Reads the library AppPath + "/room/headpica.rcc". Without the
+    // lobby's installation folder it says "没有游戏安装大厅，不能单独运行该程序" and the set stays empty;
+    // a library that cannot be opened leaves it empty too.
+    void Load(const HeadPictureSources& from);
     bool IsLoaded() const { return m_loaded; }
 
     std::size_t Count() const { return m_icons.size(); }
@@ -41,11 +55,9 @@ public:
     QIcon At(int index) const;
 
 private:
+    Opener m_opener;
     bool m_loaded = false;
     std::vector<QIcon> m_icons;
 };
-
-// The table's head-picture set (not loaded until someone calls Load).
-CHeadPictureSet& GetHeadPictures();
 
 } // namespace tavlero

@@ -2,8 +2,9 @@
 
 namespace tavlero {
 
-CTableGraph::CTableGraph(TableContext& table, CPlayerManager& players)
-    : m_model(table, players), m_ports(table, m_model.Diagram(), m_model.Seats()) {
+CTableGraph::CTableGraph(TableContext& table, const TableObjects& objects)
+    : m_objects(objects), m_model(table, objects.players),
+      m_ports(table, m_model.Diagram(), m_model.Seats(), objects) {
     m_model.Connect(m_ports.ModelPorts());
 }
 

@@ -10,10 +10,11 @@
 
 namespace tavlero {
 
-CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats)
-    : m_seats(seats), m_outgoing(table.Single<CCommunicationLayer>()),
-      m_dialogs(table, m_outgoing, m_seats, diagram),
-      m_services(table, CResumeManager::Parts{&diagram,
+CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats,
+                             const TableObjects& objects)
+    : m_seats(seats), m_outgoing(objects.outgoing), m_dialogs(table, m_outgoing, m_seats, diagram),
+      m_services(table, objects,
+                 CResumeManager::Parts{&diagram,
                                               [this](const QString& text, const QString& saveCaption,
                                                      const QString& discardCaption) {
                                                   return m_dialogs.Verify(text, saveCaption, discardCaption);

@@ -11,6 +11,7 @@
 #include "model/table_model.h"
 #include "table/table_dialogs.h"
 #include "table/table_frame_host.h"
+#include "table/table_objects.h"
 #include "table/table_outgoing.h"
 #include "table/table_services.h"
 
@@ -23,7 +24,8 @@ class CTablePortSet {
 public:
     // The position and the seats are the table model's (or, for the lobby's early dialogs, a position
     // model no board uses).
-    CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats);
+    CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats,
+                  const TableObjects& objects);
     ~CTablePortSet();
     CTablePortSet(const CTablePortSet&) = delete;
     CTablePortSet& operator=(const CTablePortSet&) = delete;
@@ -37,6 +39,7 @@ public:
     CTableFrameHost& Host() { return m_host; }
     // The load button's reader of record files.
     RecordLoader Loader();
+
 
     // The frame's CloseTable, for the exit dialog.
     void SetCloseTable(std::function<void()> close) { m_dialogs.SetCloseTable(std::move(close)); }

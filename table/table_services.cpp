@@ -10,8 +10,7 @@ namespace tavlero {
 
 namespace {
 
-RecordSaveSettings SaveSettingsOf(TableContext& table) {
-    const TableSettings& settings = table.Single<TableSettings>();
+RecordSaveSettings SaveSettingsOf(const TableSettings& settings) {
     return RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)};
 }
 
@@ -19,15 +18,15 @@ RecordSaveSettings SaveSettingsOf(TableContext& table) {
 
 void CTableServices::SetClockSettings(std::int16_t totalTime, std::int16_t moveTime,
                                       std::int16_t moveAllowance) {
-    m_table.Single<CPlayerTimeControl>().SetTimes(totalTime, moveTime, moveAllowance);
+    m_objects.clockSettings.SetTimes(totalTime, moveTime, moveAllowance);
 }
 
 void CTableServices::SaveGame(SaveMode mode) {
-    CResumeManager(SaveSettingsOf(m_table), m_table, m_parts).SaveGame(mode);
+    CResumeManager(SaveSettingsOf(m_objects.settings), m_table, m_objects.players, m_objects.clockSettings, m_parts).SaveGame(mode);
 }
 
 bool CTableServices::SoundOn() const {
-    return m_table.Single<TableSettings>().sound != 0;
+    return m_objects.settings.sound != 0;
 }
 
 QString CTableServices::SkinTitle() const {
@@ -36,7 +35,7 @@ QString CTableServices::SkinTitle() const {
 
 std::optional<GameRecord> CTableServices::LoadRecord(const QString& path) {
     GameRecord record;
-    if (!CResumeManager(SaveSettingsOf(m_table), m_table, m_parts).LoadRecord(path, record)) {
+    if (!CResumeManager(SaveSettingsOf(m_objects.settings), m_table, m_objects.players, m_objects.clockSettings, m_parts).LoadRecord(path, record)) {
         return std::nullopt;
     }
     return record;

@@ -4,6 +4,7 @@
 
 #include "records/game_record.h"
 #include "records/resume_manager.h"
+#include "table/table_objects.h"
 #include "model/flow_ports.h"
 
 #include <optional>
@@ -16,8 +17,8 @@ class CTableServices final : public TablePort {
 public:
     // The record manager works with these parts: the position whose moves a record holds, the
     // confirmation and the name dialog.
-    CTableServices(TableContext& table, CResumeManager::Parts parts)
-        : m_table(table), m_parts(std::move(parts)) {}
+    CTableServices(TableContext& table, const TableObjects& objects, CResumeManager::Parts parts)
+        : m_table(table), m_objects(objects), m_parts(std::move(parts)) {}
 
     void SetClockSettings(std::int16_t totalTime, std::int16_t moveTime, std::int16_t moveAllowance) override;
     void SaveGame(SaveMode mode) override;
@@ -30,6 +31,7 @@ public:
 
 private:
     TableContext& m_table;
+    TableObjects m_objects;
     CResumeManager::Parts m_parts;
 };
 

@@ -64,14 +64,17 @@ stop_all() {
 trap 'stop_all; rm -rf "$work"' EXIT
 
 db="$work/demo.sqlite"
+# Two different head pictures of the sample lobby folder's library.
+HEAD_YOU=4
+HEAD_BOT=13
 if [[ -n "$HAVE_DISPLAY" ]]; then
-    "$SERVER" --db "$db" add-user 1001 you 你 >/dev/null
+    "$SERVER" --db "$db" add-user 1001 you 你 --head "$HEAD_YOU" >/dev/null
     # The bot has an avatar of the sample lobby folder; it throws a tomato ("整蛊", id 106) at the
     # start of every game.
-    "$SERVER" --db "$db" add-user 1002 bot 机器人 --avatar knight.gif --avatar-kind 2 >/dev/null
+    "$SERVER" --db "$db" add-user 1002 bot 机器人 --head "$HEAD_BOT" --avatar knight.gif --avatar-kind 2 >/dev/null
 else
-    "$SERVER" --db "$db" add-user 1001 white 白方棋手 >/dev/null
-    "$SERVER" --db "$db" add-user 1002 black 黑方棋手 >/dev/null
+    "$SERVER" --db "$db" add-user 1001 white 白方棋手 --head "$HEAD_YOU" >/dev/null
+    "$SERVER" --db "$db" add-user 1002 black 黑方棋手 --head "$HEAD_BOT" >/dev/null
 fi
 
 "$SERVER" --db "$db" --listen 127.0.0.1:0 >"$work/server.out" 2>"$work/server.log" &
@@ -115,8 +118,8 @@ pids+=($!)
 cat >"$work/table.txt" <<EOT
 # The local table: you in seat 0, the bot in seat 1.
 server = $address
-person = 1001, you, 你, 0
-person = 1002, bot, 机器人, 1
+person = 1001, you, 你, 0, player, $HEAD_YOU
+person = 1002, bot, 机器人, 1, player, $HEAD_BOT
 me = you
 myid = 1001
 watch = player

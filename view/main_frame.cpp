@@ -7,7 +7,7 @@
 #include "skin/settings.h"
 #include "skin/settings_dialog.h"
 #include "skin/skin_manager.h"
-#include "table/table_ports.h"
+#include "table/table_graph.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -24,21 +24,22 @@ QRegion RoundedRegion(QSize size, QSize corner) {
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
-CMainFrame::CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
-                       const TablePeople& people, ShellOpen& shell, platform::Shell& programs)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_model(model), m_ports(ports),
-      m_connection(table, control, people, ports.Host()) {
+CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& control, const TablePeople& people,
+                       const ViewServices& services)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_model(graph.Model()),
+      m_ports(graph.Ports()), m_settings(graph.Objects().settings),
+      m_connection(table, control, people, m_ports.Host()) {
     // The model is the first to receive what the connection reads; the windows observe the model.
-    m_connection.RegisterWindow(&model);
+    m_connection.RegisterWindow(&m_model);
     setWindowTitle(QStringLiteral("国际跳棋"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_connection.SetFrameWindow(this);
     m_ports.SetCloseTable([this] { m_connection.CloseTable(); });
     // The window is made topmost before it is first shown, so the saved setting is read here already;
     // the view reads the file again when it is created, which changes nothing.
-    LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
+    LoadSettings(m_settings, SettingsPlaces::Current());
     ApplyShowOnTop();
-    m_view = new CMainView(table, model, ports, *this, shell, programs);
+    m_view = new CMainView(table, graph, *this, services);
     ApplySkinGeometry();
 }
 
@@ -49,7 +50,7 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::ApplyShowOnTop() {
-    const bool onTop = m_table.Single<TableSettings>().showontop != 0;
+    const bool onTop = m_settings.showontop != 0;
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
 }
 

@@ -16,22 +16,22 @@ namespace tavlero {
 
 class CMainView;
 class CSocketControl;
-class ShellOpen;
+class CTableGraph;
+struct TableSettings;
+struct ViewServices;
 class CTableModel;
 class CTablePortSet;
 class TableContext;
 class TablePeople;
-namespace platform {
-class Shell;
-}
 
 class CMainFrame final : public QWidget, public platform::MessageReceiver {
 public:
     static constexpr int kViewId = 332;
 
-    // The model, the control and the people outlive the frame; the ports' frame host serves as its host.
-    CMainFrame(TableContext& table, CTableModel& model, CTablePortSet& ports, CSocketControl& control,
-               const TablePeople& people, ShellOpen& shell, platform::Shell& programs);
+    // The graph (model, ports, the table's objects), the control and the people outlive the frame; the
+    // ports' frame host serves as its host.
+    CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& control, const TablePeople& people,
+               const ViewServices& services);
     ~CMainFrame() override;
 
     CFrameConnection& Connection() { return m_connection; }
@@ -67,6 +67,7 @@ private:
     TableContext& m_table;
     CTableModel& m_model;
     CTablePortSet& m_ports;
+    TableSettings& m_settings;
     CFrameConnection m_connection;
     CMainView* m_view = nullptr; // child
     std::function<void()> m_closed;

@@ -4,13 +4,14 @@
 #include "actions/action_skin.h"
 #include "actions/avact_manager.h"
 #include "actions/avact_skin.h"
+#include "companions/people/gameinfo_view.h"
 #include "companions/shell_open.h"
-#include "view/game_action_listener.h"
 #include "companions/web_view.h"
 #include "model/table_model.h"
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/table_context.h"
+#include "players/person_directory.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
 #include "view/main_frame.h"
@@ -31,8 +32,10 @@
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
-#include "table/table_ports.h"
+#include "table/table_graph.h"
+#include "view/game_action_listener.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
@@ -50,10 +53,10 @@ QFont SkinFont(const std::string& name, std::int32_t size) {
 
 } // namespace
 
-CMainView::CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame,
-                     ShellOpen& shell, platform::Shell& programs)
-    : QWidget(&frame), m_table(table), m_model(model), m_ports(ports), m_frame(frame), m_shell(shell),
-      m_programs(programs) {
+CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
+    : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
+      m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
+      m_settings(graph.Objects().settings), m_frame(frame), m_services(services) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -72,9 +75,9 @@ void CMainView::Create() {
         return;
     }
     m_created = true;
-    LoadSettings(m_table.Single<TableSettings>(), SettingsPlaces::Current());
+    LoadSettings(m_settings, SettingsPlaces::Current());
 
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::int16_t mySeat = players.GetMySeat();
     for (const auto& [seat, person] : players.Seated()) {
         if (seat == mySeat) {
@@ -120,9 +123,18 @@ void CMainView::Create() {
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
     }
-    // The chat view (222) and the people list (223) take chatrect and userlistrect when they come.
+    // The chat view (222) takes chatrect when it comes. The people list is the last to observe the
+    // model, so every other window has seen a message about a person before the list lets him go.
+    if (CPlayerManager* registry = m_model.Registry()) {
+        m_people = new CBaseGameinfoView(
+            this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
+                                                              m_table.GetPrompter(), skin, TableTitle()},
+                                           m_services.heads, m_model, *registry, *this});
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->Create();
+    }
 
-    m_advert = new CWebView(this, m_shell);
+    m_advert = new CWebView(this, m_services.shell);
     m_advert->setObjectName(QString::number(CWebView::kControlId));
     const LobbySettings& lobby = m_table.Lobby;
     // Without an address from the lobby the panel stays empty.
@@ -134,11 +146,12 @@ void CMainView::Create() {
 }
 
 void CMainView::CreateActions() {
-    m_actionPeople = std::make_unique<CBaseTool>();
+    m_actionPeople = std::make_unique<PersonDirectory>(m_table.GetPrompter(), TableTitle());
     FillActionPeople();
     QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { FillActionPeople(); });
+    const QString programFolder = QString::fromStdString(GetSkinManager().m_programFolder);
     m_actionSkin = std::make_unique<CActionSkin>();
-    m_actionSkin->Load(QString::fromStdString(GetSkinManager().m_programFolder));
+    m_actionSkin->Load(programFolder);
     m_actionChat = std::make_unique<ActionChatRelay>([this](const QString& text) { m_ports.Host().ChatNotice(text); });
     m_actionListener = std::make_unique<CGameActionListion>(
         *this, m_ports.Outgoing(), [this](std::uint32_t personId, QPoint topLeft) {
@@ -146,17 +159,18 @@ void CMainView::CreateActions() {
                 m_actions->OpenActionBoard(personId, topLeft);
             }
         });
-    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_table.Single<CPlayerManager>(),
-                                                                    *m_actionSkin, *m_actionListener, *m_actionChat,
-                                                                    m_table.GetPrompter(), m_programs, *this});
+    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin,
+                                                                    *m_actionListener, *m_actionChat,
+                                                                    m_table.GetPrompter(), m_services.programs, *this});
     m_avatarSkin = std::make_unique<CAvactSkin>();
-    m_avatarSkin->Load(QString::fromStdString(GetSkinManager().m_programFolder));
+    m_avatarSkin->Load(programFolder);
     m_avatars = std::make_unique<CAvactManager>(AvactManagerPorts{
         *m_actionPeople, *m_avatarSkin, *m_actionListener, m_table.GetPrompter(), m_table.GetTimers(),
-        [this](const QUrl& url) { m_shell.Open(url); }, *this});
+        [this](const QUrl& url) { m_services.shell.Open(url); }, *this});
     std::string bytes;
-    const QString appPath =
-        CBaseTool::ReadAppPath(bytes, 1024) ? QFile::decodeName(QByteArray::fromStdString(bytes)) : QString();
+    const QString appPath = CBaseTool::ReadAppPath(m_table.Services().registry, bytes, 1024)
+                                ? QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(bytes)))
+                                : QString();
     m_avatars->Start(appPath);
     m_actionListener->SetLargeSize(m_avatars->Settings().origionSize);
     m_avatars->PlaceWnd();
@@ -166,12 +180,11 @@ void CMainView::CreateActions() {
 
 void CMainView::FillActionPeople() {
     // The players of both seats and the local user; the records stay the player registry's.
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
     m_actionPeople->ClearPersons();
     for (std::int16_t seat : {std::int16_t{0}, std::int16_t{1}}) {
-        m_actionPeople->AddToolPerson(players.GetSeated(seat));
+        m_actionPeople->AddToolPerson(m_players.GetSeated(seat));
     }
-    m_actionPeople->setMySelf(players.GetMe());
+    m_actionPeople->setMySelf(m_players.GetMe());
 }
 
 int CMainView::ActionBoardHeight() const {
@@ -226,6 +239,10 @@ void CMainView::LayoutPanels() {
     if (m_avatars) {
         m_avatars->PlaceWnd();
     }
+    if (m_people != nullptr) {
+        m_people->setGeometry(skin.userlistrect.ToQRect());
+        m_people->show();
+    }
     if (m_advert != nullptr) {
         m_advert->setGeometry(skin.m_advRect.ToQRect());
         m_advert->show();
@@ -235,7 +252,7 @@ void CMainView::LayoutPanels() {
 // --- Server messages ------------------------------------------------------------------------------------
 
 void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
-    const bool localFirst = seat == m_table.Single<CPlayerManager>().GetMySeat();
+    const bool localFirst = seat == m_players.GetMySeat();
     m_bottom.side = localFirst ? 0 : 1;
     m_top.side = localFirst ? 1 : 0;
 }
@@ -246,7 +263,7 @@ void CMainView::ChangeMoveNumbers(std::int16_t by) {
 }
 
 void CMainView::OnServerMessage(const CMessageRev& message) {
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const std::span<const std::uint8_t> body = message.body();
     switch (message.type()) {
     case MSG_GAME_SETTINGS:
@@ -350,6 +367,11 @@ void CMainView::StartPosition() {
     m_model.StartPosition();
 }
 
+bool CMainView::InsertIntoChatInput(const QString&) {
+    // The chat panel comes with its own window; until then there is no input to put a name into.
+    return false;
+}
+
 void CMainView::OpenRecordStudy() {
     // The study board comes with its own window; until then the button does nothing.
 }
@@ -377,7 +399,7 @@ const QImage& CMainView::ButtonImage(SysButton button) const {
 }
 
 QRect CMainView::TurnIndicatorRect() const {
-    const std::int16_t toMove = m_table.Single<CPlayerManager>().GetSeatToMove();
+    const std::int16_t toMove = m_players.GetSeatToMove();
     const CSkinManager& skin = GetSkinManager();
     if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
         return skin.topcolorrect.ToQRect();
@@ -396,12 +418,12 @@ void CMainView::paintEvent(QPaintEvent*) {
     } else {
         painter.fillRect(rect(), QColor(0x3a, 0x2a, 0x1c));
     }
-    CPlayerManager& players = m_table.Single<CPlayerManager>();
+    CPlayerManager& players = m_players;
     const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat));
     const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat));
 
     if (top != nullptr && bottom != nullptr) {
-        CHeadPictureSet& heads = GetHeadPictures();
+        const CHeadPictureSet& heads = m_services.heads;
         const std::pair<const TablePerson*, SkinRect> pictures[] = {{top, skin.topheadpicrect},
                                                                     {bottom, skin.bottomheadpicrect}};
         for (const auto& [person, where] : pictures) {
@@ -461,7 +483,7 @@ void CMainView::PaintPanels(QPainter& painter) {
     PaintPanel(painter, Clock().Bottom(), m_bottom, false);
 
     const CSkinManager& skin = GetSkinManager();
-    const CPlayerTimeControl& control = m_table.Single<CPlayerTimeControl>();
+    const CPlayerTimeControl& control = m_clockSettings;
     painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
     painter.setPen(ToQColor(skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
@@ -473,7 +495,7 @@ void CMainView::PaintPanels(QPainter& painter) {
 void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
     const CSkinManager& skin = GetSkinManager();
     const TablePerson* person =
-        m_table.Single<CPlayerManager>().GetSeated(static_cast<std::int16_t>(clock.seat));
+        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
     if (person == nullptr) {
         return;
     }
@@ -610,7 +632,7 @@ void CMainView::OnSettings() {
 
 void CMainView::OnHelp() {
     // Only a web page is opened; the address comes from the lobby.
-    m_shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
+    m_services.shell.Open(QUrl(FromGbk(m_table.Lobby.helpUrl)));
 }
 
 void CMainView::OnExit() {

@@ -6,8 +6,10 @@
 // that move the panels.
 
 #include "actions/action_chat.h"
+#include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
 #include "platform/messages.h"
+#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
 
@@ -24,21 +26,22 @@ class CActionManager;
 class CActionSkin;
 class CAvactManager;
 class CAvactSkin;
-class CBaseTool;
-class CButtonBoardImp;
+class CBaseGameinfoView;
 class CGameActionListion;
+class PersonDirectory;
+class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
-class ShellOpen;
+class CPlayerManager;
+class CPlayerTimeControl;
+class CTableGraph;
+struct TableSettings;
 class CMessageRev;
 class CTablePortSet;
 class CWebView;
 class TableContext;
-namespace platform {
-class Shell;
-}
 
-class CMainView final : public QWidget, public BoardCommands, public platform::MessageReceiver {
+class CMainView final : public QWidget, public BoardCommands, public ChatInputPort, public platform::MessageReceiver {
 public:
     static constexpr int kBoardId = 101;
     static constexpr int kButtonPanelId = 200;
@@ -54,10 +57,7 @@ public:
 
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
-    // Web pages (help, the advertisement) open through the shell; the action player is started through
-    // `programs`.
-    CMainView(TableContext& table, CTableModel& model, CTablePortSet& ports, CMainFrame& frame, ShellOpen& shell,
-              platform::Shell& programs);
+    CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services);
     ~CMainView() override;
 
     // The creation steps: settings, panels, font and button places, the child panels, and observing the
@@ -77,8 +77,9 @@ public:
     CChnChessBoardImp* BoardPanel() const { return m_board.get(); }
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }
-    // The magic actions; their chat notices and lines go through ActionChat(), which a chat panel joins
-    // with SetChat.
+    CBaseGameinfoView* PeopleList() const { return m_people; }
+    // The magic actions and the avatar show; their chat notices and lines go through ActionChat(), which
+    // a chat panel joins with SetChat.
     CActionManager* ActionManager() const { return m_actions.get(); }
     CAvactManager* AvatarManager() const { return m_avatars.get(); }
     ActionChatRelay& ActionChat() { return *m_actionChat; }
@@ -101,6 +102,9 @@ public:
     // --- BoardCommands ---
     void StartPosition() override;
     void OpenRecordStudy() override;
+
+    // --- ChatInputPort (the people list's double click) ---
+    bool InsertIntoChatInput(const QString& text) override;
 
     // Window message 2102 from a chat line: that action is played again.
     void onMessage(const platform::Message& message) override;
@@ -131,9 +135,11 @@ private:
     TableContext& m_table;
     CTableModel& m_model;
     CTablePortSet& m_ports;
+    CPlayerManager& m_players;
+    const CPlayerTimeControl& m_clockSettings;
+    TableSettings& m_settings;
     CMainFrame& m_frame;
-    ShellOpen& m_shell;
-    platform::Shell& m_programs;
+    ViewServices m_services;
     Panel m_top;
     Panel m_bottom;
     bool m_handshakeSeen = false;
@@ -144,7 +150,8 @@ private:
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
     CWebView* m_advert = nullptr; // child
-    std::unique_ptr<CBaseTool> m_actionPeople; // who the actions can go to
+    CBaseGameinfoView* m_people = nullptr; // child
+    std::unique_ptr<PersonDirectory> m_actionPeople; // who the actions can go to
     std::unique_ptr<CActionSkin> m_actionSkin;
     std::unique_ptr<ActionChatRelay> m_actionChat;
     std::unique_ptr<CGameActionListion> m_actionListener;

@@ -3,6 +3,7 @@
 //   tavlero-pdn import FILE.pdn OUT.dra  the first game of the PDN file as a record
 // A refused input ends with a non-zero status and the reason on standard error.
 
+#include "cli/standard_options.h"
 #include "records/pdn_reader.h"
 #include "records/pdn_writer.h"
 #include "records/record_file.h"
@@ -23,11 +24,18 @@ int Refuse(const std::string& reason) {
     return 1;
 }
 
-int Usage() {
-    std::fprintf(stderr, "usage: tavlero-pdn export FILE.dra\n"
-                         "       tavlero-pdn import FILE.pdn OUT.dra\n");
-    return 2;
-}
+constexpr const char* kProgram = "tavlero-pdn";
+constexpr const char* kUsage = "Usage: tavlero-pdn export FILE.dra\n"
+                               "       tavlero-pdn import FILE.pdn OUT.dra\n"
+                               "Converts between the draughts table's game records and PDN text.\n"
+                               "\n"
+                               "Commands:\n"
+                               "  export FILE.dra          write the game as PDN (UTF-8) to standard output\n"
+                               "  import FILE.pdn OUT.dra  write the first game of the PDN file as a record\n"
+                               "\n"
+                               "Options:\n"
+                               "  --help                   show this help and end\n"
+                               "  --version                show the version and end\n";
 
 int Export(const QString& path) {
     tavlero::GameRecord record;
@@ -86,11 +94,17 @@ int Import(const QString& in, const QString& out) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto code = tavlero::cli::AnswerHelpOrVersion(argc, argv, kProgram, kUsage)) {
+        return *code;
+    }
     if (argc == 3 && std::string(argv[1]) == "export") {
         return Export(QFile::decodeName(argv[2]));
     }
     if (argc == 4 && std::string(argv[1]) == "import") {
         return Import(QFile::decodeName(argv[2]), QFile::decodeName(argv[3]));
     }
-    return Usage();
+    const std::string complaint = argc > 1 && argv[1][0] == '-'
+                                      ? "unknown option " + std::string(argv[1])
+                                      : std::string("a command and its files are needed");
+    return tavlero::cli::RefuseUsage(kProgram, complaint, kUsage);
 }

@@ -1,13 +1,19 @@
 // Draws the table's artwork at build time.
 //
 //   tavlero-artgen SOURCE SKIN_OUT RESOURCE_OUT [--preview DIR]
+//   tavlero-artgen --icons ICON_OUT
 //
 // SOURCE is the resources folder; its skin/image/<resolution>/config*.ini are the hand-written skin
 // files, and every picture is placed where they say. SKIN_OUT receives the skin folder as the program
 // reads it (the skin files converted to GBK, backgrounds, pieces, marks, window buttons, the study
-// board); RESOURCE_OUT the program's numbered bitmaps and waves with the resource list for rcc.
+// board); RESOURCE_OUT the program's numbered bitmaps and waves with the resource list for rcc, and
+// in headpica/ the sample lobby's head-picture library with its own resource list.
+// With --icons, ICON_OUT receives the desktop icons as an icon theme's folders:
+// hicolor/<n>x<n>/apps/tavlero-table.png and hicolor/<n>x<n>/mimetypes/application-x-dra.png.
 
 #include "control_art.h"
+#include "head_art.h"
+#include "icon_art.h"
 #include "piece_art.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
@@ -297,6 +303,47 @@ void PreviewDialogs(const QString& skinOut, const QString& path) {
     Save(sheet, path);
 }
 
+void WriteIcons(const QString& out) {
+    for (const int size : kIconSizes) {
+        const QString folder = out + QStringLiteral("hicolor/%1x%1/").arg(size);
+        Save(ProgramIcon(size), folder + "apps/tavlero-table.png");
+        Save(RecordIcon(size), folder + "mimetypes/application-x-dra.png");
+    }
+}
+
+// The lobby's head-picture library as rcc bundles it: the count as the text file strings/1 and the
+// pictures as icons/IDI_<n>.png.
+void WriteHeadPictures(const QString& out, const QString& previewDir) {
+    QByteArray qrc = "<RCC>\n  <qresource prefix=\"/\">\n    <file>strings/1</file>\n";
+    SaveBytes(QByteArray::number(kHeadPictureCount), out + "strings/1");
+    std::vector<QImage> pictures;
+    for (int i = 0; i < kHeadPictureCount; ++i) {
+        const QString name = "icons/IDI_" + QString::number(i) + ".png";
+        pictures.push_back(HeadPicture(i));
+        Save(pictures.back(), out + name);
+        qrc += "    <file>" + name.toUtf8() + "</file>\n";
+    }
+    qrc += "  </qresource>\n</RCC>\n";
+    SaveBytes(qrc, out + "headpica.qrc");
+    if (previewDir.isEmpty()) {
+        return;
+    }
+    // Every picture at the panels' size and at the list's, on the list's background.
+    const int columns = 8;
+    QImage sheet(columns * 56, (kHeadPictureCount + columns - 1) / columns * 40, QImage::Format_RGB32);
+    sheet.fill(QColor(251, 246, 234));
+    QPainter p(&sheet);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    for (int i = 0; i < kHeadPictureCount; ++i) {
+        const QPoint at(i % columns * 56 + 2, i / columns * 40 + 4);
+        p.drawImage(at, pictures[std::size_t(i)]);
+        p.drawImage(QRect(at + QPoint(36, 8), QSize(16, 16)),
+                    pictures[std::size_t(i)].scaled(16, 16, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    }
+    p.end();
+    Save(sheet, previewDir + "/head_pictures.png");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -305,13 +352,18 @@ int main(int argc, char** argv) {
     }
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == "--icons") {
+        WriteIcons(QDir(args[2]).absolutePath() + "/");
+        return g_ok ? 0 : 1;
+    }
     QString previewDir;
     if (const qsizetype i = args.indexOf("--preview"); i >= 0 && i + 1 < args.size()) {
         previewDir = args[i + 1];
         args.remove(i, 2);
     }
     if (args.size() != 4) {
-        std::fprintf(stderr, "usage: tavlero-artgen SOURCE SKIN_OUT RESOURCE_OUT [--preview DIR]\n");
+        std::fprintf(stderr, "usage: tavlero-artgen SOURCE SKIN_OUT RESOURCE_OUT [--preview DIR]\n"
+                             "       tavlero-artgen --icons ICON_OUT\n");
         return 2;
     }
     const QString source = QDir(args[1]).absolutePath() + "/";
@@ -396,6 +448,7 @@ int main(int argc, char** argv) {
     }
     qrc += "  </qresource>\n</RCC>\n";
     SaveBytes(qrc, resourceOut + "tavlero_art.qrc");
+    WriteHeadPictures(resourceOut + "headpica/", previewDir);
     if (!previewDir.isEmpty()) {
         PreviewDialogs(skinOut, previewDir + "/dialogs.png");
     }

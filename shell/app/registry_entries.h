@@ -19,8 +19,7 @@ inline constexpr const char* kGamePath = "SoftWare/Vessmark/ZUVuzuviraDaru.Start
 inline constexpr const char* kDefaultIcon = "Classes/ZUVuzuviraDaru.StartGame.1/DefaultIcon/Default";
 inline constexpr const char* kOpenCommand = "Classes/ZUVuzuviraDaru.StartGame.1/Shell/Open/Command/Default";
 inline constexpr const char* kDraClass = "Classes/.dra/Default";
-// Written by the lobby: its installation folder.
-inline constexpr const char* kLobbyAppPath = "SoftWare/Vessmark/AppPath";
+// The lobby's own value, kLobbyAppPath, is in platform/registry.h.
 } // namespace registry_key
 
 inline constexpr const char* kRecordClass = "ZUVuzuviraDaru.StartGame.1";

@@ -1,7 +1,8 @@
 #include "shell/app/start_game_bus.h"
 
-#include "players/person.h"
-#include "shell/app/bus_names.h"
+#include "protocol/person.h"
+#include "shell/dbus/bus_names.h"
+#include "start_game_adaptor.h"
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
@@ -28,7 +29,8 @@ template <class Record> const Record* Ptr(const std::optional<Record>& record) {
 } // namespace
 
 CStartGameBus::CStartGameBus(StartGame& target, LobbyWatch watch)
-    : m_target(target), m_watch(std::move(watch)), m_events(new CStartGameEvents(this)) {
+    : m_target(target), m_watch(std::move(watch)), m_events(new _IStartGameEventsAdaptor(this)) {
+    new IStartGameAdaptor(this);
     // The room levels travel as an array of 16-bit values; the bus knows the type by this name.
     qDBusRegisterMetaType<QList<short>>();
     m_target.SetEvents(this);
@@ -48,7 +50,7 @@ bool CStartGameBus::Export(QDBusConnection connection) {
         return false;
     }
     if (!connection.registerObject(QString::fromLatin1(bus::kStartGamePath), this,
-                                   QDBusConnection::ExportAllSlots | QDBusConnection::ExportAdaptors)) {
+                                   QDBusConnection::ExportAdaptors)) {
         return false;
     }
     m_watcher =

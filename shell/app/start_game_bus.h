@@ -1,7 +1,8 @@
 #pragma once
 // The table's automation object on the session bus: the lobby's 27 calls with their records as byte
-// arrays, passed on to the StartGame object, and its event AgreeOrNot as a signal. The names a lobby
-// uses are in bus_names.h.
+// arrays, passed on to the StartGame object, and its event AgreeOrNot as a signal. The interface is
+// shell/dbus/org.tavlero.StartGame.xml; the adaptors generated from it call the methods below. The names
+// a lobby uses are in shell/dbus/bus_names.h.
 //
 // A record of the wrong size, or a person record that does not decode, is refused with a D-Bus error
 // and the call changes nothing. An empty byte array stands for a record the lobby left out. Each bus
@@ -11,7 +12,6 @@
 #include "shell/start_game.h"
 
 #include <QByteArray>
-#include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QList>
@@ -22,23 +22,13 @@
 #include <optional>
 
 class QDBusServiceWatcher;
+class _IStartGameEventsAdaptor;
 
 namespace tavlero {
 
-class CStartGameEvents final : public QDBusAbstractAdaptor {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.tavlero._IStartGameEvents")
-
-public:
-    explicit CStartGameEvents(QObject* parent) : QDBusAbstractAdaptor(parent) {}
-
-Q_SIGNALS:
-    void AgreeOrNot(qint16 roomno, qint16 isagree, qint32 joined_id);
-};
-
+// Q_OBJECT makes the call's context (QDBusContext) reach this object through its adaptors.
 class CStartGameBus final : public QObject, protected QDBusContext, public StartGameEvents {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.tavlero.IStartGame")
 
 public:
     // The lobby's arrival and departure, for the shutdown monitor.
@@ -60,7 +50,7 @@ public:
 
     void AgreeOrNot(std::int16_t roomno, std::int16_t isagree, std::int32_t joined_id) override;
 
-public Q_SLOTS:
+    // The interface's methods, in the lobby's order.
     void ShowWindow();
     void AddPerson(const QByteArray& per);
     void SetMe(const QByteArray& str);
@@ -99,7 +89,7 @@ private:
 
     StartGame& m_target;
     LobbyWatch m_watch;
-    CStartGameEvents* m_events;
+    _IStartGameEventsAdaptor* m_events;
     QDBusServiceWatcher* m_watcher = nullptr;
     QSet<QString> m_lobbies;
     bool m_wellKnown = false;

@@ -8,6 +8,7 @@
 #include "players/player_time_control.h"
 #include "records/resume_manager.h"
 #include "shell/start_game.h"
+#include "table/table_objects.h"
 #include "skin/settings.h"
 #include "model/start_replay.h"
 
@@ -85,7 +86,8 @@ ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPor
     white.headpicid = 11;
     PERSON black = Placeholder(kReviewOpponentId, kReviewOpponentName, QStringLiteral("黑方"), 1);
     black.forbidtype = 1;
-    CPlayerManager& players = table.Single<CPlayerManager>();
+    const TableObjects objects = TableObjectsOf(table);
+    CPlayerManager& players = objects.players;
     table.Lobby.seatCount = 2;
     players.AddFromLobby(white);
     players.AddFromLobby(black);
@@ -94,12 +96,13 @@ ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPor
     players.SetFirstMoveSeat(0);
     players.SetSeatToMove(0);
     players.AssignSides(table.BottomSide);
-    table.Single<CPlayerTimeControl>().SetTimes(1200, 60, 10);
+    objects.clockSettings.SetTimes(1200, 60, 10);
 
     const QString path = RecordPathOfCommandLine(commandLine, QDir::currentPath());
     GameRecord record;
-    const TableSettings& settings = table.Single<TableSettings>();
-    CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)}, table);
+    const TableSettings& settings = objects.settings;
+    CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)}, table,
+                          objects.players, objects.clockSettings);
     if (!loader.LoadRecord(path, record)) {
         Tell(table, kReadFailedText);
         return ReviewOutcome::LoadFailed;

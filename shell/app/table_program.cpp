@@ -60,8 +60,9 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     // The lobby's calls may ask the user (a team invitation) before any table window exists; those
     // dialogs get ports of their own, over a position model that no board uses.
     CDraughtsDiagram lobbyDiagram(GetDimension(1));
-    CTableSeats lobbySeats(table.Single<CPlayerManager>());
-    CTablePortSet lobbyPorts(table, lobbyDiagram, lobbySeats);
+    const TableObjects objects = TableObjectsOf(table);
+    CTableSeats lobbySeats(objects.players);
+    CTablePortSet lobbyPorts(table, lobbyDiagram, lobbySeats, objects);
     bool windowClosed = false;
     auto closed = [&windowClosed] {
         windowClosed = true;
@@ -78,7 +79,7 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     AppHooks hooks;
     hooks.offerClassObject = [&bus] { return bus.Export(QDBusConnection::sessionBus()); };
     hooks.startReview = [&] {
-        CTableOutgoing outgoing(table.Single<CCommunicationLayer>());
+        CTableOutgoing outgoing(TableObjectsOf(table).outgoing);
         StartReview(table, startGame, outgoing, CommandLineOf(arguments));
     };
     CChessGameClientApp client(AppEnvironment::Current(arguments, &registry), hooks);

@@ -7,10 +7,12 @@
 #include "players/player_manager.h"
 #include "view/main_frame.h"
 #include "view/main_view.h"
+#include "view/view_services.h"
 #include "protocol/connection/tcp_socket_control.h"
 #include "shell/player_manager_people.h"
 #include "shell/table_window_port.h"
 #include "skin/head_pictures.h"
+#include "skin/skin_manager.h"
 #include "table/table_graph.h"
 
 #include <QGuiApplication>
@@ -37,18 +39,17 @@ public:
 
     CFrameConnection& OpenTable() override {
         if (!m_frame) {
-            CHeadPictureSet& heads = GetHeadPictures();
-            if (!heads.IsLoaded()) {
-                heads.Load();
-            }
             // The table's object graph: the model (with its position model, for the board size the
             // lobby chose), the ports over it, the socket control, and the frame with its windows.
-            CPlayerManager& players = m_table.Single<CPlayerManager>();
-            m_graph = std::make_unique<CTableGraph>(m_table, players);
+            const TableObjects objects = TableObjectsOf(m_table);
+            m_graph = std::make_unique<CTableGraph>(m_table, objects);
+            // The head pictures of the lobby's library, for the panels and the people list.
+            m_heads.Load(
+                HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
             m_control = std::make_unique<TcpSocketControl>();
-            m_people = std::make_unique<PlayerManagerPeople>(players);
-            m_frame = std::make_unique<CMainFrame>(m_table, m_graph->Model(), m_graph->Ports(), *m_control,
-                                                   *m_people, m_shell, m_programs);
+            m_people = std::make_unique<PlayerManagerPeople>(objects.players);
+            m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
+                                                   ViewServices{m_shell, m_heads, m_programs});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -87,6 +88,8 @@ private:
     std::function<void()> m_closed;
     DesktopShellOpen m_shell;
     platform::ProcessShell m_programs;
+    // The lobby's head pictures, read from its folder's resource bundle when the table opens.
+    CHeadPictureSet m_heads;
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CSocketControl> m_control;
     std::unique_ptr<PlayerManagerPeople> m_people;

@@ -1,7 +1,7 @@
 #include "actions/action_skin.h"
 #include "actions/dialog_action_board.h"
 #include "actions/dialog_action_word.h"
-#include "skin/base_tool.h"
+#include "players/person_directory.h"
 #include "tests/actions/action_fixture.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/test_table.h"
@@ -43,7 +43,7 @@ protected:
     test::TestTable env;
     CActionSkin skin;
     PERSON me, other;
-    CBaseTool people;
+    PersonDirectory people{env.prompter(), QStringLiteral("国际跳棋")};
     std::vector<std::pair<const ActionItem*, MagicActionRecord>> chosen;
 };
 

@@ -3,7 +3,7 @@
 // people the actions go between.
 
 #include "platform/gbk.h"
-#include "players/person.h"
+#include "protocol/person.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "platform/shell.h"
 #include "players/player_manager.h"
 #include "protocol/action_records.h"
-#include "skin/base_tool.h"
+#include "players/person_directory.h"
 #include "tests/actions/action_fixture.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/test_table.h"
@@ -93,7 +93,7 @@ protected:
     test::TestTable env;
     LobbyFolder lobby;
     CPlayerManager players{env.context()};
-    CBaseTool people;
+    PersonDirectory people{env.prompter(), QStringLiteral("国际跳棋")};
     CActionSkin skin;
     RecordingListener listener;
     RecordingChat chat;
@@ -239,7 +239,7 @@ TEST_F(ActionManagerTest, AnUnreadCatalogueOpensNoBoard) {
 }
 
 TEST_F(ActionManagerTest, ABoardBeforeTheLocalUserIsKnownSaysSo) {
-    CBaseTool nobody;
+    PersonDirectory nobody{env.prompter(), QStringLiteral("国际跳棋")};
     CActionManager early{
         ActionManagerPorts{nobody, players, skin, listener, chat, env.prompter(), shell, view, nullptr}};
     early.ReadActionConfig(lobby.path());

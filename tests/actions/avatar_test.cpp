@@ -5,7 +5,7 @@
 #include "actions/avact_manager.h"
 #include "actions/avact_skin.h"
 #include "actions/folder_names.h"
-#include "skin/base_tool.h"
+#include "players/person_directory.h"
 #include "tests/actions/action_fixture.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/test_table.h"
@@ -114,7 +114,7 @@ protected:
     LobbyFolder lobby;
     CAvactSkin skin;
     PERSON me, other, watcher;
-    CBaseTool people;
+    PersonDirectory people{env.prompter(), QStringLiteral("国际跳棋")};
     Listener listener;
     std::vector<QUrl> pages;
     QWidget view;

@@ -15,7 +15,7 @@
 #include "table/board/board_imp.h"
 #include "table/board/promote_dlg.h"
 #include "tests/support/test_table.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <QApplication>
 #include <QMouseEvent>

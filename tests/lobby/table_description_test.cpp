@@ -2,7 +2,7 @@
 
 #include "lobby/lobby_client.h"
 #include "lobby/table_description.h"
-#include "players/person.h"
+#include "protocol/person.h"
 
 #include <gtest/gtest.h>
 

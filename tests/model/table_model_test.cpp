@@ -2,8 +2,11 @@
 // from the envelope's decoded record, and a bad body noted once in the table's log and dropped.
 
 #include "model/table_log.h"
+#include "players/player_manager.h"
 #include "protocol/connection/message_rev.h"
-#include "tests/model/flow_fakes.h"
+#include "protocol/connection_records.h"
+#include "protocol/person_wire_record.h"
+#include "tests/support/table_fakes.h"
 
 #include <QLoggingCategory>
 #include <gtest/gtest.h>
@@ -23,14 +26,16 @@ TEST_F(TableModelTest, ARelayedMoveReachesTheObserversAfterTheModelActedOnIt) {
     const MoveRecord move = t.LegalMove();
     QObject::connect(&t.model, &CTableModel::selectionCleared, [&] { seen.push_back("selection"); });
     QObject::connect(&t.model, &CTableModel::lastMoveChanged, [&](auto) { seen.push_back("last move"); });
-    QObject::connect(&t.model, &CTableModel::moveApplied, [&](const AppliedMove&) { seen.push_back("animate"); });
+    QObject::connect(&t.model, &CTableModel::moveApplied,
+                     [&](const AppliedMove&) { seen.push_back("animate"); });
     QObject::connect(&t.model, &CTableModel::positionChanged, [&] { seen.push_back("repaint"); });
     QObject::connect(&t.model, &CTableModel::serverMessage, [&](const CMessageRev& m) {
         // By now the position holds the move.
         seen.push_back(m.type() == MSG_MOVE && t.diagram.GetMoveCount() == 1 ? "message after move" : "?");
     });
     t.Deliver(MSG_MOVE, MoveWireRecord{move});
-    EXPECT_EQ(seen, (std::vector<std::string>{"selection", "last move", "animate", "repaint", "message after move"}));
+    EXPECT_EQ(seen, (std::vector<std::string>{"selection", "last move", "animate", "repaint",
+                                              "message after move"}));
     EXPECT_EQ(t.seats.seatToMove, 1);
 }
 
@@ -55,6 +60,56 @@ TEST_F(TableModelTest, ARestoreIsTakenFromTheEnvelopesRecord) {
     EXPECT_EQ(t.context().TakeBackLimit, 0);
 }
 
+// The people the server announces: entered into the registry before anyone observes the message, a
+// leaving watcher let go only after everyone has; the local user leaving ends the game. A model over
+// fake seats keeps no people.
+TEST(TableModelPeople, EnteredBeforeTheWindowsAndLetGoAfterThem) {
+    TestTable env;
+    env.context().Lobby.subtype = 1;
+    env.context().Lobby.seatCount = 2;
+    CPlayerManager players(env.context());
+    PERSON me;
+    me.id = 1;
+    me.status = 4;
+    me.seatno = 0;
+    players.AddFromLobby(me);
+    players.SetMyId(1);
+    CTableModel model(env.context(), players);
+    std::vector<std::string> seen;
+    QObject::connect(&model, &CTableModel::serverMessage, [&](const CMessageRev& m) {
+        seen.push_back("message, 7 " + std::string(players.IsAtTable(7) ? "in" : "out"));
+        (void)m;
+    });
+    QObject::connect(&model, &CTableModel::peopleChanged, [&](const PeopleChange& change) {
+        seen.push_back("people " + std::to_string(change.type));
+    });
+    QObject::connect(&model, &CTableModel::stateChanged,
+                     [&](TableState s) { seen.push_back("state " + std::to_string(int(s))); });
+    const auto deliver = [&](MessageType type, const auto& record) {
+        const auto bytes = record.Encode();
+        model.OnGameMessage(CMessageRev(type, std::int32_t(bytes.size()), bytes));
+    };
+    PersonWireRecord watcher;
+    watcher.id = 7;
+    watcher.status = 5;
+    watcher.seatno = 1;
+    deliver(MSG_PERSON_INFO, watcher);
+    deliver(MSG_LEAVE, LeaveRecord{7, 1, 0, 0});
+    EXPECT_FALSE(players.IsAtTable(7));
+    deliver(MSG_LEAVE, LeaveRecord{1, 0, -1, 0});
+    EXPECT_EQ(seen, (std::vector<std::string>{"message, 7 in", "people 3107", "message, 7 in", "people 3027",
+                                              "state 3", "message, 7 out", "people 3027"}));
+    EXPECT_EQ(env.context().TableState, TableState::kGameOver);
+    EXPECT_NE(players.GetMe(), nullptr);
+
+    FlowTable fake;
+    bool told = false;
+    QObject::connect(&fake.model, &CTableModel::peopleChanged, [&](const PeopleChange&) { told = true; });
+    fake.Deliver(MSG_PERSON_INFO, watcher);
+    EXPECT_FALSE(told);
+    EXPECT_EQ(fake.model.Registry(), nullptr);
+}
+
 // Collects what the table's log writes while a test runs.
 std::vector<QString> g_logged;
 void Keep(QtMsgType, const QMessageLogContext& context, const QString& text) {
@@ -70,7 +125,7 @@ TEST_F(TableModelTest, ABadBodyIsNotedOnceWithItsReasonAndChangesNothing) {
     const QtMessageHandler previous = qInstallMessageHandler(Keep);
     t.BeginGame();
     const std::size_t sentBefore = t.outgoing.sent.size();
-    t.Deliver(MSG_MOVE, std::vector<std::uint8_t>(5));       // the flow and the buttons both read 631
+    t.Deliver(MSG_MOVE, std::vector<std::uint8_t>(5));         // the flow and the buttons both read 631
     t.Deliver(MSG_GAME_SETTINGS, std::vector<std::uint8_t>{}); // so do the seats and the buttons 606
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());

@@ -81,7 +81,7 @@ TEST(PdnTool, RefusedInputExitsWithTheReason) {
         {{"import", dir.filePath("none.pdn"), dir.filePath("x.dra")}, "cannot open"},
         {{"export", dir.filePath("bad.dra")}, "not a complete game record"},
         {{"export", dir.filePath("old.dra")}, "another version"},
-        {{"export"}, "usage"},
+        {{"export"}, "Usage: tavlero-pdn"},
     };
     for (const Case& c : cases) {
         const ToolRun run = Tool(c.arguments);

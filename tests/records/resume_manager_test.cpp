@@ -92,8 +92,10 @@ protected:
 
     TableContext& ctx() { return table.context(); }
     test::ScriptedPrompter& script() { return table.prompter(); }
-    CResumeManager Manager(std::int16_t savetype = 1) {
-        return CResumeManager({savetype, folder}, ctx(), ResumeParts{&diagram, {}, {}});
+    CResumeManager Manager(std::int16_t savetype = 1) { return Manager(savetype, folder); }
+    CResumeManager Manager(std::int16_t savetype, const QString& saveFolder) {
+        return CResumeManager({savetype, saveFolder}, ctx(), ctx().Single<CPlayerManager>(),
+                              ctx().Single<CPlayerTimeControl>(), ResumeParts{&diagram, {}, {}});
     }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     GameRecord ReadBack(const QString& path) {
@@ -257,7 +259,7 @@ TEST_F(ResumeManagerTest, WithoutTheLocalPlayersSeatThePrefixIsEmptyAndNoNameIsA
 
 TEST_F(ResumeManagerTest, AnIndexThatCannotBeWrittenStopsTheAdjournment) {
     const QString missing = table.folders().root() + "/no/such/folder/";
-    CResumeManager manager({1, missing}, ctx());
+    CResumeManager manager = Manager(1, missing);
     manager.SaveGame(SaveAdjourned);
     EXPECT_FALSE(QDir(table.folders().root() + "/no").exists());
     EXPECT_EQ(script().texts(), (QStringList{"封盘名：", "保存失败"})) << "the name dialog, then the failure";
@@ -266,9 +268,11 @@ TEST_F(ResumeManagerTest, AnIndexThatCannotBeWrittenStopsTheAdjournment) {
 TEST_F(ResumeManagerTest, AFolderGbkCannotHoldKeepsTheAdjournedGame) {
     const QString german = folder + QString::fromUtf8("jörg/Spiele/");
     ASSERT_TRUE(QDir().mkpath(german));
-    CResumeManager({1, german}, ctx(), ResumeParts{&diagram, {}, {}}).SaveGame(SaveAdjourned);
+    CResumeManager({1, german}, ctx(), ctx().Single<CPlayerManager>(), ctx().Single<CPlayerTimeControl>(),
+                   ResumeParts{&diagram, {}, {}})
+        .SaveGame(SaveAdjourned);
     EXPECT_EQ(script().texts(), QStringList{"封盘名："}) << "no failure";
-    CResumeManager reader({1, german}, ctx(), ResumeParts{&diagram, {}, {}});
+    CResumeManager reader({1, german}, ctx(), ctx().Single<CPlayerManager>(), ctx().Single<CPlayerTimeControl>(), ResumeParts{&diagram, {}, {}});
     reader.LoadIndex();
     ASSERT_EQ(reader.Entries().size(), 1u);
     EXPECT_EQ(reader.Entries()[0].recordPath, german + automatic);
@@ -315,9 +319,9 @@ TEST_F(ResumeManagerTest, MissingIndexLeavesTheListAlone) {
 }
 
 TEST_F(ResumeManagerTest, SaveFolderWithoutSeparatorStillHoldsTheFiles) {
-    CResumeManager manager({1, folder.chopped(1)}, ctx());
+    CResumeManager manager = Manager(1, folder.chopped(1));
     EXPECT_EQ(manager.SaveFolder(), folder);
-    CResumeManager byDefault({1, QString()}, ctx());
+    CResumeManager byDefault = Manager(1, QString());
     EXPECT_EQ(byDefault.SaveFolder(), table.folders().dataHome() + "/tavlero/");
     EXPECT_TRUE(QDir(byDefault.SaveFolder()).exists());
 }

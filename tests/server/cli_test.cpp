@@ -85,6 +85,25 @@ TEST_F(CliTest, UsersAreAddedFromUtf8AndKeptInGbk) {
     EXPECT_EQ(store->FindAvatar(8)->kind, 2);
     EXPECT_EQ(store->Find(1001)->username, "\xB0\xD7\xB7\xBD");
     EXPECT_EQ(store->Find(1001)->nickname, "\xC6\xE5\xCA\xD6");
+    EXPECT_EQ(store->Find(1001)->headpicid, 0);
+}
+
+TEST_F(CliTest, AUserGetsTheHeadPictureHeIsGiven) {
+    EXPECT_EQ(Server({QStringLiteral("add-user"), QStringLiteral("8"), QStringLiteral("h"), QStringLiteral("H"),
+                      QStringLiteral("--head"), QStringLiteral("17")})
+                  .code,
+              0);
+    for (const char* bad : {"-1", "x", "32768", " 3"}) {
+        const Outcome run = Server({QStringLiteral("add-user"), QStringLiteral("9"), QStringLiteral("i"),
+                                    QStringLiteral("I"), QStringLiteral("--head"), QString::fromLatin1(bad)});
+        EXPECT_EQ(run.code, 2) << bad;
+        EXPECT_TRUE(run.err.contains(QLatin1String("head picture"))) << run.err.toStdString();
+    }
+    std::string error;
+    auto store = server::UserStore::Open(m_db.toStdString(), &error);
+    ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->Find(8)->headpicid, 17);
+    EXPECT_FALSE(store->Find(9).has_value());
 }
 
 TEST_F(CliTest, BadCommandsAreRefusedWithAReason) {

@@ -3,9 +3,9 @@
 // AgreeOrNot, and the table ends after the lobby has left.
 
 #include "platform/gbk.h"
-#include "players/person.h"
+#include "protocol/person.h"
 #include "records/record_file.h"
-#include "shell/app/bus_names.h"
+#include "shell/dbus/bus_names.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_xdg.h"
 

@@ -1,10 +1,9 @@
 // Opening a record without the lobby: the placeholder players, the path as the command line gives it,
 // the record's board size, the replay of every move, and the failures.
 
+#include "companions/people/gameinfo_view.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
-#include "view/main_frame.h"
-#include "view/main_view.h"
 #include "protocol/connection/communication_layer.h"
 #include "protocol/connection/protocol_state_access.h"
 #include "records/record_file.h"
@@ -14,14 +13,19 @@
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
+#include "skin/head_pictures.h"
+#include "skin/skin_manager.h"
 #include "table/board/board_imp.h"
 #include "table/board/draughts_board.h"
 #include "table/table_outgoing.h"
 #include "table/table_ports.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/test_table.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -117,7 +121,8 @@ protected:
     ReviewTest() {
         EnsureQtApp();
         InstallProtocolState(table.context(), ProtocolSettings::Defaults());
-        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats);
+        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats,
+                                                     TableObjectsOf(table.context()));
         window = MakeTableWindow(table.context(), [] {});
         game = std::make_unique<StartGame>(table.context(), *window, lobbyPorts->Host());
     }
@@ -206,6 +211,48 @@ TEST_F(ReviewTest, AnUnreadableRecordOpensNothing) {
     EXPECT_EQ(Texts(),
               (QStringList{QStringLiteral("文件版本太低,无法进行续盘!"), QStringLiteral("读取文件失败！")}));
     EXPECT_FALSE(window->TableExists());
+}
+
+// The program's own window finds the lobby's folder through the registry, as a lobby's installation
+// leaves it: the build's sample folder is the program folder. Its head pictures are drawn in the panels
+// (the reviewer has picture 11, the other player 0) and listed in the people list.
+TEST_F(ReviewTest, TheProgramDrawsTheLobbysHeadPictures) {
+    const QString lobby = QCoreApplication::applicationDirPath();
+    table.registry().setValue(QStringLiteral("SoftWare/Vessmark/AppPath"), lobby);
+    EXPECT_EQ(Review(Write(RecordWith(1, 2), "heads.dra")), ReviewOutcome::Replayed);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_FALSE(Texts().contains(QStringLiteral("没有游戏安装大厅，不能单独运行该程序")));
+    QApplication::processEvents();
+    const QImage shot = Frame()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+    // The pictures as this test reads them from the same folder.
+    CHeadPictureSet expected;
+    expected.Load(HeadPictureSources{&table.registry(), table.prompter(), QString()});
+    ASSERT_EQ(expected.Count(), 32u);
+    const auto drawn = [&](const QRect& where, int head) {
+        const QImage picture =
+            expected.At(head).pixmap(where.size()).toImage().convertToFormat(QImage::Format_ARGB32);
+        int opaque = 0;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() == 255) {
+                    ++opaque;
+                    if (shot.pixelColor(where.topLeft() + QPoint(x, y)) != c) {
+                        return false;
+                    }
+                }
+            }
+        }
+        return opaque > 0;
+    };
+    const CSkinManager& skin = GetSkinManager();
+    EXPECT_TRUE(drawn(skin.bottomheadpicrect.ToQRect(), 11));
+    EXPECT_TRUE(drawn(skin.topheadpicrect.ToQRect(), 0));
+    EXPECT_FALSE(drawn(skin.topheadpicrect.ToQRect(), 11));
+    ASSERT_NE(Frame()->View()->PeopleList(), nullptr);
+    EXPECT_TRUE(Frame()->View()->PeopleList()->isVisible());
+    EXPECT_EQ(Frame()->View()->PeopleList()->geometry(), skin.userlistrect.ToQRect());
 }
 
 TEST_F(ReviewTest, AnEmptyCommandLineSetsNothingUp) {

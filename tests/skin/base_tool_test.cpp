@@ -1,5 +1,4 @@
-// The person directory, the lobby's folder, the skin readers of the action skins, and the head pictures.
-#include "players/person.h"
+// The lobby's folder, the skin readers of the action skins, and the head pictures.
 #include "skin/base_tool.h"
 #include "skin/head_pictures.h"
 #include "tests/support/test_table.h"
@@ -17,22 +16,6 @@ protected:
 
     test::TestTable m_table;
 };
-
-TEST_F(BaseToolTest, KeepsThePeopleAndTheLocalPlayer) {
-    PERSON a, b;
-    a.id = 7;
-    b.id = 9;
-    CBaseTool tool;
-    EXPECT_EQ(tool.GetMySelfId(), 0u);
-    ASSERT_EQ(m_table.prompter().texts(), QStringList{QString::fromUtf8("动作管理器没有调用setMySelf!")});
-    tool.AddToolPerson(&a);
-    tool.setMySelf(&b);
-    EXPECT_EQ(tool.FindPerson(7), &a);
-    EXPECT_EQ(tool.FindPerson(8), nullptr);
-    EXPECT_EQ(tool.GetMySelf(), &b);
-    EXPECT_EQ(tool.GetMySelfId(), 9u);
-    EXPECT_EQ(m_table.prompter().prompts().size(), 1u); // no second message
-}
 
 TEST_F(BaseToolTest, ReadsTheLobbyFolderFromTheRegistryStore) {
     std::string path = "unchanged";
@@ -99,36 +82,38 @@ private:
 
 TEST_F(BaseToolTest, HeadPicturesNeedTheLobby) {
     std::string opened;
-    CHeadPictureSet::SetLibraryOpener([&](const std::string& path) -> std::unique_ptr<HeadPictureLibrary> {
+    QString count = "3";
+    const auto opener = [&](const std::string& path) -> std::unique_ptr<HeadPictureLibrary> {
         opened = path;
-        return std::make_unique<FakeLibrary>("3");
-    });
-    CHeadPictureSet missing;
-    missing.Load();
+        return std::make_unique<FakeLibrary>(count);
+    };
+    const HeadPictureSources from{&m_table.registry(), m_table.prompter(), QStringLiteral("国际跳棋")};
+    CHeadPictureSet missing(opener);
+    missing.Load(from);
     EXPECT_EQ(missing.Count(), 0u);
     EXPECT_EQ(m_table.prompter().texts(),
               QStringList{QString::fromUtf8("没有游戏安装大厅，不能单独运行该程序")});
     EXPECT_EQ(opened, "");
+    missing.Load(from); // once only: no second message
+    EXPECT_EQ(m_table.prompter().prompts().size(), 1u);
 
     m_table.registry().setValue("SoftWare/Vessmark/AppPath", "/opt/lobby");
-    CHeadPictureSet& set = GetHeadPictures();
-    set.Load();
-    set.Load(); // once only
-    EXPECT_EQ(opened, "/opt/lobby/room/headpica.dll");
+    CHeadPictureSet set(opener);
+    set.Load(from);
+    set.Load(from); // once only
+    EXPECT_EQ(opened, "/opt/lobby/room/headpica.rcc");
     ASSERT_EQ(set.Count(), 3u);
     EXPECT_EQ(set.At(1).pixmap(4, 4).toImage().pixel(0, 0), qRgb(255, 0, 0));
     EXPECT_TRUE(set.At(3).isNull());
     EXPECT_TRUE(set.At(-1).isNull());
 
     // A count longer than four characters is cut to four.
-    CHeadPictureSet::SetLibraryOpener(
-        [](const std::string&) { return std::make_unique<FakeLibrary>("123456"); });
-    CHeadPictureSet big;
-    big.Load();
+    count = "123456";
+    CHeadPictureSet big(opener);
+    big.Load(from);
     EXPECT_EQ(big.Count(), 1234u);
-    CHeadPictureSet::SetLibraryOpener(nullptr);
-    CHeadPictureSet none;
-    none.Load();
+    CHeadPictureSet none{CHeadPictureSet::Opener()};
+    none.Load(from);
     EXPECT_EQ(none.Count(), 0u); // no way to open the library: no pictures, no message
     EXPECT_EQ(m_table.prompter().prompts().size(), 1u);
 }

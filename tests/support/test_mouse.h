@@ -26,6 +26,13 @@ public:
     void Release(QWidget& w, QPointF at = {5, 5}) {
         Send(w, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
     }
+    // The second press of a double click (after Press and Release), then its release.
+    void DoubleClick(QWidget& w, QPointF at = {5, 5}) {
+        Press(w, at);
+        Release(w, at);
+        Send(w, QEvent::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton);
+        Release(w, at);
+    }
     // Press and release, then the messages the button posted to its window.
     void Click(QWidget& w, QPointF at = {5, 5}) {
         Press(w, at);

@@ -9,7 +9,7 @@
 #include "table/button_board_imp.h"
 #include "table/button_ids.h"
 #include "tests/support/qt_app.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 #include "tests/support/test_mouse.h"
 
 #include <QDir>

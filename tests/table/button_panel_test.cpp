@@ -3,7 +3,7 @@
 #include "platform/table_context.h"
 #include "table/button_ids.h"
 #include "model/pending_resume.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "table/dialog_result.h"
 #include "table/negotiation_dialog.h"
 #include "tests/support/qt_app.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 #include "tests/support/test_mouse.h"
 
 #include <QApplication>

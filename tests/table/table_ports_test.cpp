@@ -15,7 +15,7 @@
 #include "table/dialog_result.h"
 #include "table/table_ports.h"
 #include "tests/support/qt_app.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -141,7 +141,8 @@ TEST_F(TablePortsTest, OutgoingPathAndTheFramesBroadcast) {
 }
 
 TEST_F(TablePortsTest, ClockSoundTitleAndAnUnreadableRecord) {
-    CTableServices services(t.context(), ResumeParts{});
+    const TableObjects objects = TableObjectsOf(t.context());
+    CTableServices services(t.context(), objects, ResumeParts{});
     services.SetClockSettings(600, 30, 5);
     const CPlayerTimeControl& clock = GetPlayerTimeControl();
     EXPECT_EQ((std::array{clock.TotalTime, clock.MoveTime, clock.MoveAllowance}),
@@ -233,7 +234,7 @@ TEST_F(TablePortsTest, AFinishedGameAsksWithTheConfirmationDialog) {
     t.context().TableState = TableState::kGameOver;
     GetSettings().savetype = 2; // ask first
     {
-        CTablePortSet ports(t.context(), diagram, registrySeats);
+        CTablePortSet ports(t.context(), diagram, registrySeats, TableObjectsOf(t.context()));
         t.prompter().answerDialog(8002); // 放弃
         ports.Table().SaveGame(SaveFinished);
         ASSERT_EQ(t.prompter().prompts().size(), 1u);
@@ -242,7 +243,7 @@ TEST_F(TablePortsTest, AFinishedGameAsksWithTheConfirmationDialog) {
     }
     // Without the table's dialogs the record manager asks with a plain box again.
     t.prompter().clear();
-    CResumeManager({2, {}}, t.context()).SaveGame(SaveFinished);
+    CResumeManager({2, {}}, t.context(), players, GetPlayerTimeControl()).SaveGame(SaveFinished);
     ASSERT_FALSE(t.prompter().prompts().empty());
     EXPECT_EQ(t.prompter().prompts()[0].kind, Prompt::Kind::MessageBox);
 }
@@ -257,7 +258,7 @@ QDialog* NameDialog() {
 }
 
 TEST_F(TablePortsTest, TheAdjournmentNameIsTypedIntoItsWindow) {
-    CTablePortSet ports(t.context(), diagram, registrySeats);
+    CTablePortSet ports(t.context(), diagram, registrySeats, TableObjectsOf(t.context()));
     // The dialog runs its own loop; what the user does is queued into it.
     QTimer::singleShot(0, [] {
         QDialog* window = NameDialog();

@@ -9,6 +9,7 @@
 #include "records/resume_manager.h"
 #include "table/button_ids.h"
 #include "table/negotiation_dialog.h"
+#include "table/table_objects.h"
 #include "tests/table_e2e/e2e_fixture.h"
 
 #include <QFile>
@@ -37,7 +38,8 @@ TEST_F(TableE2e, AdjournmentSavedWithItsIndexEntryThenResumedToItsStoredPosition
     client->Click(*adjourn->Buttons()[0]);
     ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kWaiting; }));
 
-    CResumeManager index({1, {}}, client->Context());
+    const TableObjects objects = TableObjectsOf(client->Context());
+    CResumeManager index({1, {}}, client->Context(), objects.players, objects.clockSettings);
     index.LoadIndex();
     ASSERT_EQ(index.Entries().size(), 1u);
     const QString path = index.Entries()[0].recordPath;

@@ -3,7 +3,7 @@
 #include "protocol/move_wire_record.h"
 #include "protocol/small_records.h"
 #include "table/button_ids.h"
-#include "tests/model/flow_fakes.h"
+#include "tests/support/table_fakes.h"
 
 #include <cstdio>
 

@@ -5,6 +5,7 @@
 #include "records/resume_manager.h"
 #include "table/button_ids.h"
 #include "table/dialog_result.h"
+#include "table/table_objects.h"
 #include "model/result_headline.h"
 #include "tests/table_e2e/e2e_fixture.h"
 
@@ -64,7 +65,9 @@ TEST_F(TableE2e, AWholeGameAgainstTheBotEndsInTheResultDialogWithTheServersScore
     ASSERT_EQ(records.size(), 1);
     GameRecord saved;
     ASSERT_TRUE(
-        CResumeManager({1, {}}, client->Context()).LoadRecord(DefaultSaveFolder() + records[0], saved));
+        CResumeManager({1, {}}, client->Context(), TableObjectsOf(client->Context()).players,
+                       TableObjectsOf(client->Context()).clockSettings)
+            .LoadRecord(DefaultSaveFolder() + records[0], saved));
     EXPECT_EQ(saved.moves, client->Board().GetPosition().Moves());
 }
 

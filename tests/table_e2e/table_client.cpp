@@ -56,7 +56,7 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
 
     m_view = std::make_unique<QWidget>();
     m_view->resize(skin.size.cx, skin.size.cy);
-    m_graph = std::make_unique<CTableGraph>(table, players);
+    m_graph = std::make_unique<CTableGraph>(table, TableObjectsOf(table));
     CTablePortSet& ports = m_graph->Ports();
     m_boardImp = std::make_unique<CChnChessBoardImp>(
         table, Model(), BoardPorts{ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs()});

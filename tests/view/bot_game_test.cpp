@@ -180,7 +180,7 @@ TEST_F(BotGameTest, TheBotsMagicActionAtTheStartPlaysAndGoesIntoTheChat) {
     ASSERT_TRUE(bot.waitForStarted(10000));
 
     TcpSocketControl socket;
-    ViewTable t({1, 0, 2, false}, &socket, TAVLERO_TEST_LOBBY_DIR);
+    ViewTable t({1, 0, 2, false}, &socket);
     TableContext& c = t.context();
     c.Lobby.serverAddress = address.section(':', 0, 0).toStdString();
     c.Lobby.serverPort = static_cast<std::int16_t>(address.section(':', 1).toInt());
@@ -206,8 +206,8 @@ TEST_F(BotGameTest, TheBotsMagicActionAtTheStartPlaysAndGoesIntoTheChat) {
     t.ClickButton(button::kStart);
     const auto& lines = t.view().ActionChat().KeptLines();
     ASSERT_TRUE(until([&] { return !lines.empty(); }, 30)) << "no magic action arrived";
-    // The names are the ones the lobby gave the table.
-    EXPECT_EQ(lines[0].text, QStringLiteral("黑方小波向白方小艾发送了一个魔法动作 (扔番茄) ！"));
+    // The names are the server's.
+    EXPECT_EQ(lines[0].text, QStringLiteral("机器人向本机棋手发送了一个魔法动作 (扔番茄) ！"));
     ASSERT_EQ(t.programs.starts().size(), 1u);
     EXPECT_EQ(t.programs.starts()[0].program, QStringLiteral(TAVLERO_TEST_LOBBY_DIR "/ZIZazurOrud"));
     EXPECT_TRUE(t.programs.starts()[0].arguments[0].contains(QStringLiteral("#祝你好运！#1")));

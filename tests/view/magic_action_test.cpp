@@ -56,7 +56,7 @@ QImage TableWithBoard(ViewTable& t, QWidget& board) {
 }
 
 TEST(MagicActions, TheButtonOpensTheBoardAboveItAndAPressedItemPlaysAndGoesIntoTheChat) {
-    ViewTable t(Offline(true), nullptr, TAVLERO_TEST_LOBBY_DIR); // offline review: what is sent comes straight back
+    ViewTable t(Offline(true)); // offline review: what is sent comes straight back
     ASSERT_TRUE(t.view().ActionManager()->CatalogueRead());
     CDialogActionBoard& board = OpenBoard(t);
     const QRect button = t.view().ButtonRect(CMainView::kAction);
@@ -92,7 +92,7 @@ TEST(MagicActions, TheButtonOpensTheBoardAboveItAndAPressedItemPlaysAndGoesIntoT
 }
 
 TEST(MagicActions, AnItemWithAMessageOpensTheMessageDialogAndSendsWhatItHolds) {
-    ViewTable t(Offline(true), nullptr, TAVLERO_TEST_LOBBY_DIR);
+    ViewTable t(Offline(true));
     CDialogActionBoard& board = OpenBoard(t);
     t.env.prompter().answerDialog(CDialogActionWord::kSend);
     QTest::mouseClick(&board, Qt::LeftButton, Qt::NoModifier, board.Grid().Cell(0).center()); // "送鲜花"
@@ -105,7 +105,7 @@ TEST(MagicActions, AnItemWithAMessageOpensTheMessageDialogAndSendsWhatItHolds) {
 }
 
 TEST(MagicActions, NothingGoesOutBeforeTheHandshake) {
-    ViewTable t(Offline(false), nullptr, TAVLERO_TEST_LOBBY_DIR);
+    ViewTable t(Offline(false));
     t.context().Lobby.serverAddress = "127.0.0.1";
     t.context().Lobby.serverPort = 6100;
     t.frame->Connection().ConnectToServer();
@@ -133,7 +133,7 @@ namespace tavlero {
 namespace {
 
 TEST(AvatarShowInTheTable, AWindowPerPlayerOnTheirShowRectsFollowingTheServersList) {
-    ViewTable t(Offline(false), nullptr, TAVLERO_TEST_LOBBY_DIR);
+    ViewTable t(Offline(false));
     CAvactManager& avatars = *t.view().AvatarManager();
     ASSERT_EQ(avatars.WindowCount(), 2u);
     EXPECT_EQ(avatars.Window(1001)->geometry(), t.skin().bottomshowrect.ToQRect());

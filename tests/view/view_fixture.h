@@ -5,6 +5,8 @@
 
 #include "companions/bitmap_viewer.h"
 #include "companions/shell_open.h"
+#include "skin/head_pictures.h"
+#include "view/view_services.h"
 #include "platform/gbk.h"
 #include "platform/shell.h"
 #include "players/player_manager.h"
@@ -38,6 +40,8 @@ struct ViewCase {
     int seated = 2;
     bool offline = false;
     bool savedOnTop = false; // the settings file says "showontop" before the window is made
+    // The lobby's installation folder in the registry store (the build's sample), none when empty.
+    QString lobbyFolder = QStringLiteral(TAVLERO_TEST_PROGRAM_DIR);
 };
 
 inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& nick, std::int16_t seat) {
@@ -53,13 +57,15 @@ inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& ni
 
 class ViewTable {
 public:
-    // A test's own control (a real one against a server) replaces the fake one; a lobby folder is
-    // recorded as the lobby's before the window is made.
-    explicit ViewTable(ViewCase c = {}, CSocketControl* realControl = nullptr, const QString& lobbyFolder = {}) {
+    // A test's own control (a real one against a server) replaces the fake one.
+    explicit ViewTable(ViewCase c = {}, CSocketControl* realControl = nullptr) {
         EnsureQtApp();
         TableContext& t = context();
         ProtocolSettings protocol = ProtocolSettings::Defaults();
         InstallProtocolState(t, protocol);
+        if (!c.lobbyFolder.isEmpty()) {
+            env.registry().setValue(QStringLiteral("SoftWare/Vessmark/AppPath"), c.lobbyFolder);
+        }
         t.Lobby.subtype = c.subtype;
         t.Lobby.seatCount = 2;
         t.OfflineReview = c.offline;
@@ -79,20 +85,18 @@ public:
             players.SetSeatToMove(0);
             players.AssignSides(t.BottomSide);
         }
-        if (!lobbyFolder.isEmpty()) {
-            env.registry().setValue("SoftWare/Vessmark/AppPath", lobbyFolder);
-        }
         if (c.savedOnTop) {
             TableSettings saved;
             saved.showontop = 1;
             SaveSettings(saved, SettingsPlaces::Current());
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        graph = std::make_unique<CTableGraph>(t, players);
+        graph = std::make_unique<CTableGraph>(t, TableObjectsOf(t));
         ports = &graph->Ports();
-        frame = std::make_unique<CMainFrame>(t, graph->Model(), *ports,
-                                             realControl != nullptr ? *realControl : control, *people, shell,
-                                             programs);
+        // As the program's table window does when it opens.
+        heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
+        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
+                                             ViewServices{shell, heads, programs});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -175,6 +179,7 @@ public:
     FakeSocketControl control;
     RecordingShellOpen shell; // the pages the table opened
     platform::RecordingShell programs; // the programs the table started
+    CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
     CTablePortSet* ports = nullptr;

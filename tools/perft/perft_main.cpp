@@ -1,22 +1,40 @@
 // tavlero-perft [--board 10|8] [--fen FEN] [--bulk] DEPTH
 // One line per depth d = 1..DEPTH on standard output: "d <routes> <distinct> <nodes-per-second>".
+#include "cli/standard_options.h"
+#include "rules/fen.h"
+#include "rules/perft.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "rules/fen.h"
-#include "rules/perft.h"
-
 namespace {
-int Usage() {
-    std::fprintf(stderr, "usage: tavlero-perft [--board 10|8] [--fen FEN] [--bulk] DEPTH\n");
-    return 2;
+
+constexpr const char* kProgram = "tavlero-perft";
+constexpr const char* kUsage =
+    "Usage: tavlero-perft [--board 10|8] [--fen FEN] [--bulk] DEPTH\n"
+    "Counts the move paths of the draughts move generator for every depth from 1 to DEPTH (1 to 30),\n"
+    "one line per depth: depth, routes, distinct positions, routes per second.\n"
+    "\n"
+    "Options:\n"
+    "  --board 10|8   the board (default 10)\n"
+    "  --fen FEN      start from this position instead of the initial one\n"
+    "  --bulk         count the last ply without playing it\n"
+    "  --help         show this help and end\n"
+    "  --version      show the version and end\n";
+
+int Usage(const std::string& complaint = {}) {
+    return tavlero::cli::RefuseUsage(kProgram, complaint, kUsage);
 }
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (const auto code = tavlero::cli::AnswerHelpOrVersion(argc, argv, kProgram, kUsage)) {
+        return *code;
+    }
     int board = 10;
     const char* fen = nullptr;
     bool bulk = false;
@@ -32,15 +50,20 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             const long value = std::strtol(argv[i], &end, 10);
             if (*end != '\0' || value < 1 || value > 30) {
-                return Usage();
+                return Usage("DEPTH is a number from 1 to 30");
             }
             depth = static_cast<int>(value);
         } else {
-            return Usage();
+            return Usage(argv[i][0] == '-'
+                             ? "unknown option, or an option without its value: " + std::string(argv[i])
+                             : "one DEPTH is needed");
         }
     }
-    if (depth < 0 || (board != 10 && board != 8)) {
-        return Usage();
+    if (depth < 0) {
+        return Usage("one DEPTH is needed");
+    }
+    if (board != 10 && board != 8) {
+        return Usage("--board takes 10 or 8");
     }
     const tavlero::Dimension& dim = board == 8 ? tavlero::Dimension8x8() : tavlero::Dimension10x10();
     tavlero::Snapshot start;

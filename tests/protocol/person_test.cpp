@@ -1,5 +1,5 @@
 #include "platform/gbk.h"
-#include "players/person.h"
+#include "protocol/person.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "players/person.h"
+#include "protocol/person.h"
 
 #include "platform/gbk.h"
 

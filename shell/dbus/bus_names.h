@@ -8,9 +8,12 @@
 // it taken and keep only their own name.
 //
 // Every name serves the object kStartGamePath with the methods of kStartGameInterface and the signal
-// AgreeOrNot of kStartGameEventsInterface. 16-bit values travel as "n", 32-bit values as "i", the
-// records as byte arrays of their exact size ("ay": PERSON 284 bytes, GAMESTR 100, BIG_GAMESTR 500,
-// texts ending with a zero byte inside the record).
+// AgreeOrNot of kStartGameEventsInterface, both declared in org.tavlero.StartGame.xml beside this file,
+// from which the table's adaptor and the lobby's proxy are generated. 16-bit values travel as "n",
+// 32-bit values as "i", the records as byte arrays of their exact size ("ay": PERSON 284 bytes, GAMESTR
+// 100, BIG_GAMESTR 500, texts ending with a zero byte inside the record).
+//
+// The lobby uses this folder without linking anything of the table.
 
 namespace tavlero::bus {
 

@@ -1,7 +1,10 @@
 #pragma once
-// Fakes of the ports the game flow and the button panel act through, and a small table that wires them
-// to a real position model: messages go in as the server would broadcast them, and everything the flow
-// sends or posts can be looped back the way the outgoing path and the main frame do.
+// The tests' table graph with fakes: fakes of the seats and of the ports the table model and the button
+// panel act through, and FlowTable, which builds the real table model over them as the program's graph
+// does (CTableGraph) over the real ones: messages go in as the frame hands them to the model, the fake
+// board and the button panel observe the model, and everything the flow sends or posts can be looped back
+// the way the outgoing path and the main frame do. The board's tests put the board window over the same
+// fakes; tests of the real ports and windows build CTableGraph itself.
 
 #include "protocol/connection/message_rev.h"
 #include "protocol/move_wire_record.h"

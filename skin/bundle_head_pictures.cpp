@@ -1,0 +1,59 @@
+#include "skin/bundle_head_pictures.h"
+
+#include "skin/lobby_folder.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+#include <QLoggingCategory>
+#include <QPixmap>
+
+namespace tavlero {
+namespace {
+
+Q_LOGGING_CATEGORY(lcSkin, "tavlero.skin", QtWarningMsg)
+
+} // namespace
+
+std::optional<QString> BundleHeadPictureLibrary::String(int id, std::size_t maxChars) const {
+    const auto bytes = m_bundle.File(QString::fromLatin1(lobby_folder::kStringsFolder) + QString::number(id));
+    if (!bytes) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(*bytes).left(qsizetype(maxChars));
+}
+
+QIcon BundleHeadPictureLibrary::Icon(const QString& name) const {
+    const auto bytes = m_bundle.File(QString::fromLatin1(lobby_folder::kIconsFolder) + name +
+                                     QString::fromLatin1(lobby_folder::kIconSuffix));
+    if (!bytes) {
+        return {};
+    }
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
+        qCInfo(lcSkin) << "head picture" << name << "refused: not a picture of a usable size";
+        return {};
+    }
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        qCInfo(lcSkin) << "head picture" << name << "refused:" << reader.errorString();
+        return {};
+    }
+    return QIcon(QPixmap::fromImage(image));
+}
+
+std::unique_ptr<HeadPictureLibrary> OpenHeadPictureBundle(const std::string& path) {
+    ResourceBundle::Refusal why{};
+    auto bundle = ResourceBundle::FromFile(QFile::decodeName(QByteArray::fromStdString(path)), &why);
+    if (!bundle) {
+        qCWarning(lcSkin) << "head-picture library refused:" << DescribeBundleRefusal(why);
+        return nullptr;
+    }
+    return std::make_unique<BundleHeadPictureLibrary>(std::move(*bundle));
+}
+
+} // namespace tavlero
