@@ -2,18 +2,15 @@
 
 #include "platform/gbk.h"
 #include "protocol/action_records.h"
-#include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
-#include "protocol/move_wire_record.h"
-#include "protocol/person_wire_record.h"
-#include "protocol/record_lists.h"
-#include "protocol/small_records.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cstdarg>
 
 namespace tavlero::bot {
+
+Q_LOGGING_CATEGORY(lcBot, "tavlero.bot", QtWarningMsg)
 
 namespace {
 
@@ -90,7 +87,7 @@ void BotClient::Stop() {
         return;
     }
     m_leaving = true;
-    SendRecord(MSG_QUIT, PersonEvent{0, m_seat, 0});
+    Send<MSG_QUIT>(QuitRecord{0, m_seat, 0});
     m_socket.disconnectFromHost();
 }
 
@@ -103,7 +100,7 @@ void BotClient::OnConnected() {
     login.seatno = m_seat;
     login.watchno = -1;
     login.subtype = m_options.subtype;
-    SendRecord(MSG_LOGIN, login);
+    Send<MSG_LOGIN>(login);
 }
 
 void BotClient::OnReadyRead() {
@@ -166,187 +163,273 @@ bool BotClient::MyTurn() const {
     return m_playing && !m_result && m_seatToMove == m_seat;
 }
 
-void BotClient::Handle(const ServerMessage& message) {
-    const auto& body = message.body;
-    switch (message.type) {
-    case MSG_CONNECT_RESULT:
-        if (const auto r = ConnectResult::Decode(body); r && r->result == 0) {
-            Finish(1, QStringLiteral("the server refused the login of user %1").arg(r->userId));
-        }
-        return;
-    case MSG_LOGGED_IN_ELSEWHERE:
-        Finish(1, QStringLiteral("user %1 logged in elsewhere").arg(m_options.userId));
-        return;
-    case MSG_SEQUENCE_HANDSHAKE:
-        if (const auto r = HandshakeRecord::Decode(body)) {
-            m_state.TakeHandshake(*r);
-            SendKeepAlive();
-        }
-        return;
-    case MSG_PERSON_LIST:
-        if (const auto persons = DecodePersonList(body)) {
-            for (const auto& p : *persons) {
-                if (p.status == 4 && (p.seatno == 0 || p.seatno == 1)) {
-                    m_seatUser[static_cast<std::size_t>(p.seatno)] = p.id;
-                }
-            }
-        }
-        return;
-    case MSG_PERSON_INFO:
-        if (const auto p = PersonWireRecord::Decode(body);
-            p && p->status == 4 && (p->seatno == 0 || p->seatno == 1)) {
-            m_seatUser[static_cast<std::size_t>(p->seatno)] = p->id;
-        }
-        return;
-    case MSG_TABLE_RESET:
-        m_playing = false;
-        m_moveTimer.stop();
-        if (!m_leaving) {
-            SendRecord(MSG_RESET_ACK, SeatPair{m_seat, 1});
-        }
-        return;
-    case MSG_GAME_SETTINGS:
-        if (const auto r = GameSettings::Decode(body)) {
-            m_settings = *r;
-            m_firstMoveSeat = m_seatToMove = r->firstMoveSeat;
-            SendRecord(MSG_START, SeatPair{m_seat, 1});
-        }
-        return;
-    case MSG_SWAP_REQUEST:
-        if (const auto r = SeatPair::Decode(body); r && r->seat != m_seat) {
-            SendRecord(MSG_SWAP_REPLY,
-                       ThreeValues{m_seat, m_options.policy.acceptSwaps ? std::int16_t{1} : std::int16_t{0},
-                                   static_cast<std::int16_t>(1 - m_seatToMove)});
-        }
-        return;
-    case MSG_SWAP_REPLY:
-        if (const auto r = ThreeValues::Decode(body);
-            r && r->value1 == 1 && (r->value2 == 0 || r->value2 == 1)) {
-            m_firstMoveSeat = m_seatToMove = r->value2;
-        }
-        return;
-    case MSG_GAME_BEGIN:
-        if (const auto r = SeatPair::Decode(body); r && (r->seat == 0 || r->seat == 1)) {
-            m_firstMoveSeat = m_seatToMove = r->seat;
-            m_applier.StartGame();
-            m_applier.SetReceivedMoves(0);
-            m_applier.SetMovesToReplay(0);
-            m_playing = true;
-            m_result.reset();
-            m_usedSeconds = 0;
-            m_halfLine = false;
-            m_echoPending = false;
-            Print("game %d: seat %d (user %u) plays first\n", m_gamesPlayed + 1, m_firstMoveSeat,
-                  m_seatUser[static_cast<std::size_t>(m_firstMoveSeat)]);
-            SendMagicAction();
-            if (MyTurn()) {
-                m_turnClock.start();
-                ScheduleMove();
-            }
-        }
-        return;
-    case MSG_MOVE:
-        HandleMove(message);
-        return;
-    case MSG_TAKEBACK_REQUEST:
-        if (const auto r = ThreeValues::Decode(body); r && r->seat != m_seat) {
-            const bool accept = m_options.policy.acceptTakeBacks;
-            if (accept) {
-                m_moveTimer.stop(); // the position is about to change
-            }
-            SendRecord(MSG_TAKEBACK_REPLY,
-                       FourValues{r->seat, r->value1, r->value2, accept ? std::int16_t{1} : std::int16_t{0}});
-        }
-        return;
-    case MSG_TAKEBACK_REPLY:
-        if (const auto r = FourValues::Decode(body); r && r->value3 == 1 && m_playing) {
-            const std::int16_t sideToMove = m_seatToMove == m_firstMoveSeat ? 0 : 1;
-            m_applier.TakeBackMove(sideToMove);
-            if (m_halfLine) {
-                Print("\n");
-                m_halfLine = false;
-            }
-            Print("     (a move of each side taken back)\n");
-            if (MyTurn() && !m_echoPending && !m_moveTimer.isActive()) {
-                ScheduleMove();
-            }
-        }
-        return;
-    case MSG_DRAW_OFFER:
-        if (const auto r = ThreeValues::Decode(body); r && r->seat != m_seat) {
-            const bool accept = m_options.policy.AcceptsDrawAt(m_diagram.GetMoveNumber());
-            SendRecord(MSG_DRAW_REPLY, ThreeValues{m_seat, m_diagram.GetMoveNumber(),
-                                                   accept ? std::int16_t{1} : std::int16_t{0}});
-        }
-        return;
-    case MSG_ADJOURN_REQUEST:
-        if (const auto r = ThreeValues::Decode(body); r && r->seat != m_seat) {
-            SendRecord(MSG_ADJOURN_REPLY,
-                       FourValues{m_seat, m_diagram.GetMoveNumber(),
-                                  m_options.policy.acceptAdjournments ? std::int16_t{1} : std::int16_t{0},
-                                  0});
-        }
-        return;
-    case MSG_ADJOURN_REPLY:
-        if (const auto r = FourValues::Decode(body); r && r->value2 == 1 && m_playing) {
-            m_playing = false;
-            m_moveTimer.stop();
-            Print("%sgame adjourned\n", m_halfLine ? "\n" : "");
-            m_halfLine = false;
-        }
-        return;
-    case MSG_RESUME_REQUEST:
-        // This bot keeps no adjourned games to go on with.
-        if (const auto r = ResumeRequest::Decode(body); r && r->header.requesterSeat != m_seat) {
-            SendRecord(MSG_RESUME_REPLY, SeatPair{m_seat, 0});
-        }
-        return;
-    case MSG_GAME_RESULT:
-        if (const auto r = FourValues::Decode(body); r && m_playing) {
-            m_result = GameResult{r->seat, r->value1, r->value2, r->value3};
-            m_moveTimer.stop();
-        }
-        return;
-    case MSG_GAME_SCORE:
-        HandleScore(message);
-        return;
-    case MSG_EXIT_REQUEST:
-        if (const auto r = PersonEvent::Decode(body); r && r->value1 != m_seat) {
-            ExitAnswer answer;
-            answer.answererId = m_options.userId;
-            answer.answererSeat = m_seat;
-            answer.requesterId = r->userId;
-            answer.requesterSeat = r->value1;
-            answer.refused = m_options.policy.acceptExits ? 0 : 1;
-            SendRecord(MSG_EXIT_REPLY, answer);
-        }
-        return;
-    case MSG_QUIT: {
-        const auto r = PersonEvent::Decode(body);
-        m_playing = false;
-        const bool done = m_options.games > 0 && m_gamesPlayed >= m_options.games;
-        if (m_leaving || done) {
-            Finish(0);
-        } else {
-            Finish(1, QStringLiteral("the server ended the table (reason %1)").arg(r ? r->value2 : -1));
-        }
+// ---- dispatch ------------------------------------------------------------------------------------
+
+template <MessageType Type, auto Method> void BotClient::Decoded(const ServerMessage& message) {
+    auto record = DecodeBody<Type>(message.body);
+    if (!record) {
+        Refused(Type, message.body.size(), record.error());
         return;
     }
-    default:
-        return; // chat, people coming and going, restores: nothing for a bot to do
+    (this->*Method)(*record);
+}
+
+std::span<const BotClient::Route> BotClient::Routes() {
+    static constexpr Route kRoutes[] = {
+        {MSG_TABLE_RESET, &BotClient::OnTableReset},
+        {MSG_GAME_SETTINGS, &BotClient::Decoded<MSG_GAME_SETTINGS, &BotClient::OnGameSettings>},
+        {MSG_SWAP_REQUEST, &BotClient::Decoded<MSG_SWAP_REQUEST, &BotClient::OnSwapRequest>},
+        {MSG_SWAP_REPLY, &BotClient::Decoded<MSG_SWAP_REPLY, &BotClient::OnSwapReply>},
+        {MSG_RESUME_REQUEST, &BotClient::Decoded<MSG_RESUME_REQUEST, &BotClient::OnResumeRequest>},
+        {MSG_GAME_BEGIN, &BotClient::Decoded<MSG_GAME_BEGIN, &BotClient::OnGameBegin>},
+        {MSG_MOVE, &BotClient::OnMoveMessage},
+        {MSG_TAKEBACK_REQUEST, &BotClient::Decoded<MSG_TAKEBACK_REQUEST, &BotClient::OnTakeBackRequest>},
+        {MSG_TAKEBACK_REPLY, &BotClient::Decoded<MSG_TAKEBACK_REPLY, &BotClient::OnTakeBackReply>},
+        {MSG_DRAW_OFFER, &BotClient::Decoded<MSG_DRAW_OFFER, &BotClient::OnDrawOffer>},
+        {MSG_ADJOURN_REQUEST, &BotClient::Decoded<MSG_ADJOURN_REQUEST, &BotClient::OnAdjournRequest>},
+        {MSG_ADJOURN_REPLY, &BotClient::Decoded<MSG_ADJOURN_REPLY, &BotClient::OnAdjournReply>},
+        {MSG_GAME_RESULT, &BotClient::Decoded<MSG_GAME_RESULT, &BotClient::OnResult>},
+        {MSG_GAME_SCORE, &BotClient::Decoded<MSG_GAME_SCORE, &BotClient::OnScore>},
+        {MSG_CONNECT_RESULT, &BotClient::Decoded<MSG_CONNECT_RESULT, &BotClient::OnConnectResult>},
+        {MSG_LOGGED_IN_ELSEWHERE, &BotClient::OnLoggedInElsewhere},
+        {MSG_SEQUENCE_HANDSHAKE, &BotClient::Decoded<MSG_SEQUENCE_HANDSHAKE, &BotClient::OnHandshake>},
+        {MSG_QUIT, &BotClient::OnQuit},
+        {MSG_EXIT_REQUEST, &BotClient::Decoded<MSG_EXIT_REQUEST, &BotClient::OnExitRequest>},
+        {MSG_PERSON_LIST, &BotClient::Decoded<MSG_PERSON_LIST, &BotClient::OnPersonList>},
+        {MSG_PERSON_INFO, &BotClient::Decoded<MSG_PERSON_INFO, &BotClient::OnPersonInfo>},
+    };
+    return kRoutes;
+}
+
+void BotClient::Handle(const ServerMessage& message) {
+    const auto routes = Routes();
+    const auto route =
+        std::find_if(routes.begin(), routes.end(), [&](const Route& r) { return r.type == message.type; });
+    // Chat, people coming and going, restores: nothing for a bot to do.
+    if (route != routes.end()) {
+        (this->*route->handle)(message);
     }
 }
 
-void BotClient::HandleMove(const ServerMessage& message) {
-    const auto record = MoveWireRecord::Decode(message.body);
+void BotClient::Refused(MessageType type, std::size_t size, ProtocolError error) const {
+    qCInfo(lcBot).noquote() << QStringLiteral("refused %1 (%2 bytes): %3")
+                                   .arg(QLatin1String(MessageTypeName(type)))
+                                   .arg(size)
+                                   .arg(QLatin1String(DescribeProtocolError(error)));
+}
+
+// ---- logging in ----------------------------------------------------------------------------------
+
+void BotClient::OnConnectResult(const ConnectResult& result) {
+    if (result.result == 0) {
+        Finish(1, QStringLiteral("the server refused the login of user %1").arg(result.userId));
+    }
+}
+
+void BotClient::OnLoggedInElsewhere(const ServerMessage&) {
+    Finish(1, QStringLiteral("user %1 logged in elsewhere").arg(m_options.userId));
+}
+
+void BotClient::OnHandshake(const HandshakeRecord& handshake) {
+    m_state.TakeHandshake(handshake);
+    SendKeepAlive();
+}
+
+void BotClient::NoteSeat(const PersonWireRecord& person) {
+    if (person.status == 4 && (person.seatno == 0 || person.seatno == 1)) {
+        m_seatUser[static_cast<std::size_t>(person.seatno)] = person.id;
+    }
+}
+
+void BotClient::OnPersonList(const std::vector<PersonWireRecord>& persons) {
+    for (const auto& person : persons) {
+        NoteSeat(person);
+    }
+}
+
+void BotClient::OnPersonInfo(const PersonWireRecord& person) {
+    NoteSeat(person);
+}
+
+// ---- starting a game -----------------------------------------------------------------------------
+
+void BotClient::OnTableReset(const ServerMessage&) {
+    m_playing = false;
+    m_moveTimer.stop();
+    if (!m_leaving) {
+        Send<MSG_RESET_ACK>(ResetAck{m_seat, 1});
+    }
+}
+
+void BotClient::OnGameSettings(const GameSettings& settings) {
+    m_settings = settings;
+    m_firstMoveSeat = m_seatToMove = settings.firstMoveSeat;
+    Send<MSG_START>(StartRequest{m_seat, 1});
+}
+
+void BotClient::OnSwapRequest(const SwapRequest& request) {
+    if (request.requester != m_seat) {
+        Send<MSG_SWAP_REPLY>(SwapReply{m_seat,
+                                       m_options.policy.acceptSwaps ? std::int16_t{1} : std::int16_t{0},
+                                       static_cast<std::int16_t>(1 - m_seatToMove)});
+    }
+}
+
+void BotClient::OnSwapReply(const SwapReply& reply) {
+    if (reply.agree == 1 && (reply.firstSeat == 0 || reply.firstSeat == 1)) {
+        m_firstMoveSeat = m_seatToMove = reply.firstSeat;
+    }
+}
+
+void BotClient::OnResumeRequest(const ResumeRequest& request) {
+    // This bot keeps no adjourned games to go on with.
+    if (request.header.requesterSeat != m_seat) {
+        Send<MSG_RESUME_REPLY>(ResumeReply{m_seat, 0});
+    }
+}
+
+void BotClient::OnGameBegin(const GameBegin& begin) {
+    if (begin.firstSeat != 0 && begin.firstSeat != 1) {
+        return;
+    }
+    m_firstMoveSeat = m_seatToMove = begin.firstSeat;
+    m_applier.StartGame();
+    m_applier.SetReceivedMoves(0);
+    m_applier.SetMovesToReplay(0);
+    m_playing = true;
+    m_result.reset();
+    m_usedSeconds = 0;
+    m_halfLine = false;
+    m_echoPending = false;
+    Print("game %d: seat %d (user %u) plays first\n", m_gamesPlayed + 1, m_firstMoveSeat,
+          m_seatUser[static_cast<std::size_t>(m_firstMoveSeat)]);
+    SendMagicAction();
+    if (MyTurn()) {
+        m_turnClock.start();
+        ScheduleMove();
+    }
+}
+
+void BotClient::SendMagicAction() {
+    const std::uint32_t opponent = m_seatUser[static_cast<std::size_t>(1 - m_seat)];
+    if (!m_options.magicAction || opponent == 0) {
+        return;
+    }
+    MagicActionRecord action;
+    action.randomNumber = static_cast<std::int16_t>(QRandomGenerator::global()->bounded(32768));
+    action.typeIndex = m_options.magicAction->first;
+    action.actionId = m_options.magicAction->second;
+    action.senderId = m_options.userId;
+    action.receiverId = opponent;
+    action.text = ToGbk(QStringLiteral("祝你好运！"));
+    Send<MSG_MAGIC_ACTION>(action);
+}
+
+// ---- requests during a game ----------------------------------------------------------------------
+
+void BotClient::OnTakeBackRequest(const TakeBackRequest& request) {
+    if (request.requester == m_seat) {
+        return;
+    }
+    const bool accept = m_options.policy.acceptTakeBacks;
+    if (accept) {
+        m_moveTimer.stop(); // the position is about to change
+    }
+    Send<MSG_TAKEBACK_REPLY>(TakeBackReply{request.requester, request.count, request.third,
+                                           accept ? std::int16_t{1} : std::int16_t{0}});
+}
+
+void BotClient::OnTakeBackReply(const TakeBackReply& reply) {
+    if (reply.agree != 1 || !m_playing) {
+        return;
+    }
+    const std::int16_t sideToMove = m_seatToMove == m_firstMoveSeat ? 0 : 1;
+    m_applier.TakeBackMove(sideToMove);
+    if (m_halfLine) {
+        Print("\n");
+        m_halfLine = false;
+    }
+    Print("     (a move of each side taken back)\n");
+    if (MyTurn() && !m_echoPending && !m_moveTimer.isActive()) {
+        ScheduleMove();
+    }
+}
+
+void BotClient::OnDrawOffer(const DrawOffer& offer) {
+    if (offer.offerer != m_seat) {
+        const bool accept = m_options.policy.AcceptsDrawAt(m_diagram.GetMoveNumber());
+        Send<MSG_DRAW_REPLY>(
+            DrawReply{m_seat, m_diagram.GetMoveNumber(), accept ? std::int16_t{1} : std::int16_t{0}});
+    }
+}
+
+void BotClient::OnAdjournRequest(const AdjournRequest& request) {
+    if (request.requester != m_seat) {
+        Send<MSG_ADJOURN_REPLY>(
+            AdjournReply{m_seat, m_diagram.GetMoveNumber(),
+                         m_options.policy.acceptAdjournments ? std::int16_t{1} : std::int16_t{0}, 0});
+    }
+}
+
+void BotClient::OnAdjournReply(const AdjournReply& reply) {
+    if (reply.agree == 1 && m_playing) {
+        m_playing = false;
+        m_moveTimer.stop();
+        Print("%sgame adjourned\n", m_halfLine ? "\n" : "");
+        m_halfLine = false;
+    }
+}
+
+void BotClient::OnResult(const ResultRecord& result) {
+    if (m_playing) {
+        m_result = GameResult{result.sender, result.kind, result.seat, result.reason};
+        m_moveTimer.stop();
+    }
+}
+
+void BotClient::OnExitRequest(const ExitRequest& request) {
+    if (request.seat == m_seat) {
+        return;
+    }
+    ExitAnswer answer;
+    answer.answererId = m_options.userId;
+    answer.answererSeat = m_seat;
+    answer.requesterId = request.userId;
+    answer.requesterSeat = request.seat;
+    answer.refused = m_options.policy.acceptExits ? 0 : 1;
+    Send<MSG_EXIT_REPLY>(answer);
+}
+
+// The table ends whatever the body says; it only names the reason.
+void BotClient::OnQuit(const ServerMessage& message) {
+    const auto quit = DecodeBody<MSG_QUIT>(message.body);
+    if (!quit) {
+        Refused(MSG_QUIT, message.body.size(), quit.error());
+    }
+    m_playing = false;
+    const bool done = m_options.games > 0 && m_gamesPlayed >= m_options.games;
+    if (m_leaving || done) {
+        Finish(0);
+    } else {
+        Finish(1, QStringLiteral("the server ended the table (reason %1)").arg(quit ? quit->reason : -1));
+    }
+}
+
+// ---- moves ---------------------------------------------------------------------------------------
+
+void BotClient::OnMoveMessage(const ServerMessage& message) {
+    const auto record = DecodeBody<MSG_MOVE>(message.body);
     if (!record) {
+        Refused(MSG_MOVE, message.body.size(), record.error());
         Finish(1, QStringLiteral("the server relayed a broken move"));
         return;
     }
-    if (!m_playing || m_result) {
-        return;
+    if (m_playing && !m_result) {
+        OnMove(record->move);
     }
-    const MoveRecord& move = record->move;
+}
+
+void BotClient::OnMove(const MoveRecord& move) {
     const std::int16_t mySide = MySide();
     SeatView seats;
     seats.localSeat = m_seat;
@@ -385,28 +468,13 @@ void BotClient::HandleMove(const ServerMessage& message) {
     if (applied->result) {
         // The side to move is stuck, or the position came back a third time: say so, as a client does.
         const GameResult& r = *applied->result;
-        SendRecord(MSG_GAME_RESULT, FourValues{r.senderSeat, r.resultKind, r.seat, r.reason});
+        Send<MSG_GAME_RESULT>(ResultRecord{r.senderSeat, r.resultKind, r.seat, r.reason});
         return;
     }
     if (MyTurn()) {
         m_turnClock.start();
         ScheduleMove();
     }
-}
-
-void BotClient::SendMagicAction() {
-    const std::uint32_t opponent = m_seatUser[static_cast<std::size_t>(1 - m_seat)];
-    if (!m_options.magicAction || opponent == 0) {
-        return;
-    }
-    MagicActionRecord action;
-    action.randomNumber = static_cast<std::int16_t>(QRandomGenerator::global()->bounded(32768));
-    action.typeIndex = m_options.magicAction->first;
-    action.actionId = m_options.magicAction->second;
-    action.senderId = m_options.userId;
-    action.receiverId = opponent;
-    action.text = ToGbk(QStringLiteral("祝你好运！"));
-    SendRecord(MSG_MAGIC_ACTION, action);
 }
 
 void BotClient::ScheduleMove() {
@@ -433,14 +501,10 @@ void BotClient::MakeMove() {
     move.clock = static_cast<std::int16_t>(std::min<qint64>(m_turnClock.elapsed() / 1000, 32767));
     m_echoPending = true;
     m_echoClock.start();
-    SendRecord(MSG_MOVE, MoveWireRecord{move});
+    Send<MSG_MOVE>(MoveWireRecord{move});
 }
 
-void BotClient::HandleScore(const ServerMessage& message) {
-    const auto block = ScoreBlock::Decode(message.body);
-    if (!block) {
-        return;
-    }
+void BotClient::OnScore(const ScoreBlock& block) {
     m_playing = false;
     m_moveTimer.stop();
     ++m_gamesPlayed;
@@ -458,8 +522,8 @@ void BotClient::HandleScore(const ServerMessage& message) {
     }
     for (std::size_t seat = 0; seat < 2; ++seat) {
         Print("totals: seat %zu (user %u): %+d this game, score %d, won %d, lost %d, drawn %d\n", seat,
-              m_seatUser[seat], block->result[seat], block->gamescore[seat], block->winnum[seat],
-              block->losenum[seat], block->equalnum[seat]);
+              m_seatUser[seat], block.result[seat], block.gamescore[seat], block.winnum[seat],
+              block.losenum[seat], block.equalnum[seat]);
     }
     m_result.reset();
     if (m_options.games > 0 && m_gamesPlayed >= m_options.games) {

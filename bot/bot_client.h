@@ -7,13 +7,14 @@
 #include "bot/bot_policy.h"
 #include "bot/search.h"
 #include "protocol/client_bound_reader.h"
-#include "protocol/game_records.h"
+#include "protocol/message_bodies.h"
 #include "protocol/protocol_state.h"
 #include "rules/diagram.h"
 #include "rules/draughts_rules.h"
 #include "rules/move_applier.h"
 
 #include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QString>
 #include <QTcpSocket>
 #include <QTimer>
@@ -24,6 +25,9 @@
 #include <optional>
 
 namespace tavlero::bot {
+
+// "tavlero.bot": what the bot refuses of the server's messages, at the info level (on in the program).
+Q_DECLARE_LOGGING_CATEGORY(lcBot)
 
 struct BotOptions {
     QString host = QStringLiteral("127.0.0.1");
@@ -64,13 +68,43 @@ private:
     void OnConnected();
     void OnReadyRead();
     void OnDisconnected();
+    // One handler per message the bot acts on; the others pass by.
     void Handle(const ServerMessage& message);
-    void HandleMove(const ServerMessage& message);
-    void HandleScore(const ServerMessage& message);
+    struct Route {
+        MessageType type;
+        void (BotClient::*handle)(const ServerMessage&);
+    };
+    static std::span<const Route> Routes();
+    template <MessageType Type, auto Method> void Decoded(const ServerMessage& message);
+    void Refused(MessageType type, std::size_t size, ProtocolError error) const;
 
-    template <class Record> void SendRecord(MessageType type, const Record& record) {
-        const auto bytes = record.Encode();
-        Send(type, bytes);
+    void OnConnectResult(const ConnectResult& result);
+    void OnLoggedInElsewhere(const ServerMessage& message);
+    void OnHandshake(const HandshakeRecord& handshake);
+    void OnPersonList(const std::vector<PersonWireRecord>& persons);
+    void OnPersonInfo(const PersonWireRecord& person);
+    void NoteSeat(const PersonWireRecord& person);
+    void OnTableReset(const ServerMessage& message);
+    void OnGameSettings(const GameSettings& settings);
+    void OnSwapRequest(const SwapRequest& request);
+    void OnSwapReply(const SwapReply& reply);
+    void OnResumeRequest(const ResumeRequest& request);
+    void OnGameBegin(const GameBegin& begin);
+    void OnMoveMessage(const ServerMessage& message);
+    void OnMove(const MoveRecord& move);
+    void OnTakeBackRequest(const TakeBackRequest& request);
+    void OnTakeBackReply(const TakeBackReply& reply);
+    void OnDrawOffer(const DrawOffer& offer);
+    void OnAdjournRequest(const AdjournRequest& request);
+    void OnAdjournReply(const AdjournReply& reply);
+    void OnResult(const ResultRecord& result);
+    void OnScore(const ScoreBlock& block);
+    void OnExitRequest(const ExitRequest& request);
+    void OnQuit(const ServerMessage& message);
+
+    template <MessageType Type> void Send(const BodyOf<Type>& record) {
+        const auto bytes = EncodeBody<Type>(record);
+        Send(Type, bytes);
     }
     void Send(MessageType type, std::span<const std::uint8_t> payload);
     void SendKeepAlive();

@@ -2,6 +2,7 @@
 //   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X] [--magic-action TYPE:ID]
 #include "bot/bot_client.h"
 #include "cli/parse_arguments.h"
+#include "protocol/protocol_log.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -36,76 +37,69 @@ std::optional<bool> Choice(const QString& text) {
     return std::nullopt;
 }
 
-} // namespace
+// The command line: every option with its help text and default.
+struct CommandLine {
+    QCommandLineOption server{QStringLiteral("server"), QStringLiteral("The server."),
+                              QStringLiteral("ADDR:PORT")};
+    QCommandLineOption user{QStringLiteral("user"), QStringLiteral("The user id to log in as."),
+                            QStringLiteral("ID")};
+    QCommandLineOption table{QStringLiteral("table"), QStringLiteral("The table number."),
+                             QStringLiteral("N")};
+    QCommandLineOption seat{QStringLiteral("seat"), QStringLiteral("The seat, 0 or 1."), QStringLiteral("S")};
+    QCommandLineOption games{QStringLiteral("games"),
+                             QStringLiteral("Games to play, then leave (0: no end)."), QStringLiteral("K"),
+                             QStringLiteral("1")};
+    QCommandLineOption seed{QStringLiteral("seed"), QStringLiteral("Seed of the choice between equal moves."),
+                            QStringLiteral("X"), QStringLiteral("1")};
+    QCommandLineOption depth{QStringLiteral("depth"), QStringLiteral("Plies searched (1 to 8)."),
+                             QStringLiteral("D"), QStringLiteral("4")};
+    QCommandLineOption subtype{QStringLiteral("subtype"),
+                               QStringLiteral("The table's subtype (2: 8x8 board)."), QStringLiteral("T"),
+                               QStringLiteral("0")};
+    QCommandLineOption delay{QStringLiteral("move-delay-ms"), QStringLiteral("Pause before each move."),
+                             QStringLiteral("MS"), QStringLiteral("0")};
+    QCommandLineOption takebacks{QStringLiteral("takebacks"), QStringLiteral("accept or refuse (default)."),
+                                 QStringLiteral("ANSWER"), QStringLiteral("refuse")};
+    QCommandLineOption drawAfter{QStringLiteral("draw-after"),
+                                 QStringLiteral("Accept draw offers after this move (-1: never)."),
+                                 QStringLiteral("MOVE"), QStringLiteral("40")};
+    QCommandLineOption swaps{QStringLiteral("swaps"), QStringLiteral("accept (default) or refuse."),
+                             QStringLiteral("ANSWER"), QStringLiteral("accept")};
+    QCommandLineOption exits{QStringLiteral("exits"), QStringLiteral("accept (default) or refuse."),
+                             QStringLiteral("ANSWER"), QStringLiteral("accept")};
+    QCommandLineOption printMoves{QStringLiteral("print-moves"),
+                                  QStringLiteral("Print the moves, the result and the totals.")};
+    QCommandLineOption magic{QStringLiteral("magic-action"),
+                             QStringLiteral("Send this magic action to the opponent when a game begins."),
+                             QStringLiteral("TYPE:ID")};
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    QCoreApplication::setApplicationName(QStringLiteral("tavlero-bot"));
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("A draughts player for a tavlero-server table."));
-    const QCommandLineOption server(QStringLiteral("server"), QStringLiteral("The server."),
-                                    QStringLiteral("ADDR:PORT"));
-    const QCommandLineOption user(QStringLiteral("user"), QStringLiteral("The user id to log in as."),
-                                  QStringLiteral("ID"));
-    const QCommandLineOption table(QStringLiteral("table"), QStringLiteral("The table number."),
-                                   QStringLiteral("N"));
-    const QCommandLineOption seat(QStringLiteral("seat"), QStringLiteral("The seat, 0 or 1."),
-                                  QStringLiteral("S"));
-    const QCommandLineOption games(QStringLiteral("games"),
-                                   QStringLiteral("Games to play, then leave (0: no end)."),
-                                   QStringLiteral("K"), QStringLiteral("1"));
-    const QCommandLineOption seed(QStringLiteral("seed"),
-                                  QStringLiteral("Seed of the choice between equal moves."),
-                                  QStringLiteral("X"), QStringLiteral("1"));
-    const QCommandLineOption depth(QStringLiteral("depth"), QStringLiteral("Plies searched (1 to 8)."),
-                                   QStringLiteral("D"), QStringLiteral("4"));
-    const QCommandLineOption subtype(QStringLiteral("subtype"),
-                                     QStringLiteral("The table's subtype (2: 8x8 board)."),
-                                     QStringLiteral("T"), QStringLiteral("0"));
-    const QCommandLineOption delay(QStringLiteral("move-delay-ms"), QStringLiteral("Pause before each move."),
-                                   QStringLiteral("MS"), QStringLiteral("0"));
-    const QCommandLineOption takebacks(QStringLiteral("takebacks"),
-                                       QStringLiteral("accept or refuse (default)."),
-                                       QStringLiteral("ANSWER"), QStringLiteral("refuse"));
-    const QCommandLineOption drawAfter(QStringLiteral("draw-after"),
-                                       QStringLiteral("Accept draw offers after this move (-1: never)."),
-                                       QStringLiteral("MOVE"), QStringLiteral("40"));
-    const QCommandLineOption swaps(QStringLiteral("swaps"), QStringLiteral("accept (default) or refuse."),
-                                   QStringLiteral("ANSWER"), QStringLiteral("accept"));
-    const QCommandLineOption exits(QStringLiteral("exits"), QStringLiteral("accept (default) or refuse."),
-                                   QStringLiteral("ANSWER"), QStringLiteral("accept"));
-    const QCommandLineOption printMoves(QStringLiteral("print-moves"),
-                                        QStringLiteral("Print the moves, the result and the totals."));
-    const QCommandLineOption magic(QStringLiteral("magic-action"),
-                                   QStringLiteral("Send this magic action to the opponent when a game begins."),
-                                   QStringLiteral("TYPE:ID"));
-    parser.addOptions({server, user, table, seat, games, seed, depth, subtype, delay, takebacks, drawAfter,
-                       swaps, exits, printMoves, magic});
-    if (const auto code = cli::ParseArguments(parser, QCoreApplication::arguments())) {
-        return *code;
+    void AddTo(QCommandLineParser& parser) const {
+        parser.addOptions({server, user, table, seat, games, seed, depth, subtype, delay, takebacks,
+                           drawAfter, swaps, exits, printMoves, magic});
     }
+};
 
-    BotOptions options;
-    const QString serverText = parser.value(server);
+// The bot's options from a processed command line; nullopt when one is out of range.
+std::optional<BotOptions> ReadOptions(const QCommandLineParser& parser, const CommandLine& c) {
+    const QString serverText = parser.value(c.server);
     const qsizetype colon = serverText.lastIndexOf(QLatin1Char(':'));
     const auto port = colon > 0 ? Number(serverText.mid(colon + 1), 1, 65535) : std::nullopt;
-    const auto userId = Number(parser.value(user), 1, 4294967295LL);
-    const auto tableNo = Number(parser.value(table), 0, 32767);
-    const auto seatNo = Number(parser.value(seat), 0, 1);
-    const auto gameCount = Number(parser.value(games), 0, 1000000);
-    const auto seedValue = Number(parser.value(seed), 0, std::numeric_limits<qlonglong>::max());
-    const auto depthValue = Number(parser.value(depth), 1, 8);
-    const auto subtypeValue = Number(parser.value(subtype), -32768, 32767);
-    const auto delayValue = Number(parser.value(delay), 0, 600000);
-    const auto drawValue = Number(parser.value(drawAfter), -1, 32767);
-    const auto takebackValue = Choice(parser.value(takebacks));
-    const auto swapValue = Choice(parser.value(swaps));
-    const auto exitValue = Choice(parser.value(exits));
+    const auto userId = Number(parser.value(c.user), 1, 4294967295LL);
+    const auto tableNo = Number(parser.value(c.table), 0, 32767);
+    const auto seatNo = Number(parser.value(c.seat), 0, 1);
+    const auto gameCount = Number(parser.value(c.games), 0, 1000000);
+    const auto seedValue = Number(parser.value(c.seed), 0, std::numeric_limits<qlonglong>::max());
+    const auto depthValue = Number(parser.value(c.depth), 1, 8);
+    const auto subtypeValue = Number(parser.value(c.subtype), -32768, 32767);
+    const auto delayValue = Number(parser.value(c.delay), 0, 600000);
+    const auto drawValue = Number(parser.value(c.drawAfter), -1, 32767);
+    const auto takebackValue = Choice(parser.value(c.takebacks));
+    const auto swapValue = Choice(parser.value(c.swaps));
+    const auto exitValue = Choice(parser.value(c.exits));
     std::optional<std::pair<std::int32_t, std::int32_t>> magicValue;
     bool magicOk = true;
-    if (parser.isSet(magic)) {
-        const QStringList parts = parser.value(magic).split(QLatin1Char(':'));
+    if (parser.isSet(c.magic)) {
+        const QStringList parts = parser.value(c.magic).split(QLatin1Char(':'));
         const auto type = parts.size() == 2 ? Number(parts[0], 0, 32767) : std::nullopt;
         const auto id = parts.size() == 2 ? Number(parts[1], 0, 2147483647) : std::nullopt;
         magicOk = type && id;
@@ -115,19 +109,13 @@ int main(int argc, char** argv) {
     }
     if (!port || !userId || !tableNo || !seatNo || !gameCount || !seedValue || !depthValue || !subtypeValue ||
         !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue || !magicOk) {
-        return cli::RefuseUsage(parser, QStringLiteral("--server, --user, --table and --seat are needed, and "
-                                                       "every value must be in its range"));
+        return std::nullopt;
     }
-    QString host = serverText.left(colon);
-    if (host.startsWith(QLatin1Char('[')) && host.endsWith(QLatin1Char(']'))) {
-        host = host.mid(1, host.size() - 2);
+    BotOptions options;
+    options.host = serverText.left(colon);
+    if (options.host.startsWith(QLatin1Char('[')) && options.host.endsWith(QLatin1Char(']'))) {
+        options.host = options.host.mid(1, options.host.size() - 2);
     }
-    const ProtocolSettingsLoad protocol = LoadProtocolSettings();
-    if (!protocol.ok) {
-        PrintError(protocol.error);
-        return 1;
-    }
-    options.host = host;
     options.port = static_cast<quint16>(*port);
     options.userId = static_cast<std::uint32_t>(*userId);
     options.table = static_cast<std::int16_t>(*tableNo);
@@ -141,11 +129,38 @@ int main(int argc, char** argv) {
     options.policy.acceptTakeBacks = *takebackValue;
     options.policy.acceptSwaps = *swapValue;
     options.policy.acceptExits = *exitValue;
-    options.moves = parser.isSet(printMoves) ? stdout : nullptr;
+    options.moves = parser.isSet(c.printMoves) ? stdout : nullptr;
     options.magicAction = magicValue;
-    options.protocol = protocol.settings;
+    return options;
+}
 
-    BotClient bot(options);
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    EnableProgramLog(); // what the bot refuses is logged unless QT_LOGGING_RULES says otherwise
+    QCoreApplication::setApplicationName(QStringLiteral("tavlero-bot"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("A draughts player for a tavlero-server table."));
+    const CommandLine commandLine;
+    commandLine.AddTo(parser);
+    if (const auto code = cli::ParseArguments(parser, QCoreApplication::arguments())) {
+        return *code;
+    }
+    auto options = ReadOptions(parser, commandLine);
+    if (!options) {
+        return cli::RefuseUsage(parser, QStringLiteral("--server, --user, --table and --seat are needed, and "
+                                                       "every value must be in its range"));
+    }
+    const ProtocolSettingsLoad protocol = LoadProtocolSettings();
+    if (!protocol.ok) {
+        PrintError(protocol.error);
+        return 1;
+    }
+    options->protocol = protocol.settings;
+
+    BotClient bot(*options);
     int exitCode = 0;
     bot.OnFinished([&](int code) {
         exitCode = code;

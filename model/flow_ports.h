@@ -7,9 +7,9 @@
 // - TablePort: the rest of the table the flow touches (clock settings, saving, sound setting, skin title);
 // - DialogsPort: the negotiation, notice and result dialogs.
 
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
-#include "protocol/small_records.h"
 #include "records/game_record.h"
 #include "rules/move_applier.h"
 
@@ -91,8 +91,8 @@ public:
     virtual ~DialogsPort() = default;
     // Answer dialogs, modeless; each sends its answer itself.
     virtual void ShowSwapAnswer(const QString& text) = 0;
-    virtual void ShowTakeBackAnswer(const ThreeValues& request) = 0;
-    virtual void ShowDrawAnswer(const QString& text, const ThreeValues& offer) = 0;
+    virtual void ShowTakeBackAnswer(const TakeBackRequest& request) = 0;
+    virtual void ShowDrawAnswer(const QString& text, const DrawOffer& offer) = 0;
     virtual void ShowResumeAnswer(const QString& text) = 0;
     virtual void ShowAdjournAnswer(const QString& text) = 0;
     // Notices and the result, modeless.

@@ -1,12 +1,12 @@
 #include "model/game_flow.h"
 
+#include "model/pending_resume.h"
+#include "model/result_headline.h"
 #include "platform/prompter.h"
 #include "platform/sound.h"
 #include "platform/table_context.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/result.h"
-#include "model/pending_resume.h"
-#include "model/result_headline.h"
 
 #include <algorithm>
 
@@ -122,16 +122,16 @@ void CGameFlow::OnTableReset() {
     m_context.TakeBackCount = 0;
     ResetBoard();
     m_context.TableState = TableState::kWaiting;
-    m_ports.outgoing.SendRecord(MSG_RESET_ACK, SeatPair{m_ports.seats.LocalSeat(), 1});
+    m_ports.outgoing.SendRecord(MSG_RESET_ACK, ResetAck{m_ports.seats.LocalSeat(), 1});
 }
 
 void CGameFlow::OnGameBegin(std::span<const std::uint8_t> body) {
-    const auto begin = DecodeOptional<SeatPair>(body);
+    const auto begin = DecodeOptional<GameBegin>(body);
     if (!begin) {
         return;
     }
     m_context.TableState = TableState::kPlaying;
-    m_ports.seats.SetSeatToMove(begin->seat);
+    m_ports.seats.SetSeatToMove(begin->firstSeat);
     m_moveLock = false;
     StartPosition();
     m_ports.board.Repaint();
@@ -162,7 +162,7 @@ void CGameFlow::OnMove(std::span<const std::uint8_t> body) {
     if (applied->result) {
         const GameResult& r = *applied->result;
         m_ports.outgoing.SendRecord(MSG_GAME_RESULT,
-                                    FourValues{r.senderSeat, r.resultKind, r.seat, r.reason});
+                                    ResultRecord{r.senderSeat, r.resultKind, r.seat, r.reason});
     }
     const std::int16_t localSide = m_ports.seats.LocalSide();
     if (m_context.OfflineReview || 1 - move.side == localSide) {
@@ -177,33 +177,34 @@ void CGameFlow::OnMove(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnSwapRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeOptional<SeatPair>(body);
-    if (!request || IsWatcher() || m_context.OfflineReview || request->seat == m_ports.seats.LocalSeat()) {
+    const auto request = DecodeOptional<SwapRequest>(body);
+    if (!request || IsWatcher() || m_context.OfflineReview ||
+        request->requester == m_ports.seats.LocalSeat()) {
         return;
     }
     m_ports.dialogs.ShowSwapAnswer(QStringLiteral("对方想要交换棋子,您同意么?"));
 }
 
 void CGameFlow::OnSwapReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<ThreeValues>(body);
+    const auto reply = DecodeOptional<SwapReply>(body);
     if (!reply) {
         return;
     }
-    if (reply->value1 != 0) {
-        m_ports.seats.SetFirstMoveSeat(reply->value2);
-        m_ports.seats.SetSeatToMove(reply->value2);
+    if (reply->agree != 0) {
+        m_ports.seats.SetFirstMoveSeat(reply->firstSeat);
+        m_ports.seats.SetSeatToMove(reply->firstSeat);
         m_ports.seats.AssignSides(m_context.BottomSide);
         m_ports.board.Repaint();
         if (IsWatcher()) {
             m_ports.dialogs.ShowInformation(QStringLiteral("双方交换执子色！"));
         }
-    } else if (!IsWatcher() && reply->seat != m_ports.seats.LocalSeat()) {
+    } else if (!IsWatcher() && reply->answerer != m_ports.seats.LocalSeat()) {
         m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意交换！"));
     }
 }
 
 void CGameFlow::OnTakeBackRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeOptional<ThreeValues>(body);
+    const auto request = DecodeOptional<TakeBackRequest>(body);
     if (!request || IsWatcher()) {
         return;
     }
@@ -211,25 +212,25 @@ void CGameFlow::OnTakeBackRequest(std::span<const std::uint8_t> body) {
         TakeBackMove();
         return;
     }
-    if (request->seat != m_ports.seats.LocalSeat()) {
+    if (request->requester != m_ports.seats.LocalSeat()) {
         m_ports.dialogs.ShowTakeBackAnswer(*request);
     }
 }
 
 void CGameFlow::OnTakeBackReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<FourValues>(body);
+    const auto reply = DecodeOptional<TakeBackReply>(body);
     if (!reply) {
         return;
     }
-    if (reply->value3 != 0) {
+    if (reply->agree != 0) {
         TakeBackMove();
-    } else if (!IsWatcher() && reply->seat == m_ports.seats.LocalSeat()) {
+    } else if (!IsWatcher() && reply->requester == m_ports.seats.LocalSeat()) {
         m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意悔棋！"));
     }
 }
 
 void CGameFlow::OnDrawOffer(std::span<const std::uint8_t> body) {
-    const auto offer = DecodeOptional<ThreeValues>(body);
+    const auto offer = DecodeOptional<DrawOffer>(body);
     if (!offer) {
         return;
     }
@@ -237,44 +238,44 @@ void CGameFlow::OnDrawOffer(std::span<const std::uint8_t> body) {
         // A draw with no winner: the review shows no text and starts the next game.
         m_result = ResultMemory{-1, -1, reason::kNoLegalMove};
         m_ports.outgoing.SendRecord(MSG_GAME_RESULT,
-                                    FourValues{m_ports.seats.LocalSeat(), -1, -1, reason::kNoLegalMove});
+                                    ResultRecord{m_ports.seats.LocalSeat(), -1, -1, reason::kNoLegalMove});
         return;
     }
-    if (IsWatcher() || offer->seat == m_ports.seats.LocalSeat()) {
+    if (IsWatcher() || offer->offerer == m_ports.seats.LocalSeat()) {
         return;
     }
-    const QString nick = m_ports.seats.Nickname(offer->seat).value_or(QString());
+    const QString nick = m_ports.seats.Nickname(offer->offerer).value_or(QString());
     m_ports.dialogs.ShowDrawAnswer(QStringLiteral("“%1”要和棋，您同意么？").arg(nick), *offer);
 }
 
 void CGameFlow::OnDrawReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<ThreeValues>(body);
+    const auto reply = DecodeOptional<DrawReply>(body);
     if (!reply) {
         return;
     }
-    if (reply->value2 != 0) {
+    if (reply->agree != 0) {
         m_result = ResultMemory{-1, -1, reason::kNoLegalMove};
         m_drawAgreed = true;
         m_ports.table.SaveGame(SaveFinished);
-    } else if (!IsWatcher() && reply->seat != m_ports.seats.LocalSeat()) {
+    } else if (!IsWatcher() && reply->answerer != m_ports.seats.LocalSeat()) {
         m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意和棋！"));
     }
 }
 
 void CGameFlow::OnResult(std::span<const std::uint8_t> body) {
-    const auto result = DecodeOptional<FourValues>(body);
+    const auto result = DecodeOptional<ResultRecord>(body);
     if (!result) {
         return;
     }
     m_context.TableState = TableState::kGameOver;
     // A draw names no winner, whatever seat the sender put in; an agreed draw keeps its empty memory.
-    if (result->value1 == kResultKindWin) {
-        m_result = ResultMemory{result->value2, m_ports.seats.NextSeat(result->value2), result->value3};
+    if (result->kind == kResultKindWin) {
+        m_result = ResultMemory{result->seat, m_ports.seats.NextSeat(result->seat), result->reason};
     } else if (!m_drawAgreed) {
-        m_result = ResultMemory{-1, -1, result->value3};
+        m_result = ResultMemory{-1, -1, result->reason};
     }
     if (m_context.OfflineReview) {
-        m_ports.outgoing.SendRecord(MSG_TABLE_RESET, ThreeValues{});
+        m_ports.outgoing.SendRecord(MSG_TABLE_RESET, TableReset{});
         const QString text = ResultHeadline(m_result.winnerSeat, m_result.reason, m_ports.seats);
         if (!text.isEmpty()) {
             m_context.GetPrompter().messageBox(text, m_ports.table.SkinTitle(),
@@ -296,15 +297,15 @@ void CGameFlow::OnScore(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnAdjournReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<FourValues>(body);
-    if (!reply || reply->value2 == 0) {
+    const auto reply = DecodeOptional<AdjournReply>(body);
+    if (!reply || reply->agree == 0) {
         return;
     }
     m_ports.table.SaveGame(SaveAdjourned);
     m_context.TableState = TableState::kWaiting;
     m_ports.board.Repaint();
     if (m_context.OfflineReview) {
-        m_ports.outgoing.SendRecord(MSG_TABLE_RESET, ThreeValues{});
+        m_ports.outgoing.SendRecord(MSG_TABLE_RESET, TableReset{});
     }
 }
 
@@ -325,12 +326,12 @@ void CGameFlow::OnResumeRequest(std::span<const std::uint8_t> body) {
 }
 
 void CGameFlow::OnResumeReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<SeatPair>(body);
+    const auto reply = DecodeOptional<ResumeReply>(body);
     if (!reply) {
         return;
     }
-    if (reply->value1 == 0) {
-        if (reply->seat != m_ports.seats.LocalSeat()) {
+    if (reply->agree == 0) {
+        if (reply->answerer != m_ports.seats.LocalSeat()) {
             m_ports.dialogs.ShowInformation(QStringLiteral("别人不同意你的续盘请求！"));
         }
         return;
@@ -390,9 +391,9 @@ void CGameFlow::Resume() {
 
 void CGameFlow::OnRestoreBegin() {
     m_context.RestorePhase = 2;
-    m_ports.outgoing.SendRecord(MSG_RESET_ACK, SeatPair{m_ports.seats.LocalSeat(), 1});
+    m_ports.outgoing.SendRecord(MSG_RESET_ACK, ResetAck{m_ports.seats.LocalSeat(), 1});
     if (m_context.OfflineReview) {
-        m_ports.outgoing.SendRecord(MSG_GAME_BEGIN, SeatPair{0, 0});
+        m_ports.outgoing.SendRecord(MSG_GAME_BEGIN, GameBegin{0, 0});
     }
 }
 

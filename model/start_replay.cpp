@@ -1,9 +1,9 @@
 #include "model/start_replay.h"
 
-#include "protocol/message_types.h"
-#include "protocol/small_records.h"
 #include "model/flow_ports.h"
 #include "model/pending_resume.h"
+#include "protocol/game_messages.h"
+#include "protocol/message_types.h"
 
 namespace tavlero {
 
@@ -12,7 +12,7 @@ ReplayOutcome ReplayRecord(const GameRecord& record, OutgoingPort& outgoing) {
         return ReplayOutcome::NoMoves;
     }
     PendingResume() = record;
-    outgoing.SendRecord(MSG_RESUME_REPLY, SeatPair{-1, 1});
+    outgoing.SendRecord(MSG_RESUME_REPLY, ResumeReply{-1, 1});
     return ReplayOutcome::Replayed;
 }
 

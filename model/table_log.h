@@ -18,8 +18,8 @@ namespace tavlero {
 
 const QLoggingCategory& TableLog();
 
-// Why the body of a game message does not hold its record; nothing when it does, or when the table reads
-// no record from this type.
+// Why the body of a server message does not hold its record (CheckBody of the message catalogue);
+// nothing when it does.
 std::optional<ProtocolError> RefusalOf(MessageType type, std::span<const std::uint8_t> body);
 
 // Notes a server message the table drops because its body did not decode.

@@ -11,14 +11,17 @@
 
 namespace tavlero {
 
-CTableModel::CTableModel(TableContext& table, CPlayerManager& players)
+CTableModel::CTableModel(TableContext& table, CPlayerManager& players, CPlayerTimeControl& clockSettings)
     : m_table(table), m_players(&players), m_ownSeats(std::make_unique<CTableSeats>(players)),
       m_seats(*m_ownSeats), m_diagram(GetDimension(table.Lobby.subtype)),
-      m_rules(m_diagram.GetDimensionInForce()), m_clock(table, *this, *this) {}
+      m_rules(m_diagram.GetDimensionInForce()), m_clockSettings(clockSettings),
+      m_clock(table, *this, *this, players, clockSettings) {}
 
-CTableModel::CTableModel(TableContext& table, SeatsPort& seats)
+CTableModel::CTableModel(TableContext& table, SeatsPort& seats, CPlayerManager& clockPlayers,
+                         CPlayerTimeControl& clockSettings)
     : m_table(table), m_seats(seats), m_diagram(GetDimension(table.Lobby.subtype)),
-      m_rules(m_diagram.GetDimensionInForce()), m_clock(table, *this, *this) {}
+      m_rules(m_diagram.GetDimensionInForce()), m_clockSettings(clockSettings),
+      m_clock(table, *this, *this, clockPlayers, clockSettings) {}
 
 CTableModel::~CTableModel() {
     if (m_table.Services().timers != nullptr) {
@@ -74,7 +77,7 @@ void CTableModel::StartPosition() {
     emit positionChanged();
 }
 
-void CTableModel::SendResult(const FourValues& result) {
+void CTableModel::SendResult(const ResultRecord& result) {
     if (m_ports) {
         m_ports->outgoing.SendRecord(MSG_GAME_RESULT, result);
     }

@@ -66,10 +66,13 @@ class CTableModel final : public QObject,
 
 public:
     // The position model is made for the board size of the lobby's subtype, which must be set before.
-    // The seat view is the model's own, over the player registry.
-    CTableModel(TableContext& table, CPlayerManager& players);
-    // The same with seats that are not the registry's (a test's fakes); such a model keeps no people.
-    CTableModel(TableContext& table, SeatsPort& seats);
+    // The seat view is the model's own, over the player registry; the clocks keep their times in the
+    // clock settings.
+    CTableModel(TableContext& table, CPlayerManager& players, CPlayerTimeControl& clockSettings);
+    // The same with seats that are not the registry's (a test's fakes); such a model keeps no people, its
+    // clocks read the registry given.
+    CTableModel(TableContext& table, SeatsPort& seats, CPlayerManager& clockPlayers,
+                CPlayerTimeControl& clockSettings);
     ~CTableModel() override;
 
     // The ports exist after the model (the dialogs read its position and its seats); the model takes no
@@ -88,6 +91,8 @@ public:
     // The player registry the model enters the server's people into; null for a model over fake seats.
     CPlayerManager* Registry() { return m_players; }
     GameClock& Clock() { return m_clock; }
+    // The clock settings and the time used on the move in progress.
+    const CPlayerTimeControl& ClockSettings() const { return m_clockSettings; }
     const GameClock& Clock() const { return m_clock; }
     CGameFlow& Flow();
     TableContext& Table() { return m_table; }
@@ -137,7 +142,7 @@ private:
     void RepaintClocks() override { emit clocksChanged(false); }
     void RepaintClockToMove() override { emit clocksChanged(true); }
     void BringToForeground() override { emit attentionWanted(); }
-    void SendResult(const FourValues& result) override;
+    void SendResult(const ResultRecord& result) override;
 
     void TakeSeats(const CMessageRev& message);
     PeopleChange TakePeople(const CMessageRev& message);
@@ -148,6 +153,7 @@ private:
     SeatsPort& m_seats;
     CDraughtsDiagram m_diagram;
     CDraughtsRules m_rules;
+    CPlayerTimeControl& m_clockSettings;
     GameClock m_clock;
     std::optional<TableModelPorts> m_ports;
     std::unique_ptr<CGameFlow> m_flow;

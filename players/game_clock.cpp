@@ -27,8 +27,9 @@ void AddTo(std::int16_t& field, int seconds) {
 
 } // namespace
 
-GameClock::GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host)
-    : m_table(table), m_window(window), m_host(host) {}
+GameClock::GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host,
+                     CPlayerManager& players, CPlayerTimeControl& clockSettings)
+    : m_table(table), m_window(window), m_host(host), m_players(players), m_clockSettings(clockSettings) {}
 
 void GameClock::StartTick() {
     m_table.GetTimers().start(m_window, kClockTimerId, kClockTickMs);
@@ -60,11 +61,6 @@ bool GameClock::HandleMessage(std::uint16_t type, std::span<const std::uint8_t> 
             OnRestoreSettings(*settings);
         }
         return true;
-    case MSG_RESTORE_TABLE:
-        if (auto state = RestoreState::Decode(body)) {
-            OnRestoreTable(*state);
-        }
-        return true;
     case MSG_PERSON_LIST: {
         if (body.empty() || body.size() % PersonWireRecord::kSize != 0) {
             return true;
@@ -87,7 +83,7 @@ bool GameClock::HandleMessage(std::uint16_t type, std::span<const std::uint8_t> 
 
 void GameClock::OnGameSettings(const GameSettings& settings) {
     StopTick();
-    CPlayerTimeControl& control = GetPlayerTimeControl();
+    CPlayerTimeControl& control = m_clockSettings;
     control.SetElapsed(0);
     m_movesReceived = 0;
     m_movesToReplay = 0;
@@ -100,28 +96,28 @@ void GameClock::OnGameSettings(const GameSettings& settings) {
 
 void GameClock::OnRestoreSettings(const RestoreSettings& settings) {
     m_movesReceived = 0;
-    GetPlayerTimeControl().SetTimes(settings.TotalTime, settings.MoveTime, settings.MoveAllowance);
+    m_clockSettings.SetTimes(settings.TotalTime, settings.MoveTime, settings.MoveAllowance);
     m_host.RepaintClocks();
 }
 
 void GameClock::OnGameBegin() {
     m_movesReceived = 0;
-    GetPlayerTimeControl().SetElapsed(0);
+    m_clockSettings.SetElapsed(0);
     StartTick();
     m_host.RepaintClocks();
     m_host.BringToForeground();
 }
 
 std::int16_t GameClock::RestoredElapsed() const {
-    const int cap = GetPlayerTimeControl().MoveTime - 30;
+    const int cap = m_clockSettings.MoveTime - 30;
     // A move time under 30 seconds would make the cap negative and give back more than the whole move;
     // the restored move then starts from 0 like a fresh one.
     return Saturate(std::max(0, std::min<int>(m_nRecoverUsedTime, cap)));
 }
 
 void GameClock::OnMove(const MoveRecord& move) {
-    CPlayerTimeControl& control = GetPlayerTimeControl();
-    const CPlayerManager& players = GetPlayerManager();
+    CPlayerTimeControl& control = m_clockSettings;
+    const CPlayerManager& players = m_players;
     const bool mine = move.side == players.GetMySide();
 
     ++m_movesReceived;
@@ -157,7 +153,7 @@ void GameClock::OnRestoreTable(const RestoreState& state) {
     m_movesReceived = 0;
     m_movesToReplay = state.moveCount;
     m_nRecoverUsedTime = state.m_nRecoverUsedTime;
-    CPlayerTimeControl& control = GetPlayerTimeControl();
+    CPlayerTimeControl& control = m_clockSettings;
     control.SetTimes(state.TotalTime, state.MoveTime, state.MoveAllowance);
     if (state.moveCount == 0) {
         control.SetElapsed(RestoredElapsed());
@@ -175,7 +171,7 @@ void GameClock::OnTableReset() {
 }
 
 void GameClock::OnPersonList(std::span<const PersonWireRecord> persons) {
-    const CPlayerManager& players = GetPlayerManager();
+    const CPlayerManager& players = m_players;
     if (players.GetMe() == nullptr) {
         return;
     }
@@ -199,17 +195,17 @@ void GameClock::Tick() {
     }
     CheckTimeOut();
     m_host.RepaintClockToMove();
-    GetPlayerTimeControl().AddSecond();
+    m_clockSettings.AddSecond();
 }
 
 void GameClock::SendTimeOut(std::int16_t winnerSeat) {
-    const std::int16_t mySeat = GetPlayerManager().GetMySeat();
-    m_host.SendResult(FourValues{mySeat, 1, winnerSeat, kTimeOutReason});
+    const std::int16_t mySeat = m_players.GetMySeat();
+    m_host.SendResult(ResultRecord{mySeat, 1, winnerSeat, kTimeOutReason});
 }
 
 bool GameClock::CheckTimeOut() {
-    const CPlayerTimeControl& control = GetPlayerTimeControl();
-    const CPlayerManager& players = GetPlayerManager();
+    const CPlayerTimeControl& control = m_clockSettings;
+    const CPlayerManager& players = m_players;
     const int elapsed = control.GetElapsed();
     const auto outOfTime = [&](const ClockPanel& panel) {
         return elapsed > control.MoveTime || elapsed > control.TotalTime - panel.usedTime;
@@ -232,11 +228,11 @@ bool GameClock::CheckTimeOut() {
 }
 
 bool GameClock::IsToMove(const ClockPanel& panel) const {
-    return panel.seat >= 0 && panel.seat == GetPlayerManager().GetSeatToMove();
+    return panel.seat >= 0 && panel.seat == m_players.GetSeatToMove();
 }
 
 int GameClock::RemainingTotal(const ClockPanel& panel) const {
-    const CPlayerTimeControl& control = GetPlayerTimeControl();
+    const CPlayerTimeControl& control = m_clockSettings;
     int left = control.TotalTime - panel.usedTime;
     if (IsToMove(panel)) {
         left -= control.GetElapsed();
@@ -245,7 +241,7 @@ int GameClock::RemainingTotal(const ClockPanel& panel) const {
 }
 
 int GameClock::RemainingMoveTime(const ClockPanel& panel) const {
-    const CPlayerTimeControl& control = GetPlayerTimeControl();
+    const CPlayerTimeControl& control = m_clockSettings;
     if (!IsToMove(panel)) {
         return std::max<int>(control.MoveTime, 0);
     }

@@ -5,7 +5,7 @@
 
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
-#include "protocol/small_records.h"
+#include "protocol/game_messages.h"
 #include "rules/move_record.h"
 
 #include <QString>
@@ -44,7 +44,7 @@ public:
     // Bring the table window to the front when it is not there (restored to maximised when minimised).
     virtual void BringToForeground() = 0;
     // Sends the 651 of a loss on time through the outgoing path.
-    virtual void SendResult(const FourValues& result) = 0;
+    virtual void SendResult(const ResultRecord& result) = 0;
 
 protected:
     ~GameClockHost() = default;
@@ -52,11 +52,14 @@ protected:
 
 class GameClock {
 public:
-    // `window` owns timer 1 (its onTimer(1) calls Tick()).
-    GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host);
+    // `window` owns timer 1 (its onTimer(1) calls Tick()). The clocks read the seats from the registry
+    // and keep the times in the clock settings.
+    GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host, CPlayerManager& players,
+              CPlayerTimeControl& clockSettings);
 
-    // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 663, 3106. A body
-    // that does not decode is ignored. Returns whether the type is one of these.
+    // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 3106. A body that
+    // does not decode is ignored. Returns whether the type is one of these. A 663 comes decoded, through
+    // OnRestoreTable.
     bool HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body);
 
     void OnGameSettings(const GameSettings& settings);       // 606
@@ -102,6 +105,8 @@ private:
     TableContext& m_table;
     platform::TimerReceiver& m_window;
     GameClockHost& m_host;
+    CPlayerManager& m_players;
+    CPlayerTimeControl& m_clockSettings;
     ClockPanel m_top;
     ClockPanel m_bottom;
     std::int32_t m_movesReceived = 0;

@@ -19,10 +19,10 @@ constexpr auto kMagicAction = [](auto& r, auto& f) {
     f.Text(kMagicTextOffset, MagicActionRecord::kTextField, r.text);
 };
 constexpr auto kMagicFailure = [](auto& r, auto& f) {
-    f(0, r.value0);
-    f(4, r.value4);
-    f(8, r.value8);
-    f(12, r.value12);
+    f(0, r.unread0);
+    f(4, r.senderId);
+    f(8, r.typeIndex);
+    f(12, r.actionId);
     f(16, r.reason);
 };
 constexpr auto kAvatarEntry = [](auto& r, auto& f) {

@@ -32,13 +32,14 @@ struct MagicActionRecord {
     static Result<MagicActionRecord> Decode(std::span<const std::uint8_t> body);
 };
 
-// 3041, 20 bytes; only the reason is read by the table.
+// 3041, 20 bytes; only the reason is read by the table. The server fills the rest with the failed
+// action's sender and ids.
 struct MagicActionFailure {
     static constexpr std::size_t kSize = 20;
-    std::int16_t value0 = 0;
-    std::int32_t value4 = 0;
-    std::int32_t value8 = 0;
-    std::int32_t value12 = 0;
+    std::int16_t unread0 = 0;
+    std::int32_t senderId = 0;
+    std::int32_t typeIndex = 0;
+    std::int32_t actionId = 0;
     std::int32_t reason = 0;
 
     bool operator==(const MagicActionFailure&) const = default;

@@ -14,10 +14,25 @@ constexpr auto kLogin = [](auto& r, auto& f) {
     f(12, r.gametype);
     f(14, r.subtype);
 };
-constexpr auto kPersonEvent = [](auto& r, auto& f) {
+constexpr auto kPersonEntered = [](auto& r, auto& f) {
     f(0, r.userId);
-    f(4, r.value1);
-    f(6, r.value2);
+    f(4, r.closeTable);
+    f(6, r.place);
+};
+constexpr auto kPersonDisconnected = [](auto& r, auto& f) {
+    f(0, r.userId);
+    f(4, r.unread4);
+    f(6, r.unread6);
+};
+constexpr auto kQuit = [](auto& r, auto& f) {
+    f(0, r.userId);
+    f(4, r.seat);
+    f(6, r.reason);
+};
+constexpr auto kExitRequest = [](auto& r, auto& f) {
+    f(0, r.userId);
+    f(4, r.seat);
+    f(6, r.one);
 };
 constexpr auto kQuitEarly = [](auto& r, auto& f) {
     f(0, r.userId);
@@ -38,7 +53,7 @@ constexpr auto kLeave = [](auto& r, auto& f) {
     f(0, r.userId);
     f(4, r.seatno);
     f(6, r.watchno);
-    f(8, r.value);
+    f(8, r.unread8);
 };
 constexpr auto kExitAnswer = [](auto& r, auto& f) {
     f(0, r.answererId);
@@ -55,7 +70,10 @@ constexpr auto kRefusal = [](auto& r, auto& f) {
 } // namespace
 
 TAVLERO_FIXED_RECORD(LoginRecord, kLogin)
-TAVLERO_FIXED_RECORD(PersonEvent, kPersonEvent)
+TAVLERO_FIXED_RECORD(PersonEntered, kPersonEntered)
+TAVLERO_FIXED_RECORD(PersonDisconnected, kPersonDisconnected)
+TAVLERO_FIXED_RECORD(QuitRecord, kQuit)
+TAVLERO_FIXED_RECORD(ExitRequest, kExitRequest)
 TAVLERO_FIXED_RECORD(QuitEarlyRecord, kQuitEarly)
 TAVLERO_FIXED_RECORD(ConnectResult, kConnectResult)
 TAVLERO_FIXED_RECORD(HandshakeRecord, kHandshake)

@@ -26,16 +26,55 @@ struct LoginRecord {
     static Result<LoginRecord> Decode(std::span<const std::uint8_t> body);
 };
 
-// 3002, 3016, 3026, 3031, 8 bytes: a user id and two values whose meaning depends on the message.
-struct PersonEvent {
+// 3002, 8 bytes: a person arrived.
+struct PersonEntered {
     static constexpr std::size_t kSize = 8;
     std::uint32_t userId = 0;
-    std::int16_t value1 = 0;
-    std::int16_t value2 = 0;
+    std::int16_t closeTable = 0; // for the local user: 1 or 2 means the client must close the table
+    std::int16_t place = 0;      // for the local user: 1 or 2 makes him a player, any other value a watcher
 
-    bool operator==(const PersonEvent&) const = default;
+    bool operator==(const PersonEntered&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;
-    static Result<PersonEvent> Decode(std::span<const std::uint8_t> body);
+    static Result<PersonEntered> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3016, 8 bytes: a person's connection dropped.
+struct PersonDisconnected {
+    static constexpr std::size_t kSize = 8;
+    std::uint32_t userId = 0;
+    std::int16_t unread4 = 0;
+    std::int16_t unread6 = 0;
+
+    bool operator==(const PersonDisconnected&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<PersonDisconnected> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3026, 8 bytes. A client sends user id 0, its seat, and as the reason 1 when a game was running with
+// fewer than 11 moves, else 0; the server sends the user who ended the game and why: 1 forced exit,
+// 2 dropped and did not come back, 4 too few coins, 5 too low a level, 6 the game was dissolved, other
+// values a plain end. A receiver does not read the seat.
+struct QuitRecord {
+    static constexpr std::size_t kSize = 8;
+    std::uint32_t userId = 0;
+    std::int16_t seat = 0;
+    std::int16_t reason = 0;
+
+    bool operator==(const QuitRecord&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<QuitRecord> Decode(std::span<const std::uint8_t> body);
+};
+
+// 3031, 8 bytes.
+struct ExitRequest {
+    static constexpr std::size_t kSize = 8;
+    std::uint32_t userId = 0; // the requester
+    std::int16_t seat = 0;    // the requester's seat
+    std::int16_t one = 0;     // 1
+
+    bool operator==(const ExitRequest&) const = default;
+    std::array<std::uint8_t, kSize> Encode() const;
+    static Result<ExitRequest> Decode(std::span<const std::uint8_t> body);
 };
 
 // 3005, 8 bytes.
@@ -81,7 +120,7 @@ struct LeaveRecord {
     std::uint32_t userId = 0;
     std::int16_t seatno = 0;
     std::int16_t watchno = 0;
-    std::int16_t value = 0; // 0 when a client sends it
+    std::int16_t unread8 = 0; // 0 when a client sends it; received, only the user id is read
 
     bool operator==(const LeaveRecord&) const = default;
     std::array<std::uint8_t, kSize> Encode() const;

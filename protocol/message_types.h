@@ -1,5 +1,5 @@
 #pragma once
-// Message type codes of the table protocol.
+// Message type codes of the table protocol; what each carries is in message_catalogue.h.
 
 #include <cstdint>
 
@@ -54,12 +54,7 @@ inline constexpr MessageType MSG_PERSON_INFO = 3107;
 inline constexpr MessageType MSG_AVATAR_LIST = 3110;
 inline constexpr MessageType MSG_AVATAR_UPDATE = 3111;
 
-// The body sizes a client asks for after these headers, whatever their length field says.
-inline constexpr std::uint32_t kRestoreBeginBodySize = 40; // 661, not read
-inline constexpr std::uint32_t kRestoreIdleBodySize = 18;  // 662
-inline constexpr std::uint32_t kRestoreTableBodySize = 28; // 663, the moves follow separately
-
-// "MSG_MOVE" for 631 and so on; nullptr for a code not in the list.
+// "MSG_MOVE" for 631 and so on, from the message catalogue; nullptr for a code not in it.
 const char* MessageTypeName(MessageType type);
 
 } // namespace tavlero

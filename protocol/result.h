@@ -2,6 +2,7 @@
 // The outcome of decoding outside input: a value, or the reason it was refused. Shaped like
 // std::optional so callers can test it and dereference it the same way.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -53,10 +54,26 @@ private:
     std::variant<T, ProtocolError> m_state;
 };
 
-// The decoded record, or nothing, for callers that only care whether a body was good.
+// Writes one line about a refused body to the protocol log (protocol_log.h).
+void LogRefusedBody(std::uint16_t type, std::size_t size, ProtocolError error);
+
+// The decoded record, or nothing, for callers that only act on a good body. A refusal is logged once,
+// with its reason: given the message type, by this call; without one, the caller's message has been
+// checked where it came in, and its refusal logged there (the table checks every message it takes,
+// model/table_log.h), so this call adds nothing.
 template <class Record> std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body) {
     auto decoded = Record::Decode(body);
     if (!decoded) {
+        return std::nullopt;
+    }
+    return std::move(decoded).value();
+}
+
+template <class Record>
+std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body, std::uint16_t type) {
+    auto decoded = Record::Decode(body);
+    if (!decoded) {
+        LogRefusedBody(type, body.size(), decoded.error());
         return std::nullopt;
     }
     return std::move(decoded).value();

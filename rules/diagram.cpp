@@ -57,6 +57,24 @@ void CBaseDiagram::TakeBackRound() {
     --m_moveNumber;
 }
 
+void CBaseDiagram::KeepMoves(int count) {
+    if (count < 0 || m_history.empty()) {
+        return;
+    }
+    const auto keep = static_cast<std::size_t>(count);
+    // The start position is history entry 0, so the position after move k is entry k.
+    if (m_history.size() > keep + 1) {
+        m_history.resize(keep + 1);
+    }
+    if (m_moves.size() > keep) {
+        m_moves.resize(keep);
+    }
+    if (m_notation.size() > keep) {
+        m_notation.resize(keep);
+    }
+    m_current = m_history.back();
+}
+
 void CDraughtsDiagram::SetupPosition(int which) {
     if (which != -1) {
         return;

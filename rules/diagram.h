@@ -43,6 +43,9 @@ public:
     void GetLastMove(MoveRecord& record) const;
     int CountPieces(int side) const;
     void TakeBackRound();
+    // Keeps the first `count` moves with their positions and notation and forgets the rest; the
+    // position after the last kept move becomes the current one. A count beyond the game keeps it all.
+    void KeepMoves(int count);
 
     void AddNotation(std::string text) { m_notation.push_back(std::move(text)); }
 

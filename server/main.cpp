@@ -3,6 +3,7 @@
 //   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
 #include "cli/parse_arguments.h"
+#include "protocol/protocol_log.h"
 #include "protocol/protocol_settings.h"
 #include "server/listen_address.h"
 #include "server/server_clock.h"
@@ -110,6 +111,7 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, UserStore& st
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    EnableProgramLog(); // the server's log is on unless QT_LOGGING_RULES says otherwise
     QCoreApplication::setApplicationName(QStringLiteral("tavlero-server"));
 
     QCommandLineParser parser;

@@ -7,6 +7,7 @@
 #include "server/user_store.h"
 
 #include <QRandomGenerator>
+#include <utility>
 
 namespace tavlero::server {
 
@@ -85,13 +86,25 @@ void ServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> bytes) {
 }
 
 void ServerCore::Closed(ConnectionId id) {
+    Connection* connection = Find(id);
+    if (connection == nullptr) {
+        return;
+    }
+    connection->link = nullptr; // nothing more goes to it
+    if (m_depth > 0) {
+        m_endedLinks.push_back(id);
+        return;
+    }
     Entry entry(*this);
+    CloseNow(id);
+}
+
+void ServerCore::CloseNow(ConnectionId id) {
     const auto it = m_connections.find(id);
     if (it == m_connections.end()) {
         return;
     }
     Connection& connection = *it->second;
-    connection.link = nullptr;
     if (!connection.closing) {
         connection.closing = true;
         if (Table* table = connection.table) {
@@ -101,6 +114,16 @@ void ServerCore::Closed(ConnectionId id) {
     Write(QStringLiteral("connection %1 closed").arg(id));
     m_deadConnections.push_back(std::move(it->second));
     m_connections.erase(it);
+}
+
+void ServerCore::FinishEvent() {
+    while (!m_endedLinks.empty()) {
+        for (ConnectionId id : std::exchange(m_endedLinks, {})) {
+            CloseNow(id);
+        }
+    }
+    m_deadConnections.clear();
+    m_deadTables.clear();
 }
 
 void ServerCore::Tick() {
@@ -128,7 +151,7 @@ void ServerCore::Tick() {
         tables.push_back(table.get());
     }
     for (Table* table : tables) {
-        table->Tick(now); // may end the table; it stays alive until Collect
+        table->Tick(now); // may end the table; it stays alive until the event is finished
     }
 }
 
@@ -272,7 +295,7 @@ void ServerCore::Disconnect(Connection& connection, bool flush) {
     connection.closing = true;
     connection.table = nullptr;
     if (PeerLink* link = connection.link) {
-        link->Close(flush); // may report Closed at once
+        link->Close(flush); // may report Closed at once; the core acts on it when the event is done
     }
 }
 
@@ -291,11 +314,6 @@ void ServerCore::MoveRelayed() {
                             std::chrono::steady_clock::now() - m_receiveStart)
                             .count());
     }
-}
-
-void ServerCore::Collect() {
-    m_deadConnections.clear();
-    m_deadTables.clear();
 }
 
 } // namespace tavlero::server

@@ -38,6 +38,9 @@ struct ServerStats {
     std::uint64_t connections = 0;
     std::uint64_t movesRelayed = 0;
     std::uint64_t gamesFinished = 0;
+    // Calls into the core while it was handling another (a link that delivered data from inside a send).
+    // Always 0 when every link keeps to the PeerLink contract; the tests and the fuzz target check it.
+    std::uint64_t nestedCalls = 0;
 };
 
 class ServerCore final : private TableHost {
@@ -50,7 +53,10 @@ public:
     // A new client; the link stays in use until Closed or until the core closes it.
     ConnectionId Open(PeerLink& link, const QString& peerName);
     void Receive(ConnectionId id, std::span<const std::uint8_t> bytes);
-    // The peer is gone; its link is not touched again.
+    // The peer is gone; its link is not touched again. A link may say so from inside a call the core made
+    // (a socket whose peer hung up can end while it is written to): then the core only notes it, and
+    // acts on it once the event it is handling is done, so that no handler runs inside another and no
+    // connection goes while a table walks its list.
     void Closed(ConnectionId id);
     // Checks silence and kept seats; the clock calls it about once a second.
     void Tick();
@@ -82,17 +88,25 @@ private:
     void RefuseLogin(Connection& connection, std::uint32_t userId, const QString& why);
     Connection* Find(ConnectionId id);
     void Write(const QString& line);
-    // Objects let go of while an event is being handled are destroyed when it is done.
-    void Collect();
+    // A connection whose peer is gone leaves its table and the core.
+    void CloseNow(ConnectionId id);
+    // When an event is handled: the ends reported meanwhile are acted on (each may report more), then
+    // the objects let go of are destroyed.
+    void FinishEvent();
 
-    // Counts nested entries, so that only the outermost one collects.
+    // Marks the handling of one event; only the outermost finishes it.
     class Entry {
     public:
-        explicit Entry(ServerCore& core) : m_core(core) { ++m_core.m_depth; }
-        ~Entry() {
-            if (--m_core.m_depth == 0) {
-                m_core.Collect();
+        explicit Entry(ServerCore& core) : m_core(core) {
+            if (m_core.m_depth++ > 0) {
+                ++m_core.m_stats.nestedCalls;
             }
+        }
+        ~Entry() {
+            if (m_core.m_depth == 1) {
+                m_core.FinishEvent();
+            }
+            --m_core.m_depth;
         }
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;
@@ -113,6 +127,7 @@ private:
     std::map<std::int16_t, std::unique_ptr<Table>> m_tables;
     std::vector<std::unique_ptr<Connection>> m_deadConnections;
     std::vector<std::unique_ptr<Table>> m_deadTables;
+    std::vector<ConnectionId> m_endedLinks; // reported while an event was being handled
     int m_depth = 0;
 
     ServerStats m_stats;

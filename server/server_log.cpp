@@ -4,7 +4,12 @@
 
 namespace tavlero::server {
 
+Q_LOGGING_CATEGORY(lcServer, "tavlero.server", QtWarningMsg)
+
 void StreamLog::Write(const QString& line) {
+    if (!lcServer().isInfoEnabled()) {
+        return;
+    }
     const QByteArray text =
         (QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char(' ') + line + QLatin1Char('\n'))
             .toUtf8();

@@ -5,9 +5,7 @@
 // and logged.
 
 #include "protocol/frame_reader.h"
-#include "protocol/game_records.h"
-#include "protocol/person_wire_record.h"
-#include "protocol/small_records.h"
+#include "protocol/message_bodies.h"
 #include "rules/geometry.h"
 #include "server/game_state.h"
 #include "server/table_host.h"
@@ -63,7 +61,8 @@ public:
     // The connection is gone (closed, silent, or broke the protocol). A player keeps his seat for the
     // grace time and the others hear 3016; a watcher just leaves.
     void ConnectionLost(Connection& connection);
-    // A message from a connection seated or watching here.
+    // A message from a connection seated or watching here: refused unless the catalogue lets this sender
+    // send it, its body is its record and the table is in its phase; then handed to its handler.
     void Handle(Connection& connection, const ClientMessage& message);
     // Ends the table for a seat kept longer than the grace time.
     void Tick(std::int64_t now);
@@ -83,9 +82,10 @@ private:
     // Sending.
     void SendTo(Connection& connection, MessageType type, std::span<const std::uint8_t> body);
     void SendToAll(MessageType type, std::span<const std::uint8_t> body, const Connection* except = nullptr);
-    template <class Record> void SendRecordToAll(MessageType type, const Record& record) {
-        const auto bytes = record.Encode();
-        SendToAll(type, bytes);
+    // A message's record to everybody at the table.
+    template <MessageType Type> void Send(const BodyOf<Type>& record) {
+        const auto bytes = EncodeBody<Type>(record);
+        SendToAll(Type, bytes);
     }
     std::vector<Connection*> Everybody() const;
     PersonWireRecord PersonOf(const UserRecord& user, bool player, std::int16_t seat,
@@ -95,18 +95,52 @@ private:
     std::vector<std::uint8_t> AvatarList() const;
     void Log(const QString& line) const;
     void Refuse(const Connection& from, MessageType type, const char* why) const;
-    // A request about the running game (take-back, draw, adjournment) from the sender's own seat: relayed
-    // to everybody and returned, to be kept until it is answered; nothing when it is refused.
-    std::optional<ThreeValues> RelayGameRequest(const Connection& from, MessageType type,
-                                                std::span<const std::uint8_t> payload);
+
+    // Dispatch (table_messages.cpp): one handler per message, each given the decoded record and the
+    // payload as it came, which is what is relayed.
+    struct Route {
+        MessageType type;
+        void (Table::*handle)(Connection&, const ClientMessage&);
+    };
+    static std::span<const Route> Routes();
+    template <MessageType Type, auto Method> void Decoded(Connection& from, const ClientMessage& message);
+    bool InPhase(TablePhase phase) const;
+    static std::int16_t OtherSeat(const Connection& from);
+
+    using Payload = std::span<const std::uint8_t>;
+    void OnResetAck(Connection& from, const ResetAck& ack, Payload payload);
+    void OnSwapRequest(Connection& from, const SwapRequest& request, Payload payload);
+    void OnSwapReply(Connection& from, const SwapReply& reply, Payload payload);
+    void OnStart(Connection& from, const StartRequest& start, Payload payload);
+    void OnResumeRequest(Connection& from, const ResumeRequest& request, Payload payload);
+    void OnResumeReply(Connection& from, const ResumeReply& reply, Payload payload);
+    void OnMove(Connection& from, const MoveWireRecord& record, Payload payload);
+    void OnResult(Connection& from, const ResultRecord& claim, Payload payload);
+    // A request about the running game (take-back, draw, adjournment) from the sender's own seat: false
+    // when it is refused, else relayed to everybody, to be kept until it is answered.
+    bool RelayOwnRequest(const Connection& from, MessageType type, std::int16_t seat, Payload payload);
+    void OnTakeBackRequest(Connection& from, const TakeBackRequest& request, Payload payload);
+    void OnTakeBackReply(Connection& from, const TakeBackReply& reply, Payload payload);
+    void OnDrawOffer(Connection& from, const DrawOffer& offer, Payload payload);
+    void OnDrawReply(Connection& from, const DrawReply& reply, Payload payload);
+    void OnAdjournRequest(Connection& from, const AdjournRequest& request, Payload payload);
+    void OnAdjournReply(Connection& from, const AdjournReply& reply, Payload payload);
+    void OnChat(Connection& from, const ChatBody& chat, Payload payload);
+    void OnChatEarly(Connection& from, const ChatBody& chat, Payload payload);
+    void RelayChat(const Connection& from, MessageType type, const ChatBody& chat, Payload payload);
+    void OnMagicAction(Connection& from, const MagicActionRecord& action, Payload payload);
+    void OnExitRequest(Connection& from, const ExitRequest& request, Payload payload);
+    void OnExitReply(Connection& from, const ExitAnswer& answer, Payload payload);
+    void OnQuit(Connection& from, const QuitRecord& quit, Payload payload);
+    void OnQuitEarly(Connection& from, const QuitEarlyRecord& quit, Payload payload);
+    void Quit(Connection& from);
+    void OnLeave(Connection& from, const LeaveRecord& leave, Payload payload);
 
     // The flow of a game.
     void StartNewGameIfReady();
     void BeginGame();
     void SendRestore(Connection& connection);
-    void HandleMove(Connection& from, const ClientMessage& message);
-    void HandleResult(Connection& from, const ClientMessage& message);
-    std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const FourValues& claim) const;
+    std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const;
     void FinishGame(const Outcome& outcome);
     void ClearNegotiations();
     std::int16_t SideOfSeat(std::int16_t seat) const { return seat == m_firstMoveSeat ? 0 : 1; }
@@ -137,9 +171,9 @@ private:
 
     // Requests waiting for the other player's answer.
     std::optional<std::int16_t> m_swapFrom;
-    std::optional<ThreeValues> m_takeBack;
+    std::optional<TakeBackRequest> m_takeBack;
     std::optional<std::int16_t> m_drawFrom;
-    std::optional<ThreeValues> m_adjourn;
+    std::optional<AdjournRequest> m_adjourn;
     std::optional<ResumeRequest> m_resume;
     std::optional<std::int16_t> m_exitFrom;
 };

@@ -2,10 +2,10 @@
 
 #include "platform/prompter.h"
 #include "platform/table_context.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/result.h"
-#include "protocol/small_records.h"
 #include "rules/result_reason.h"
 #include "table/button_ids.h"
 
@@ -65,8 +65,8 @@ void ButtonPanelLogic::OnServerMessage(MessageType type, std::span<const std::ui
         OnStart(body);
         break;
     case MSG_RESUME_REPLY:
-        if (const auto reply = DecodeOptional<SeatPair>(body)) {
-            if (reply->value1 != 0) {
+        if (const auto reply = DecodeOptional<ResumeReply>(body)) {
+            if (reply->agree != 0) {
                 b.DisableAll();
                 b.EnableButton(button::kSave, true);
                 ClearFlags();
@@ -109,7 +109,7 @@ void ButtonPanelLogic::OnServerMessage(MessageType type, std::span<const std::ui
 }
 
 void ButtonPanelLogic::OnResetAck(std::span<const std::uint8_t> body) {
-    const auto ack = DecodeOptional<SeatPair>(body);
+    const auto ack = DecodeOptional<ResetAck>(body);
     if (!ack) {
         return;
     }
@@ -134,7 +134,7 @@ void ButtonPanelLogic::OnResetAck(std::span<const std::uint8_t> body) {
 }
 
 void ButtonPanelLogic::OnStart(std::span<const std::uint8_t> body) {
-    const auto start = DecodeOptional<SeatPair>(body);
+    const auto start = DecodeOptional<StartRequest>(body);
     if (!start) {
         return;
     }
@@ -148,7 +148,7 @@ void ButtonPanelLogic::OnStart(std::span<const std::uint8_t> body) {
         return;
     }
     m_started[start->seat] = true;
-    if (start->seat == m_ports.seats.LocalSeat() && start->value1 != 0) {
+    if (start->seat == m_ports.seats.LocalSeat() && start->ready != 0) {
         b.EnableButton(button::kStart, false);
     }
     if (m_started[0] && m_started[1]) {
@@ -182,17 +182,17 @@ void ButtonPanelLogic::OnMove(std::span<const std::uint8_t> body) {
 }
 
 void ButtonPanelLogic::OnAdjournRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeOptional<ThreeValues>(body);
-    if (!request || IsWatcher() || request->seat == m_ports.seats.LocalSeat()) {
+    const auto request = DecodeOptional<AdjournRequest>(body);
+    if (!request || IsWatcher() || request->requester == m_ports.seats.LocalSeat()) {
         return;
     }
-    m_ports.dialogs.ShowAdjournAnswer(request->value2 == 1
+    m_ports.dialogs.ShowAdjournAnswer(request->leave == 1
                                           ? QStringLiteral("对方请求封盘并退出游戏，你同意么？")
                                           : QStringLiteral("对方请求封盘进入下一局，你同意么？"));
 }
 
 void ButtonPanelLogic::OnAdjournReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<FourValues>(body);
+    const auto reply = DecodeOptional<AdjournReply>(body);
     if (!reply) {
         return;
     }
@@ -202,8 +202,8 @@ void ButtonPanelLogic::OnAdjournReply(std::span<const std::uint8_t> body) {
         b.EnableButton(button::kLoad, true);
         return;
     }
-    if (reply->value2 == 0) {
-        if (!IsWatcher() && reply->seat != m_ports.seats.LocalSeat()) {
+    if (reply->agree == 0) {
+        if (!IsWatcher() && reply->answerer != m_ports.seats.LocalSeat()) {
             m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意你的续盘退出请求！"));
         }
     } else if (IsWatcher()) {
@@ -250,11 +250,11 @@ void ButtonPanelLogic::OnCommand(int id) {
 }
 
 void ButtonPanelLogic::Start() {
-    m_ports.outgoing.SendRecord(MSG_START, SeatPair{m_ports.seats.LocalSeat(), 1});
+    m_ports.outgoing.SendRecord(MSG_START, StartRequest{m_ports.seats.LocalSeat(), 1});
     m_ports.board.StartPosition();
     m_ports.buttons.RepaintPanel();
     if (m_context.OfflineReview) {
-        m_ports.outgoing.SendRecord(MSG_GAME_BEGIN, SeatPair{0, 0});
+        m_ports.outgoing.SendRecord(MSG_GAME_BEGIN, GameBegin{0, 0});
     }
 }
 
@@ -279,7 +279,7 @@ void ButtonPanelLogic::Resign() {
     const std::int16_t seat = m_ports.seats.LocalSeat();
     m_ports.outgoing.SendRecord(
         MSG_GAME_RESULT,
-        FourValues{seat, kResultKindWin, static_cast<std::int16_t>((seat + 1) % 2), reason::kResigned});
+        ResultRecord{seat, kResultKindWin, static_cast<std::int16_t>((seat + 1) % 2), reason::kResigned});
 }
 
 void ButtonPanelLogic::Load() {

@@ -259,14 +259,15 @@ void CDialogBackPace::Answer(int command) {
         if (command == command::kAgree) {
             TableContext& c = m_env.context;
             c.TakeBackCount = static_cast<std::int16_t>(c.TakeBackCount + 1);
-            m_env.outgoing.SendRecord(MSG_TAKEBACK_REQUEST, ThreeValues{m_env.seats.LocalSeat(),
-                                                                        c.TakeBackCount, m_request.value2});
+            m_env.outgoing.SendRecord(
+                MSG_TAKEBACK_REQUEST,
+                TakeBackRequest{m_env.seats.LocalSeat(), c.TakeBackCount, m_request.third});
         }
         return;
     }
     m_env.outgoing.SendRecord(MSG_TAKEBACK_REPLY,
-                              FourValues{m_request.seat, m_request.value1, m_request.value2,
-                                         static_cast<std::int16_t>(command == command::kAgree ? 1 : 0)});
+                              TakeBackReply{m_request.seat, m_request.count, m_request.third,
+                                            static_cast<std::int16_t>(command == command::kAgree ? 1 : 0)});
 }
 
 CDialogExchange::CDialogExchange(DialogEnv env)
@@ -281,13 +282,13 @@ void CDialogExchange::Answer(int command) {
     if (m_requestMode) {
         if (command == command::kAgree) {
             m_env.outgoing.SendRecord(MSG_SWAP_REQUEST,
-                                      SeatPair{seats.LocalSeat(), seats.NextSeat(seats.LocalSeat())});
+                                      SwapRequest{seats.LocalSeat(), seats.NextSeat(seats.LocalSeat())});
         }
         return;
     }
-    m_env.outgoing.SendRecord(
-        MSG_SWAP_REPLY, ThreeValues{seats.LocalSeat(), static_cast<std::int16_t>(command == command::kAgree),
-                                    seats.NextSeat(seats.SeatToMove())});
+    m_env.outgoing.SendRecord(MSG_SWAP_REPLY, SwapReply{seats.LocalSeat(),
+                                                        static_cast<std::int16_t>(command == command::kAgree),
+                                                        seats.NextSeat(seats.SeatToMove())});
 }
 
 CDialogPeace::CDialogPeace(DialogEnv env)
@@ -304,13 +305,13 @@ void CDialogPeace::Answer(int command) {
     if (m_requestMode) {
         if (command == command::kAgree) {
             m_env.outgoing.SendRecord(MSG_DRAW_OFFER,
-                                      ThreeValues{m_env.seats.LocalSeat(), m_env.diagram.GetMoveNumber(), 0});
+                                      DrawOffer{m_env.seats.LocalSeat(), m_env.diagram.GetMoveNumber(), 0});
         }
         return;
     }
     m_env.outgoing.SendRecord(MSG_DRAW_REPLY,
-                              ThreeValues{m_env.seats.LocalSeat(), m_env.diagram.GetMoveNumber(),
-                                          static_cast<std::int16_t>(command == command::kAgree)});
+                              DrawReply{m_env.seats.LocalSeat(), m_env.diagram.GetMoveNumber(),
+                                        static_cast<std::int16_t>(command == command::kAgree)});
 }
 
 CDialogInformation::CDialogInformation(DialogEnv env)
@@ -367,7 +368,8 @@ CGameCloseDialog::CGameCloseDialog(DialogEnv env)
 
 bool CGameCloseDialog::LiveGame() const {
     const TableContext& c = m_env.context;
-    return c.TableState == TableState::kPlaying && c.WatchMode == WatchMode::kPlayer && c.ConnectionDown == 0 && !c.OfflineReview;
+    return c.TableState == TableState::kPlaying && c.WatchMode == WatchMode::kPlayer &&
+           c.ConnectionDown == 0 && !c.OfflineReview;
 }
 
 QSize CGameCloseDialog::DialogSize() const {
@@ -415,21 +417,22 @@ void CGameCloseDialog::Answer(int command) {
         if (m_env.diagram.GetMoveNumber() > 10) {
             // Leaving after move 10 loses the game by abandonment.
             out.SendRecord(MSG_GAME_RESULT,
-                           FourValues{seat, kResultKindWin, static_cast<std::int16_t>((seat + 1) % 2),
-                                      reason::kResigned});
-            out.SendRecord(MSG_QUIT, PersonEvent{me, seat, 0});
+                           ResultRecord{seat, kResultKindWin, static_cast<std::int16_t>((seat + 1) % 2),
+                                        reason::kResigned});
+            out.SendRecord(MSG_QUIT, QuitRecord{me, seat, 0});
         } else {
-            out.SendRecord(MSG_QUIT,
-                           PersonEvent{me, seat, static_cast<std::int16_t>(c.TableState == TableState::kPlaying ? 1 : 0)});
+            out.SendRecord(MSG_QUIT, QuitRecord{me, seat,
+                                                static_cast<std::int16_t>(
+                                                    c.TableState == TableState::kPlaying ? 1 : 0)});
         }
         if (m_env.closeTable) {
             m_env.closeTable();
         }
     } else if (command == command::kAskLeave) {
         if (c.TableState == TableState::kPlaying) {
-            out.SendRecord(MSG_EXIT_REQUEST, PersonEvent{me, seat, 1});
+            out.SendRecord(MSG_EXIT_REQUEST, ExitRequest{me, seat, 1});
         } else {
-            out.SendRecord(MSG_QUIT, PersonEvent{me, seat, 0});
+            out.SendRecord(MSG_QUIT, QuitRecord{me, seat, 0});
         }
     }
 }
@@ -443,7 +446,7 @@ CDialogResumeAnswer::CDialogResumeAnswer(DialogEnv env)
 void CDialogResumeAnswer::Answer(int command) {
     m_env.outgoing.SendRecord(
         MSG_RESUME_REPLY,
-        SeatPair{m_env.seats.LocalSeat(), static_cast<std::int16_t>(command == command::kAgree)});
+        ResumeReply{m_env.seats.LocalSeat(), static_cast<std::int16_t>(command == command::kAgree)});
 }
 
 CDialogResumeExit::CDialogResumeExit(DialogEnv env)
@@ -460,8 +463,8 @@ std::vector<CNegotiationDialog::ButtonSpec> CDialogResumeExit::Layout(QSize size
 
 void CDialogResumeExit::Answer(int command) {
     m_env.outgoing.SendRecord(MSG_ADJOURN_REPLY,
-                              FourValues{m_env.seats.LocalSeat(), m_env.diagram.GetMoveNumber(),
-                                         static_cast<std::int16_t>(command == command::kAgree), 0});
+                              AdjournReply{m_env.seats.LocalSeat(), m_env.diagram.GetMoveNumber(),
+                                           static_cast<std::int16_t>(command == command::kAgree), 0});
 }
 
 } // namespace tavlero

@@ -3,12 +3,13 @@
 // local player (request mode) or answers the other player (answer mode); a countdown answers "no" by
 // itself. Modeless members destroy themselves when they close; modal runs go through the prompter.
 
+#include "model/flow_ports.h"
 #include "platform/messages.h"
 #include "platform/prompter.h"
 #include "platform/timers.h"
-#include "protocol/small_records.h"
+#include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "rules/diagram.h"
-#include "model/flow_ports.h"
 
 #include <QLabel>
 #include <QWidget>
@@ -17,6 +18,15 @@
 #include <vector>
 
 namespace tavlero {
+
+// The request an answering dialog answers: the requester's seat and, for a take-back, the count and the
+// third value it carried, which the answer echoes. A requesting take-back dialog sends its third value
+// from here.
+struct AnsweredRequest {
+    std::int16_t seat = 0;
+    std::int16_t count = 0;
+    std::int16_t third = 1;
+};
 
 class CBitmapViewer;
 class TableContext;
@@ -48,7 +58,7 @@ public:
     void SetText(const QString& text) { m_text = text; }
     void SetMode(bool request) { m_requestMode = request; }
     bool RequestMode() const { return m_requestMode; }
-    void SetRequest(ThreeValues request) { m_request = request; }
+    void SetRequest(AnsweredRequest request) { m_request = request; }
 
     // Creates the window content, starts the countdown and shows it; returns at once.
     void ShowModeless();
@@ -124,7 +134,7 @@ protected:
     int m_countdown;
     int m_counter = 0;
     CountStyle m_style;
-    ThreeValues m_request{0, 0, 1};
+    AnsweredRequest m_request;
     int m_result = 0;
     bool m_closed = false;
     bool m_built = false;

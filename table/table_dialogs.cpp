@@ -13,14 +13,14 @@ DialogEnv CTableDialogs::Env() const {
 }
 
 template <class Dialog>
-Dialog* CTableDialogs::Modeless(bool request, const QString& text, ThreeValues fields) {
+Dialog* CTableDialogs::Modeless(bool request, const QString& text, AnsweredRequest answered) {
     // Owned by itself from here: it deletes itself when it closes.
     auto* dialog = new Dialog(Env());
     if (!text.isEmpty()) {
         dialog->SetText(text);
     }
     dialog->SetMode(request);
-    dialog->SetRequest(fields);
+    dialog->SetRequest(answered);
     dialog->ShowModeless();
     return dialog;
 }
@@ -29,12 +29,12 @@ void CTableDialogs::ShowSwapAnswer(const QString& text) {
     Modeless<CDialogExchange>(false, text);
 }
 
-void CTableDialogs::ShowTakeBackAnswer(const ThreeValues& request) {
-    Modeless<CDialogBackPace>(false, {}, request);
+void CTableDialogs::ShowTakeBackAnswer(const TakeBackRequest& request) {
+    Modeless<CDialogBackPace>(false, {}, AnsweredRequest{request.requester, request.count, request.third});
 }
 
-void CTableDialogs::ShowDrawAnswer(const QString& text, const ThreeValues& offer) {
-    Modeless<CDialogPeace>(false, text, offer);
+void CTableDialogs::ShowDrawAnswer(const QString& text, const DrawOffer& offer) {
+    Modeless<CDialogPeace>(false, text, AnsweredRequest{offer.offerer});
 }
 
 void CTableDialogs::ShowResumeAnswer(const QString& text) {
@@ -84,7 +84,7 @@ void CTableDialogs::InformModal(const QString& text) {
 }
 
 void CTableDialogs::OpenExitAnswer(std::int16_t requesterSeat, const QString& text) {
-    Modeless<CGameCloseDialog>(false, text, ThreeValues{requesterSeat, 0, 0});
+    Modeless<CGameCloseDialog>(false, text, AnsweredRequest{requesterSeat});
 }
 
 void CTableDialogs::RunExitRequest() {

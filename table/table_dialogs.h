@@ -19,8 +19,8 @@ public:
 
     // --- DialogsPort ---
     void ShowSwapAnswer(const QString& text) override;
-    void ShowTakeBackAnswer(const ThreeValues& request) override;
-    void ShowDrawAnswer(const QString& text, const ThreeValues& offer) override;
+    void ShowTakeBackAnswer(const TakeBackRequest& request) override;
+    void ShowDrawAnswer(const QString& text, const DrawOffer& offer) override;
     void ShowResumeAnswer(const QString& text) override;
     void ShowAdjournAnswer(const QString& text) override;
     void ShowInformation(const QString& text) override;
@@ -41,7 +41,7 @@ public:
 
 private:
     template <class Dialog>
-    Dialog* Modeless(bool request, const QString& text, ThreeValues fields = {0, 0, 1});
+    Dialog* Modeless(bool request, const QString& text, AnsweredRequest answered = {});
 
     TableContext& m_table;
     OutgoingPort& m_outgoing;

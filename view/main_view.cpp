@@ -14,12 +14,12 @@
 #include "players/person_directory.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
-#include "view/main_frame.h"
+#include "protocol/action_records.h"
 #include "protocol/connection/message_rev.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
 #include "protocol/result.h"
-#include "protocol/small_records.h"
 #include "records/resume_manager.h"
 #include "skin/base_tool.h"
 #include "skin/game_style.h"
@@ -34,11 +34,16 @@
 #include "table/negotiation_dialog.h"
 #include "table/table_graph.h"
 #include "view/game_action_listener.h"
+#include "study/dialog_manual.h"
+#include "study/study_facts.h"
+#include "view/study_route_choice.h"
+#include "view/main_frame.h"
 
 #include <QDir>
 #include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QUrl>
 
 namespace tavlero {
@@ -65,6 +70,9 @@ CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame,
 CMainView::~CMainView() {
     m_actions.reset();
     m_avatars.reset();
+    // Open studies read the settings and the skin record, which go with the board panel: they close
+    // first.
+    qDeleteAll(findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly));
     // The buttons go before the board, whose panel releases the table's single objects.
     m_buttons.reset();
     m_board.reset();
@@ -95,6 +103,8 @@ void CMainView::Create() {
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium);
     const CSkinManager& skin = GetSkinManager();
+    m_skin = &skin;
+    m_studyRoutes = std::make_unique<CStudyRouteChoice>(m_table, this);
     m_rects[kClose] = skin.sysbtnexit.ToQRect();
     m_rects[kMinimise] = skin.sysbtnmin.ToQRect();
     m_rects[kHall] = skin.m_hallButtonRect.ToQRect();
@@ -110,7 +120,8 @@ void CMainView::Create() {
     QObject::connect(&m_model, &CTableModel::attentionWanted, this, [this] { BringToForeground(); });
 
     m_board = std::make_unique<CChnChessBoardImp>(
-        m_table, m_model, BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs()});
+        m_table, m_model,
+        BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs()});
     m_board->Attach(this, &m_frame);
     if (QWidget* board = m_board->WindowHandle()) {
         board->hide();
@@ -274,17 +285,17 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
         }
         break;
     case MSG_SWAP_REPLY:
-        if (const auto reply = DecodeOptional<ThreeValues>(body); reply && reply->value1 != 0) {
+        if (const auto reply = DecodeOptional<SwapReply>(body); reply && reply->agree != 0) {
             std::swap(m_top.side, m_bottom.side);
             if (players.GetMe() != nullptr) {
-                SidesFromFirstMoveSeat(reply->value2);
+                SidesFromFirstMoveSeat(reply->firstSeat);
             }
             update();
         }
         break;
     case MSG_GAME_BEGIN:
-        if (const auto begin = DecodeOptional<SeatPair>(body);
-            begin && m_table.OfflineReview && begin->seat == 0) {
+        if (const auto begin = DecodeOptional<GameBegin>(body);
+            begin && m_table.OfflineReview && begin->firstSeat == 0) {
             Clock().Bottom().seat = 0;
             m_bottom.side = 0;
             Clock().Top().seat = 1;
@@ -296,14 +307,14 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
         update();
         break;
     case MSG_TAKEBACK_REQUEST:
-        if (const auto request = DecodeOptional<ThreeValues>(body); request && m_table.OfflineReview) {
-            ChangeMoveNumbers(request->value2);
+        if (const auto request = DecodeOptional<TakeBackRequest>(body); request && m_table.OfflineReview) {
+            ChangeMoveNumbers(request->third);
             update();
         }
         break;
     case MSG_TAKEBACK_REPLY:
-        if (const auto reply = DecodeOptional<FourValues>(body); reply && reply->value3 != 0) {
-            ChangeMoveNumbers(reply->value2);
+        if (const auto reply = DecodeOptional<TakeBackReply>(body); reply && reply->agree != 0) {
+            ChangeMoveNumbers(reply->third);
             update();
         }
         break;
@@ -340,8 +351,7 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
         break;
     case MSG_PERSON_LIST:
         // The clock put the local user's seat at the bottom; the user ids follow the seats.
-        if (const TablePerson* bottom =
-                players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
+        if (const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
             m_bottom.userId = bottom->id;
         }
         if (const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat))) {
@@ -373,7 +383,18 @@ bool CMainView::InsertIntoChatInput(const QString&) {
 }
 
 void CMainView::OpenRecordStudy() {
-    // The study board comes with its own window; until then the button does nothing.
+    if (!m_created) {
+        return;
+    }
+    // Each press opens another study, modeless, over the table's game as it stands; its "刷新" reads the
+    // game again as the table has moved on.
+    const StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount,
+                                                      m_table.Lobby.subtype, m_table.BottomSide);
+    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin,
+                                 *m_studyRoutes};
+    const QSize screenSize = screen() != nullptr ? screen()->size() : QSize(1024, 768);
+    auto* dialog = new CDialogManual(m_model.Diagram(), facts, services, screenSize, this);
+    dialog->show();
 }
 
 // --- Painting -------------------------------------------------------------------------------------------

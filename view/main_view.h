@@ -38,8 +38,11 @@ class CTableGraph;
 struct TableSettings;
 class CMessageRev;
 class CTablePortSet;
+class CStudyRouteChoice;
 class CWebView;
 class TableContext;
+class CSkinManager;
+struct TableSettings;
 
 class CMainView final : public QWidget, public BoardCommands, public ChatInputPort, public platform::MessageReceiver {
 public:
@@ -159,6 +162,9 @@ private:
     std::unique_ptr<CAvactManager> m_avatars;
     std::unique_ptr<CActionManager> m_actions;
     bool m_created = false;
+    // Kept from the creation for the study dialogs, which read it as the table does.
+    const CSkinManager* m_skin = nullptr;
+    std::unique_ptr<CStudyRouteChoice> m_studyRoutes;
 };
 
 } // namespace tavlero

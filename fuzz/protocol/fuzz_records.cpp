@@ -6,12 +6,12 @@
 #include "protocol/action_records.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_header.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/small_records.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -97,9 +97,9 @@ void Header(std::span<const std::uint8_t> body) {
 
 using Decoder = void (*)(std::span<const std::uint8_t>);
 constexpr Decoder kDecoders[] = {
-    Fixed<SeatPair>,
-    Fixed<ThreeValues>,
-    Fixed<FourValues>,
+    Fixed<ResetAck>,
+    Fixed<SwapReply>,
+    Fixed<ResultRecord>,
     Fixed<MoveWireRecord>,
     Fixed<GameSettings>,
     Fixed<RestoreSettings>,
@@ -107,7 +107,7 @@ constexpr Decoder kDecoders[] = {
     Fixed<ScoreBlock>,
     Fixed<ResumeHeader>,
     Fixed<LoginRecord>,
-    Fixed<PersonEvent>,
+    Fixed<QuitRecord>,
     Fixed<QuitEarlyRecord>,
     Fixed<ConnectResult>,
     Fixed<HandshakeRecord>,
@@ -124,6 +124,21 @@ constexpr Decoder kDecoders[] = {
     Avatars,
     Moves,
     Header,
+    Fixed<TableReset>,
+    Fixed<SwapRequest>,
+    Fixed<ResumeReply>,
+    Fixed<StartRequest>,
+    Fixed<GameBegin>,
+    Fixed<TakeBackRequest>,
+    Fixed<TakeBackReply>,
+    Fixed<DrawOffer>,
+    Fixed<DrawReply>,
+    Fixed<AdjournRequest>,
+    Fixed<AdjournReply>,
+    Fixed<PlaytimeNotice>,
+    Fixed<PersonEntered>,
+    Fixed<PersonDisconnected>,
+    Fixed<ExitRequest>,
 };
 
 } // namespace

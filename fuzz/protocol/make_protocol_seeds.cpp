@@ -5,13 +5,13 @@
 #include "protocol/action_records.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/protocol_state.h"
 #include "protocol/record_lists.h"
-#include "protocol/small_records.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
             Join({client.Send(MSG_LOGIN, Body(login)), client.Send(MSG_CHAT_EARLY, Chat().Encode())});
         client.state.TakeHandshake({fuzz::kFuzzHandshakeComm, fuzz::kFuzzHandshakeClient, 1});
         const Bytes late = Join({client.Send(MSG_KEEPALIVE, {}), client.Send(MSG_MOVE, Body(Move(32, 28, 0))),
-                                 client.Send(MSG_START, Body(SeatPair{0, 1}))});
+                                 client.Send(MSG_START, Body(StartRequest{0, 1}))});
         Write(dir, "before_handshake", Join({{0, 0}, early}));
         Write(dir, "across_handshake", Join({{31, 1}, early, late}));
         Write(dir, "bytewise", Join({{0, 1}, late}));
@@ -136,9 +136,9 @@ int main(int argc, char** argv) {
                     ServerSends(MSG_CHAT_EARLY, Chat().Encode())}));
         Write(dir, "game",
               Join({{1},
-                    ServerSends(MSG_GAME_BEGIN, Body(SeatPair{0, 0})),
+                    ServerSends(MSG_GAME_BEGIN, Body(GameBegin{0, 0})),
                     ServerSends(MSG_MOVE, Body(Move(31, 22, 1))),
-                    ServerSends(MSG_GAME_RESULT, Body(FourValues{0, 1, 0, 2})),
+                    ServerSends(MSG_GAME_RESULT, Body(ResultRecord{0, 1, 0, 2})),
                     ServerSends(MSG_GAME_SCORE, Body(ScoreBlock{}))}));
     }
 
@@ -153,9 +153,9 @@ int main(int argc, char** argv) {
         avatar.fileName = "a.gif";
         const auto header = EncodeHeader(MSG_MOVE, 37, 100, fuzz::FuzzSettings());
         const std::vector<Bytes> bodies{
-            Body(SeatPair{1, 1}),
-            Body(ThreeValues{1, 2, 3}),
-            Body(FourValues{1, 2, 3, 4}),
+            Body(ResetAck{1, 1}),
+            Body(SwapReply{1, 1, 0}),
+            Body(ResultRecord{1, 1, 0, 2}),
             Body(Move(31, 22, 1)),
             Body(GameSettings{}),
             Body(RestoreSettings{}),
@@ -163,7 +163,7 @@ int main(int argc, char** argv) {
             Body(ScoreBlock{}),
             Body(ResumeHeader{}),
             Body(LoginRecord{}),
-            Body(PersonEvent{}),
+            Body(QuitRecord{}),
             Body(QuitEarlyRecord{}),
             Body(ConnectResult{}),
             Body(HandshakeRecord{}),
@@ -180,6 +180,21 @@ int main(int argc, char** argv) {
             EncodeAvatarEntries(std::vector<AvatarEntry>(3)),
             EncodeMoveList(resume.moves),
             Bytes(header.begin(), header.end()),
+            Body(TableReset{}),
+            Body(SwapRequest{0, 1}),
+            Body(ResumeReply{1, 1}),
+            Body(StartRequest{0, 1}),
+            Body(GameBegin{1, 0}),
+            Body(TakeBackRequest{0, 1, 1}),
+            Body(TakeBackReply{0, 1, 1, 1}),
+            Body(DrawOffer{0, 12, 0}),
+            Body(DrawReply{1, 12, 1}),
+            Body(AdjournRequest{0, 12, 1}),
+            Body(AdjournReply{1, 12, 1, 0}),
+            Body(PlaytimeNotice{1, 2}),
+            Body(PersonEntered{7, 0, 1}),
+            Body(PersonDisconnected{7, 0, 0}),
+            Body(ExitRequest{7, 0, 1}),
         };
         for (std::size_t i = 0; i < bodies.size(); ++i) {
             Write(dir, "decoder_" + std::to_string(i), Join({{static_cast<std::uint8_t>(i)}, bodies[i]}));

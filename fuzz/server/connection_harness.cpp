@@ -1,8 +1,10 @@
 #include "fuzz/server/connection_harness.h"
 
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/message_assembly.h"
-#include "protocol/small_records.h"
+
+#include <utility>
 
 namespace tavlero::fuzz {
 
@@ -15,7 +17,16 @@ ProtocolSettings FuzzProtocol() {
     return settings;
 }
 
-ConnectionHarness::ConnectionHarness() : m_opponentState(FuzzProtocol()), m_opponentReader(FuzzProtocol()) {
+void FuzzLink::Send(std::span<const std::uint8_t> bytes) {
+    received.insert(received.end(), bytes.begin(), bytes.end());
+    if (++m_sends == m_endAt && !gone && m_core != nullptr) {
+        gone = true;
+        m_core->Closed(m_id);
+    }
+}
+
+ConnectionHarness::ConnectionHarness(unsigned fuzzedEndsAt, unsigned opponentEndsAt)
+    : m_opponentState(FuzzProtocol()), m_opponentReader(FuzzProtocol()) {
     std::string error;
     m_store = server::UserStore::Open(":memory:", &error);
     for (const std::uint32_t id : {kFuzzedUser, kOpponent}) {
@@ -31,6 +42,8 @@ ConnectionHarness::ConnectionHarness() : m_opponentState(FuzzProtocol()), m_oppo
     m_core = std::make_unique<server::ServerCore>(*m_store, m_clock, m_log, std::move(options));
 
     m_opponentId = m_core->Open(m_opponentLink, QStringLiteral("opponent"));
+    m_opponentLink.Attach(*m_core, m_opponentId);
+    m_opponentLink.EndAtSend(opponentEndsAt);
     LoginRecord login;
     login.userId = kOpponent;
     login.deskno = kTable;
@@ -39,12 +52,14 @@ ConnectionHarness::ConnectionHarness() : m_opponentState(FuzzProtocol()), m_oppo
     OpponentSend(MSG_LOGIN, login.Encode());
     OpponentReads();
     m_fuzzedId = m_core->Open(m_fuzzedLink, QStringLiteral("fuzzed"));
+    m_fuzzedLink.Attach(*m_core, m_fuzzedId);
+    m_fuzzedLink.EndAtSend(fuzzedEndsAt);
 }
 
 ConnectionHarness::~ConnectionHarness() = default;
 
 void ConnectionHarness::OpponentSend(MessageType type, std::span<const std::uint8_t> payload) {
-    if (m_opponentGone || m_opponentLink.closed) {
+    if (m_opponentLink.gone || m_opponentLink.closed) {
         return;
     }
     m_opponentState.AdvanceForSend();
@@ -68,28 +83,29 @@ void ConnectionHarness::OpponentReads() {
                     m_opponentState.TakeHandshake(*h);
                 }
             } else if (message->type == MSG_TABLE_RESET) {
-                OpponentSend(MSG_RESET_ACK, SeatPair{1, 1}.Encode());
+                OpponentSend(MSG_RESET_ACK, ResetAck{1, 1}.Encode());
             } else if (message->type == MSG_GAME_SETTINGS) {
-                OpponentSend(MSG_START, SeatPair{1, 1}.Encode());
+                OpponentSend(MSG_START, StartRequest{1, 1}.Encode());
             }
         }
     }
 }
 
 void ConnectionHarness::ReportClosings() {
-    // A real socket reports its end from the event loop, after the call that closed it.
-    if (m_fuzzedLink.closed && !m_fuzzedGone) {
-        m_fuzzedGone = true;
+    // A hang-up by the server is reported from the event loop, after the call that closed the link; an
+    // end inside a send was reported there and then.
+    if (m_fuzzedLink.closed && !m_fuzzedLink.gone) {
+        m_fuzzedLink.gone = true;
         m_core->Closed(m_fuzzedId);
     }
-    if (m_opponentLink.closed && !m_opponentGone) {
-        m_opponentGone = true;
+    if (m_opponentLink.closed && !m_opponentLink.gone) {
+        m_opponentLink.gone = true;
         m_core->Closed(m_opponentId);
     }
 }
 
 void ConnectionHarness::Feed(std::span<const std::uint8_t> bytes) {
-    if (m_fuzzedGone) {
+    if (m_fuzzedLink.gone) {
         return;
     }
     m_core->Receive(m_fuzzedId, bytes);
@@ -101,13 +117,11 @@ void ConnectionHarness::Feed(std::span<const std::uint8_t> bytes) {
 void ConnectionHarness::Finish() {
     m_clock.Advance(200000); // silence, kept seats and their ends
     ReportClosings();
-    if (!m_fuzzedGone) {
-        m_fuzzedGone = true;
-        m_core->Closed(m_fuzzedId);
-    }
-    if (!m_opponentGone) {
-        m_opponentGone = true;
-        m_core->Closed(m_opponentId);
+    for (auto [link, id] : {std::pair{&m_fuzzedLink, m_fuzzedId}, std::pair{&m_opponentLink, m_opponentId}}) {
+        if (!link->gone) {
+            link->gone = true;
+            m_core->Closed(id);
+        }
     }
 }
 

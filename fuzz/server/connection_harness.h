@@ -25,19 +25,34 @@ inline constexpr std::int16_t kTable = 1;
 
 ProtocolSettings FuzzProtocol();
 
+// A client's end of the stream. Like a real socket it may end while the server writes to it: armed with
+// EndAtSend(n), the n-th send (from 1) reports the end to the core from inside Send, after the bytes.
 class FuzzLink final : public server::PeerLink {
 public:
-    void Send(std::span<const std::uint8_t> bytes) override {
-        received.insert(received.end(), bytes.begin(), bytes.end());
+    void Attach(server::ServerCore& core, server::ConnectionId id) {
+        m_core = &core;
+        m_id = id;
     }
+    void EndAtSend(unsigned n) { m_endAt = n; }
+
+    void Send(std::span<const std::uint8_t> bytes) override;
     void Close(bool) override { closed = true; }
+
     std::vector<std::uint8_t> received;
     bool closed = false;
+    bool gone = false; // the core was told of the end
+
+private:
+    server::ServerCore* m_core = nullptr;
+    server::ConnectionId m_id = 0;
+    unsigned m_sends = 0;
+    unsigned m_endAt = 0; // 0: never
 };
 
 class ConnectionHarness {
 public:
-    ConnectionHarness();
+    // The links end inside their n-th send (0: only when the harness hangs up).
+    explicit ConnectionHarness(unsigned fuzzedEndsAt = 0, unsigned opponentEndsAt = 0);
     ~ConnectionHarness();
 
     // Bytes from the connection under test; the opponent answers whatever they caused.
@@ -46,6 +61,8 @@ public:
     void Finish();
     // What the server sent to the connection under test so far.
     const std::vector<std::uint8_t>& SentToFuzzed() const { return m_fuzzedLink.received; }
+    // Calls into the core while it handled another: never, whatever the links do.
+    std::uint64_t NestedCalls() const { return m_core->Stats().nestedCalls; }
 
 private:
     void OpponentSend(MessageType type, std::span<const std::uint8_t> payload);
@@ -59,14 +76,12 @@ private:
 
     FuzzLink m_opponentLink;
     server::ConnectionId m_opponentId = 0;
-    bool m_opponentGone = false;
     ProtocolState m_opponentState;
     ClientBoundReader m_opponentReader;
     std::size_t m_opponentRead = 0;
 
     FuzzLink m_fuzzedLink;
     server::ConnectionId m_fuzzedId = 0;
-    bool m_fuzzedGone = false;
 };
 
 } // namespace tavlero::fuzz

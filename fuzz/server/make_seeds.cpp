@@ -6,10 +6,10 @@
 #include "protocol/action_records.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/small_records.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -81,8 +81,8 @@ MoveWireRecord Move(int from, int to, std::int16_t side, std::int16_t number) {
 
 void Started(SeedClient& c) {
     c.Login();
-    c.SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
-    c.SendRecord(MSG_START, SeatPair{0, 1});
+    c.SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+    c.SendRecord(MSG_START, StartRequest{0, 1});
 }
 
 } // namespace
@@ -104,21 +104,21 @@ int main(int argc, char** argv) {
              chat.senderId = kFuzzedUser;
              chat.text = "hello";
              c.Send(MSG_CHAT, chat.Encode());
-             c.SendRecord(MSG_TAKEBACK_REQUEST, ThreeValues{0, 1, 1});
-             c.SendRecord(MSG_DRAW_OFFER, ThreeValues{0, 1, 0});
+             c.SendRecord(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 1, 1});
+             c.SendRecord(MSG_DRAW_OFFER, DrawOffer{0, 1, 0});
              MagicActionRecord action;
              action.senderId = kFuzzedUser;
              c.SendRecord(MSG_MAGIC_ACTION, action);
              c.SendRecord(MSG_MAGIC_ACTION, action);
              c.Send(MSG_KEEPALIVE, {});
-             c.SendRecord(MSG_GAME_RESULT, FourValues{0, 1, 1, 8});
+             c.SendRecord(MSG_GAME_RESULT, ResultRecord{0, 1, 1, 8});
          }},
         {"swap-and-illegal-move",
          [](SeedClient& c) {
              c.Login();
-             c.SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
-             c.SendRecord(MSG_SWAP_REQUEST, SeatPair{0, 1});
-             c.SendRecord(MSG_START, SeatPair{0, 1});
+             c.SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+             c.SendRecord(MSG_SWAP_REQUEST, SwapRequest{0, 1});
+             c.SendRecord(MSG_START, StartRequest{0, 1});
              c.SendRecord(MSG_MOVE, Move(31, 22, 0, 1));
              c.SendRecord(MSG_MOVE, Move(32, 28, 1, 1));
          }},
@@ -131,20 +131,20 @@ int main(int argc, char** argv) {
         {"exit-and-quit",
          [](SeedClient& c) {
              Started(c);
-             c.SendRecord(MSG_EXIT_REQUEST, PersonEvent{kFuzzedUser, 0, 1});
-             c.SendRecord(MSG_ADJOURN_REQUEST, ThreeValues{0, 1, 1});
-             c.SendRecord(MSG_QUIT, PersonEvent{0, 0, 1});
+             c.SendRecord(MSG_EXIT_REQUEST, ExitRequest{kFuzzedUser, 0, 1});
+             c.SendRecord(MSG_ADJOURN_REQUEST, AdjournRequest{0, 1, 1});
+             c.SendRecord(MSG_QUIT, QuitRecord{0, 0, 1});
          }},
         {"resume",
          [](SeedClient& c) {
              c.Login();
-             c.SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
+             c.SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
              ResumeRequest resume;
              resume.header.userId = {kFuzzedUser, kOpponent};
              resume.header.side = {0, 1};
              resume.moves = {Move(32, 28, 0, 1).move, Move(19, 23, 1, 1).move};
              c.Send(MSG_RESUME_REQUEST, *resume.Encode());
-             c.SendRecord(MSG_RESUME_REPLY, SeatPair{0, 1});
+             c.SendRecord(MSG_RESUME_REPLY, ResumeReply{0, 1});
          }},
         {"watcher",
          [](SeedClient& c) {
@@ -166,13 +166,30 @@ int main(int argc, char** argv) {
              c.Send(MSG_CHAT_EARLY, chat.Encode());
          }},
     };
+    // The first byte is the piece size less one; the next two the sends inside which the client's and the
+    // opponent's links end (0: never). The stream itself is the same whatever they say.
+    struct Variant {
+        std::uint8_t piece;
+        std::uint8_t fuzzedEnds;
+        std::uint8_t opponentEnds;
+        const char* suffix;
+    };
+    const Variant variants[] = {
+        {96, 0, 0, "-97"},
+        {0, 0, 0, "-1"},
+        {6, 0, 0, "-7"},
+        {96, 9, 0, "-ends"},
+        {6, 0, 12, "-opponent-ends"},
+    };
     for (const auto& [name, script] : seeds) {
-        for (const std::uint8_t piece : {std::uint8_t{96}, std::uint8_t{0}, std::uint8_t{6}}) {
+        for (const Variant& v : variants) {
             SeedClient client;
             script(client);
-            const std::filesystem::path path = folder / (name + "-" + std::to_string(piece + 1));
+            const std::filesystem::path path = folder / (name + v.suffix);
             std::ofstream out(path, std::ios::binary);
-            out.put(static_cast<char>(piece));
+            for (const std::uint8_t b : {v.piece, v.fuzzedEnds, v.opponentEnds}) {
+                out.put(static_cast<char>(b));
+            }
             out.write(reinterpret_cast<const char*>(client.Stream().data()),
                       static_cast<std::streamsize>(client.Stream().size()));
         }

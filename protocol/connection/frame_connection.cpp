@@ -13,6 +13,7 @@
 #include "protocol/game_records.h"
 #include "protocol/message_header.h"
 #include "protocol/move_wire_record.h"
+#include "protocol/protocol_state.h"
 
 namespace tavlero {
 
@@ -42,40 +43,18 @@ QString QuitText(std::int16_t reason, const std::string& username) {
     }
 }
 
-// The fixed body a header of this type announces, or 0 for a type whose length is free.
-std::uint32_t FixedBodySize(MessageType type) {
-    switch (type) {
-    case MSG_RESTORE_BEGIN:
-        return kRestoreBeginBodySize;
-    case MSG_RESTORE_IDLE:
-        return kRestoreIdleBodySize;
-    case MSG_RESTORE_TABLE:
-        return kRestoreTableBodySize;
-    case MSG_SEQUENCE_HANDSHAKE:
-        return HandshakeRecord::kSize;
-    default:
-        return 0;
-    }
-}
-
-// Whether the table can take a body of this length for this type. A 663 may count its moves into its
-// length or announce them only in its record; anything else must match its record exactly.
-bool AcceptableLength(MessageType type, std::uint32_t length) {
-    if (length > CFrameConnection::kMaxBody) {
-        return false;
-    }
-    const std::uint32_t fixed = FixedBodySize(type);
-    if (type == MSG_RESTORE_TABLE) {
-        return length >= fixed && (length - fixed) % MoveWireRecord::kSize == 0;
-    }
-    return fixed == 0 || length == fixed;
-}
-
 } // namespace
 
 CFrameConnection::CFrameConnection(TableContext& table, CSocketControl& control, const TablePeople& people,
                                    FrameHost& host)
-    : m_table(table), m_control(control), m_people(people), m_host(host) {
+    : m_table(table), m_control(control), m_people(people), m_host(host),
+      m_reader(ProtocolSettings::Defaults()) {
+    // A header with a bad digest is shown to the user and read all the same.
+    m_reader.OnBadDigest([this](const MessageHeader& header) {
+        const int shownType = static_cast<std::int16_t>(header.type);
+        const int shownLength = static_cast<std::int32_t>(header.length);
+        m_table.GetPrompter().messageBox(Text(text::kBadHeader).arg(shownType).arg(shownLength), Title());
+    });
     m_control.SetListener(this);
     Outgoing().Attach(this);
 }
@@ -137,7 +116,7 @@ void CFrameConnection::OnConnected(std::int16_t result) {
         Outgoing().MarkConnected();
         m_table.ConnectionDown = 0;
         // A connection that broke inside a body must not leave the new one reading a header as a body.
-        m_phase = Phase::kHeader;
+        m_reader.Reset();
         try {
             SendLogin();
             m_requested = static_cast<std::int32_t>(kHeaderSize);
@@ -186,109 +165,89 @@ void CFrameConnection::OnReceive(std::span<const std::uint8_t> data) {
         OnSilenceExpired();
         return;
     }
-    if (m_phase == Phase::kHeader) {
-        OnHeader(data);
-    } else {
-        OnBody(data);
+    // Each delivery is one step of the reader: a header, a body, or the moves behind a 663.
+    const bool header = m_reader.ExpectsHeader();
+    if (header) {
+        m_reader.UseSettings(State().Settings()); // the table's shared values, installed at start-up
     }
-}
-
-void CFrameConnection::ExpectNextHeader() {
-    m_phase = Phase::kHeader;
-    m_requested = static_cast<std::int32_t>(kHeaderSize);
-    m_control.SetReceiveSize(m_requested);
-}
-
-void CFrameConnection::ExpectBody(std::int32_t size, Phase phase) {
-    m_phase = phase;
-    m_requested = size;
-    m_control.SetReceiveSize(m_requested);
-}
-
-void CFrameConnection::OnHeader(std::span<const std::uint8_t> data) {
-    const auto bytes = data.first<kHeaderSize>();
-    const MessageHeader header = DecodeHeader(bytes);
-    if (!CheckHeader(bytes, State().Settings())) {
-        const int shownType = static_cast<std::int16_t>(header.type);
-        const int shownLength = static_cast<std::int32_t>(header.length);
-        m_table.GetPrompter().messageBox(Text(text::kBadHeader).arg(shownType).arg(shownLength), Title());
+    auto messages = m_reader.Feed(data);
+    if (header) {
+        m_currentType = static_cast<std::int16_t>(m_reader.CurrentHeader().type);
+        m_currentLength = static_cast<std::int32_t>(m_reader.CurrentHeader().length);
     }
-    m_currentType = static_cast<std::int16_t>(header.type);
-    m_currentLength = static_cast<std::int32_t>(header.length);
-    if (header.length == 0) {
-        ExpectNextHeader();
-        Broadcast(header.type, 0, {});
+    if (messages.empty()) {
+        AskFor(m_reader.Want());
         return;
     }
-    if (!AcceptableLength(header.type, header.length)) {
+    if (!messages.front()) {
+        // A length the table cannot hold, or a 663 whose moves do not add up: the stream is lost.
         OnSilenceExpired();
         return;
     }
-    // 661, 662 and 663 are read with their record's size; the moves behind a 663 are read separately.
-    const std::uint32_t fixed = FixedBodySize(header.type);
-    ExpectBody(static_cast<std::int32_t>(fixed != 0 ? fixed : header.length), Phase::kBody);
+    OnMessage(std::move(*messages.front()));
 }
 
-void CFrameConnection::OnBody(std::span<const std::uint8_t> data) {
-    const auto type = static_cast<MessageType>(m_currentType);
-    if (m_phase == Phase::kRestoreMoves) {
-        Broadcast(MSG_RESTORE_MOVES, static_cast<std::int32_t>(data.size()), data);
-        ExpectNextHeader();
+void CFrameConnection::AskFor(std::size_t size) {
+    m_requested = static_cast<std::int32_t>(size);
+    m_control.SetReceiveSize(m_requested);
+}
+
+void CFrameConnection::OnMessage(ServerMessage message) {
+    const auto type = message.type;
+    const auto length = static_cast<std::int32_t>(message.length);
+    if (message.body.empty() && length == 0) {
+        AskFor(m_reader.Want());
+        Broadcast(type, 0, {});
+        return;
+    }
+    if (type == MSG_RESTORE_MOVES) {
+        Broadcast(type, length, message.body);
+        AskFor(m_reader.Want());
         return;
     }
     if (type == MSG_RESTORE_TABLE) {
-        const auto restore = RestoreState::Decode(data);
-        const std::int32_t moves = restore && restore->moveCount > 0 ? restore->moveCount : 0;
-        const std::uint32_t movesSize = static_cast<std::uint32_t>(moves) * MoveWireRecord::kSize;
-        const auto length = static_cast<std::uint32_t>(m_currentLength);
-        // The moves must fit a message, and a length that counts them must count them all.
-        if (kRestoreTableBodySize + movesSize > kMaxBody ||
-            (length != kRestoreTableBodySize && length != kRestoreTableBodySize + movesSize)) {
-            OnSilenceExpired();
-            return;
-        }
         // Decoded once, here; the table takes the record with the envelope.
-        Deliver(std::make_shared<const CMessageRev>(static_cast<std::int32_t>(kRestoreTableBodySize), data,
-                                                    restore ? std::optional<RestoreState>(*restore)
-                                                            : std::nullopt));
-        if (moves > 0) {
-            ExpectBody(static_cast<std::int32_t>(movesSize), Phase::kRestoreMoves);
-        } else {
-            ExpectNextHeader();
+        const auto restore = DecodeOptional<RestoreState>(message.body, MSG_RESTORE_TABLE);
+        if (!m_windows.empty()) {
+            Deliver(std::make_shared<const CMessageRev>(length, message.body, restore));
         }
+        AskFor(m_reader.Want());
         return;
     }
-    if (!ActOnBody(data)) {
+    if (!ActOnBody(message.body)) {
         // The table is closing; reading stays framed so nothing that still arrives is misread.
-        ExpectNextHeader();
+        AskFor(m_reader.Want());
         return;
     }
-    Broadcast(type == MSG_CHAT_EARLY ? MSG_CHAT : type, m_currentLength, data);
-    ExpectNextHeader();
+    Broadcast(type == MSG_CHAT_EARLY ? MSG_CHAT : type, length, message.body);
+    AskFor(m_reader.Want());
 }
 
 bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
     platform::Timers& timers = m_table.GetTimers();
     const auto me = m_people.GetMe();
     const auto isMe = [&](std::uint32_t id) { return me && me->id == id; };
-    switch (static_cast<MessageType>(m_currentType)) {
+    switch (m_reader.CurrentHeader().type) {
+    // A body that does not decode is handed on all the same: the table model notes it where it checks
+    // every message it takes.
     case MSG_PERSON_ENTERED: {
-        const auto event = PersonEvent::Decode(data);
+        const auto event = DecodeOptional<PersonEntered>(data);
         if (!event) {
             return true;
         }
-        if (!me || (isMe(event->userId) && (event->value1 == 1 || event->value1 == 2))) {
+        if (!me || (isMe(event->userId) && (event->closeTable == 1 || event->closeTable == 2))) {
             CloseTable();
             return false;
         }
         if (isMe(event->userId)) {
-            m_table.WatchMode = event->value2 == 1 || event->value2 == 2 ? WatchMode::kPlayer : WatchMode::kWatcher;
+            m_table.WatchMode =
+                event->place == 1 || event->place == 2 ? WatchMode::kPlayer : WatchMode::kWatcher;
         }
         return true;
     }
     case MSG_CONNECT_RESULT: {
         timers.stop(*this, kLoginTimer);
-        const auto result = ConnectResult::Decode(data);
+        const auto result = DecodeOptional<ConnectResult>(data);
         if (!result || result->result != 0) {
             return true;
         }
@@ -305,7 +264,7 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
         CloseTable();
         return false;
     case MSG_SEQUENCE_HANDSHAKE: {
-        const auto handshake = HandshakeRecord::Decode(data);
+        const auto handshake = DecodeOptional<HandshakeRecord>(data);
         if (handshake) {
             State().TakeHandshake(*handshake);
             Outgoing().SendKeepAlive();
@@ -316,9 +275,10 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
         for (int id : {kKeepAliveTimer, kLoginTimer, kSilenceTimer}) {
             timers.stop(*this, id);
         }
-        if (const auto event = PersonEvent::Decode(data)) {
-            if (const auto person = m_people.FindById(event->userId)) {
-                m_host.Inform(QuitText(event->value2, person->username));
+        // Not handed on: a body that does not decode is noted here, and the table ends all the same.
+        if (const auto quit = DecodeOptional<QuitRecord>(data, MSG_QUIT)) {
+            if (const auto person = m_people.FindById(quit->userId)) {
+                m_host.Inform(QuitText(quit->reason, person->username));
             }
         }
         SaveIfGameRan();
@@ -327,7 +287,7 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
         return false;
     }
     case MSG_LEAVE: {
-        const auto leave = LeaveRecord::Decode(data);
+        const auto leave = DecodeOptional<LeaveRecord>(data);
         if (leave && isMe(leave->userId)) {
             SaveIfGameRan();
             CloseTable();
@@ -335,14 +295,14 @@ bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
         return true;
     }
     case MSG_EXIT_REQUEST: {
-        const auto event = PersonEvent::Decode(data);
-        if (event && event->value1 != m_people.GetMySeat()) {
-            m_host.OpenExitAnswer(event->value1, Text(text::kExitRequested));
+        const auto request = DecodeOptional<ExitRequest>(data);
+        if (request && request->seat != m_people.GetMySeat()) {
+            m_host.OpenExitAnswer(request->seat, Text(text::kExitRequested));
         }
         return true;
     }
     case MSG_EXIT_REFUSED: {
-        const auto refusal = RefusalRecord::Decode(data);
+        const auto refusal = DecodeOptional<RefusalRecord>(data);
         if (refusal && isMe(refusal->userId)) {
             m_host.Inform(Text(text::kDoNotQuitEarly));
         }
@@ -423,7 +383,7 @@ void CFrameConnection::OnSilenceExpired() {
     m_table.GetTimers().stop(*this, kSilenceTimer);
     ++m_attempts;
     m_control.Disconnect();
-    m_phase = Phase::kHeader;
+    m_reader.Reset();
     State().Reset();
     m_table.OpponentDropped = false;
     m_table.ConnectionDown = 1;
@@ -447,7 +407,7 @@ void CFrameConnection::CloseTable() {
 }
 
 void CFrameConnection::SendQuit() {
-    Outgoing().SendRecord(MSG_QUIT, PersonEvent{0, m_people.GetMySeat(), 0});
+    Outgoing().SendRecord(MSG_QUIT, QuitRecord{0, m_people.GetMySeat(), 0});
 }
 
 bool CFrameConnection::OnCloseRequest() {

@@ -8,11 +8,13 @@
 // A plain class: the frame window owns one, passes its WM_CLOSE to OnCloseRequest and closes when that
 // says so. The socket control's events and the frame's timers 3, 6 and 7 arrive here directly.
 //
-// A header whose length the table could not sensibly hold (above 32767 bytes, or not the fixed size of
-// 661, 662, 663 or 3010) is taken for a broken connection: nothing is allocated or awaited for it, and
-// the table disconnects and reconnects as after a silence.
+// The bytes are read with the one client-bound reader (protocol/client_bound_reader.h). A header whose
+// length the table could not sensibly hold (a body above 32735 bytes, so a message above 32767, or a
+// 661, 662, 3010 or 663 whose length disagrees with how it is read) is taken for a broken connection:
+// nothing is allocated or awaited for it, and the table disconnects and reconnects as after a silence.
 
 #include "platform/timers.h"
+#include "protocol/client_bound_reader.h"
 #include "protocol/connection/communication_layer.h"
 #include "protocol/socket_control.h"
 
@@ -45,8 +47,8 @@ public:
     static constexpr int kRetryMs = 5000;
     // The watchdog expiry after which the table gives up.
     static constexpr int kMaxAttempts = 3;
-    // The largest server body the table takes.
-    static constexpr std::uint32_t kMaxBody = 32767;
+    // The largest server body the table takes: a whole message fits the control's 16-bit count.
+    static constexpr std::uint32_t kMaxBody = kMaxServerBody;
 
     // Becomes the control's listener and the outgoing path's target; neither is owned.
     CFrameConnection(TableContext& table, CSocketControl& control, const TablePeople& people,
@@ -78,23 +80,19 @@ public:
     const TablePeople* People() const override { return &m_people; }
     void RestartKeepAliveTimer() override;
 
-    bool ExpectHeader() const { return m_phase == Phase::kHeader; }
+    bool ExpectHeader() const { return m_reader.ExpectsHeader(); }
     std::int16_t CurrentType() const { return m_currentType; }
     std::int32_t CurrentLength() const { return m_currentLength; }
     bool Closing() const { return m_closing; }
     std::int16_t ReconnectAttempts() const { return m_attempts; }
 
 private:
-    enum class Phase { kHeader, kBody, kRestoreMoves };
-
-    void OnHeader(std::span<const std::uint8_t> data);
-    void OnBody(std::span<const std::uint8_t> data);
+    void OnMessage(ServerMessage message);
     // Which message is read decides; false when the message ended the table and is not handed on.
     bool ActOnBody(std::span<const std::uint8_t> data);
+    void AskFor(std::size_t size);
     // Posts one envelope to every registered receiver, in registration order.
     void Deliver(const std::shared_ptr<const CMessageRev>& envelope);
-    void ExpectNextHeader();
-    void ExpectBody(std::int32_t size, Phase phase);
     void SendLogin();
     void OnLoginExpired();
     void OnSilenceExpired();
@@ -112,7 +110,7 @@ private:
     QPointer<QObject> m_frameWindow;
     std::vector<QPointer<QObject>> m_windows;
 
-    Phase m_phase = Phase::kHeader;
+    ClientBoundReader m_reader;
     std::int32_t m_requested = 32; // the receive size asked for last
     std::int16_t m_currentType = -1;
     std::int32_t m_currentLength = 0;

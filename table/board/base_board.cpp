@@ -282,7 +282,7 @@ void CBaseBoard::SendMove() {
     record.pieceKind = piece != nullptr ? piece->kindId : 0;
     record.side = m_table.OfflineReview ? SideOfSeatToMove() : m_ports.seats.LocalSide();
     record.moveNumber = m_model.Diagram().GetMoveNumber();
-    record.clock = GetPlayerTimeControl().GetElapsed();
+    record.clock = m_model.ClockSettings().GetElapsed();
     record.from = SquareOf(m_selected);
     record.to = SquareOf(m_target);
 

@@ -30,8 +30,13 @@ constexpr int kButtonOther = 208;
 
 CPromoteDlg::CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes, CBaseBoard& board,
                          QWidget* parent)
+    : CPromoteDlg(table, std::move(routes), [&board](const std::vector<int>& route) { board.SetRoutePreview(route); },
+                  parent) {}
+
+CPromoteDlg::CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes,
+                         std::function<void(const std::vector<int>&)> preview, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_table(table), m_routes(std::move(routes)),
-      m_board(board) {
+      m_preview(std::move(preview)) {
     setFixedSize(Du(152), Du(180));
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -102,7 +107,7 @@ void CPromoteDlg::Select(int index) {
 void CPromoteDlg::Preview() {
     const int row = m_list->currentRow();
     if (row >= 0 && row < static_cast<int>(m_routes.size())) {
-        m_board.SetRoutePreview(m_routes[static_cast<std::size_t>(row)]);
+        m_preview(m_routes[static_cast<std::size_t>(row)]);
     }
 }
 

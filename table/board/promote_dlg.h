@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 class QListWidget;
@@ -32,6 +33,9 @@ public:
     // Opens at once: the list filled and its first route selected and previewed, the countdown running.
     CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes, CBaseBoard& board,
                 QWidget* parent = nullptr);
+    // The same for any board that can show a route: `preview` is given the route selected.
+    CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes,
+                std::function<void(const std::vector<int>&)> preview, QWidget* parent = nullptr);
     ~CPromoteDlg() override;
 
     QString promptName() const override { return QStringLiteral("CPromoteDlg"); }
@@ -70,7 +74,7 @@ private:
 
     TableContext& m_table;
     std::vector<std::vector<int>> m_routes;
-    CBaseBoard& m_board;
+    std::function<void(const std::vector<int>&)> m_preview;
     int m_countdown = kRouteCountdownSeconds;
     bool m_dragging = false;
     QPoint m_lastMouse;

@@ -80,9 +80,10 @@ public:
         GetSettings().sound = 1;
         GetSettings().shownumber = 0;
         seats.localSeat = c.localSeat;
-        model = std::make_unique<CTableModel>(t, seats);
+        model = std::make_unique<CTableModel>(t, seats, GetPlayerManager(), GetPlayerTimeControl());
         model->Connect(TableModelPorts{outgoing, tablePort, dialogs});
-        panel = std::make_unique<CChnChessBoardImp>(t, *model, BoardPorts{seats, outgoing, tablePort, dialogs});
+        panel =
+            std::make_unique<CChnChessBoardImp>(t, *model, BoardPorts{seats, outgoing, tablePort, dialogs});
         const SkinRect r = skin.chessboardrect;
         owner->resize(r.Width(), r.Height());
         panel->Attach(owner.get(), owner.get());
@@ -150,7 +151,7 @@ public:
     }
 
     // 627 with the given seat to move: the game is on, from the starting position.
-    void BeginGame(std::int16_t seatToMove = 0) { Deliver(MSG_GAME_BEGIN, SeatPair{seatToMove, 0}); }
+    void BeginGame(std::int16_t seatToMove = 0) { Deliver(MSG_GAME_BEGIN, GameBegin{seatToMove, 0}); }
     // The position on the board and the moves of the side to move.
     void SetPosition(const Snapshot& position, int sideToMove) {
         board().GetPosition().Current() = position;

@@ -56,7 +56,7 @@ TEST(BoardPanel, ATableResetClearsTheMarksAndStopsTheAnimation) {
     ASSERT_TRUE(t.board().Animation().Running());
     ASSERT_FALSE(t.board().LastMoveMarks().empty());
     t.board().SetRoutePreview({});
-    t.Deliver(MSG_TABLE_RESET, ThreeValues{});
+    t.Deliver(MSG_TABLE_RESET, TableReset{});
     EXPECT_FALSE(t.board().Animation().Running());
     EXPECT_TRUE(t.board().LastMoveMarks().empty());
     EXPECT_TRUE(t.board().TargetMarks().empty());

@@ -180,7 +180,7 @@ protected:
     CSkinManager m_skin;
     CHeadPictureSet m_heads;
     CPlayerManager m_players{m_table.context()};
-    CTableModel m_model{m_table.context(), m_players};
+    CTableModel m_model{m_table.context(), m_players, GetPlayerTimeControl()};
     Chat m_chat;
     QWidget m_parent;
     RecordingControl m_recording;

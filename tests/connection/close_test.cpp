@@ -41,7 +41,7 @@ TEST_F(CloseTest, WhileTheOpponentIsDroppedCancelLeavesEverythingAsItWas) {
     const auto sent = Sent(control);
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0].type, MSG_QUIT);
-    EXPECT_EQ(*PersonEvent::Decode(sent[0].payload), (PersonEvent{0, 0, 0}));
+    EXPECT_EQ(*QuitRecord::Decode(sent[0].payload), (QuitRecord{0, 0, 0}));
 }
 
 TEST_F(CloseTest, TheRoleAndTheStateOfTheGameDecideWhatClosingSends) {
@@ -87,7 +87,7 @@ TEST_F(CloseTest, TheRoleAndTheStateOfTheGameDecideWhatClosingSends) {
         if (c.sent == MSG_LEAVE) {
             EXPECT_EQ(*LeaveRecord::Decode(sent[0].payload), (LeaveRecord{1001, 0, 2, 0}));
         } else if (c.sent == MSG_QUIT) {
-            EXPECT_EQ(*PersonEvent::Decode(sent[0].payload), (PersonEvent{0, 0, 0}));
+            EXPECT_EQ(*QuitRecord::Decode(sent[0].payload), (QuitRecord{0, 0, 0}));
         } else {
             EXPECT_EQ(*QuitEarlyRecord::Decode(sent[0].payload), (QuitEarlyRecord{1001, 0}));
             EXPECT_EQ(sent[0].sequence, 5000) << "the sequence value stays at its initial value";

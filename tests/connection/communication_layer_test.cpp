@@ -2,9 +2,9 @@
 
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/integrity_trailer.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/small_records.h"
 #include "tests/connection/connection_fixture.h"
 
 #include <gtest/gtest.h>
@@ -109,12 +109,12 @@ TEST_F(OutgoingTest, EarlyChatKeepsTheInitialSequenceValue) {
 
 TEST_F(OutgoingTest, AQuitBeforeTheHandshakeIsAnEarlyQuitUnlessTheUserIsUnknownOrWatches) {
     ConnectNow();
-    out().SendRecord(MSG_QUIT, PersonEvent{0, 0, 0});
+    out().SendRecord(MSG_QUIT, QuitRecord{0, 0, 0});
     table().WatchMode = WatchMode::kWatcher;
-    out().SendRecord(MSG_QUIT, PersonEvent{0, 0, 0}); // its replacement is not a watcher's message
+    out().SendRecord(MSG_QUIT, QuitRecord{0, 0, 0}); // its replacement is not a watcher's message
     table().WatchMode = WatchMode::kPlayer;
     people.myId = 42; // not in the registry: the quit goes out as it is
-    out().SendRecord(MSG_QUIT, PersonEvent{0, 1, 0});
+    out().SendRecord(MSG_QUIT, QuitRecord{0, 1, 0});
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].type, MSG_QUIT_EARLY);
@@ -127,7 +127,7 @@ TEST_F(OutgoingTest, ConsecutiveMessagesCarryConsecutiveNumbersAndTrailersMadeWi
     ConnectNow();
     Handshake(800, 900);
     out().SendRecord(MSG_MOVE, AMove());
-    out().SendRecord(MSG_GAME_RESULT, FourValues{0, 1, 0, 3});
+    out().SendRecord(MSG_GAME_RESULT, ResultRecord{0, 1, 0, 3});
     const auto sent = Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].sequence, 802);

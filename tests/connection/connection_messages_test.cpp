@@ -1,7 +1,7 @@
 // Connecting, logging in, the messages the frame acts on itself, and the watchdogs.
 
 #include "protocol/connection_records.h"
-#include "protocol/small_records.h"
+#include "protocol/game_messages.h"
 #include "tests/connection/connection_fixture.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +14,6 @@ using ConnectionMessages = ConnectionTest;
 
 QString U(const char* s) {
     return QString::fromUtf8(s);
-}
-
-PersonEvent Event(std::uint32_t id, std::int16_t v1, std::int16_t v2) {
-    return PersonEvent{id, v1, v2};
 }
 
 TEST_F(ConnectionMessages, ConnectsWithTheLobbysProxyAndTheServerPortWidenedWithItsSign) {
@@ -147,17 +143,17 @@ TEST_F(ConnectionMessages, PersonArrivalsDecideTheLocalRoleOrCloseTheTable) {
     struct Case {
         const char* name;
         std::uint32_t myId;
-        PersonEvent event;
+        PersonEntered event;
         bool closes;
         std::int16_t watchMode;
     };
     const Case cases[] = {
-        {"local user, first value 2", 1001, Event(1001, 2, 1), true, 4},
-        {"local user, first value 1", 1001, Event(1001, 1, 0), true, 4},
-        {"local user unknown", 999, Event(1002, 0, 1), true, 4},
-        {"local user as player", 1001, Event(1001, 0, 2), false, 4},
-        {"local user as watcher", 1001, Event(1001, 0, 0), false, 5},
-        {"someone else", 1001, Event(1002, 2, 0), false, 4},
+        {"local user, first value 2", 1001, {1001, 2, 1}, true, 4},
+        {"local user, first value 1", 1001, {1001, 1, 0}, true, 4},
+        {"local user unknown", 999, {1002, 0, 1}, true, 4},
+        {"local user as player", 1001, {1001, 0, 2}, false, 4},
+        {"local user as watcher", 1001, {1001, 0, 0}, false, 5},
+        {"someone else", 1001, {1002, 2, 0}, false, 4},
     };
     for (const Case& c : cases) {
         TestTable fresh; // nothing of one case may leak into the next
@@ -247,7 +243,7 @@ TEST_F(ConnectionMessages, TheServerEndingTheGameExplainsWhySavesARunningGameAnd
         Handshake();
         table().TableState = static_cast<TableState>(c.tableState);
         frame.RestartKeepAliveTimer();
-        control.serverSends(FromServer(MSG_QUIT, Event(c.user, 0, c.reason)));
+        control.serverSends(FromServer(MSG_QUIT, QuitRecord{c.user, 0, c.reason}));
         Deliver();
         if (c.text != nullptr) {
             ASSERT_EQ(host.shown.size(), 1u) << c.reason;
@@ -271,13 +267,13 @@ TEST_F(ConnectionMessages, LeaveExitRequestAndRefusalActForTheLocalUserOnly) {
     ConnectNow();
     table().TableState = TableState::kPlaying;
     control.serverSends(FromServer(MSG_LEAVE, LeaveRecord{1002, 1, -1, 0}));
-    control.serverSends(FromServer(MSG_EXIT_REQUEST, Event(1001, 0, 1))); // our own request relayed
+    control.serverSends(FromServer(MSG_EXIT_REQUEST, ExitRequest{1001, 0, 1})); // our own request relayed
     control.serverSends(FromServer(MSG_EXIT_REFUSED, RefusalRecord{0, 1002, 0}));
     Deliver();
     EXPECT_TRUE(host.shown.empty());
     EXPECT_EQ(frameWindow.closed, 0);
 
-    control.serverSends(FromServer(MSG_EXIT_REQUEST, Event(1002, 1, 1)));
+    control.serverSends(FromServer(MSG_EXIT_REQUEST, ExitRequest{1002, 1, 1}));
     control.serverSends(FromServer(MSG_EXIT_REFUSED, RefusalRecord{0, 1001, 0}));
     control.serverSends(FromServer(MSG_LEAVE, LeaveRecord{1001, 0, -1, 0}));
     Deliver();

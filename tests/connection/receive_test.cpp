@@ -3,10 +3,10 @@
 
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/small_records.h"
 #include "tests/connection/connection_fixture.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +82,7 @@ TEST_F(ReceiveTest, EveryWindowGetsEveryMessageInRegistrationOrderAndTheLastOneF
         std::weak_ptr<const CMessageRev>& m_out;
     } keeper(seen);
     frame.RegisterWindow(&keeper);
-    control.serverSends(FromServer(MSG_GAME_BEGIN, SeatPair{1, 0}));
+    control.serverSends(FromServer(MSG_GAME_BEGIN, GameBegin{1, 0}));
     control.serverSends(FromServer(MSG_MOVE, MoveWireRecord{MoveRecord{.from = 31, .to = 27}}));
     Deliver();
     EXPECT_EQ(first.received, second.received);
@@ -143,6 +143,7 @@ TEST_F(ReceiveTest, AHeaderTheTableCannotHoldIsABrokenConnection) {
     const auto threeMovesRecord = threeMoves.Encode();
     const std::vector<std::pair<const char*, std::vector<std::uint8_t>>> cases{
         {"list above 32767", ServerHeader(MSG_PERSON_LIST, 40000)},
+        {"a body one byte above what fits one message", ServerHeader(MSG_CHAT, 32736)},
         {"length 4 GiB", ServerHeader(MSG_CHAT, 0xFFFFFFFFu)},
         {"661 not 40", ServerHeader(MSG_RESTORE_BEGIN, 41)},
         {"662 not 18", ServerHeader(MSG_RESTORE_IDLE, 17)},
@@ -177,7 +178,7 @@ TEST_F(ReceiveTest, AConnectionThatBrokeInsideABodyReadsAHeaderFirstOnTheNextOne
     ASSERT_FALSE(frame.ExpectHeader());
     t.clock().advance(CFrameConnection::kSilenceMs);
     ASSERT_TRUE(control.answerConnect(1));
-    control.serverSends(FromServer(MSG_GAME_BEGIN, SeatPair{0, 0}));
+    control.serverSends(FromServer(MSG_GAME_BEGIN, GameBegin{0, 0}));
     Deliver();
     ASSERT_EQ(first.received.size(), 1u);
     EXPECT_EQ(first.received[0].type, MSG_GAME_BEGIN);

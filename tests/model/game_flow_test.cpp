@@ -1,5 +1,6 @@
 // The game state machine, driven by the messages a server would relay.
 
+#include "model/pending_resume.h"
 #include "platform/table_context.h"
 #include "protocol/game_records.h"
 #include "model/pending_resume.h"
@@ -17,16 +18,16 @@ protected:
 
 TEST_F(GameFlowTest, StartAnswersTheResetAndBeginsOnGameBegin) {
     t.context().TakeBackCount = 3;
-    t.Deliver(MSG_TABLE_RESET, ThreeValues{});
+    t.Deliver(MSG_TABLE_RESET, TableReset{});
     EXPECT_EQ(t.context().TakeBackCount, 0);
     EXPECT_EQ(t.context().TableState, TableState::kWaiting);
     ASSERT_EQ(t.outgoing.sent.size(), 1u);
     EXPECT_EQ(t.outgoing.sent[0].type, MSG_RESET_ACK);
-    EXPECT_EQ(t.outgoing.sent[0].body, Bytes(SeatPair{0, 1}));
+    EXPECT_EQ(t.outgoing.sent[0].body, Bytes(ResetAck{0, 1}));
     EXPECT_EQ(t.board.resets, 1);
 
     t.flow.SetMoveLock(true);
-    t.Deliver(MSG_GAME_BEGIN, SeatPair{1, 0});
+    t.Deliver(MSG_GAME_BEGIN, GameBegin{1, 0});
     EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.seats.seatToMove, 1);
     EXPECT_FALSE(t.flow.MoveLock());
@@ -92,11 +93,11 @@ TEST_F(GameFlowTest, OfflineReviewLetsTheReviewerMoveForBothSides) {
 }
 
 TEST_F(GameFlowTest, SwapRequestIsAnsweredOnlyByTheOtherPlayer) {
-    t.Deliver(MSG_SWAP_REQUEST, SeatPair{0, 1}); // our own
-    t.Deliver(MSG_SWAP_REQUEST, SeatPair{1, 0});
+    t.Deliver(MSG_SWAP_REQUEST, SwapRequest{0, 1}); // our own
+    t.Deliver(MSG_SWAP_REQUEST, SwapRequest{1, 0});
     EXPECT_EQ(t.dialogs.shown, QStringList{"swap:对方想要交换棋子,您同意么?"});
     t.context().WatchMode = WatchMode::kWatcher;
-    t.Deliver(MSG_SWAP_REQUEST, SeatPair{1, 0});
+    t.Deliver(MSG_SWAP_REQUEST, SwapRequest{1, 0});
     EXPECT_EQ(t.dialogs.shown.size(), 1);
 }
 
@@ -117,7 +118,7 @@ TEST_F(GameFlowTest, SwapReplyChangesTheFirstMoverAndTellsWhoShouldKnow) {
         FlowTable table;
         table.context().WatchMode = static_cast<WatchMode>(c.watchMode);
         table.seats.localSeat = c.localSeat;
-        table.Deliver(MSG_SWAP_REPLY, ThreeValues{c.answerer, c.agree, 1});
+        table.Deliver(MSG_SWAP_REPLY, SwapReply{c.answerer, c.agree, 1});
         EXPECT_EQ(table.dialogs.shown, c.shown) << c.watchMode << c.localSeat << c.agree;
         EXPECT_EQ(table.seats.firstMoveSeat, c.firstMover);
         if (c.agree) {
@@ -133,9 +134,9 @@ TEST_F(GameFlowTest, AgreedTakeBackIsCarriedOutByWatchersToo) {
     for (int i = 0; i < 4; ++i) {
         t.Relay();
     }
-    t.Deliver(MSG_TAKEBACK_REQUEST, ThreeValues{1, 1, 1});
+    t.Deliver(MSG_TAKEBACK_REQUEST, TakeBackRequest{1, 1, 1});
     EXPECT_TRUE(t.dialogs.shown.isEmpty());
-    t.Deliver(MSG_TAKEBACK_REPLY, FourValues{1, 1, 1, 1});
+    t.Deliver(MSG_TAKEBACK_REPLY, TakeBackReply{1, 1, 1, 1});
     EXPECT_EQ(t.diagram.GetMoveCount(), 2);
     ASSERT_TRUE(t.board.lastMove);
     EXPECT_EQ(t.board.lastMove->first, t.diagram.Moves().back().from);
@@ -150,11 +151,11 @@ TEST_F(GameFlowTest, TakeBackRequestAndRefusal) {
     t.BeginGame();
     t.Relay();
     t.Relay();
-    t.Deliver(MSG_TAKEBACK_REQUEST, ThreeValues{0, 1, 1}); // ours
-    t.Deliver(MSG_TAKEBACK_REQUEST, ThreeValues{1, 2, 1});
+    t.Deliver(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 1, 1}); // ours
+    t.Deliver(MSG_TAKEBACK_REQUEST, TakeBackRequest{1, 2, 1});
     EXPECT_EQ(t.dialogs.shown, QStringList{"takeback:1,2,1"});
-    t.Deliver(MSG_TAKEBACK_REPLY, FourValues{1, 2, 1, 0}); // refused for seat 1, not us
-    t.Deliver(MSG_TAKEBACK_REPLY, FourValues{0, 1, 1, 0});
+    t.Deliver(MSG_TAKEBACK_REPLY, TakeBackReply{1, 2, 1, 0}); // refused for seat 1, not us
+    t.Deliver(MSG_TAKEBACK_REPLY, TakeBackReply{0, 1, 1, 0});
     EXPECT_EQ(t.dialogs.shown.last(), "info:对方不同意悔棋！");
     EXPECT_EQ(t.dialogs.shown.size(), 2);
     EXPECT_EQ(t.diagram.GetMoveCount(), 2);
@@ -164,7 +165,7 @@ TEST_F(GameFlowTest, TakeBackToTheStartShowsNoLastMove) {
     t.BeginGame();
     t.Relay();
     t.Relay();
-    t.Deliver(MSG_TAKEBACK_REPLY, FourValues{0, 1, 1, 1});
+    t.Deliver(MSG_TAKEBACK_REPLY, TakeBackReply{0, 1, 1, 1});
     EXPECT_EQ(t.diagram.GetMoveCount(), 0);
     EXPECT_FALSE(t.board.lastMove);
 }
@@ -174,19 +175,19 @@ TEST_F(GameFlowTest, OfflineTakeBackIsCarriedOutAtOnce) {
     t.BeginGame();
     t.Relay();
     t.Relay();
-    t.Deliver(MSG_TAKEBACK_REQUEST, ThreeValues{0, 1, 1});
+    t.Deliver(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 1, 1});
     EXPECT_EQ(t.diagram.GetMoveCount(), 0);
     EXPECT_TRUE(t.dialogs.shown.isEmpty());
 }
 
 TEST_F(GameFlowTest, AgreedDrawSavesAndShowsNoHeadline) {
     t.BeginGame();
-    t.Deliver(MSG_DRAW_OFFER, ThreeValues{1, 5, 0});
+    t.Deliver(MSG_DRAW_OFFER, DrawOffer{1, 5, 0});
     EXPECT_EQ(t.dialogs.shown, QStringList{"draw:“小红”要和棋，您同意么？"});
-    t.Deliver(MSG_DRAW_REPLY, ThreeValues{0, 5, 1});
+    t.Deliver(MSG_DRAW_REPLY, DrawReply{0, 5, 1});
     EXPECT_EQ(t.tablePort.saves, std::vector<SaveMode>{SaveFinished});
     // whatever result the server sends with it, the headline stays empty
-    t.Deliver(MSG_GAME_RESULT, FourValues{0, 0, 0, 651});
+    t.Deliver(MSG_GAME_RESULT, ResultRecord{0, 0, 0, 651});
     ScoreBlock scores;
     scores.result = {1, 1};
     t.Deliver(MSG_GAME_SCORE, scores);
@@ -196,15 +197,15 @@ TEST_F(GameFlowTest, AgreedDrawSavesAndShowsNoHeadline) {
 }
 
 TEST_F(GameFlowTest, RefusedDrawIsToldToTheOfferer) {
-    t.Deliver(MSG_DRAW_REPLY, ThreeValues{0, 5, 0}); // we refused
+    t.Deliver(MSG_DRAW_REPLY, DrawReply{0, 5, 0}); // we refused
     EXPECT_TRUE(t.dialogs.shown.isEmpty());
-    t.Deliver(MSG_DRAW_REPLY, ThreeValues{1, 5, 0});
+    t.Deliver(MSG_DRAW_REPLY, DrawReply{1, 5, 0});
     EXPECT_EQ(t.dialogs.shown, QStringList{"info:对方不同意和棋！"});
 }
 
 TEST_F(GameFlowTest, ResultHeadlines) {
     struct Case {
-        FourValues result;
+        ResultRecord result;
         QString headline;
     };
     const std::vector<Case> cases{
@@ -228,7 +229,7 @@ TEST_F(GameFlowTest, ResultHeadlines) {
 
 TEST_F(GameFlowTest, LossOnTimeWithAnEmptyLoserSeatNamesTheWinner) {
     t.seats.players.erase(1);
-    t.Deliver(MSG_GAME_RESULT, FourValues{0, 1, 0, 7});
+    t.Deliver(MSG_GAME_RESULT, ResultRecord{0, 1, 0, 7});
     EXPECT_EQ(t.flow.LastResult(), (ResultMemory{0, 1, 7}));
     t.Deliver(MSG_GAME_SCORE, ScoreBlock{});
     EXPECT_EQ(t.dialogs.shown.last(), "result:小明[ming]胜利！");
@@ -240,7 +241,7 @@ TEST_F(GameFlowTest, OfflineResultShowsItsTextAndStartsTheNextGame) {
     t.Pump();
     t.outgoing.sent.clear();
     t.pumpedSent = 0;
-    t.Deliver(MSG_GAME_RESULT, FourValues{0, 1, 1, 8});
+    t.Deliver(MSG_GAME_RESULT, ResultRecord{0, 1, 1, 8});
     EXPECT_EQ(t.outgoing.SentTypes().front(), MSG_TABLE_RESET);
     ASSERT_EQ(t.env.prompter().prompts().size(), 1u);
     EXPECT_EQ(t.env.prompter().prompts()[0].text, "小明[ming]中途认输！");
@@ -253,7 +254,7 @@ TEST_F(GameFlowTest, OfflineDrawOfferEndsTheGameWithoutAWinner) {
     t.context().OfflineReview = true;
     t.BeginGame();
     t.Pump();
-    t.Deliver(MSG_DRAW_OFFER, ThreeValues{0, 3, 0});
+    t.Deliver(MSG_DRAW_OFFER, DrawOffer{0, 3, 0});
     t.Pump();
     EXPECT_TRUE(t.env.prompter().prompts().empty());
     EXPECT_EQ(t.flow.LastResult().winnerSeat, -1);
@@ -263,10 +264,10 @@ TEST_F(GameFlowTest, OfflineDrawOfferEndsTheGameWithoutAWinner) {
 
 TEST_F(GameFlowTest, AgreedAdjournmentSavesAndWaits) {
     t.BeginGame();
-    t.Deliver(MSG_ADJOURN_REPLY, FourValues{1, 3, 0, 0});
+    t.Deliver(MSG_ADJOURN_REPLY, AdjournReply{1, 3, 0, 0});
     EXPECT_TRUE(t.tablePort.saves.empty());
     EXPECT_EQ(t.context().TableState, TableState::kPlaying);
-    t.Deliver(MSG_ADJOURN_REPLY, FourValues{1, 3, 1, 0});
+    t.Deliver(MSG_ADJOURN_REPLY, AdjournReply{1, 3, 1, 0});
     EXPECT_EQ(t.tablePort.saves, std::vector<SaveMode>{SaveAdjourned});
     EXPECT_EQ(t.context().TableState, TableState::kWaiting);
 }
@@ -300,7 +301,7 @@ TEST_F(GameFlowTest, TwoResumeRequestsInARowResumeTheSecond) {
     EXPECT_EQ(t.dialogs.shown.size(), 2);
     EXPECT_EQ(t.dialogs.shown[0], "resume:小红[1][me:0]请求续盘，你同意么？");
 
-    t.Deliver(MSG_RESUME_REPLY, SeatPair{0, 1});
+    t.Deliver(MSG_RESUME_REPLY, ResumeReply{0, 1});
     EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.context().TakeBackCount, 2);
     EXPECT_EQ(t.seats.firstMoveSeat, 1);
@@ -337,7 +338,7 @@ TEST_F(GameFlowTest, FailedResumptionsLeaveTheTableAsItWas) {
         r.header.firstMoveSide = c.firstMoveSide;
         table.context().TakeBackCount = 7;
         table.Deliver(MSG_RESUME_REQUEST, *r.Encode());
-        table.Deliver(MSG_RESUME_REPLY, SeatPair{0, 1});
+        table.Deliver(MSG_RESUME_REPLY, ResumeReply{0, 1});
         const auto& prompts = table.env.prompter().prompts();
         ASSERT_EQ(prompts.size(), 1u);
         EXPECT_EQ(prompts[0].text, QString::fromUtf8(c.text));
@@ -350,18 +351,18 @@ TEST_F(GameFlowTest, FailedResumptionsLeaveTheTableAsItWas) {
 }
 
 TEST_F(GameFlowTest, ResumeAnswersWithoutAPendingRecordOrRefused) {
-    t.Deliver(MSG_RESUME_REPLY, SeatPair{1, 1});
+    t.Deliver(MSG_RESUME_REPLY, ResumeReply{1, 1});
     EXPECT_EQ(t.context().TableState, TableState::kWaiting);
     EXPECT_EQ(t.board.resets, 0);
-    t.Deliver(MSG_RESUME_REPLY, SeatPair{0, 0}); // our own refusal
-    t.Deliver(MSG_RESUME_REPLY, SeatPair{1, 0});
+    t.Deliver(MSG_RESUME_REPLY, ResumeReply{0, 0}); // our own refusal
+    t.Deliver(MSG_RESUME_REPLY, ResumeReply{1, 0});
     EXPECT_EQ(t.dialogs.shown, QStringList{"info:别人不同意你的续盘请求！"});
 }
 
 TEST_F(GameFlowTest, ResumeWithoutMovesStopsAfterTheClockSettings) {
     FlowTable source;
     t.Deliver(MSG_RESUME_REQUEST, *Request(1, 0, source).Encode());
-    t.Deliver(MSG_RESUME_REPLY, SeatPair{0, 1});
+    t.Deliver(MSG_RESUME_REPLY, ResumeReply{0, 1});
     EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.board.resets, 1);
     EXPECT_EQ(t.tablePort.clock[0], 600);

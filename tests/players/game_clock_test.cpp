@@ -14,7 +14,7 @@ namespace {
 // The part of the main view the clock talks to: timer 1 and what the clock asks it to do.
 class View : public platform::TimerReceiver, public GameClockHost {
 public:
-    View() : clock(CurrentTable(), *this, *this) {}
+    View() : clock(CurrentTable(), *this, *this, GetPlayerManager(), GetPlayerTimeControl()) {}
     void onTimer(int id) override {
         if (id == kClockTimerId) {
             clock.Tick();
@@ -23,13 +23,13 @@ public:
     void RepaintClocks() override { ++repaints; }
     void RepaintClockToMove() override { ++tickRepaints; }
     void BringToForeground() override { ++raised; }
-    void SendResult(const FourValues& result) override { sent.push_back(result); }
+    void SendResult(const ResultRecord& result) override { sent.push_back(result); }
 
     GameClock clock;
     int repaints = 0;
     int tickRepaints = 0;
     int raised = 0;
-    std::vector<FourValues> sent;
+    std::vector<ResultRecord> sent;
 };
 
 class GameClockTest : public ::testing::Test {
@@ -65,7 +65,7 @@ protected:
 
     void Begin() {
         table.context().TableState = TableState::kPlaying;
-        view.clock.HandleMessage(MSG_GAME_BEGIN, SeatPair{0, 0}.Encode());
+        view.clock.HandleMessage(MSG_GAME_BEGIN, GameBegin{0, 0}.Encode());
     }
 
     // A move as the server relays it; the board takes the clock field from the elapsed seconds.
@@ -90,7 +90,7 @@ protected:
         r.m_nRecoverUsedTime = recovered;
         r.moveCount = moveCount;
         players.SetSeatToMove(seatToMove);
-        view.clock.HandleMessage(MSG_RESTORE_TABLE, r.Encode());
+        view.clock.OnRestoreTable(r);
     }
 
     bool Ticking() { return table.clock().isActive(view, kClockTimerId); }
@@ -129,7 +129,7 @@ TEST_F(GameClockTest, SixtySecondsOnAMoveAreAllowedTheSixtyFirstLosesOnTime) {
     EXPECT_TRUE(view.sent.empty());
     table.clock().advance(1000);
     ASSERT_EQ(view.sent.size(), 1u);
-    EXPECT_EQ(view.sent[0], (FourValues{0, 1, 1, kTimeOutReason})); // sender us, winner the top seat
+    EXPECT_EQ(view.sent[0], (ResultRecord{0, 1, 1, kTimeOutReason})); // sender us, winner the top seat
     EXPECT_FALSE(Ticking());
 }
 
@@ -178,7 +178,7 @@ TEST_F(GameClockTest, InOfflineReviewEitherSideCanLoseOnTime) {
     players.SetSeatToMove(1);
     table.clock().advance(62000);
     ASSERT_EQ(view.sent.size(), 1u);
-    EXPECT_EQ(view.sent[0], (FourValues{0, 1, 0, kTimeOutReason})); // the local seat wins
+    EXPECT_EQ(view.sent[0], (ResultRecord{0, 1, 0, kTimeOutReason})); // the local seat wins
     EXPECT_FALSE(Ticking());
 }
 

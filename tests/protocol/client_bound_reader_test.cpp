@@ -6,6 +6,7 @@
 #include "test_settings.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace tavlero {
 namespace {
@@ -120,6 +121,78 @@ TEST(ClientBoundReader, RefusesWhatWouldLoseTheFramingOrExceedTheBound) {
         ASSERT_EQ(later.size(), 1u);
         EXPECT_EQ(later[0].error(), ProtocolError::kStreamFailed);
     }
+}
+
+// A whole message is at most 32767 bytes, so a server's body at most 32735 behind its header.
+TEST(ClientBoundReader, TakesBodiesUpToTheMessageBound) {
+    for (const auto& [length, readable] : {std::pair{32735u, true}, std::pair{32736u, false}}) {
+        ClientBoundReader reader(TestSettings());
+        const auto header = EncodeHeader(MSG_PERSON_LIST, length, 0, TestSettings());
+        const auto results = reader.Feed(header);
+        EXPECT_EQ(reader.Failed(), !readable) << length;
+        EXPECT_EQ(results.empty(), readable) << length;
+        if (readable) {
+            EXPECT_EQ(reader.Want(), length);
+        }
+    }
+}
+
+TEST(ClientBoundReader, LosesTheStreamWhereALengthDisagreesWithHowItsMessageIsRead) {
+    RestoreState threeMoves;
+    threeMoves.moveCount = 3;
+    const auto header = [](MessageType type, std::uint32_t length) {
+        const auto h = EncodeHeader(type, length, 0, TestSettings());
+        return std::vector<std::uint8_t>(h.begin(), h.end());
+    };
+    const std::vector<std::tuple<const char*, std::vector<std::uint8_t>, ProtocolError>> cases{
+        {"661 not 40", header(MSG_RESTORE_BEGIN, 41), ProtocolError::kLengthOutOfRange},
+        {"662 not 18", header(MSG_RESTORE_IDLE, 17), ProtocolError::kLengthOutOfRange},
+        {"3010 not 28", header(MSG_SEQUENCE_HANDSHAKE, 256), ProtocolError::kLengthOutOfRange},
+        {"663 not whole moves", header(MSG_RESTORE_TABLE, 30), ProtocolError::kLengthOutOfRange},
+        {"663 counting two of its three moves", Join({header(MSG_RESTORE_TABLE, 68), Body(threeMoves)}),
+         ProtocolError::kCountMismatch},
+    };
+    for (const auto& [name, bytes, error] : cases) {
+        ClientBoundReader reader(TestSettings());
+        const auto results = reader.Feed(bytes);
+        ASSERT_EQ(results.size(), 1u) << name;
+        EXPECT_FALSE(results[0]) << name;
+        EXPECT_EQ(results[0].error(), error) << name;
+    }
+}
+
+TEST(ClientBoundReader, ReadsA663TheSameWhetherItsLengthCountsItsMovesOrNot) {
+    RestoreState restore;
+    restore.moveCount = 1;
+    const auto move = EncodeMoveList(std::vector<MoveRecord>{MoveRecord{.from = 32, .to = 28}});
+    for (const std::uint32_t length : {28u, 48u}) {
+        const auto h = EncodeHeader(MSG_RESTORE_TABLE, length, 0, TestSettings());
+        const auto stream = Join({std::vector<std::uint8_t>(h.begin(), h.end()), Body(restore), move,
+                                  ServerSends(MSG_RESTORE_END, {})});
+        ClientBoundReader reader(TestSettings());
+        const std::vector<ServerMessage> expected{
+            {MSG_RESTORE_TABLE, 28, Body(restore)}, {MSG_RESTORE_MOVES, 20, move}, {MSG_RESTORE_END, 0, {}}};
+        EXPECT_EQ(Messages(reader.Feed(stream)), expected) << length;
+    }
+}
+
+// The table shows a bad digest to the user and reads the header as it stands.
+TEST(ClientBoundReader, WithABadDigestHandlerReadsOn) {
+    auto message = ServerSends(MSG_GAME_BEGIN, std::vector<std::uint8_t>{0, 1, 0, 0});
+    message[20] ^= 0x40; // inside the digest
+    ClientBoundReader reader(TestSettings());
+    std::vector<MessageHeader> reported;
+    reader.OnBadDigest([&](const MessageHeader& h) { reported.push_back(h); });
+    EXPECT_EQ(reader.Want(), 32u);
+    EXPECT_TRUE(reader.Feed(std::span(message).first(32)).empty());
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0].type, MSG_GAME_BEGIN);
+    EXPECT_EQ(reported[0].length, 4u);
+    EXPECT_EQ(reader.Want(), 4u);
+    const auto got = Messages(reader.Feed(std::span(message).subspan(32)));
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].type, MSG_GAME_BEGIN);
+    EXPECT_FALSE(reader.Failed());
 }
 
 } // namespace

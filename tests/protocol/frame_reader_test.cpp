@@ -1,10 +1,10 @@
 #include "protocol/connection_records.h"
 #include "protocol/frame_reader.h"
+#include "protocol/game_messages.h"
 #include "protocol/integrity_trailer.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/protocol_state.h"
-#include "protocol/small_records.h"
 #include "protocol/wire_io.h"
 #include "test_settings.h"
 
@@ -132,11 +132,11 @@ TEST(FrameReader, OnceNumberedMessagesArriveInitialValuesAndSkippedNumbersAreRef
 
 TEST(FrameReader, AWrongTrailerRefusesThatMessageAndReadingGoesOn) {
     Client client;
-    auto bad = client.SendBytes(MSG_START, SeatPair{1, 1}.Encode());
+    auto bad = client.SendBytes(MSG_START, StartRequest{1, 1}.Encode());
     bad[bad.size() - 5] ^= 0x01;
-    auto badZero = client.SendBytes(MSG_START, SeatPair{1, 1}.Encode());
+    auto badZero = client.SendBytes(MSG_START, StartRequest{1, 1}.Encode());
     badZero.back() = 1; // the trailer's last byte must be 0
-    const auto good = client.SendBytes(MSG_START, SeatPair{0, 1}.Encode());
+    const auto good = client.SendBytes(MSG_START, StartRequest{0, 1}.Encode());
 
     FrameReader reader(TestSettings());
     std::vector<std::uint8_t> stream = bad;
@@ -147,13 +147,13 @@ TEST(FrameReader, AWrongTrailerRefusesThatMessageAndReadingGoesOn) {
     EXPECT_EQ(results[0].error(), ProtocolError::kBadTrailer);
     EXPECT_EQ(results[1].error(), ProtocolError::kBadTrailer);
     ASSERT_TRUE(results[2]);
-    EXPECT_EQ(*SeatPair::Decode(results[2]->payload), (SeatPair{0, 1}));
+    EXPECT_EQ(*StartRequest::Decode(results[2]->payload), (StartRequest{0, 1}));
     EXPECT_FALSE(reader.Failed());
 }
 
 TEST(FrameReader, ABadHeaderDigestStopsTheStream) {
     Client client;
-    auto message = client.SendBytes(MSG_START, SeatPair{1, 1}.Encode());
+    auto message = client.SendBytes(MSG_START, StartRequest{1, 1}.Encode());
     message[1] ^= 0x01;
     FrameReader reader(TestSettings());
     const auto results = reader.Feed(message);

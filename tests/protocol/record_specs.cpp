@@ -148,14 +148,70 @@ std::shared_ptr<const RecordSpecBase> Spec(std::string name, std::size_t size, R
 std::vector<std::shared_ptr<const RecordSpecBase>> AllRecordSpecs() {
     std::vector<std::shared_ptr<const RecordSpecBase>> all;
 
-    all.push_back(Spec<SeatPair>("SeatPair", 4, {1, -1},
-                                 {TAVLERO_NUM(SeatPair, seat, 0), TAVLERO_NUM(SeatPair, value1, 2)}));
-    all.push_back(Spec<ThreeValues>("ThreeValues", 6, {1, 7, -3},
-                                    {TAVLERO_NUM(ThreeValues, seat, 0), TAVLERO_NUM(ThreeValues, value1, 2),
-                                     TAVLERO_NUM(ThreeValues, value2, 4)}));
-    all.push_back(Spec<FourValues>("FourValues", 8, {0, -1, 1, 12},
-                                   {TAVLERO_NUM(FourValues, seat, 0), TAVLERO_NUM(FourValues, value1, 2),
-                                    TAVLERO_NUM(FourValues, value2, 4), TAVLERO_NUM(FourValues, value3, 6)}));
+    // One record per game message: the values at offsets 0, 2, 4, 6.
+    all.push_back(Spec<TableReset>("TableReset", 6, {1, 2, 3},
+                                   {TAVLERO_NUM(TableReset, unread0, 0), TAVLERO_NUM(TableReset, unread2, 2),
+                                    TAVLERO_NUM(TableReset, unread4, 4)}));
+    all.push_back(Spec<ResetAck>("ResetAck", 4, {1, 1},
+                                 {TAVLERO_NUM(ResetAck, seat, 0), TAVLERO_NUM(ResetAck, ready, 2)}));
+    all.push_back(
+        Spec<SwapRequest>("SwapRequest", 4, {1, 0},
+                          {TAVLERO_NUM(SwapRequest, requester, 0), TAVLERO_NUM(SwapRequest, nextSeat, 2)}));
+    all.push_back(Spec<SwapReply>("SwapReply", 6, {0, 1, 1},
+                                  {TAVLERO_NUM(SwapReply, answerer, 0), TAVLERO_NUM(SwapReply, agree, 2),
+                                   TAVLERO_NUM(SwapReply, firstSeat, 4)}));
+    all.push_back(
+        Spec<ResumeReply>("ResumeReply", 4, {-1, 1},
+                          {TAVLERO_NUM(ResumeReply, answerer, 0), TAVLERO_NUM(ResumeReply, agree, 2)}));
+    all.push_back(
+        Spec<StartRequest>("StartRequest", 4, {1, 1},
+                           {TAVLERO_NUM(StartRequest, seat, 0), TAVLERO_NUM(StartRequest, ready, 2)}));
+    all.push_back(Spec<GameBegin>(
+        "GameBegin", 4, {1, 5}, {TAVLERO_NUM(GameBegin, firstSeat, 0), TAVLERO_NUM(GameBegin, unread2, 2)}));
+    all.push_back(Spec<TakeBackRequest>("TakeBackRequest", 6, {1, 2, 3},
+                                        {TAVLERO_NUM(TakeBackRequest, requester, 0),
+                                         TAVLERO_NUM(TakeBackRequest, count, 2),
+                                         TAVLERO_NUM(TakeBackRequest, third, 4)}));
+    all.push_back(
+        Spec<TakeBackReply>("TakeBackReply", 8, {1, 2, 3, 1},
+                            {TAVLERO_NUM(TakeBackReply, requester, 0), TAVLERO_NUM(TakeBackReply, count, 2),
+                             TAVLERO_NUM(TakeBackReply, third, 4), TAVLERO_NUM(TakeBackReply, agree, 6)}));
+    all.push_back(Spec<DrawOffer>("DrawOffer", 6, {1, 14, 2},
+                                  {TAVLERO_NUM(DrawOffer, offerer, 0), TAVLERO_NUM(DrawOffer, moveNumber, 2),
+                                   TAVLERO_NUM(DrawOffer, unread4, 4)}));
+    all.push_back(Spec<DrawReply>("DrawReply", 6, {0, 14, 1},
+                                  {TAVLERO_NUM(DrawReply, answerer, 0), TAVLERO_NUM(DrawReply, moveNumber, 2),
+                                   TAVLERO_NUM(DrawReply, agree, 4)}));
+    all.push_back(Spec<AdjournRequest>("AdjournRequest", 6, {1, 9, 1},
+                                       {TAVLERO_NUM(AdjournRequest, requester, 0),
+                                        TAVLERO_NUM(AdjournRequest, moveNumber, 2),
+                                        TAVLERO_NUM(AdjournRequest, leave, 4)}));
+    all.push_back(
+        Spec<AdjournReply>("AdjournReply", 8, {0, 9, 1, 4},
+                           {TAVLERO_NUM(AdjournReply, answerer, 0), TAVLERO_NUM(AdjournReply, moveNumber, 2),
+                            TAVLERO_NUM(AdjournReply, agree, 4), TAVLERO_NUM(AdjournReply, zero, 6)}));
+    all.push_back(
+        Spec<ResultRecord>("ResultRecord", 8, {0, -1, 1, 12},
+                           {TAVLERO_NUM(ResultRecord, sender, 0), TAVLERO_NUM(ResultRecord, kind, 2),
+                            TAVLERO_NUM(ResultRecord, seat, 4), TAVLERO_NUM(ResultRecord, reason, 6)}));
+    all.push_back(
+        Spec<PlaytimeNotice>("PlaytimeNotice", 4, {1, 2},
+                             {TAVLERO_NUM(PlaytimeNotice, seat, 0), TAVLERO_NUM(PlaytimeNotice, level, 2)}));
+    // The person events, each message with its own names: a 32-bit user id, then two values.
+    all.push_back(
+        Spec<PersonEntered>("PersonEntered", 8, {77, 2, 1},
+                            {TAVLERO_NUM(PersonEntered, userId, 0), TAVLERO_NUM(PersonEntered, closeTable, 4),
+                             TAVLERO_NUM(PersonEntered, place, 6)}));
+    all.push_back(Spec<PersonDisconnected>("PersonDisconnected", 8, {77, 3, 4},
+                                           {TAVLERO_NUM(PersonDisconnected, userId, 0),
+                                            TAVLERO_NUM(PersonDisconnected, unread4, 4),
+                                            TAVLERO_NUM(PersonDisconnected, unread6, 6)}));
+    all.push_back(Spec<QuitRecord>("QuitRecord", 8, {77, 1, 6},
+                                   {TAVLERO_NUM(QuitRecord, userId, 0), TAVLERO_NUM(QuitRecord, seat, 4),
+                                    TAVLERO_NUM(QuitRecord, reason, 6)}));
+    all.push_back(Spec<ExitRequest>("ExitRequest", 8, {77, 1, 1},
+                                    {TAVLERO_NUM(ExitRequest, userId, 0), TAVLERO_NUM(ExitRequest, seat, 4),
+                                     TAVLERO_NUM(ExitRequest, one, 6)}));
 
     MoveWireRecord move;
     move.move = MoveRecord{
@@ -218,10 +274,6 @@ std::vector<std::shared_ptr<const RecordSpecBase>> AllRecordSpecs() {
                            TAVLERO_NUM(LoginRecord, servicetype, 10), TAVLERO_NUM(LoginRecord, gametype, 12),
                            TAVLERO_NUM(LoginRecord, subtype, 14)}));
 
-    all.push_back(Spec<PersonEvent>("PersonEvent", 8, {77, 1, 2},
-                                    {TAVLERO_NUM(PersonEvent, userId, 0), TAVLERO_NUM(PersonEvent, value1, 4),
-                                     TAVLERO_NUM(PersonEvent, value2, 6)}));
-
     all.push_back(Spec<QuitEarlyRecord>(
         "QuitEarlyRecord", 8, {78, 1},
         {TAVLERO_NUM(QuitEarlyRecord, userId, 0), TAVLERO_NUM(QuitEarlyRecord, seat, 4)}));
@@ -239,7 +291,7 @@ std::vector<std::shared_ptr<const RecordSpecBase>> AllRecordSpecs() {
     all.push_back(
         Spec<LeaveRecord>("LeaveRecord", 12, {80, 1, -1, 3},
                           {TAVLERO_NUM(LeaveRecord, userId, 0), TAVLERO_NUM(LeaveRecord, seatno, 4),
-                           TAVLERO_NUM(LeaveRecord, watchno, 6), TAVLERO_NUM(LeaveRecord, value, 8)}));
+                           TAVLERO_NUM(LeaveRecord, watchno, 6), TAVLERO_NUM(LeaveRecord, unread8, 8)}));
 
     all.push_back(
         Spec<ExitAnswer>("ExitAnswer", 16, {81, 0, 82, 1, 1},
@@ -273,8 +325,8 @@ std::vector<std::shared_ptr<const RecordSpecBase>> AllRecordSpecs() {
 
     all.push_back(Spec<MagicActionFailure>(
         "MagicActionFailure", 20, {1, 2, 3, 4, 5},
-        {TAVLERO_NUM(MagicActionFailure, value0, 0), TAVLERO_NUM(MagicActionFailure, value4, 4),
-         TAVLERO_NUM(MagicActionFailure, value8, 8), TAVLERO_NUM(MagicActionFailure, value12, 12),
+        {TAVLERO_NUM(MagicActionFailure, unread0, 0), TAVLERO_NUM(MagicActionFailure, senderId, 4),
+         TAVLERO_NUM(MagicActionFailure, typeIndex, 8), TAVLERO_NUM(MagicActionFailure, actionId, 12),
          TAVLERO_NUM(MagicActionFailure, reason, 16)}));
 
     AvatarEntry avatar;

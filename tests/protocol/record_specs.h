@@ -5,11 +5,11 @@
 #include "protocol/action_records.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/result.h"
-#include "protocol/small_records.h"
 
 #include <cstddef>
 #include <functional>

@@ -81,6 +81,43 @@ TEST(Diagram, TakeBackRoundNeedsTwoMovesAndRestoresThePositionBefore) {
     EXPECT_EQ(untouched, Move(9, 9, 1));
 }
 
+TEST(Diagram, KeepMovesCutsTheThreeListsTogether) {
+    CDraughtsDiagram d(Dimension10x10());
+    d.SetupPosition(-1);
+    const Snapshot start = d.Current();
+    Snapshot a = start;
+    a[32] = 0;
+    a[28] = kManSide0;
+    Snapshot b = a;
+    b[19] = 0;
+    b[23] = kManSide1;
+    d.AddNotation("32--28");
+    d.AddMove(Move(32, 28, 0), a);
+    d.AddNotation("19--23");
+    d.AddMove(Move(19, 23, 1), b);
+
+    d.KeepMoves(5); // beyond the game: all stays
+    EXPECT_EQ(d.GetMoveCount(), 2);
+    EXPECT_EQ(d.Current(), b);
+
+    d.KeepMoves(1);
+    EXPECT_EQ(d.GetMoveCount(), 1);
+    ASSERT_EQ(d.History().size(), 2u);
+    EXPECT_EQ(d.Notation(), std::vector<std::string>{"32--28"});
+    EXPECT_EQ(d.Current(), a);
+
+    d.KeepMoves(0);
+    EXPECT_EQ(d.History().size(), 1u);
+    EXPECT_TRUE(d.Notation().empty());
+    EXPECT_EQ(d.Current(), start);
+
+    d.KeepMoves(-1); // no such count: nothing changes
+    EXPECT_EQ(d.Current(), start);
+    CDraughtsDiagram empty(Dimension10x10());
+    empty.KeepMoves(0); // no history at all: nothing to keep, nothing to read
+    EXPECT_TRUE(empty.History().empty());
+}
+
 TEST(Diagram, OpponentAndPieceLookups) {
     CDraughtsDiagram d(Dimension10x10());
     const Dimension& dim = Dimension10x10();

@@ -1,9 +1,9 @@
 // The bot against the server: whole games, and its answers to a scripted opponent.
 #include "bot/bot_client.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/small_records.h"
 #include "rules/result_reason.h"
 #include "tests/server/server_fixture.h"
 
@@ -95,12 +95,12 @@ TEST_F(BotPlayTest, TheBotAnswersByItsPolicy) {
 
     // It answers the reset and starts once the settings are there.
     ASSERT_TRUE(alice->Expect(MSG_TABLE_RESET));
-    alice->SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
+    alice->SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
     ASSERT_TRUE(alice->Expect(MSG_GAME_SETTINGS));
     const auto started = alice->Expect(MSG_START);
     ASSERT_TRUE(started);
-    EXPECT_EQ(*SeatPair::Decode(started->body), (SeatPair{1, 1}));
-    alice->SendRecord(MSG_START, SeatPair{0, 1});
+    EXPECT_EQ(*StartRequest::Decode(started->body), (StartRequest{1, 1}));
+    alice->SendRecord(MSG_START, StartRequest{0, 1});
     ASSERT_TRUE(alice->Expect(MSG_GAME_BEGIN));
 
     // It replies to a move with a legal move of its side.
@@ -113,21 +113,21 @@ TEST_F(BotPlayTest, TheBotAnswersByItsPolicy) {
     EXPECT_EQ(move->move.moveNumber, 1);
 
     // Take-backs are refused, and so is a draw this early.
-    alice->SendRecord(MSG_TAKEBACK_REQUEST, ThreeValues{0, 1, 1});
+    alice->SendRecord(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 1, 1});
     const auto takeBack = alice->Expect(MSG_TAKEBACK_REPLY);
     ASSERT_TRUE(takeBack);
-    EXPECT_EQ(*FourValues::Decode(takeBack->body), (FourValues{0, 1, 1, 0}));
-    alice->SendRecord(MSG_DRAW_OFFER, ThreeValues{0, 2, 0});
+    EXPECT_EQ(*TakeBackReply::Decode(takeBack->body), (TakeBackReply{0, 1, 1, 0}));
+    alice->SendRecord(MSG_DRAW_OFFER, DrawOffer{0, 2, 0});
     const auto draw = alice->Expect(MSG_DRAW_REPLY);
     ASSERT_TRUE(draw);
-    EXPECT_EQ(ThreeValues::Decode(draw->body)->value2, 0);
+    EXPECT_EQ(DrawReply::Decode(draw->body)->agree, 0);
 
     // After its one game it leaves, which ends the table.
-    alice->SendRecord(MSG_GAME_RESULT, FourValues{0, kResultKindWin, 1, reason::kResigned});
+    alice->SendRecord(MSG_GAME_RESULT, ResultRecord{0, kResultKindWin, 1, reason::kResigned});
     ASSERT_TRUE(alice->Expect(MSG_GAME_SCORE));
     const auto quit = alice->Expect(MSG_QUIT);
     ASSERT_TRUE(quit);
-    EXPECT_EQ(*PersonEvent::Decode(quit->body), (PersonEvent{kBob, 0, 1}));
+    EXPECT_EQ(*QuitRecord::Decode(quit->body), (QuitRecord{kBob, 0, 1}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return code.has_value(); }, kWaitMs));
     EXPECT_EQ(*code, 0) << bob->Error().toStdString();
 }

@@ -34,12 +34,15 @@ protected:
                    "sequence=200\n");
     }
 
+public:
+    const QString& Database() const { return m_db; }
     QProcessEnvironment Environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("TAVLERO_PROTOCOL"), m_protocol);
         return env;
     }
 
+protected:
     Outcome Server(const QStringList& arguments) const {
         QProcess process;
         process.setProcessEnvironment(Environment());
@@ -149,37 +152,57 @@ TEST_F(CliTest, BadCommandsAreRefusedWithAReason) {
     EXPECT_EQ(Server({QStringLiteral("list-users")}).out, QStringLiteral("5 a b 0 0 0 0\n"));
 }
 
-TEST_F(CliTest, TheServerListensOnAFreePortAndKeepsSecretsOutOfItsLog) {
+// Runs the server with these logging rules (none: its defaults), lets a player log in, chat and send a
+// move the server refuses, and answers what it wrote to its standard error.
+QString ServerLogOfASession(const CliTest& test, const QProcessEnvironment& env) {
+    QProcess server;
+    server.setProcessEnvironment(env);
+    server.start(
+        QStringLiteral(TAVLERO_SERVER_EXE),
+        {QStringLiteral("--db"), test.Database(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+    EXPECT_TRUE(server.waitForReadyRead(kProcessWaitMs));
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    EXPECT_TRUE(line.startsWith(QLatin1String("listening on 127.0.0.1:"))) << line.toStdString();
+    const quint16 port = static_cast<quint16>(line.section(QLatin1Char(':'), -1).toUInt());
+    EXPECT_NE(port, 0);
+
+    ScriptedPeer peer(TestProtocol());
+    EXPECT_TRUE(peer.Connect(port));
+    peer.Login(kAlice, kTable, 0);
+    EXPECT_TRUE(peer.Expect(MSG_SEQUENCE_HANDSHAKE));
+    peer.SendChat(kAlice, "words nobody else may read");
+    EXPECT_TRUE(peer.Expect(MSG_CHAT));
+    peer.Send(MSG_MOVE, std::vector<std::uint8_t>(21, 0));
+    peer.SendChat(kAlice, "after the move"); // once it is back, the move has been handled
+    EXPECT_TRUE(peer.Expect(MSG_CHAT));
+
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(kProcessWaitMs));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+    return QString::fromUtf8(server.readAllStandardError());
+}
+
+TEST_F(CliTest, TheServerLogsEveryRefusalOnceAndKeepsSecretsOutOfItsLog) {
     ASSERT_EQ(
         Server({QStringLiteral("add-user"), QStringLiteral("1001"), QStringLiteral("a"), QStringLiteral("b")})
             .code,
         0);
-    QProcess server;
-    server.setProcessEnvironment(Environment());
-    server.start(QStringLiteral(TAVLERO_SERVER_EXE),
-                 {QStringLiteral("--db"), m_db, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
-    ASSERT_TRUE(server.waitForReadyRead(kProcessWaitMs));
-    const QString line = QString::fromUtf8(server.readLine()).trimmed();
-    ASSERT_TRUE(line.startsWith(QLatin1String("listening on 127.0.0.1:"))) << line.toStdString();
-    const quint16 port = static_cast<quint16>(line.section(QLatin1Char(':'), -1).toUInt());
-    ASSERT_NE(port, 0);
-
-    ScriptedPeer peer(TestProtocol());
-    ASSERT_TRUE(peer.Connect(port));
-    peer.Login(kAlice, kTable, 0);
-    ASSERT_TRUE(peer.Expect(MSG_SEQUENCE_HANDSHAKE));
-    peer.SendChat(kAlice, "words nobody else may read");
-    ASSERT_TRUE(peer.Expect(MSG_CHAT));
-
-    server.terminate();
-    ASSERT_TRUE(server.waitForFinished(kProcessWaitMs));
-    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(server.exitCode(), 0);
-    const QString log = QString::fromUtf8(server.readAllStandardError());
+    const QString log = ServerLogOfASession(*this, Environment());
     EXPECT_TRUE(log.contains(QStringLiteral("user 1001 logged in at table 1"))) << log.toStdString();
+    EXPECT_EQ(
+        log.count(QStringLiteral("refused MSG_MOVE from user 1001: body size does not match its record")), 1)
+        << log.toStdString();
     for (const char* secret : {"words nobody", "424242", "TEST"}) {
         EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
     }
+
+    // The same session with the server's category switched off.
+    QProcessEnvironment quiet = Environment();
+    quiet.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavlero.server.info=false"));
+    const QString none = ServerLogOfASession(*this, quiet);
+    EXPECT_FALSE(none.contains(QStringLiteral("refused"))) << none.toStdString();
+    EXPECT_FALSE(none.contains(QStringLiteral("logged in"))) << none.toStdString();
 }
 
 TEST_F(CliTest, TheDemoPlaysAWholeGameAndShowsTheTotals) {

@@ -1,7 +1,7 @@
 #include "tests/server/game_fixture.h"
 
+#include "protocol/game_messages.h"
 #include "protocol/message_header.h"
-#include "protocol/small_records.h"
 
 namespace tavlero::test {
 
@@ -15,8 +15,8 @@ void GameFixture::SeatEverybody() {
 
 void GameFixture::ToReady() {
     SeatEverybody();
-    m_alice->SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
-    m_bob->SendRecord(MSG_RESET_ACK, SeatPair{1, 1});
+    m_alice->SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+    m_bob->SendRecord(MSG_RESET_ACK, ResetAck{1, 1});
     for (ScriptedPeer* p : Everybody()) {
         ASSERT_TRUE(p->Expect(MSG_GAME_SETTINGS));
     }
@@ -24,8 +24,8 @@ void GameFixture::ToReady() {
 
 void GameFixture::ToPlaying() {
     ToReady();
-    m_alice->SendRecord(MSG_START, SeatPair{0, 1});
-    m_bob->SendRecord(MSG_START, SeatPair{1, 1});
+    m_alice->SendRecord(MSG_START, StartRequest{0, 1});
+    m_bob->SendRecord(MSG_START, StartRequest{1, 1});
     for (ScriptedPeer* p : Everybody()) {
         ASSERT_TRUE(p->Expect(MSG_GAME_BEGIN));
     }

@@ -1,11 +1,11 @@
 // Logging in and arriving at a table, and the checks on every frame.
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/integrity_trailer.h"
 #include "protocol/message_assembly.h"
 #include "protocol/message_header.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/small_records.h"
 #include "tests/server/server_fixture.h"
 
 #include <functional>
@@ -16,8 +16,8 @@ namespace {
 
 class ArrivalTest : public ServerFixture {};
 
-PersonEvent Event(const ServerMessage& m) {
-    return *PersonEvent::Decode(m.body);
+PersonEntered Event(const ServerMessage& m) {
+    return *PersonEntered::Decode(m.body);
 }
 
 TEST_F(ArrivalTest, EverybodyHearsOfANewcomerAndTheNewcomerOfEverybody) {
@@ -30,7 +30,7 @@ TEST_F(ArrivalTest, EverybodyHearsOfANewcomerAndTheNewcomerOfEverybody) {
     // Bob: 3002 about himself (seat + 1), the list of both, then his handshake.
     const auto bobArrived = bob->Expect(MSG_PERSON_ENTERED);
     ASSERT_TRUE(bobArrived);
-    EXPECT_EQ(Event(*bobArrived), (PersonEvent{kBob, 0, 2}));
+    EXPECT_EQ(Event(*bobArrived), (PersonEntered{kBob, 0, 2}));
     const auto list = bob->Expect(MSG_PERSON_LIST);
     ASSERT_TRUE(list);
     const auto persons = DecodePersonList(list->body);
@@ -49,7 +49,7 @@ TEST_F(ArrivalTest, EverybodyHearsOfANewcomerAndTheNewcomerOfEverybody) {
     // Alice: 3002 and 3107 about Bob; both seats taken, so a game is offered to both.
     const auto aliceHears = alice->Expect(MSG_PERSON_ENTERED);
     ASSERT_TRUE(aliceHears);
-    EXPECT_EQ(Event(*aliceHears), (PersonEvent{kBob, 0, 2}));
+    EXPECT_EQ(Event(*aliceHears), (PersonEntered{kBob, 0, 2}));
     const auto info = alice->Expect(MSG_PERSON_INFO);
     ASSERT_TRUE(info);
     EXPECT_EQ(PersonWireRecord::Decode(info->body)->nickname, "bob-nick");
@@ -60,7 +60,7 @@ TEST_F(ArrivalTest, EverybodyHearsOfANewcomerAndTheNewcomerOfEverybody) {
     auto carol = Watch(kCarol, 1);
     const auto carolArrived = carol->Expect(MSG_PERSON_ENTERED);
     ASSERT_TRUE(carolArrived);
-    EXPECT_EQ(Event(*carolArrived), (PersonEvent{kCarol, 0, 0}));
+    EXPECT_EQ(Event(*carolArrived), (PersonEntered{kCarol, 0, 0}));
     const auto watcherInfo = bob->Expect(MSG_PERSON_INFO);
     ASSERT_TRUE(watcherInfo);
     const auto watcher = PersonWireRecord::Decode(watcherInfo->body);

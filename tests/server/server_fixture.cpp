@@ -1,6 +1,6 @@
 #include "tests/server/server_fixture.h"
 
-#include "protocol/small_records.h"
+#include "protocol/game_messages.h"
 #include "tests/support/qt_app.h"
 
 #include <cstdio>
@@ -78,12 +78,12 @@ std::unique_ptr<ScriptedPeer> ServerFixture::Watch(std::uint32_t user, std::int1
 void ServerFixture::StartGame(ScriptedPeer& seat0, ScriptedPeer& seat1) {
     ASSERT_TRUE(seat0.Expect(MSG_TABLE_RESET));
     ASSERT_TRUE(seat1.Expect(MSG_TABLE_RESET));
-    seat0.SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
-    seat1.SendRecord(MSG_RESET_ACK, SeatPair{1, 1});
+    seat0.SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+    seat1.SendRecord(MSG_RESET_ACK, ResetAck{1, 1});
     ASSERT_TRUE(seat0.Expect(MSG_GAME_SETTINGS));
     ASSERT_TRUE(seat1.Expect(MSG_GAME_SETTINGS));
-    seat0.SendRecord(MSG_START, SeatPair{0, 1});
-    seat1.SendRecord(MSG_START, SeatPair{1, 1});
+    seat0.SendRecord(MSG_START, StartRequest{0, 1});
+    seat1.SendRecord(MSG_START, StartRequest{1, 1});
     ASSERT_TRUE(seat0.Expect(MSG_GAME_BEGIN));
     ASSERT_TRUE(seat1.Expect(MSG_GAME_BEGIN));
 }

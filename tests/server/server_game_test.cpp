@@ -1,10 +1,10 @@
 // A game at a table: its start, the moves, the negotiations and the results.
 #include "protocol/action_records.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/small_records.h"
 #include "rules/result_reason.h"
 #include "tests/server/game_fixture.h"
 
@@ -23,32 +23,32 @@ template <class Record> std::vector<std::uint8_t> Bytes(const Record& r) {
 TEST_F(GameTest, AGameStartsWhenBothHaveAnsweredAndPressedStart) {
     SeatEverybody();
     EXPECT_FALSE(m_carol->Has(MSG_GAME_SETTINGS));
-    m_alice->SendRecord(MSG_RESET_ACK, SeatPair{0, 1});
-    ExpectEverywhere(MSG_RESET_ACK, Bytes(SeatPair{0, 1}));
+    m_alice->SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+    ExpectEverywhere(MSG_RESET_ACK, Bytes(ResetAck{0, 1}));
     SyncAll(*m_alice, kAlice);
     EXPECT_FALSE(m_alice->Has(MSG_GAME_SETTINGS)); // not before both have answered
-    m_bob->SendRecord(MSG_RESET_ACK, SeatPair{1, 1});
-    ExpectEverywhere(MSG_RESET_ACK, Bytes(SeatPair{1, 1}));
+    m_bob->SendRecord(MSG_RESET_ACK, ResetAck{1, 1});
+    ExpectEverywhere(MSG_RESET_ACK, Bytes(ResetAck{1, 1}));
     // The client's defaults: 1800 s, 60 s per move, 10 s back per move, five take-backs, seat 0 first.
     ExpectEverywhere(MSG_GAME_SETTINGS, Bytes(GameSettings{0, 1800, 60, 10, 5, 0, 0}));
 
-    m_bob->SendRecord(MSG_START, SeatPair{1, 1});
-    ExpectEverywhere(MSG_START, Bytes(SeatPair{1, 1}));
+    m_bob->SendRecord(MSG_START, StartRequest{1, 1});
+    ExpectEverywhere(MSG_START, Bytes(StartRequest{1, 1}));
     SyncAll(*m_bob, kBob);
     EXPECT_FALSE(m_bob->Has(MSG_GAME_BEGIN));
-    m_alice->SendRecord(MSG_START, SeatPair{0, 1});
-    ExpectEverywhere(MSG_START, Bytes(SeatPair{0, 1}));
-    ExpectEverywhere(MSG_GAME_BEGIN, Bytes(SeatPair{0, 0}));
+    m_alice->SendRecord(MSG_START, StartRequest{0, 1});
+    ExpectEverywhere(MSG_START, Bytes(StartRequest{0, 1}));
+    ExpectEverywhere(MSG_GAME_BEGIN, Bytes(GameBegin{0, 0}));
     EXPECT_TRUE(m_log.Contains(QStringLiteral("game started")));
 }
 
 TEST_F(GameTest, AnAgreedSwapGivesTheFirstMoveToTheOtherSeat) {
     ToReady();
-    RelayRecord(*m_alice, MSG_SWAP_REQUEST, SeatPair{0, 1});
-    RelayRecord(*m_bob, MSG_SWAP_REPLY, ThreeValues{1, 1, 1});
-    m_alice->SendRecord(MSG_START, SeatPair{0, 1});
-    m_bob->SendRecord(MSG_START, SeatPair{1, 1});
-    ExpectEverywhere(MSG_GAME_BEGIN, Bytes(SeatPair{1, 0}));
+    RelayRecord(*m_alice, MSG_SWAP_REQUEST, SwapRequest{0, 1});
+    RelayRecord(*m_bob, MSG_SWAP_REPLY, SwapReply{1, 1, 1});
+    m_alice->SendRecord(MSG_START, StartRequest{0, 1});
+    m_bob->SendRecord(MSG_START, StartRequest{1, 1});
+    ExpectEverywhere(MSG_GAME_BEGIN, Bytes(GameBegin{1, 0}));
 
     // Bob now plays side 0 and moves first; Alice's move in his place is not relayed.
     m_alice->SendMove(Move(32, 28, 0, 1));
@@ -60,13 +60,13 @@ TEST_F(GameTest, AnAgreedSwapGivesTheFirstMoveToTheOtherSeat) {
 
 TEST_F(GameTest, ARefusedSwapChangesNothing) {
     ToReady();
-    RelayRecord(*m_bob, MSG_SWAP_REQUEST, SeatPair{1, 0});
-    RelayRecord(*m_alice, MSG_SWAP_REPLY, ThreeValues{0, 0, 1});
+    RelayRecord(*m_bob, MSG_SWAP_REQUEST, SwapRequest{1, 0});
+    RelayRecord(*m_alice, MSG_SWAP_REPLY, SwapReply{0, 0, 1});
     // An answer nobody asked for goes nowhere.
-    m_alice->SendRecord(MSG_SWAP_REPLY, ThreeValues{0, 1, 1});
-    m_alice->SendRecord(MSG_START, SeatPair{0, 1});
-    m_bob->SendRecord(MSG_START, SeatPair{1, 1});
-    ExpectEverywhere(MSG_GAME_BEGIN, Bytes(SeatPair{0, 0}));
+    m_alice->SendRecord(MSG_SWAP_REPLY, SwapReply{0, 1, 1});
+    m_alice->SendRecord(MSG_START, StartRequest{0, 1});
+    m_bob->SendRecord(MSG_START, StartRequest{1, 1});
+    ExpectEverywhere(MSG_GAME_BEGIN, Bytes(GameBegin{0, 0}));
     EXPECT_FALSE(m_bob->Has(MSG_SWAP_REPLY));
 }
 
@@ -114,10 +114,10 @@ TEST_F(GameTest, RequestsAreRelayedToEverybody) {
     action.actionId = 7;
     action.text = "boo";
     const std::pair<ScriptedPeer*, std::pair<MessageType, std::vector<std::uint8_t>>> cases[] = {
-        {m_alice.get(), {MSG_TAKEBACK_REQUEST, Bytes(ThreeValues{0, 1, 1})}},
-        {m_alice.get(), {MSG_DRAW_OFFER, Bytes(ThreeValues{0, 1, 0})}},
-        {m_bob.get(), {MSG_ADJOURN_REQUEST, Bytes(ThreeValues{1, 1, 0})}},
-        {m_alice.get(), {MSG_EXIT_REQUEST, Bytes(PersonEvent{kAlice, 0, 1})}},
+        {m_alice.get(), {MSG_TAKEBACK_REQUEST, Bytes(TakeBackRequest{0, 1, 1})}},
+        {m_alice.get(), {MSG_DRAW_OFFER, Bytes(DrawOffer{0, 1, 0})}},
+        {m_bob.get(), {MSG_ADJOURN_REQUEST, Bytes(AdjournRequest{1, 1, 0})}},
+        {m_alice.get(), {MSG_EXIT_REQUEST, Bytes(ExitRequest{kAlice, 0, 1})}},
         {m_bob.get(), {MSG_MAGIC_ACTION, Bytes(action)}},
     };
     for (const auto& [sender, message] : cases) {
@@ -137,21 +137,21 @@ TEST_F(GameTest, AnAgreedTakeBackRemovesAMoveOfEachSide) {
     Play(*m_alice, Move(32, 28, 0, 1));
     Play(*m_bob, Move(19, 23, 1, 1));
     // Refused: the position stays, and Alice's capture is legal.
-    RelayRecord(*m_alice, MSG_TAKEBACK_REQUEST, ThreeValues{0, 1, 1});
-    RelayRecord(*m_bob, MSG_TAKEBACK_REPLY, FourValues{0, 1, 1, 0});
+    RelayRecord(*m_alice, MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 1, 1});
+    RelayRecord(*m_bob, MSG_TAKEBACK_REPLY, TakeBackReply{0, 1, 1, 0});
     Play(*m_alice, Move(28, 19, 0, 2));
     Play(*m_bob, Move(14, 23, 1, 2));
     EXPECT_EQ(m_core->FindTable(kTable)->Game().MoveCount(), 4);
 
     // Agreed: back to the position after 32-28 19-23, where 28x19 is legal once more.
-    RelayRecord(*m_alice, MSG_TAKEBACK_REQUEST, ThreeValues{0, 2, 1});
-    RelayRecord(*m_bob, MSG_TAKEBACK_REPLY, FourValues{0, 2, 1, 1});
+    RelayRecord(*m_alice, MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 2, 1});
+    RelayRecord(*m_bob, MSG_TAKEBACK_REPLY, TakeBackReply{0, 2, 1, 1});
     EXPECT_EQ(m_core->FindTable(kTable)->Game().MoveCount(), 2);
     Play(*m_alice, Move(28, 19, 0, 2));
 
     // An answer to a request nobody made is not passed on, nor taken.
-    m_alice->SendRecord(MSG_TAKEBACK_REPLY, FourValues{1, 1, 1, 1});
-    m_bob->SendRecord(MSG_TAKEBACK_REPLY, FourValues{0, 3, 1, 1});
+    m_alice->SendRecord(MSG_TAKEBACK_REPLY, TakeBackReply{1, 1, 1, 1});
+    m_bob->SendRecord(MSG_TAKEBACK_REPLY, TakeBackReply{0, 3, 1, 1});
     SyncAll(*m_bob, kBob);
     EXPECT_FALSE(m_carol->Has(MSG_TAKEBACK_REPLY));
     EXPECT_EQ(m_core->FindTable(kTable)->Game().MoveCount(), 3);
@@ -159,13 +159,13 @@ TEST_F(GameTest, AnAgreedTakeBackRemovesAMoveOfEachSide) {
 
 TEST_F(GameTest, AnAgreedDrawEndsWithTheScoresAlone) {
     ToPlaying();
-    RelayRecord(*m_alice, MSG_DRAW_OFFER, ThreeValues{0, 1, 0});
-    RelayRecord(*m_bob, MSG_DRAW_REPLY, ThreeValues{1, 1, 0});
+    RelayRecord(*m_alice, MSG_DRAW_OFFER, DrawOffer{0, 1, 0});
+    RelayRecord(*m_bob, MSG_DRAW_REPLY, DrawReply{1, 1, 0});
     SyncAll(*m_bob, kBob);
     EXPECT_FALSE(m_alice->Has(MSG_GAME_SCORE));
 
-    RelayRecord(*m_alice, MSG_DRAW_OFFER, ThreeValues{0, 1, 0});
-    RelayRecord(*m_bob, MSG_DRAW_REPLY, ThreeValues{1, 1, 1});
+    RelayRecord(*m_alice, MSG_DRAW_OFFER, DrawOffer{0, 1, 0});
+    RelayRecord(*m_bob, MSG_DRAW_REPLY, DrawReply{1, 1, 1});
     ScoreBlock expected;
     expected.equalnum = {1, 1};
     ExpectEverywhere(MSG_GAME_SCORE, Bytes(expected));
@@ -181,8 +181,8 @@ TEST_F(GameTest, AnAgreedDrawEndsWithTheScoresAlone) {
 TEST_F(GameTest, AResignationEndsTheGameWithResultAndScores) {
     ToPlaying();
     Play(*m_alice, Move(32, 28, 0, 1));
-    m_bob->SendRecord(MSG_GAME_RESULT, FourValues{1, kResultKindWin, 0, reason::kResigned});
-    ExpectEverywhere(MSG_GAME_RESULT, Bytes(FourValues{1, kResultKindWin, 0, reason::kResigned}));
+    m_bob->SendRecord(MSG_GAME_RESULT, ResultRecord{1, kResultKindWin, 0, reason::kResigned});
+    ExpectEverywhere(MSG_GAME_RESULT, Bytes(ResultRecord{1, kResultKindWin, 0, reason::kResigned}));
     ScoreBlock expected;
     expected.result = {1, -1};
     expected.gamescore = {1, -1};
@@ -199,7 +199,7 @@ TEST_F(GameTest, AResignationEndsTheGameWithResultAndScores) {
     EXPECT_TRUE(m_log.Contains(QStringLiteral("game over after 1 moves: seat 0 wins (reason 8)")));
 
     // Both clients' results of one game: only the first counts.
-    m_alice->SendRecord(MSG_GAME_RESULT, FourValues{0, kResultKindWin, 0, reason::kResigned});
+    m_alice->SendRecord(MSG_GAME_RESULT, ResultRecord{0, kResultKindWin, 0, reason::kResigned});
     SyncAll(*m_alice, kAlice);
     EXPECT_FALSE(m_bob->Has(MSG_GAME_RESULT));
     EXPECT_EQ(m_store->GameCount(), 1);
@@ -208,14 +208,14 @@ TEST_F(GameTest, AResignationEndsTheGameWithResultAndScores) {
 TEST_F(GameTest, AClaimTheBoardDoesNotBearOutIsRefused) {
     ToPlaying();
     Play(*m_alice, Move(32, 28, 0, 1));
-    const FourValues claims[] = {
+    const ResultRecord claims[] = {
         {0, kResultKindWin, 0, reason::kNoLegalMove},  // Bob can move
         {0, kResultKindWin, 0, reason::kTimeout},      // a time-out is the loser's to declare
         {0, kResultKindDraw, 0, reason::kRepetition},  // nothing has repeated
         {0, kResultKindDraw, 0, reason::kNoCapture60}, // the server counts those
         {0, kResultKindWin, 3, reason::kResigned},     // no such seat
     };
-    for (const FourValues& claim : claims) {
+    for (const ResultRecord& claim : claims) {
         m_alice->SendRecord(MSG_GAME_RESULT, claim);
     }
     SyncAll(*m_alice, kAlice);
@@ -228,7 +228,7 @@ TEST_F(GameTest, AClaimTheBoardDoesNotBearOutIsRefused) {
 
 TEST_F(GameTest, TheExitRequestIsRefusedToTheRequesterAloneOrEndsTheTable) {
     ToPlaying();
-    RelayRecord(*m_alice, MSG_EXIT_REQUEST, PersonEvent{kAlice, 0, 1});
+    RelayRecord(*m_alice, MSG_EXIT_REQUEST, ExitRequest{kAlice, 0, 1});
     m_bob->SendRecord(MSG_EXIT_REPLY, ExitAnswer{kBob, 1, kAlice, 0, 1});
     const auto refusal = m_alice->Expect(MSG_EXIT_REFUSED);
     ASSERT_TRUE(refusal);
@@ -237,9 +237,9 @@ TEST_F(GameTest, TheExitRequestIsRefusedToTheRequesterAloneOrEndsTheTable) {
     EXPECT_FALSE(m_bob->Has(MSG_EXIT_REFUSED));
     EXPECT_FALSE(m_carol->Has(MSG_EXIT_REFUSED));
 
-    RelayRecord(*m_alice, MSG_EXIT_REQUEST, PersonEvent{kAlice, 0, 1});
+    RelayRecord(*m_alice, MSG_EXIT_REQUEST, ExitRequest{kAlice, 0, 1});
     m_bob->SendRecord(MSG_EXIT_REPLY, ExitAnswer{kBob, 1, kAlice, 0, 0});
-    ExpectEverywhere(MSG_QUIT, Bytes(PersonEvent{kAlice, 0, 0}));
+    ExpectEverywhere(MSG_QUIT, Bytes(QuitRecord{kAlice, 0, 0}));
     for (ScriptedPeer* p : Everybody()) {
         EXPECT_TRUE(p->WaitClosed());
     }
@@ -253,12 +253,12 @@ TEST_F(GameTest, APlayerWhoQuitsEndsTheTableForTheOthers) {
         if (early) {
             m_bob->SendRecord(MSG_QUIT_EARLY, QuitEarlyRecord{kBob, 1});
         } else {
-            m_bob->SendRecord(MSG_QUIT, PersonEvent{0, 1, 1});
+            m_bob->SendRecord(MSG_QUIT, QuitRecord{0, 1, 1});
         }
         for (ScriptedPeer* p : {m_alice.get(), m_carol.get()}) {
             const auto quit = p->Expect(MSG_QUIT);
             ASSERT_TRUE(quit);
-            EXPECT_EQ(*PersonEvent::Decode(quit->body), (PersonEvent{kBob, 0, 1}));
+            EXPECT_EQ(*QuitRecord::Decode(quit->body), (QuitRecord{kBob, 0, 1}));
         }
         for (ScriptedPeer* p : Everybody()) {
             EXPECT_TRUE(p->WaitClosed());
@@ -302,8 +302,8 @@ TEST_F(GameTest, MagicActionsThatComeTooOftenAreRefusedToTheSender) {
 TEST_F(GameTest, AnAgreedAdjournmentEndsTheGameAndANewOneIsOffered) {
     ToPlaying();
     Play(*m_alice, Move(32, 28, 0, 1));
-    RelayRecord(*m_alice, MSG_ADJOURN_REQUEST, ThreeValues{0, 1, 0});
-    RelayRecord(*m_bob, MSG_ADJOURN_REPLY, FourValues{1, 1, 1, 0});
+    RelayRecord(*m_alice, MSG_ADJOURN_REQUEST, AdjournRequest{0, 1, 0});
+    RelayRecord(*m_bob, MSG_ADJOURN_REPLY, AdjournReply{1, 1, 1, 0});
     EXPECT_TRUE(m_alice->Expect(MSG_TABLE_RESET));
     EXPECT_EQ(m_store->GameCount(), 0);
 }
@@ -320,7 +320,7 @@ TEST_F(GameTest, AnAgreedResumeGoesOnFromTheStoredMoves) {
     resume.moves = {Move(32, 28, 0, 1), Move(19, 23, 1, 1)};
     const auto body = *resume.Encode();
     Relay(*m_alice, MSG_RESUME_REQUEST, body);
-    RelayRecord(*m_bob, MSG_RESUME_REPLY, SeatPair{1, 1});
+    RelayRecord(*m_bob, MSG_RESUME_REPLY, ResumeReply{1, 1});
     // The game goes on after 32-28 19-23: Alice's capture is legal.
     Play(*m_alice, Move(28, 19, 0, 2));
 }
@@ -361,7 +361,7 @@ TEST_F(GameTest, CountedDrawsAreDeclaredByTheServer) {
         ToPlaying();
         Play(*m_alice, Move(32, 28, 0, 1));
         Play(*m_bob, Move(19, 23, 1, 1));
-        ExpectEverywhere(MSG_GAME_RESULT, Bytes(FourValues{1, kResultKindDraw, 1, c.reason}));
+        ExpectEverywhere(MSG_GAME_RESULT, Bytes(ResultRecord{1, kResultKindDraw, 1, c.reason}));
         ScoreBlock expected;
         expected.equalnum = {1, 1};
         if (c.reason == reason::kNoDecision200) {

@@ -1,9 +1,9 @@
 // Silence, dropped players and their return, on virtual time.
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/record_lists.h"
-#include "protocol/small_records.h"
 #include "tests/server/game_fixture.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +38,7 @@ TEST_F(ReconnectTest, AConnectionSilentFor90SecondsIsDropped) {
     EXPECT_TRUE(m_alice->WaitClosed());
     const auto dropped = m_bob->Expect(MSG_PERSON_DISCONNECTED);
     ASSERT_TRUE(dropped);
-    EXPECT_EQ(PersonEvent::Decode(dropped->body)->userId, kAlice);
+    EXPECT_EQ(PersonDisconnected::Decode(dropped->body)->userId, kAlice);
     EXPECT_TRUE(m_carol->Expect(MSG_PERSON_DISCONNECTED));
     EXPECT_TRUE(m_bob->Connected());
     EXPECT_TRUE(m_log.Contains(QStringLiteral("silent for 90 s")));
@@ -100,9 +100,9 @@ TEST_F(ReconnectTest, APlayerBackBetweenGamesGetsTheSettings) {
     EXPECT_FALSE(bob->Has(MSG_RESTORE_TABLE));
     // His answer to 661 is not a new start, and the table goes on where it was.
     m_alice->Clear();
-    bob->SendRecord(MSG_RESET_ACK, SeatPair{1, 1});
-    m_alice->SendRecord(MSG_START, SeatPair{0, 1});
-    bob->SendRecord(MSG_START, SeatPair{1, 1});
+    bob->SendRecord(MSG_RESET_ACK, ResetAck{1, 1});
+    m_alice->SendRecord(MSG_START, StartRequest{0, 1});
+    bob->SendRecord(MSG_START, StartRequest{1, 1});
     EXPECT_TRUE(bob->Expect(MSG_GAME_BEGIN));
     EXPECT_FALSE(m_alice->Has(MSG_RESET_ACK));
 }
@@ -117,7 +117,7 @@ TEST_F(ReconnectTest, APlayerNotBackWithin60SecondsEndsTheTable) {
     for (ScriptedPeer* p : {m_bob.get(), m_carol.get()}) {
         const auto quit = p->Expect(MSG_QUIT);
         ASSERT_TRUE(quit);
-        EXPECT_EQ(*PersonEvent::Decode(quit->body), (PersonEvent{kAlice, 0, 2}));
+        EXPECT_EQ(*QuitRecord::Decode(quit->body), (QuitRecord{kAlice, 0, 2}));
         EXPECT_TRUE(p->WaitClosed());
     }
     EXPECT_EQ(m_core->FindTable(kTable), nullptr);

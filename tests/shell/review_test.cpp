@@ -13,6 +13,11 @@
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
+#include "companions/bitmap_viewer.h"
+#include "study/dialog_manual.h"
+#include "table/button_board.h"
+#include "table/button_board_imp.h"
+#include "table/button_ids.h"
 #include "skin/head_pictures.h"
 #include "skin/skin_manager.h"
 #include "table/board/board_imp.h"
@@ -20,6 +25,7 @@
 #include "table/table_outgoing.h"
 #include "table/table_ports.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/test_mouse.h"
 #include "tests/support/test_table.h"
 #include "view/main_frame.h"
 #include "view/main_view.h"
@@ -29,6 +35,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
@@ -181,6 +188,33 @@ TEST_F(ReviewTest, AQuotedPathOpensTheTableWithTheRecordsNamesAndReplaysEveryMov
     EXPECT_FALSE(Texts().contains(QString::fromUtf8(kReadFailedText)));
     ASSERT_NE(Frame(), nullptr);
     EXPECT_TRUE(Frame()->isVisible());
+}
+
+TEST_F(ReviewTest, TheReviewedRecordCanBeReadMoveByMoveInAStudy) {
+    const QString path = Write(RecordWith(1, 5), "game.dra");
+    ASSERT_EQ(Review(path), ReviewOutcome::Replayed);
+    CMainFrame* frame = Frame();
+    ASSERT_NE(frame, nullptr);
+    CButtonBoard& buttons = *frame->View()->ButtonPanel()->Board();
+    ASSERT_TRUE(buttons.IsButtonEnabled(button::kRecord));
+    auto* press = static_cast<QWidget*>(buttons.ButtonWindow(button::kRecord));
+    TestMouse mouse;
+    mouse.Click(*press, press->rect().center());
+    table.clock().advance(0);
+    const auto studies = frame->View()->findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(studies.size(), 1);
+    CDialogManual& study = *studies.front();
+    const CDraughtsDiagram& game = frame->Model().Diagram();
+    // Opened at the record's last position; from the first line every move can be stepped through.
+    ASSERT_EQ(study.List()->topLevelItemCount(), 6);
+    EXPECT_EQ(study.Board()->GetPosition().Current(), game.Current());
+    study.OnFirst();
+    for (int k = 0; k <= 5; ++k) {
+        EXPECT_EQ(study.Board()->GetPosition().Current(), game.History()[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(study.Board()->SideToMove(), k % 2) << k;
+        study.OnNext();
+    }
+    EXPECT_EQ(study.SelectedValue(), 5);
 }
 
 TEST_F(ReviewTest, TheRecordsBoardSizeIsTheTablesBoard) {

@@ -6,13 +6,13 @@
 // the way the outgoing path and the main frame do. The board's tests put the board window over the same
 // fakes; tests of the real ports and windows build CTableGraph itself.
 
-#include "protocol/connection/message_rev.h"
-#include "protocol/move_wire_record.h"
-#include "protocol/small_records.h"
-#include "rules/geometry.h"
-#include "table/button_panel_logic.h"
 #include "model/game_flow.h"
 #include "model/table_model.h"
+#include "protocol/connection/message_rev.h"
+#include "protocol/game_messages.h"
+#include "protocol/move_wire_record.h"
+#include "rules/geometry.h"
+#include "table/button_panel_logic.h"
 #include "tests/support/test_table.h"
 
 #include <QString>
@@ -41,10 +41,10 @@ public:
             flow->StartPosition();
         }
     }
-    void OpenRecordStudy() override { ++studies; }
+    void OpenRecordStudy() override {}
 
     CGameFlow* flow = nullptr;
-    int resets = 0, selectionClears = 0, repaints = 0, studies = 0;
+    int resets = 0, selectionClears = 0, repaints = 0;
     std::optional<std::pair<int, int>> lastMove;
     std::vector<std::string> animated;
 };
@@ -156,10 +156,10 @@ public:
 class FakeDialogs final : public DialogsPort {
 public:
     void ShowSwapAnswer(const QString& text) override { shown.push_back("swap:" + text); }
-    void ShowTakeBackAnswer(const ThreeValues& r) override {
-        shown.push_back(QStringLiteral("takeback:%1,%2,%3").arg(r.seat).arg(r.value1).arg(r.value2));
+    void ShowTakeBackAnswer(const TakeBackRequest& r) override {
+        shown.push_back(QStringLiteral("takeback:%1,%2,%3").arg(r.requester).arg(r.count).arg(r.third));
     }
-    void ShowDrawAnswer(const QString& text, const ThreeValues&) override { shown.push_back("draw:" + text); }
+    void ShowDrawAnswer(const QString& text, const DrawOffer&) override { shown.push_back("draw:" + text); }
     void ShowResumeAnswer(const QString& text) override { shown.push_back("resume:" + text); }
     void ShowAdjournAnswer(const QString& text) override { shown.push_back("adjourn:" + text); }
     void ShowInformation(const QString& text) override { shown.push_back("info:" + text); }
@@ -204,7 +204,7 @@ template <class Record> std::vector<std::uint8_t> Bytes(const Record& record) {
 class FlowTable {
 public:
     FlowTable()
-        : model(env.context(), seats), diagram(model.Diagram()), rules(model.Rules()),
+        : model(env.context(), seats, GetPlayerManager(), GetPlayerTimeControl()), diagram(model.Diagram()), rules(model.Rules()),
           flow((model.Connect(TableModelPorts{outgoing, tablePort, dialogs}), model.Flow())),
           panel(env.context(), diagram,
                 ButtonPanelPorts{buttons, board, seats, outgoing, tablePort, dialogs,
@@ -217,7 +217,8 @@ public:
         QObject::connect(&model, &CTableModel::selectionCleared, [this] { board.ClearSelection(); });
         QObject::connect(&model, &CTableModel::lastMoveChanged,
                          [this](std::optional<std::pair<int, int>> fromTo) { board.SetLastMove(fromTo); });
-        QObject::connect(&model, &CTableModel::moveApplied, [this](const AppliedMove& m) { board.AnimateMove(m); });
+        QObject::connect(&model, &CTableModel::moveApplied,
+                         [this](const AppliedMove& m) { board.AnimateMove(m); });
         QObject::connect(&model, &CTableModel::positionChanged, [this] { board.Repaint(); });
         QObject::connect(&model, &CTableModel::serverMessage,
                          [this](const CMessageRev& m) { panel.OnServerMessage(m.type(), m.body()); });
@@ -272,12 +273,12 @@ public:
     }
     // Both seats present and started, 627 with seat 0 to move.
     void BeginGame() {
-        Deliver(MSG_TABLE_RESET, ThreeValues{});
-        Deliver(MSG_RESET_ACK, SeatPair{0, 1});
-        Deliver(MSG_RESET_ACK, SeatPair{1, 1});
-        Deliver(MSG_START, SeatPair{0, 1});
-        Deliver(MSG_START, SeatPair{1, 1});
-        Deliver(MSG_GAME_BEGIN, SeatPair{0, 0});
+        Deliver(MSG_TABLE_RESET, TableReset{});
+        Deliver(MSG_RESET_ACK, ResetAck{0, 1});
+        Deliver(MSG_RESET_ACK, ResetAck{1, 1});
+        Deliver(MSG_START, StartRequest{0, 1});
+        Deliver(MSG_START, StartRequest{1, 1});
+        Deliver(MSG_GAME_BEGIN, GameBegin{0, 0});
     }
 
     TestTable env;

@@ -39,8 +39,9 @@ protected:
     // As the frame broadcasts it: to the table model, which the panel observes.
     template <class Record> void Broadcast(QObject*, MessageType type, const Record& record) {
         const auto body = record.Encode();
-        PostEnvelope(&t.model, std::make_shared<const CMessageRev>(type, static_cast<std::int32_t>(body.size()),
-                                                                 std::span<const std::uint8_t>(body)));
+        PostEnvelope(&t.model,
+                     std::make_shared<const CMessageRev>(type, static_cast<std::int32_t>(body.size()),
+                                                         std::span<const std::uint8_t>(body)));
         platform::drainMessages();
     }
     std::vector<int> Enabled(const CButtonBoard& b) const {
@@ -129,13 +130,13 @@ TEST_F(ButtonBoardTest, AGridOfTwoRowsAndABrokenOne) {
 TEST_F(ButtonBoardTest, BroadcastsEnableTheWindowsAndClicksBecomeCommands) {
     auto panel = MakePanel();
     CButtonBoard& b = *panel->Board();
-    Broadcast(&b, MSG_TABLE_RESET, ThreeValues{});
+    Broadcast(&b, MSG_TABLE_RESET, TableReset{});
     // The model answers the reset itself; the panel only follows.
     ASSERT_EQ(t.outgoing.SentTypes(), std::vector<MessageType>{MSG_RESET_ACK});
     t.outgoing.sent.clear();
-    Broadcast(&b, MSG_RESET_ACK, SeatPair{0, 1});
+    Broadcast(&b, MSG_RESET_ACK, ResetAck{0, 1});
     EXPECT_EQ(Enabled(b), std::vector<int>{});
-    Broadcast(&b, MSG_RESET_ACK, SeatPair{1, 1});
+    Broadcast(&b, MSG_RESET_ACK, ResetAck{1, 1});
     EXPECT_EQ(Enabled(b), (std::vector<int>{button::kStart, button::kSwap}));
 
     // A disabled button ignores the mouse.
@@ -145,8 +146,8 @@ TEST_F(ButtonBoardTest, BroadcastsEnableTheWindowsAndClicksBecomeCommands) {
 
     mouse.Click(*b.ButtonWindow(button::kStart));
     ASSERT_EQ(t.outgoing.SentTypes(), std::vector<MessageType>{MSG_START});
-    EXPECT_EQ(t.outgoing.sent[0].body, Bytes(SeatPair{0, 1}));
-    Broadcast(&b, MSG_START, SeatPair{0, 1});
+    EXPECT_EQ(t.outgoing.sent[0].body, Bytes(StartRequest{0, 1}));
+    Broadcast(&b, MSG_START, StartRequest{0, 1});
     EXPECT_EQ(Enabled(b), std::vector<int>{button::kSwap});
     mouse.Click(*b.ButtonWindow(button::kSwap));
     EXPECT_EQ(t.dialogs.shown, QStringList{"request:swap"});

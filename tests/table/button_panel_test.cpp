@@ -1,5 +1,6 @@
 // Which buttons are enabled when, and what the buttons do.
 
+#include "model/pending_resume.h"
 #include "platform/table_context.h"
 #include "table/button_ids.h"
 #include "model/pending_resume.h"
@@ -19,21 +20,21 @@ protected:
 
 TEST_F(ButtonPanelTest, EverythingWaitsForBothSeatsThenStartAndSwap) {
     EXPECT_TRUE(t.buttons.enabled.empty());
-    t.Deliver(MSG_TABLE_RESET, ThreeValues{});
-    t.Deliver(MSG_RESET_ACK, SeatPair{1, 1});
+    t.Deliver(MSG_TABLE_RESET, TableReset{});
+    t.Deliver(MSG_RESET_ACK, ResetAck{1, 1});
     EXPECT_TRUE(t.buttons.enabled.empty());
     EXPECT_EQ(t.context().TableState, TableState::kWaiting);
-    t.Deliver(MSG_RESET_ACK, SeatPair{0, 1});
+    t.Deliver(MSG_RESET_ACK, ResetAck{0, 1});
     EXPECT_EQ(t.context().TableState, TableState::kReady);
     EXPECT_EQ(t.buttons.enabled, (Ids{button::kSwap, button::kStart}));
 
     t.panel.OnCommand(button::kStart);
     EXPECT_EQ(t.outgoing.sent.back().type, MSG_START);
-    EXPECT_EQ(t.outgoing.sent.back().body, Bytes(SeatPair{0, 1}));
+    EXPECT_EQ(t.outgoing.sent.back().body, Bytes(StartRequest{0, 1}));
     EXPECT_EQ(t.diagram.History().size(), 1u); // the starting position is set at once
-    t.Deliver(MSG_START, SeatPair{0, 1});
+    t.Deliver(MSG_START, StartRequest{0, 1});
     EXPECT_EQ(t.buttons.enabled, (Ids{button::kSwap}));
-    t.Deliver(MSG_START, SeatPair{1, 1});
+    t.Deliver(MSG_START, StartRequest{1, 1});
     EXPECT_EQ(t.buttons.enabled, (Ids{button::kSave, button::kRecord}));
 }
 
@@ -101,7 +102,7 @@ TEST_F(ButtonPanelTest, ResignAsksAndSendsTheResultOnYes) {
     t.panel.OnCommand(button::kResign);
     ASSERT_EQ(t.outgoing.sent.size(), 1u);
     EXPECT_EQ(t.outgoing.sent[0].type, MSG_GAME_RESULT);
-    EXPECT_EQ(t.outgoing.sent[0].body, Bytes(FourValues{1, 1, 0, 8}));
+    EXPECT_EQ(t.outgoing.sent[0].body, Bytes(ResultRecord{1, 1, 0, 8}));
     const auto& p = t.env.prompter().prompts()[0];
     EXPECT_EQ(p.text, "您确定要认输么？");
     EXPECT_EQ(p.title, "国际跳棋");
@@ -116,7 +117,6 @@ TEST_F(ButtonPanelTest, OtherCommandsAndTheRestorePhase) {
     t.panel.OnCommand(button::kGuess);
     t.panel.OnCommand(button::kLoad); // online: nothing
     EXPECT_EQ(t.dialogs.shown, (QStringList{"request:swap", "request:draw"}));
-    EXPECT_EQ(t.board.studies, 1);
     EXPECT_EQ(t.tablePort.saves, std::vector<SaveMode>{SaveAs});
     EXPECT_TRUE(t.env.prompter().prompts().empty());
 
@@ -128,28 +128,28 @@ TEST_F(ButtonPanelTest, OtherCommandsAndTheRestorePhase) {
 }
 
 TEST_F(ButtonPanelTest, AdjournmentRequestAndAnswers) {
-    t.Deliver(MSG_ADJOURN_REQUEST, ThreeValues{0, 4, 1}); // ours
-    t.Deliver(MSG_ADJOURN_REQUEST, ThreeValues{1, 4, 1});
-    t.Deliver(MSG_ADJOURN_REQUEST, ThreeValues{1, 4, 0});
+    t.Deliver(MSG_ADJOURN_REQUEST, AdjournRequest{0, 4, 1}); // ours
+    t.Deliver(MSG_ADJOURN_REQUEST, AdjournRequest{1, 4, 1});
+    t.Deliver(MSG_ADJOURN_REQUEST, AdjournRequest{1, 4, 0});
     EXPECT_EQ(t.dialogs.shown, (QStringList{"adjourn:对方请求封盘并退出游戏，你同意么？",
                                             "adjourn:对方请求封盘进入下一局，你同意么？"}));
     t.dialogs.shown.clear();
     t.buttons.enabled = {button::kSave};
-    t.Deliver(MSG_ADJOURN_REPLY, FourValues{1, 4, 0, 0});
+    t.Deliver(MSG_ADJOURN_REPLY, AdjournReply{1, 4, 0, 0});
     EXPECT_EQ(t.dialogs.shown, QStringList{"info:对方不同意你的续盘退出请求！"});
     EXPECT_TRUE(t.buttons.enabled.empty());
 
     FlowTable watcher;
     watcher.context().WatchMode = WatchMode::kWatcher;
-    watcher.Deliver(MSG_ADJOURN_REQUEST, ThreeValues{1, 4, 1});
-    watcher.Deliver(MSG_ADJOURN_REPLY, FourValues{1, 4, 1, 0});
+    watcher.Deliver(MSG_ADJOURN_REQUEST, AdjournRequest{1, 4, 1});
+    watcher.Deliver(MSG_ADJOURN_REPLY, AdjournReply{1, 4, 1, 0});
     EXPECT_EQ(watcher.dialogs.shown, QStringList{"info:双方续盘保存，本局结束！"});
 }
 
 TEST_F(ButtonPanelTest, ResumeAnswerAndRestoreEnabling) {
-    t.Deliver(MSG_RESUME_REPLY, SeatPair{1, 0});
+    t.Deliver(MSG_RESUME_REPLY, ResumeReply{1, 0});
     EXPECT_EQ(t.buttons.enabled, Ids{button::kSwap});
-    t.Deliver(MSG_RESUME_REPLY, SeatPair{1, 1});
+    t.Deliver(MSG_RESUME_REPLY, ResumeReply{1, 1});
     EXPECT_EQ(t.buttons.enabled, Ids{button::kSave});
     RestoreSettings s;
     s.firstMoveSeat = 1;

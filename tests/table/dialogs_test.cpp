@@ -23,7 +23,7 @@ protected:
     DialogEnv Env() {
         return DialogEnv{t.context(), t.outgoing, t.seats, t.diagram, [this] { ++closedTable; }};
     }
-    template <class D> D* Modeless(bool request, ThreeValues fields = {0, 0, 1}) {
+    template <class D> D* Modeless(bool request, AnsweredRequest fields = {}) {
         auto* d = new D(Env());
         d->SetMode(request);
         d->SetRequest(fields);
@@ -45,12 +45,12 @@ TEST_F(DialogsTest, AnswersLeftAloneRefuseAfterThirtySeconds) {
         {[&] {
              return Modeless<CDialogBackPace>(false, {1, 2, 1});
          },
-         MSG_TAKEBACK_REPLY, Bytes(FourValues{1, 2, 1, 0})},
-        {[&] { return Modeless<CDialogExchange>(false); }, MSG_SWAP_REPLY, Bytes(ThreeValues{0, 0, 1})},
-        {[&] { return Modeless<CDialogPeace>(false); }, MSG_DRAW_REPLY, Bytes(ThreeValues{0, 1, 0})},
-        {[&] { return Modeless<CDialogResumeAnswer>(false); }, MSG_RESUME_REPLY, Bytes(SeatPair{0, 0})},
+         MSG_TAKEBACK_REPLY, Bytes(TakeBackReply{1, 2, 1, 0})},
+        {[&] { return Modeless<CDialogExchange>(false); }, MSG_SWAP_REPLY, Bytes(SwapReply{0, 0, 1})},
+        {[&] { return Modeless<CDialogPeace>(false); }, MSG_DRAW_REPLY, Bytes(DrawReply{0, 1, 0})},
+        {[&] { return Modeless<CDialogResumeAnswer>(false); }, MSG_RESUME_REPLY, Bytes(ResumeReply{0, 0})},
         {[&] { return Modeless<CDialogResumeExit>(false); }, MSG_ADJOURN_REPLY,
-         Bytes(FourValues{0, 1, 0, 0})},
+         Bytes(AdjournReply{0, 1, 0, 0})},
     };
     for (const Case& c : cases) {
         t.outgoing.sent.clear();
@@ -70,7 +70,7 @@ TEST_F(DialogsTest, AnswersLeftAloneRefuseAfterThirtySeconds) {
 TEST_F(DialogsTest, CloseBoxRefusesAndRequestsCancelledSendNothing) {
     auto* answer = Modeless<CDialogResumeExit>(false);
     mouse.Click(*answer->CloseBox());
-    EXPECT_EQ(t.outgoing.sent.back().body, Bytes(FourValues{0, 1, 0, 0}));
+    EXPECT_EQ(t.outgoing.sent.back().body, Bytes(AdjournReply{0, 1, 0, 0}));
 
     t.outgoing.sent.clear();
     mouse.Click(*Modeless<CDialogExchange>(true)->CloseBox());
@@ -81,7 +81,7 @@ TEST_F(DialogsTest, CloseBoxRefusesAndRequestsCancelledSendNothing) {
     EXPECT_EQ(swap->ButtonLayout()[0].caption, "确定");
     mouse.Click(*swap->Buttons()[0]);
     EXPECT_EQ(t.outgoing.sent.back().type, MSG_SWAP_REQUEST);
-    EXPECT_EQ(t.outgoing.sent.back().body, Bytes(SeatPair{0, 1}));
+    EXPECT_EQ(t.outgoing.sent.back().body, Bytes(SwapRequest{0, 1}));
 }
 
 TEST_F(DialogsTest, TakeBackRequestRaisesTheCountAndCountsDownAfterTheText) {
@@ -92,7 +92,7 @@ TEST_F(DialogsTest, TakeBackRequestRaisesTheCountAndCountsDownAfterTheText) {
     EXPECT_EQ(d->ShownText(), "确定要悔棋吗？[29]");
     mouse.Click(*d->Buttons()[0]);
     EXPECT_EQ(t.context().TakeBackCount, 2);
-    EXPECT_EQ(t.outgoing.sent.back().body, Bytes(ThreeValues{0, 2, 1}));
+    EXPECT_EQ(t.outgoing.sent.back().body, Bytes(TakeBackRequest{0, 2, 1}));
 }
 
 TEST_F(DialogsTest, NoticeCountsDownAndJustCloses) {
@@ -149,10 +149,10 @@ TEST_F(DialogsTest, ForcedLeaveSendsTheResultOnlyAfterMoveTen) {
         EXPECT_EQ(d.ButtonLayout()[1].caption, "请求退出");
         if (moveNumber == 10) {
             EXPECT_EQ(t.outgoing.SentTypes(), std::vector<MessageType>{MSG_QUIT});
-            EXPECT_EQ(t.outgoing.sent[0].body, Bytes(PersonEvent{1001, 0, 1}));
+            EXPECT_EQ(t.outgoing.sent[0].body, Bytes(QuitRecord{1001, 0, 1}));
         } else {
             EXPECT_EQ(t.outgoing.SentTypes(), (std::vector<MessageType>{MSG_GAME_RESULT, MSG_QUIT}));
-            EXPECT_EQ(t.outgoing.sent[0].body, Bytes(FourValues{0, 1, 1, 8}));
+            EXPECT_EQ(t.outgoing.sent[0].body, Bytes(ResultRecord{0, 1, 1, 8}));
         }
     }
     EXPECT_EQ(closedTable, 2);

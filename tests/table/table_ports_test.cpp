@@ -134,9 +134,9 @@ TEST_F(TablePortsTest, OutgoingPathAndTheFramesBroadcast) {
 
     // Sending goes through the path's rules: offline review loops it back as a broadcast.
     t.context().OfflineReview = true;
-    outgoing.SendRecord(MSG_START, SeatPair{0, 1});
+    outgoing.SendRecord(MSG_START, StartRequest{0, 1});
     ASSERT_EQ(frame.seen.size(), 2u);
-    EXPECT_EQ(frame.seen[1].body, Bytes(SeatPair{0, 1}));
+    EXPECT_EQ(frame.seen[1].body, Bytes(StartRequest{0, 1}));
     layer.Attach(nullptr);
 }
 
@@ -160,7 +160,7 @@ TEST_F(TablePortsTest, AnswerDialogsNoticesAndTheResultAreModeless) {
     CTableSeats seats(players);
     CTableDialogs dialogs(t.context(), out, seats, diagram);
 
-    dialogs.ShowTakeBackAnswer(ThreeValues{1, 2, 1});
+    dialogs.ShowTakeBackAnswer(TakeBackRequest{1, 2, 1});
     dialogs.ShowInformation(QStringLiteral("对方不同意和棋！"));
     ScoreBlock scores;
     scores.result = {1, -1};
@@ -178,7 +178,7 @@ TEST_F(TablePortsTest, AnswerDialogsNoticesAndTheResultAreModeless) {
     t.clock().advance(30000);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_EQ(out.SentTypes(), std::vector<MessageType>{MSG_TAKEBACK_REPLY});
-    EXPECT_EQ(out.sent[0].body, Bytes(FourValues{1, 2, 1, 0}));
+    EXPECT_EQ(out.sent[0].body, Bytes(TakeBackReply{1, 2, 1, 0}));
     EXPECT_TRUE(OpenDialogs<CNegotiationDialog>().empty());
     EXPECT_TRUE(OpenDialogs<CDialogResult>().empty());
 

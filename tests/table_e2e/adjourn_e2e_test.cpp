@@ -31,7 +31,7 @@ TEST_F(TableE2e, AdjournmentSavedWithItsIndexEntryThenResumedToItsStoredPosition
 
     // The other player asks to adjourn and go on with the next game.
     peer->SendRecord(MSG_ADJOURN_REQUEST,
-                     ThreeValues{kHong.seat, client->Board().GetPosition().GetMoveNumber(), 0});
+                     AdjournRequest{kHong.seat, client->Board().GetPosition().GetMoveNumber(), 0});
     CDialogResumeExit* adjourn = client->WaitFor<CDialogResumeExit>();
     ASSERT_NE(adjourn, nullptr);
     EXPECT_EQ(adjourn->ShownText(), "对方请求封盘进入下一局，你同意么？");

@@ -1,7 +1,7 @@
 #include "tests/table_e2e/e2e_fixture.h"
 
+#include "protocol/game_messages.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/small_records.h"
 #include "table/button_ids.h"
 #include "tests/support/table_fakes.h"
 
@@ -63,15 +63,16 @@ void TableE2e::ConnectAndStart() {
     if (peer) {
         // The peer answers the reset and the settings as a client would.
         ASSERT_TRUE(peer->Expect(MSG_TABLE_RESET));
-        peer->SendRecord(MSG_RESET_ACK, SeatPair{kHong.seat, 1});
+        peer->SendRecord(MSG_RESET_ACK, ResetAck{kHong.seat, 1});
         ASSERT_TRUE(peer->Expect(MSG_GAME_SETTINGS));
-        peer->SendRecord(MSG_START, SeatPair{kHong.seat, 1});
+        peer->SendRecord(MSG_START, StartRequest{kHong.seat, 1});
     }
     ASSERT_TRUE(client->Until([&] { return client->Inbox().Has(MSG_GAME_SETTINGS); }))
         << "the client did not get as far as the settings";
     ASSERT_TRUE(client->Until([&] { return client->Buttons().IsButtonEnabled(button::kStart); }));
     client->PressButton(button::kStart);
-    ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kPlaying; })) << "no game began";
+    ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kPlaying; }))
+        << "no game began";
 }
 
 void TableE2e::PeerMoves() {

@@ -26,7 +26,7 @@ TEST_F(TableE2e, TheOtherPlayersExitRequestRefusedAndAgreed) {
         ASSERT_NO_FATAL_FAILURE(SeatPeer());
         ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
         ASSERT_NO_FATAL_FAILURE(PlayWithPeer(1));
-        peer->SendRecord(MSG_EXIT_REQUEST, PersonEvent{kHong.id, kHong.seat, 1});
+        peer->SendRecord(MSG_EXIT_REQUEST, ExitRequest{kHong.id, kHong.seat, 1});
         CGameCloseDialog* answer = client->WaitFor<CGameCloseDialog>();
         ASSERT_NE(answer, nullptr);
         EXPECT_FALSE(answer->RequestMode());

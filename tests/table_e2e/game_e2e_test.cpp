@@ -1,12 +1,12 @@
 // Whole games at a real server: played out against the bot to the result dialog with the server's
 // scores, and ended by resignation, by the clock and by an agreed draw.
 
-#include "protocol/small_records.h"
+#include "model/result_headline.h"
+#include "protocol/game_messages.h"
 #include "records/resume_manager.h"
 #include "table/button_ids.h"
 #include "table/dialog_result.h"
 #include "table/table_objects.h"
-#include "model/result_headline.h"
 #include "tests/table_e2e/e2e_fixture.h"
 
 #include <QDir>
@@ -106,7 +106,7 @@ TEST_F(TableE2e, LossOnTimeAgainstTheClock) {
     EXPECT_EQ(result->Rows()[0].values[0], -1);
     const auto claim = peer->Expect(MSG_GAME_RESULT);
     ASSERT_TRUE(claim);
-    const auto expected = FourValues{kMing.seat, 1, kHong.seat, 7}.Encode();
+    const auto expected = ResultRecord{kMing.seat, 1, kHong.seat, 7}.Encode();
     EXPECT_EQ(claim->body, std::vector<std::uint8_t>(expected.begin(), expected.end()));
 }
 

@@ -1,9 +1,9 @@
 #include "tests/table_e2e/protocol_peer.h"
 
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/message_assembly.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/small_records.h"
 #include "rules/board.h"
 #include "rules/geometry.h"
 #include "tests/table_e2e/e2e_processes.h"
@@ -129,7 +129,7 @@ void ProtocolPeer::Follow(const ServerMessage& message) {
         }
         break;
     case MSG_RESUME_REPLY:
-        if (const auto reply = SeatPair::Decode(message.body); reply && reply->value1 == 1) {
+        if (const auto reply = ResumeReply::Decode(message.body); reply && reply->agree == 1) {
             m_board.Start();
             for (const MoveRecord& move : m_resumeMoves) {
                 m_board.Apply(move);
@@ -142,7 +142,7 @@ void ProtocolPeer::Follow(const ServerMessage& message) {
         }
         break;
     case MSG_TAKEBACK_REPLY:
-        if (const auto reply = FourValues::Decode(message.body); reply && reply->value3 == 1) {
+        if (const auto reply = TakeBackReply::Decode(message.body); reply && reply->agree == 1) {
             m_board.TakeBack();
         }
         break;

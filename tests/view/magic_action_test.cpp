@@ -8,7 +8,7 @@
 #include "actions/dialog_action_word.h"
 #include "protocol/action_records.h"
 #include "protocol/message_header.h"
-#include "protocol/small_records.h"
+#include "protocol/connection_records.h"
 #include "tests/view/view_fixture.h"
 
 #include <QPainter>
@@ -119,7 +119,7 @@ TEST(MagicActions, NothingGoesOutBeforeTheHandshake) {
     QTest::mouseClick(&OpenBoard(t), Qt::LeftButton, Qt::NoModifier, OpenBoard(t).Grid().Cell(1).center());
     t.Settle();
     EXPECT_EQ(count(), 0);
-    t.Broadcast(MSG_SEQUENCE_HANDSHAKE, SeatPair{0, 0});
+    t.Broadcast(MSG_SEQUENCE_HANDSHAKE, HandshakeRecord{});
     CDialogActionBoard& board = OpenBoard(t);
     QTest::mouseClick(&board, Qt::LeftButton, Qt::NoModifier, board.Grid().Cell(1).center());
     t.Settle();

@@ -9,7 +9,7 @@
 #include "protocol/connection/tcp_socket_control.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_records.h"
-#include "protocol/small_records.h"
+#include "protocol/game_messages.h"
 #include "skin/head_pictures.h"
 #include "table/button_ids.h"
 #include "tests/table_e2e/protocol_peer.h"
@@ -122,12 +122,12 @@ TEST_F(PeopleE2eTest, PeopleWhoComeAfterTheWindowOpenedAreSeenAndGo) {
 
     // The game begins: the opponent has his side and his clock.
     ASSERT_TRUE(opponent.Expect(MSG_TABLE_RESET));
-    opponent.SendRecord(MSG_RESET_ACK, SeatPair{1, 1});
+    opponent.SendRecord(MSG_RESET_ACK, ResetAck{1, 1});
     ASSERT_TRUE(until([&] { return t.buttons().IsButtonEnabled(button::kStart); }))
         << "never allowed to start";
     t.ClickButton(button::kStart);
     ASSERT_TRUE(opponent.Expect(MSG_GAME_SETTINGS));
-    opponent.SendRecord(MSG_START, SeatPair{1, 1});
+    opponent.SendRecord(MSG_START, StartRequest{1, 1});
     ASSERT_TRUE(until([&] { return c.TableState == TableState::kPlaying; })) << "the game did not begin";
     EXPECT_EQ(t.view().TopSeat(), 1);
     EXPECT_GE(players.GetSideOfSeat(1), 0);

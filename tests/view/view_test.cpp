@@ -3,8 +3,9 @@
 
 #include "companions/shell_open.h"
 #include "protocol/action_records.h"
+#include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/game_records.h"
-#include "protocol/small_records.h"
 #include "table/button_ids.h"
 #include "tests/view/view_fixture.h"
 
@@ -59,11 +60,11 @@ TEST(MainView, SettingsFromTheServerDealThePanelSides) {
     EXPECT_EQ(t.view().BottomPanel().side, 1);
     EXPECT_EQ(t.view().TopPanel().side, 0);
     // An agreed swap: seat 1 moves first now.
-    t.Broadcast(MSG_SWAP_REPLY, ThreeValues{0, 1, 1});
+    t.Broadcast(MSG_SWAP_REPLY, SwapReply{0, 1, 1});
     EXPECT_EQ(t.view().BottomPanel().side, 0);
     EXPECT_EQ(t.view().TopPanel().side, 1);
     // A refused swap changes nothing.
-    t.Broadcast(MSG_SWAP_REPLY, ThreeValues{0, 0, 0});
+    t.Broadcast(MSG_SWAP_REPLY, SwapReply{0, 0, 0});
     EXPECT_EQ(t.view().BottomPanel().side, 0);
 }
 
@@ -186,16 +187,16 @@ TEST(MainViewMessages, MoveNumbersHandshakeAndRestore) {
     const std::int16_t bottom = t.view().Clock().Bottom().moveNumber;
     ASSERT_GT(top, 0);
     // A take-back request counts back only in offline review; an agreed answer always does.
-    t.Broadcast(MSG_TAKEBACK_REQUEST, ThreeValues{0, 0, 1});
+    t.Broadcast(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 0, 1});
     EXPECT_EQ(t.view().Clock().Top().moveNumber, top - 1);
     EXPECT_EQ(t.view().Clock().Bottom().moveNumber, bottom - 1);
-    t.Broadcast(MSG_TAKEBACK_REPLY, FourValues{0, 0, 1, 0}); // refused
+    t.Broadcast(MSG_TAKEBACK_REPLY, TakeBackReply{0, 0, 1, 0}); // refused
     EXPECT_EQ(t.view().Clock().Top().moveNumber, top - 1);
-    t.Broadcast(MSG_TAKEBACK_REPLY, FourValues{0, 0, 1, 1});
+    t.Broadcast(MSG_TAKEBACK_REPLY, TakeBackReply{0, 0, 1, 1});
     EXPECT_EQ(t.view().Clock().Top().moveNumber, top - 2);
 
     EXPECT_FALSE(t.view().HandshakeSeen());
-    t.Broadcast(MSG_SEQUENCE_HANDSHAKE, SeatPair{0, 0});
+    t.Broadcast(MSG_SEQUENCE_HANDSHAKE, HandshakeRecord{});
     EXPECT_TRUE(t.view().HandshakeSeen());
 
     t.Broadcast(MSG_RESTORE_IDLE, RestoreSettings{0, 1, 1200, 60, 10, 3, 0, 0, 0});
@@ -206,9 +207,12 @@ TEST(MainViewMessages, MoveNumbersHandshakeAndRestore) {
 
 TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
     ViewTable t;
-    // The reason is the 32-bit value at offset 16; the values before it mean nothing to the table.
-    for (std::int32_t reason : {1, 3, 4, 7, 2}) {
-        t.Broadcast(MSG_MAGIC_ACTION_FAILED, MagicActionFailure{7, 3, 1, 4, reason});
+    // Twenty bytes, the reason at offset 16, as the server sends them.
+    for (std::int32_t reason : {1, 3, 4, 7, 9}) {
+        MagicActionFailure failure;
+        failure.senderId = 1001;
+        failure.reason = reason;
+        t.Broadcast(MSG_MAGIC_ACTION_FAILED, failure);
     }
     const std::array<std::uint8_t, 4> short4{0, 0, 0, 1}; // the old four-byte form is refused
     t.frame->Connection().Broadcast(MSG_MAGIC_ACTION_FAILED, 4, short4);

@@ -1,0 +1,164 @@
+#include "study/chn_chess_board_study.h"
+
+#include "skin/settings.h"
+#include "skin/skin_manager.h"
+
+#include <QFile>
+#include <QPaintEvent>
+#include <QPainter>
+
+namespace tavlero {
+
+namespace {
+
+const QColor kLastMoveMark(255, 80, 0);
+const QColor kTargetMark(0, 200, 80);
+constexpr int kMarkWidth = 2;
+const QColor kRouteLine(140, 240, 43, 200);
+const QColor kRouteDot(140, 240, 43, 255);
+constexpr int kRouteWidth = 5;
+constexpr int kRouteDotRadius = 5;
+constexpr int kRouteDotDiameter = 11;
+constexpr int kNumberInset = 10;
+constexpr int kPieceCells = 4;
+
+// A missing or unreadable file leaves the image empty, and an empty image is not drawn.
+QImage LoadStudyImage(const std::string& path) {
+    if (path.empty()) {
+        return {};
+    }
+    const QImage image(QFile::decodeName(QByteArray::fromStdString(path)));
+    return image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QFont BoardFont() {
+    QFont font(QString::fromUtf8("宋体"));
+    font.setPixelSize(12);
+    font.setWeight(QFont::Medium);
+    return font;
+}
+
+// The cell of a piece code in the piece strip: man and king of side 0, then of side 1.
+int CellOf(std::uint8_t code) {
+    switch (code) {
+    case kManSide0:
+        return 0;
+    case kKingSide0:
+        return 1;
+    case kManSide1:
+        return 2;
+    case kKingSide1:
+        return 3;
+    default:
+        return -1;
+    }
+}
+
+} // namespace
+
+CChnChessBoardStudy::CChnChessBoardStudy(const StudyTableFacts& facts, const StudyServices& services,
+                                         QWidget* parent)
+    : CBaseBoardStudy(facts, services, parent), m_boardImage(LoadStudyImage(services.skin.studyboardback)),
+      m_pieceImage(LoadStudyImage(services.skin.studypiece)), m_boardFont(BoardFont()) {}
+
+CBasePoint CChnChessBoardStudy::MapToView(int bottomSide, int viewerSide, CBasePoint p) const {
+    return tavlero::MapToView(bottomSide, viewerSide, p, Geometry().lines, Geometry().lines);
+}
+
+void CChnChessBoardStudy::DrawMarks(QPainter& painter) {
+    const int size = Geometry().pieceSize;
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    const auto outline = [&](const std::vector<int>& squares, const QColor& colour) {
+        // A 2-pixel pen on a rectangle inset by one pixel keeps the outline inside the piece's square.
+        painter.setPen(QPen(colour, kMarkWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+        for (int square : squares) {
+            const QPoint c = SquareCentre(square);
+            painter.drawRect(QRectF(c.x() - size / 2 + 1, c.y() - size / 2 + 1, size - 2, size - 2));
+        }
+    };
+    outline(LastMoveMarks(), kLastMoveMark);
+    outline(TargetMarks(), kTargetMark);
+    painter.restore();
+}
+
+void CChnChessBoardStudy::DrawRoute(QPainter& painter) {
+    const std::vector<int>& route = RoutePreview();
+    if (route.empty()) {
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(kRouteLine, kRouteWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (std::size_t i = 1; i < route.size(); ++i) {
+        painter.drawLine(SquareCentre(route[i - 1]), SquareCentre(route[i]));
+    }
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kRouteDot);
+    for (int square : route) {
+        const QPoint c = SquareCentre(square);
+        painter.drawEllipse(
+            QRect(c.x() - kRouteDotRadius, c.y() - kRouteDotRadius, kRouteDotDiameter, kRouteDotDiameter));
+    }
+    painter.restore();
+}
+
+void CChnChessBoardStudy::DrawPieces(QPainter& painter) {
+    if (m_pieceImage.isNull()) {
+        return;
+    }
+    const int cellWidth = m_pieceImage.width() / kPieceCells;
+    const int half = Geometry().pieceSize / 2;
+    const Snapshot& board = GetPosition().Current();
+    const int count = GetPosition().GetDimensionInForce().GetSquareCount();
+    for (int n = 1; n <= count; ++n) {
+        const int cell = CellOf(board[n]);
+        if (cell < 0) {
+            continue;
+        }
+        const QPoint c = SquareCentre(n);
+        painter.drawImage(QPoint(c.x() - half, c.y() - half), m_pieceImage,
+                          QRect(cell * cellWidth, 0, cellWidth, m_pieceImage.height()));
+    }
+}
+
+void CChnChessBoardStudy::DrawSquareNumbers(QPainter& painter) {
+    const int w = Geometry().squareWidth;
+    const int h = Geometry().squareHeight;
+    const QFont previous = painter.font();
+    painter.setFont(m_boardFont);
+    painter.setPen(QColor(255, 255, 255));
+    const int count = GetPosition().GetDimensionInForce().GetSquareCount();
+    for (int n = 1; n <= count; ++n) {
+        const QPoint c = SquareCentre(n);
+        const QRect box(c.x() + w / 2 - kNumberInset, c.y() + h / 2 - kNumberInset, 4 * kNumberInset,
+                        kNumberInset + 4);
+        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, QString::number(n));
+    }
+    painter.setFont(previous);
+}
+
+QImage CChnChessBoardStudy::RenderFrame() {
+    QImage frame(Geometry().boardSize, QImage::Format_ARGB32_Premultiplied);
+    frame.fill(QColor(120, 84, 50));
+    QPainter painter(&frame);
+    if (!m_boardImage.isNull()) {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(frame.rect(), m_boardImage);
+    }
+    DrawMarks(painter);
+    DrawRoute(painter);
+    DrawPieces(painter);
+    if (m_services.settings.shownumber != 0) {
+        DrawSquareNumbers(painter);
+    }
+    return frame;
+}
+
+void CChnChessBoardStudy::paintEvent(QPaintEvent*) {
+    const QImage frame = RenderFrame();
+    QPainter painter(this);
+    painter.drawImage(0, 0, frame);
+}
+
+} // namespace tavlero

@@ -1,0 +1,35 @@
+#include "study/study_facts.h"
+
+#include "model/flow_ports.h"
+
+namespace tavlero {
+
+namespace {
+
+std::int16_t SideOfSeat(const SeatsPort& seats, std::int16_t seat) {
+    for (std::int16_t side : {std::int16_t{0}, std::int16_t{1}}) {
+        if (seats.SeatOfSide(side) == seat) {
+            return side;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
+StudyTableFacts StudyFactsFromSeats(const SeatsPort& seats, std::int16_t seatCount, std::int16_t subtype,
+                                    std::int16_t bottomSide) {
+    StudyTableFacts facts;
+    facts.subtype = subtype;
+    facts.bottomSide = bottomSide;
+    facts.seatCount = seatCount;
+    facts.firstMoveSeat = seats.FirstMoveSeat() < 0 ? std::int16_t{0} : seats.FirstMoveSeat();
+    std::int16_t seat = seats.LocalSeat() < 0 ? std::int16_t{0} : seats.LocalSeat();
+    for (int i = 0; i < seatCount; ++i) {
+        facts.seats.push_back(StudySeat{std::string(), seat, SideOfSeat(seats, seat)});
+        seat = seats.NextSeat(seat);
+    }
+    return facts;
+}
+
+} // namespace tavlero
