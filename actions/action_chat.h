@@ -14,7 +14,7 @@ namespace tavlero {
 
 inline constexpr int WM_REPLAY_ACTION = 2102;
 
-struct MagicActionLine {
+struct ActionChatLine {
     QString text;                // "<notice> (<item name>) ！"
     int noticeLength = 0;        // UTF-16 code units of the notice part
     int linkEnd = 0;             // that length, plus the item name's, plus 4
@@ -27,7 +27,7 @@ class ActionChatSink {
 public:
     virtual ~ActionChatSink() = default;
     virtual void AddNotice(const QString& text) = 0;
-    virtual void AddMagicActionLine(const MagicActionLine& line) = 0;
+    virtual void AddActionChatLine(const ActionChatLine& line) = 0;
 };
 
 // Until the chat panel takes them, notices go to the given function and lines are kept; a chat that
@@ -38,8 +38,8 @@ public:
     void SetChat(ActionChatSink* chat) {
         m_chat = chat;
         if (m_chat != nullptr) {
-            for (const MagicActionLine& line : m_kept) {
-                m_chat->AddMagicActionLine(line);
+            for (const ActionChatLine& line : m_kept) {
+                m_chat->AddActionChatLine(line);
             }
             m_kept.clear();
         }
@@ -51,19 +51,19 @@ public:
             m_notices(text);
         }
     }
-    void AddMagicActionLine(const MagicActionLine& line) override {
+    void AddActionChatLine(const ActionChatLine& line) override {
         if (m_chat != nullptr) {
-            m_chat->AddMagicActionLine(line);
+            m_chat->AddActionChatLine(line);
         } else {
             m_kept.push_back(line);
         }
     }
-    const std::vector<MagicActionLine>& KeptLines() const { return m_kept; }
+    const std::vector<ActionChatLine>& KeptLines() const { return m_kept; }
 
 private:
     std::function<void(const QString&)> m_notices;
     ActionChatSink* m_chat = nullptr;
-    std::vector<MagicActionLine> m_kept;
+    std::vector<ActionChatLine> m_kept;
 };
 
 } // namespace tavlero

@@ -184,14 +184,14 @@ void CActionManager::OnMagicAction(std::span<const std::uint8_t> body) {
         return;
     }
     const QString name = FromGbk(item->name);
-    MagicActionLine line;
+    ActionChatLine line;
     line.text = QStringLiteral("%1 (%2) ！").arg(notice, name);
     line.noticeLength = static_cast<int>(notice.size());
     line.linkEnd = line.noticeLength + static_cast<int>(name.size()) + 4;
     line.window = static_cast<std::uint64_t>(m_ports.view.window()->winId());
     line.target = &m_ports.view;
     line.replayValue = Remember(record);
-    m_ports.chat.AddMagicActionLine(line);
+    m_ports.chat.AddActionChatLine(line);
 }
 
 QString CActionManager::FailureText(std::int32_t reason) {

@@ -197,6 +197,7 @@ std::span<const BotClient::Route> BotClient::Routes() {
         {MSG_EXIT_REQUEST, &BotClient::Decoded<MSG_EXIT_REQUEST, &BotClient::OnExitRequest>},
         {MSG_PERSON_LIST, &BotClient::Decoded<MSG_PERSON_LIST, &BotClient::OnPersonList>},
         {MSG_PERSON_INFO, &BotClient::Decoded<MSG_PERSON_INFO, &BotClient::OnPersonInfo>},
+        {MSG_CHAT, &BotClient::Decoded<MSG_CHAT, &BotClient::OnChat>},
     };
     return kRoutes;
 }
@@ -205,7 +206,7 @@ void BotClient::Handle(const ServerMessage& message) {
     const auto routes = Routes();
     const auto route =
         std::find_if(routes.begin(), routes.end(), [&](const Route& r) { return r.type == message.type; });
-    // Chat, people coming and going, restores: nothing for a bot to do.
+    // People coming and going, restores: nothing for a bot to do.
     if (route != routes.end()) {
         (this->*route->handle)(message);
     }
@@ -244,6 +245,10 @@ void BotClient::NoteSeat(const PersonWireRecord& person) {
 void BotClient::OnPersonList(const std::vector<PersonWireRecord>& persons) {
     for (const auto& person : persons) {
         NoteSeat(person);
+        if (person.id == m_options.userId) {
+            m_username = person.username;
+            m_nickname = person.nickname;
+        }
     }
 }
 
@@ -504,10 +509,28 @@ void BotClient::MakeMove() {
     Send<MSG_MOVE>(MoveWireRecord{move});
 }
 
+void BotClient::OnChat(const ChatBody& chat) {
+    if (chat.senderId == m_options.userId || m_chatAnswered) {
+        return;
+    }
+    // One friendly line for the first thing somebody says in a game, so the chat is not a monologue.
+    m_chatAnswered = true;
+    const std::string nickname = m_nickname.empty() ? std::to_string(m_options.userId) : m_nickname;
+    const std::string username = m_username.empty() ? nickname : m_username;
+    ChatBody reply;
+    reply.senderId = m_options.userId;
+    reply.seatno = m_seat;
+    reply.watchno = -1;
+    reply.fontFace = ToGbk(QStringLiteral("宋体"));
+    reply.text = nickname + "(" + username + ")" + ToGbk(QStringLiteral("说：你好！祝你好运。"));
+    Send<MSG_CHAT>(reply);
+}
+
 void BotClient::OnScore(const ScoreBlock& block) {
     m_playing = false;
     m_moveTimer.stop();
     ++m_gamesPlayed;
+    m_chatAnswered = false;
     if (m_halfLine) {
         Print("\n");
         m_halfLine = false;

@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace tavlero::bot {
 
@@ -83,6 +84,8 @@ private:
     void OnHandshake(const HandshakeRecord& handshake);
     void OnPersonList(const std::vector<PersonWireRecord>& persons);
     void OnPersonInfo(const PersonWireRecord& person);
+    // The first line somebody else says in a game gets one line back.
+    void OnChat(const ChatBody& chat);
     void NoteSeat(const PersonWireRecord& person);
     void OnTableReset(const ServerMessage& message);
     void OnGameSettings(const GameSettings& settings);
@@ -142,6 +145,9 @@ private:
     bool m_halfLine = false; // a printed move of side 0 waits for its reply on the same line
     std::optional<GameResult> m_result;
     std::array<std::uint32_t, 2> m_seatUser{};
+    std::string m_username; // GBK, from the server's list of the table's people
+    std::string m_nickname;
+    bool m_chatAnswered = false; // in this game
 
     int m_gamesPlayed = 0;
     bool m_finished = false;

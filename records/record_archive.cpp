@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cstring>
 #include <type_traits>
 
 namespace tavlero {
@@ -42,7 +43,8 @@ std::int64_t RecordArchive::Remaining() const {
     if (m_device.isSequential()) {
         return -1;
     }
-    return std::max<std::int64_t>(0, m_device.size() - m_device.pos());
+    const auto buffered = static_cast<std::int64_t>(m_buffer.size() - m_at);
+    return buffered + std::max<std::int64_t>(0, m_device.size() - m_device.pos());
 }
 
 void RecordArchive::WriteBytes(const void* data, std::int64_t size) {
@@ -54,20 +56,44 @@ void RecordArchive::WriteBytes(const void* data, std::int64_t size) {
     }
 }
 
+bool RecordArchive::AtEnd() {
+    const std::int64_t remaining = Remaining();
+    if (remaining >= 0) {
+        return remaining == 0;
+    }
+    return m_buffer.size() == m_at && !Fill(1);
+}
+
+bool RecordArchive::Fill(std::size_t size) {
+    if (m_buffer.size() - m_at >= size) {
+        return true;
+    }
+    // What is left is a few bytes at most: keep it at the front and read on behind it.
+    m_buffer.erase(0, m_at);
+    m_at = 0;
+    while (m_buffer.size() < size) {
+        const std::size_t at = m_buffer.size();
+        m_buffer.resize(at + kReadChunk);
+        const qint64 got = m_device.read(m_buffer.data() + at, static_cast<qint64>(kReadChunk));
+        m_buffer.resize(at + static_cast<std::size_t>(std::max<qint64>(got, 0)));
+        if (got <= 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool RecordArchive::ReadBytes(void* out, std::int64_t size) {
     if (!m_good) {
         return false;
     }
-    auto* p = static_cast<char*>(out);
-    std::int64_t done = 0;
-    while (done < size) {
-        const qint64 got = m_device.read(p + done, size - done);
-        if (got <= 0) {
-            m_good = false;
-            return false;
-        }
-        done += got;
+    const auto n = static_cast<std::size_t>(size);
+    if (!Fill(n)) {
+        m_good = false;
+        return false;
     }
+    std::memcpy(out, m_buffer.data() + m_at, n);
+    m_at += n;
     return true;
 }
 
@@ -92,21 +118,12 @@ template <typename T> void RecordArchive::TransferRaw(T& value) {
     value = std::bit_cast<T>(u);
 }
 
-void RecordArchive::Transfer(std::int16_t& value) {
-    TransferRaw(value);
-}
-void RecordArchive::Transfer(std::uint16_t& value) {
-    TransferRaw(value);
-}
-void RecordArchive::Transfer(std::int32_t& value) {
-    TransferRaw(value);
-}
-void RecordArchive::Transfer(std::uint32_t& value) {
-    TransferRaw(value);
-}
-void RecordArchive::Transfer(double& value) {
-    TransferRaw(value);
-}
+// The slow path of the inline transfers: storing, and loading across the end of what was read.
+template void RecordArchive::TransferRaw(std::int16_t&);
+template void RecordArchive::TransferRaw(std::uint16_t&);
+template void RecordArchive::TransferRaw(std::int32_t&);
+template void RecordArchive::TransferRaw(std::uint32_t&);
+template void RecordArchive::TransferRaw(double&);
 
 void RecordArchive::WriteLength(std::uint64_t length) {
     if (length > 0xFFFFFFFFu) {

@@ -22,15 +22,7 @@ template <typename Store> bool WriteWhole(const QString& path, Store store) {
 
 // Nothing stands after the last move entry: bytes left over mean a move count that was changed or a
 // file that was appended to, and the moves read are not the game that was saved.
-// A device that cannot tell its size is asked for one more byte.
-bool HasTrailingBytes(QIODevice& device, const RecordArchive& archive) {
-    const std::int64_t remaining = archive.Remaining();
-    if (remaining >= 0) {
-        return remaining > 0;
-    }
-    char extra = 0;
-    return device.read(&extra, 1) == 1;
-}
+bool HasTrailingBytes(RecordArchive& archive) { return !archive.AtEnd(); }
 
 } // namespace
 
@@ -45,7 +37,7 @@ RecordReadStatus ReadRecord(QIODevice& device, GameRecord& out) {
     if (record.version != kRecordVersion) {
         return RecordReadStatus::WrongVersion;
     }
-    if (!archive.Good() || HasTrailingBytes(device, archive)) {
+    if (!archive.Good() || HasTrailingBytes(archive)) {
         return RecordReadStatus::Unreadable;
     }
     out = std::move(record);

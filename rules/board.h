@@ -26,9 +26,6 @@ constexpr std::uint8_t KindNibble(std::uint8_t piece) { return piece & 0x0F; }
 constexpr std::uint8_t SideNibbleOf(int side) { return side != 0 ? 0x10 : 0x00; }
 constexpr bool IsMan(std::uint8_t piece) { return KindNibble(piece) == kKindMan; }
 constexpr bool IsKing(std::uint8_t piece) { return KindNibble(piece) == kKindKing; }
-constexpr bool IsValidPieceByte(std::uint8_t b) {
-    return b == kEmpty || b == kManSide0 || b == kKingSide0 || b == kManSide1 || b == kKingSide1;
-}
 
 using Board = std::array<std::uint8_t, kBoardBytes>;
 

@@ -1,8 +1,16 @@
 #include "skin/text_format.h"
 
+#include "platform/gbk.h"
+
 #include <QPainter>
 
 namespace tavlero {
+
+QFont SkinFont(const std::string& gbkName, std::int32_t points) {
+    QFont font(FromGbk(gbkName));
+    font.setPointSize(points > 0 ? points : 9);
+    return font;
+}
 
 void DrawFormattedText(QPainter& painter, const QRect& rect, const QString& text,
                        const SkinTextFormat& format) {

@@ -2,14 +2,20 @@
 // Layout of one line of player-panel text: the horizontal alignment a skin asks for, and for user
 // names the trailing ellipsis and the drawing past the rectangle's edge.
 
+#include <QFont>
 #include <QFontMetrics>
 #include <QRect>
 #include <QString>
 #include <cstdint>
+#include <string>
 
 class QPainter;
 
 namespace tavlero {
+
+// A skin's font: its face name (GBK bytes) and its size in points, as a skin file gives sizes; a size
+// that is not positive takes 9 points.
+QFont SkinFont(const std::string& gbkName, std::int32_t points);
 
 enum class TextAlignment { Near, Far, Center };
 

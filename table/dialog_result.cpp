@@ -67,7 +67,8 @@ void CDialogResult::ShowModeless() {
                                 QRect(left, h - 35, 60, 30));
     m_count = new QLabel(QString::number(kCountdown), this);
     m_count->setGeometry(left + 80, h - 25, 30, 15);
-    m_count->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    // Dark on the table's pale green, as the table's own text: white there could hardly be read.
+    m_count->setStyleSheet(QStringLiteral("color: rgb(145, 45, 45); background: transparent;"));
     m_context.GetTimers().start(*this, kTimerId, 1000);
     show();
     repaint();
@@ -136,10 +137,12 @@ void CDialogResult::paintEvent(QPaintEvent*) {
         x += c.width;
     }
     p.setPen(QColor(118, 142, 84));
+    // The columns end with the last row's line; below it the closing button stands on the plain table.
+    const int gridBottom = kHeaderTop + kRowHeight * (static_cast<int>(m_rows.size()) + 2);
     x = 0;
     for (const Column& c : m_columns) {
         x += c.width;
-        p.drawLine(x - 1, 60, x - 1, h - 2);
+        p.drawLine(x - 1, 60, x - 1, gridBottom);
     }
     for (int k = 1; k <= static_cast<int>(m_rows.size()) + 1; ++k) {
         const int y = kHeaderTop + kRowHeight * (k + 1);

@@ -419,9 +419,10 @@ void CGameCloseDialog::Answer(int command) {
             out.SendRecord(MSG_GAME_RESULT,
                            ResultRecord{seat, kResultKindWin, static_cast<std::int16_t>((seat + 1) % 2),
                                         reason::kResigned});
-            out.SendRecord(MSG_QUIT, QuitRecord{me, seat, 0});
+            out.SendRecord(MSG_QUIT, QuitRecord{0, seat, 0});
         } else {
-            out.SendRecord(MSG_QUIT, QuitRecord{me, seat,
+            // A leave names only the seat: the server knows who sits there.
+            out.SendRecord(MSG_QUIT, QuitRecord{0, seat,
                                                 static_cast<std::int16_t>(
                                                     c.TableState == TableState::kPlaying ? 1 : 0)});
         }
@@ -432,7 +433,7 @@ void CGameCloseDialog::Answer(int command) {
         if (c.TableState == TableState::kPlaying) {
             out.SendRecord(MSG_EXIT_REQUEST, ExitRequest{me, seat, 1});
         } else {
-            out.SendRecord(MSG_QUIT, QuitRecord{me, seat, 0});
+            out.SendRecord(MSG_QUIT, QuitRecord{0, seat, 0});
         }
     }
 }

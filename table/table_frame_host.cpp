@@ -1,5 +1,7 @@
 #include "table/table_frame_host.h"
 
+#include <utility>
+
 namespace tavlero {
 
 bool CTableFrameHost::Verify(const QString& text, const QString& agreeText, const QString& refuseText) {
@@ -20,6 +22,16 @@ void CTableFrameHost::RunExitRequest() {
 
 void CTableFrameHost::SaveGame(FrameSave mode) {
     m_table.SaveGame(mode == FrameSave::kAs ? SaveAs : SaveFinished);
+}
+
+void CTableFrameHost::SetChatSink(std::function<void(const QString&)> sink) {
+    m_chatSink = std::move(sink);
+    if (m_chatSink) {
+        const QStringList kept = std::exchange(m_kept, {});
+        for (const QString& text : kept) {
+            m_chatSink(text);
+        }
+    }
 }
 
 void CTableFrameHost::ChatNotice(const QString& text) {

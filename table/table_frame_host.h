@@ -15,8 +15,9 @@ class CTableFrameHost final : public FrameHost {
 public:
     CTableFrameHost(CTableDialogs& dialogs, TablePort& table) : m_dialogs(dialogs), m_table(table) {}
 
-    // The chat's notices; until a chat panel takes them they are kept here.
-    void SetChatSink(std::function<void(const QString&)> sink) { m_chatSink = std::move(sink); }
+    // The chat's notices. Until a chat panel takes them they are kept here, and the panel gets the kept
+    // ones first, in order; nullptr keeps them again.
+    void SetChatSink(std::function<void(const QString&)> sink);
     const QStringList& KeptNotices() const { return m_kept; }
 
     bool Verify(const QString& text, const QString& agreeText, const QString& refuseText) override;

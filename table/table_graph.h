@@ -1,10 +1,11 @@
 #pragma once
 // The table's object graph below the windows, built in one place from the table's objects: the table
 // model over the player registry, and the ports over the model's position and seats (outgoing path, services, dialogs, the
-// frame's host), which the model is then connected to. The program's table window makes one; the tests
-// make the same one.
+// frame's host), which the model is then connected to, and the chat's ports. The program's table window
+// makes one; the tests make the same one.
 
 #include "model/table_model.h"
+#include "table/table_chat_ports.h"
 #include "table/table_objects.h"
 #include "table/table_ports.h"
 
@@ -22,11 +23,13 @@ public:
     CTableModel& Model() { return m_model; }
     CTablePortSet& Ports() { return m_ports; }
     const TableObjects& Objects() const { return m_objects; }
+    CTableChatPorts& Chat() { return m_chat; }
 
 private:
     TableObjects m_objects;
     CTableModel m_model;
     CTablePortSet m_ports;
+    CTableChatPorts m_chat;
 };
 
 } // namespace tavlero

@@ -15,6 +15,8 @@ public:
     void Send(MessageType type, std::span<const std::uint8_t> body) override;
     // Dropped while no frame is attached to the outgoing path.
     void PostToFrame(MessageType type, std::vector<std::uint8_t> body) override;
+    // The path itself, for the chat's raw lines.
+    CCommunicationLayer& Layer() const { return m_layer; }
 
 private:
     CCommunicationLayer& m_layer;

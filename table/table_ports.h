@@ -17,6 +17,7 @@
 
 namespace tavlero {
 
+class CCommunicationLayer;
 class CDraughtsDiagram;
 class TableContext;
 
@@ -34,6 +35,7 @@ public:
     // The model's ports: the outgoing path, the rest of the table, the dialogs.
     TableModelPorts ModelPorts() { return TableModelPorts{m_outgoing, m_services, m_dialogs}; }
     OutgoingPort& Outgoing() { return m_outgoing; }
+    CCommunicationLayer& OutgoingPath() { return m_outgoing.Layer(); }
     TablePort& Table() { return m_services; }
     CTableDialogs& Dialogs() { return m_dialogs; }
     CTableFrameHost& Host() { return m_host; }

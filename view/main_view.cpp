@@ -28,11 +28,13 @@
 #include "skin/settings_dialog.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
+#include "skin/text_format.h"
 #include "table/board/board_imp.h"
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
 #include "table/table_graph.h"
+#include "view/action_chat_adapter.h"
 #include "view/game_action_listener.h"
 #include "study/dialog_manual.h"
 #include "study/study_facts.h"
@@ -48,20 +50,12 @@
 
 namespace tavlero {
 
-namespace {
-
-QFont SkinFont(const std::string& name, std::int32_t size) {
-    QFont font(FromGbk(name));
-    font.setPixelSize(size > 0 ? size : 12);
-    return font;
-}
-
-} // namespace
 
 CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
     : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
       m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
-      m_settings(graph.Objects().settings), m_frame(frame), m_services(services) {
+      m_settings(graph.Objects().settings), m_frame(frame), m_services(services), m_chatPorts(graph.Chat()),
+      m_chatControls(services.shell) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -70,6 +64,11 @@ CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame,
 CMainView::~CMainView() {
     m_actions.reset();
     m_avatars.reset();
+    if (m_actionChat) {
+        m_actionChat->SetChat(nullptr);
+    }
+    // The frame's notices stay with the host again once the chat is gone.
+    m_ports.Host().SetChatSink(nullptr);
     // Open studies read the settings and the skin record, which go with the board panel: they close
     // first.
     qDeleteAll(findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly));
@@ -134,8 +133,21 @@ void CMainView::Create() {
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
     }
-    // The chat view (222) takes chatrect when it comes. The people list is the last to observe the
-    // model, so every other window has seen a message about a person before the list lets him go.
+    // The chat sees every message after the panels above; the frame's notices (reconnecting, the
+    // lobby's messages, failed magic actions) go into it, those kept so far first.
+    m_chat = new CBaseChatView(this, m_chatPorts.ViewPorts(m_chatControls));
+    m_chat->setGeometry(skin.chatrect.ToQRect());
+    m_chat->Create();
+    QObject::connect(&m_model, &CTableModel::serverMessage, m_chat,
+                     [chat = m_chat](const CMessageRev& message) { chat->OnServerMessage(message); });
+    m_ports.Host().SetChatSink([chat = m_chat](const QString& text) {
+        chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text));
+    });
+    // The magic actions write into the chat from now on, the lines kept so far first.
+    m_actionChatAdapter = std::make_unique<CActionChatAdapter>(m_chat->Chat());
+    m_actionChat->SetChat(m_actionChatAdapter.get());
+    // The people list is the last to observe the model, so every other window has seen a message about
+    // a person before the list lets him go.
     if (CPlayerManager* registry = m_model.Registry()) {
         m_people = new CBaseGameinfoView(
             this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
@@ -249,6 +261,10 @@ void CMainView::LayoutPanels() {
     }
     if (m_avatars) {
         m_avatars->PlaceWnd();
+    }
+    if (m_chat != nullptr) {
+        m_chat->setGeometry(skin.chatrect.ToQRect());
+        m_chat->show();
     }
     if (m_people != nullptr) {
         m_people->setGeometry(skin.userlistrect.ToQRect());
@@ -377,9 +393,8 @@ void CMainView::StartPosition() {
     m_model.StartPosition();
 }
 
-bool CMainView::InsertIntoChatInput(const QString&) {
-    // The chat panel comes with its own window; until then there is no input to put a name into.
-    return false;
+bool CMainView::InsertIntoChatInput(const QString& text) {
+    return m_chat != nullptr && m_chat->Chat().InsertIntoInput(ToGbk(text)) == kChatOk;
 }
 
 void CMainView::OpenRecordStudy() {
@@ -416,6 +431,18 @@ const QImage& CMainView::ButtonImage(SysButton button) const {
         return skin.m_bmpExit;
     default:
         return skin.m_bmpAction;
+    }
+}
+
+int CMainView::ButtonFrame(int state) {
+    // The skin's button bitmaps hold the normal, the pressed and the hover look, in that order.
+    switch (state) {
+    case 1:
+        return 2;
+    case 2:
+        return 1;
+    default:
+        return 0;
     }
 }
 
@@ -474,7 +501,7 @@ void CMainView::paintEvent(QPaintEvent*) {
             continue;
         }
         const int w = r.width();
-        DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, m_states[b] * w, 0, w,
+        DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, ButtonFrame(m_states[b]) * w, 0, w,
                         image.height(), kKeyBlack);
     }
     // The magic-action button; its animated image comes with the magic actions.

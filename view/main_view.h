@@ -1,11 +1,12 @@
 #pragma once
 // The content of the table window: the skin's background, title and system buttons, the two player
 // panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
-// skin says (board, action buttons, the advertisement page; the chat and the people list get their
-// places when they come). It observes the table model: its clocks, its seats and the server messages
+// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table model: its clocks, its seats and the server messages
 // that move the panels.
 
 #include "actions/action_chat.h"
+#include "companions/base_chat_view.h"
+#include "companions/chat_control_widget.h"
 #include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
 #include "platform/messages.h"
@@ -34,6 +35,7 @@ class CChnChessBoardImp;
 class CMainFrame;
 class CPlayerManager;
 class CPlayerTimeControl;
+class CTableChatPorts;
 class CTableGraph;
 struct TableSettings;
 class CMessageRev;
@@ -75,8 +77,10 @@ public:
     const GameClock& Clock() const { return m_model.Clock(); }
     bool HandshakeSeen() const { return m_handshakeSeen; }
     QRect ButtonRect(SysButton button) const { return m_rects[button]; }
-    // The button image shown now: 0 normal, 1 under the mouse, 2 pressed.
+    // The button's state now: 0 normal, 1 under the mouse, 2 pressed.
     int ButtonState(SysButton button) const { return m_states[button]; }
+    // The frame of a button bitmap that shows a state.
+    static int ButtonFrame(int state);
     CChnChessBoardImp* BoardPanel() const { return m_board.get(); }
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }
@@ -90,6 +94,8 @@ public:
     bool OfflineReview() const;
     // The magic-action button: the board for everybody, above the button.
     void OnMagicActionButton();
+    // The chat panel, once the view is created.
+    CBaseChatView* ChatView() const { return m_chat; }
     // The rectangle of the panel whose player is to move, or an empty one.
     QRect TurnIndicatorRect() const;
 
@@ -157,10 +163,14 @@ private:
     std::unique_ptr<PersonDirectory> m_actionPeople; // who the actions can go to
     std::unique_ptr<CActionSkin> m_actionSkin;
     std::unique_ptr<ActionChatRelay> m_actionChat;
+    std::unique_ptr<ActionChatSink> m_actionChatAdapter; // into the chat panel, once it exists
     std::unique_ptr<CGameActionListion> m_actionListener;
     std::unique_ptr<CAvactSkin> m_avatarSkin;
     std::unique_ptr<CAvactManager> m_avatars;
     std::unique_ptr<CActionManager> m_actions;
+    CTableChatPorts& m_chatPorts;
+    CChatControlFactory m_chatControls;
+    CBaseChatView* m_chat = nullptr; // child
     bool m_created = false;
     // Kept from the creation for the study dialogs, which read it as the table does.
     const CSkinManager* m_skin = nullptr;

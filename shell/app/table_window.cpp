@@ -1,5 +1,6 @@
 #include "shell/app/table_window.h"
 
+#include "companions/chat_format.h"
 #include "companions/shell_open.h"
 #include "platform/gbk.h"
 #include "platform/shell.h"
@@ -17,7 +18,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <deque>
 
 namespace tavlero {
 
@@ -75,11 +75,14 @@ public:
     }
 
     void QueueChat(LobbyChatLine line) override {
-        // The chat panel comes with its own window; a notice goes where the table's notices go now.
+        CBaseChatView* chat = m_frame ? m_frame->View()->ChatView() : nullptr;
+        if (chat == nullptr) {
+            return; // the lobby's lines are for an open table only
+        }
         if (line.kind == LobbyChatLine::Kind::kNotice) {
-            m_graph->Ports().Host().ChatNotice(FromGbk(line.text));
-        } else {
-            m_adverts.push_back(std::move(line));
+            chat->Chat().AddNotice(ChatFormat::Notice(), line.text);
+        } else if (const auto format = ChatFormat::Decode(line.format)) {
+            chat->Chat().AddAdvertLine(*format, line.link, line.text);
         }
     }
 
@@ -94,7 +97,6 @@ private:
     std::unique_ptr<CSocketControl> m_control;
     std::unique_ptr<PlayerManagerPeople> m_people;
     std::unique_ptr<CMainFrame> m_frame;
-    std::deque<LobbyChatLine> m_adverts;
     bool m_placed = false;
 };
 

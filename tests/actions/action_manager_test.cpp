@@ -34,9 +34,9 @@ public:
 class RecordingChat final : public ActionChatSink {
 public:
     void AddNotice(const QString& text) override { notices << text; }
-    void AddMagicActionLine(const MagicActionLine& line) override { lines.push_back(line); }
+    void AddActionChatLine(const ActionChatLine& line) override { lines.push_back(line); }
     QStringList notices;
-    std::vector<MagicActionLine> lines;
+    std::vector<ActionChatLine> lines;
 };
 
 class Avatars final : public ActionAvatarSide {

@@ -5,6 +5,7 @@
 #include "records/record_archive.h"
 #include "records/record_file.h"
 #include "records/record_layout.h"
+#include "sequential_reader.h"
 
 #include <QBuffer>
 #include <gtest/gtest.h>
@@ -246,6 +247,12 @@ TEST(RecordFormat, BytesAfterTheMovesMakeTheRecordUnreadable) {
     EXPECT_EQ(Read(SampleBytes() + QByteArray(1, '\0'), out), RecordReadStatus::Unreadable);
     EXPECT_EQ(Read(SampleBytes() + QByteArray("trailing"), out), RecordReadStatus::Unreadable);
     EXPECT_EQ(out, GameRecord{});
+    // From a pipe too, where the reader has already taken the trailing bytes into memory with the
+    // record's own.
+    test::SequentialReader trailing(SampleBytes() + QByteArray("trailing"), 64);
+    EXPECT_EQ(ReadRecord(trailing, out), RecordReadStatus::Unreadable);
+    test::SequentialReader exact(SampleBytes(), 64);
+    EXPECT_EQ(ReadRecord(exact, out), RecordReadStatus::Ok);
 }
 
 // Index: count, then kind, seat count, path, name, version per entry.

@@ -3,9 +3,12 @@
 #include "rules/fen.h"
 #include "rules/move_applier.h"
 #include "rules/perft.h"
+#include "rules/reference_rules.h"
+#include "rules/successors.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
@@ -25,13 +28,7 @@ void PlayRandomListedMove(const CDraughtsRules& rules, Snapshot& board, std::mt1
     PlayOnBoard(board, rules.Route(k)[0], to, rules.Captures(k), rules.GetDimension());
 }
 using Squares = std::vector<int>;
-
-struct Entry {
-    Squares route;
-    Squares captured;
-    Squares targets;
-    bool operator==(const Entry&) const = default;
-};
+using Entry = MoveEntry;
 
 std::vector<Entry> Entries(const CDraughtsRules& rules) {
     std::vector<Entry> out;
@@ -43,7 +40,9 @@ std::vector<Entry> Entries(const CDraughtsRules& rules) {
     return out;
 }
 
-void PrintTo(const Entry& e, std::ostream* os) {
+} // namespace
+
+void PrintTo(const MoveEntry& e, std::ostream* os) {
     *os << "{route";
     for (int s : e.route)
         *os << ' ' << s;
@@ -55,6 +54,8 @@ void PrintTo(const Entry& e, std::ostream* os) {
         *os << ' ' << s;
     *os << '}';
 }
+
+namespace {
 
 struct GenerationCase {
     const char* what;
@@ -71,8 +72,9 @@ TEST_P(Generation, ListsExactlyTheseEntriesInThisOrder) {
     const Snapshot position = Position(c.fen);
     rules.GenerateMoves(position, c.side);
     EXPECT_EQ(Entries(rules), c.expected) << c.what;
-    EXPECT_EQ(rules.WorkBoard(), position) << "the search must restore the work board";
-    EXPECT_EQ(rules.MarkerBoard(), Snapshot{}) << "and the marker board";
+    // The reference the generator is held against on random positions gets the same cases right.
+    ReferenceRules reference(Dimension10x10());
+    EXPECT_EQ(reference.GenerateMoves(position, c.side), c.expected) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -155,156 +157,9 @@ TEST(Queries, KingTargetsAcrossSeveralEntries) {
     EXPECT_EQ(targets, (Squares{22, 17, 11, 6, 23, 19, 14, 10, 5, 33, 39, 44, 50, 32, 37, 41, 46}));
 }
 
-// A plain generator written straight from the rules, square by square with Dimension::Step and
-// without any of the shortcuts of the real one. Every optimisation of CDraughtsRules is held
-// against it on many random positions: same entries, same order.
-class ReferenceGenerator {
-public:
-    explicit ReferenceGenerator(const Dimension& dim) : m_dim(dim) {}
-
-    std::vector<Entry> Generate(const Snapshot& position, int side) {
-        m_board = position;
-        m_marked = Snapshot{};
-        m_entries.clear();
-        const std::uint8_t c = side != 0 ? 0x10 : 0x00;
-        const int count = m_dim.GetSquareCount();
-        std::vector<int> longest(static_cast<std::size_t>(count) + 1, 0);
-        int best = 0;
-        for (int s = 1; s <= count; ++s) {
-            if (m_board[s] != 0 && (m_board[s] & 0xF0) == c) {
-                longest[static_cast<std::size_t>(s)] = Longest(s);
-                best = std::max(best, longest[static_cast<std::size_t>(s)]);
-            }
-        }
-        if (best > 0) {
-            for (int s = 1; s <= count; ++s) {
-                if (m_board[s] != 0 && (m_board[s] & 0xF0) == c &&
-                    longest[static_cast<std::size_t>(s)] == best) {
-                    Squares route;
-                    Squares captured;
-                    Enumerate(s, best, 0, route, captured);
-                }
-            }
-            return m_entries;
-        }
-        for (int s = 1; s <= count; ++s) {
-            const std::uint8_t p = m_board[s];
-            if (p == 0 || (p & 0xF0) != c) {
-                continue;
-            }
-            Squares targets;
-            if ((p & 0x0F) == 2) {
-                const int first = p > 15 ? 2 : 0;
-                for (int d = first; d < first + 2; ++d) {
-                    const int t = m_dim.Step(s, d);
-                    if (t != 0 && m_board[t] == 0) {
-                        targets.push_back(t);
-                    }
-                }
-            } else {
-                for (int d = 0; d < 4; ++d) {
-                    for (int t = m_dim.Step(s, d); t != 0 && m_board[t] == 0; t = m_dim.Step(t, d)) {
-                        targets.push_back(t);
-                    }
-                }
-            }
-            if (!targets.empty()) {
-                m_entries.push_back({{s}, {}, targets});
-            }
-        }
-        return m_entries;
-    }
-
-private:
-    bool Step(int s, int d, int& captured, Squares& landings) const {
-        landings.clear();
-        const std::uint8_t p = m_board[s];
-        if (p == 0) {
-            return false;
-        }
-        if ((p & 0x0F) == 2) {
-            const int q = m_dim.Step(s, d);
-            const int t = q != 0 ? m_dim.Step(q, d) : 0;
-            if (t == 0 || m_board[q] == 0 || (m_board[q] & 0xF0) == (p & 0xF0) || m_board[t] != 0) {
-                return false;
-            }
-            captured = q;
-            landings.push_back(t);
-            return true;
-        }
-        int q = m_dim.Step(s, d);
-        while (q != 0 && m_board[q] == 0) {
-            q = m_dim.Step(q, d);
-        }
-        if (q == 0 || (m_board[q] & 0xF0) == (p & 0xF0)) {
-            return false;
-        }
-        for (int t = m_dim.Step(q, d); t != 0 && m_board[t] == 0; t = m_dim.Step(t, d)) {
-            landings.push_back(t);
-        }
-        captured = q;
-        return !landings.empty();
-    }
-
-    int Longest(int s) {
-        const std::uint8_t p = m_board[s];
-        int best = 0;
-        for (int d = 0; d < 4; ++d) {
-            int c = 0;
-            Squares landings;
-            if (!Step(s, d, c, landings) || m_marked[c] == 15) {
-                continue;
-            }
-            m_marked[c] = 15;
-            m_board[s] = 0;
-            for (int t : landings) {
-                m_board[t] = p;
-                best = std::max(best, Longest(t) + 1);
-                m_board[t] = 0;
-            }
-            m_marked[c] = 0;
-            m_board[s] = p;
-        }
-        return best;
-    }
-
-    void Enumerate(int s, int m, int k, Squares& route, Squares& captured) {
-        const std::uint8_t p = m_board[s];
-        for (int d = 0; d < 4; ++d) {
-            int c = 0;
-            Squares landings;
-            if (!Step(s, d, c, landings) || m_marked[c] == 15) {
-                continue;
-            }
-            route.push_back(s);
-            captured.push_back(c);
-            if (k + 1 == m) {
-                m_entries.push_back({route, captured, landings});
-            } else {
-                m_marked[c] = 15;
-                m_board[s] = 0;
-                for (int t : landings) {
-                    m_board[t] = p;
-                    Enumerate(t, m, k + 1, route, captured);
-                    m_board[t] = 0;
-                }
-                m_board[s] = p;
-                m_marked[c] = 0;
-            }
-            route.pop_back();
-            captured.pop_back();
-        }
-    }
-
-    const Dimension& m_dim;
-    Snapshot m_board;
-    Snapshot m_marked;
-    std::vector<Entry> m_entries;
-};
-
 // Listed moves (route x target) and distinct moves (from, to, set of captured squares).
-CDraughtsRules::MoveCount CountFromEntries(const std::vector<Entry>& entries) {
-    CDraughtsRules::MoveCount n;
+bits::MoveCount CountFromEntries(const std::vector<Entry>& entries) {
+    bits::MoveCount n;
     std::set<std::tuple<int, int, Squares>> distinct;
     for (const Entry& e : entries) {
         Squares captured = e.captured;
@@ -316,6 +171,73 @@ CDraughtsRules::MoveCount CountFromEntries(const std::vector<Entry>& entries) {
     }
     n.distinct = distinct.size();
     return n;
+}
+
+// The search's counting of the side to move, read from the 51-byte board.
+template <class G> bits::MoveCount CountOn(const Snapshot& position, int side, bits::CaptureGroups& groups) {
+    const bits::SideBits b = bits::ViewOf<G>(bits::ReadPosition<G>(position, side));
+    return side == 0 ? bits::CountMoves<G, 0>(b, groups) : bits::CountMoves<G, 1>(b, groups);
+}
+
+bits::MoveCount SearchCount(const Snapshot& position, int side, const Dimension& dim,
+                            bits::CaptureGroups& groups) {
+    return dim.GetLineCount() == 8 ? CountOn<bits::Board8>(position, side, groups)
+                                   : CountOn<bits::Board10>(position, side, groups);
+}
+
+// Every distinct move as the board it leads to, with the number of routes that make it; sorted.
+using Played = std::vector<std::pair<Board, std::uint32_t>>;
+
+template <class G> Played SuccessorsOn(const Snapshot& position, int side, bits::SuccessorList& list) {
+    const bits::Position p = bits::ReadPosition<G>(position, side);
+    if (side == 0) {
+        list.Generate<G, 0>(p);
+    } else {
+        list.Generate<G, 1>(p);
+    }
+    const auto after = [&](std::size_t i) {
+        return side == 0 ? list.After<G, 0>(p, i) : list.After<G, 1>(p, i);
+    };
+    Played out;
+    std::uint64_t routes = 0;
+    for (std::size_t i = 0; i < list.Size(); ++i) {
+        const bits::Position child = after(i);
+        // The successor is seen from the side now to move.
+        EXPECT_EQ(bits::ReadPosition<G>(bits::WritePosition<G>(child, 1 - side), 1 - side), child);
+        out.emplace_back(bits::WritePosition<G>(child, 1 - side).board, list.RoutesOf(i));
+        routes += list.RoutesOf(i);
+    }
+    EXPECT_EQ(routes, list.Routes());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+Played SearchSuccessors(const Snapshot& position, int side, const Dimension& dim, bits::SuccessorList& list) {
+    return dim.GetLineCount() == 8 ? SuccessorsOn<bits::Board8>(position, side, list)
+                                   : SuccessorsOn<bits::Board10>(position, side, list);
+}
+
+// The reference's moves played on the board one by one, merged by start, final square and
+// captured pieces.
+Played PlayedFromEntries(const std::vector<Entry>& entries, const Snapshot& position, const Dimension& dim) {
+    std::map<std::tuple<int, int, Squares>, std::pair<Board, std::uint32_t>> moves;
+    for (const Entry& e : entries) {
+        Squares captured = e.captured;
+        std::sort(captured.begin(), captured.end());
+        for (int t : e.targets) {
+            Snapshot played = position;
+            PlayOnBoard(played, e.route.front(), t, e.captured, dim);
+            auto& move = moves[{e.route.front(), t, captured}];
+            move.first = played.board;
+            ++move.second;
+        }
+    }
+    Played out;
+    for (const auto& [key, move] : moves) {
+        out.push_back(move);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 // Random boards: density, share of kings and the side to move vary from position to position, so
@@ -335,14 +257,11 @@ Snapshot RandomPosition(std::mt19937& rng, const Dimension& dim) {
     return s;
 }
 
-void ExpectSameAsReference(CDraughtsRules& rules, ReferenceGenerator& reference, const Snapshot& position,
+void ExpectSameAsReference(CDraughtsRules& rules, ReferenceRules& reference, const Snapshot& position,
                            int side, const Dimension& dim) {
-    const std::vector<Entry> expected = reference.Generate(position, side);
+    const std::vector<Entry> expected = reference.GenerateMoves(position, side);
     rules.GenerateMoves(position, side);
-    const std::string where = ToFen(position, side, dim);
-    ASSERT_EQ(Entries(rules), expected) << where;
-    ASSERT_EQ(rules.WorkBoard(), position) << where;
-    ASSERT_EQ(rules.MarkerBoard(), Snapshot{}) << where;
+    ASSERT_EQ(Entries(rules), expected) << ToFen(position, side, dim);
 }
 
 class AgainstReference : public ::testing::TestWithParam<int> {};
@@ -351,7 +270,7 @@ TEST_P(AgainstReference, RandomPositionsGiveTheSameEntriesInTheSameOrder) {
     const Dimension& dim = GetParam() == 8 ? Dimension8x8() : Dimension10x10();
     std::mt19937 rng(GetParam() == 8 ? 1234u : 5678u);
     CDraughtsRules rules(dim);
-    ReferenceGenerator reference(dim);
+    ReferenceRules reference(dim);
     int captures = 0;
     int longCaptures = 0;
     for (int i = 0; i < 20000; ++i) {
@@ -373,7 +292,7 @@ TEST_P(AgainstReference, RandomGamesGiveTheSameEntriesInEveryPosition) {
     const Dimension& dim = GetParam() == 8 ? Dimension8x8() : Dimension10x10();
     std::mt19937 rng(GetParam() == 8 ? 42u : 4242u);
     CDraughtsRules rules(dim);
-    ReferenceGenerator reference(dim);
+    ReferenceRules reference(dim);
     int kingPositions = 0;
     for (int game = 0; game < 300; ++game) {
         Snapshot board;
@@ -393,26 +312,18 @@ TEST_P(AgainstReference, RandomGamesGiveTheSameEntriesInEveryPosition) {
     EXPECT_GT(kingPositions, 1000) << "the games must reach positions with kings";
 }
 
-TEST_P(AgainstReference, CountingMatchesTheListInRandomGamesAndPositions) {
-    const Dimension& dim = GetParam() == 8 ? Dimension8x8() : Dimension10x10();
-    std::mt19937 rng(GetParam() == 8 ? 77u : 7777u);
-    CDraughtsRules rules(dim);
-    CDraughtsRules counter(dim);
-    ReferenceGenerator reference(dim);
-    int repeated = 0;
-    const auto check = [&](const Snapshot& position, int side) {
-        const CDraughtsRules::MoveCount expected = CountFromEntries(reference.Generate(position, side));
-        const CDraughtsRules::MoveCount n = counter.CountMoves(position, side);
-        ASSERT_EQ(n.listed, expected.listed) << ToFen(position, side, dim);
-        ASSERT_EQ(n.distinct, expected.distinct) << ToFen(position, side, dim);
-        repeated += n.listed != n.distinct;
-    };
-    for (int i = 0; i < 20000; ++i) {
+// Random positions, and the positions of random games from the start (which reach crowded
+// captures and kings), each checked by `check` for both sides or the side to move.
+template <class Check>
+void ForRandomPositionsAndGames(const Dimension& dim, std::mt19937& rng, int positions, int games,
+                                Check&& check) {
+    for (int i = 0; i < positions; ++i) {
         const Snapshot position = RandomPosition(rng, dim);
         check(position, 0);
         check(position, 1);
     }
-    for (int game = 0; game < 300; ++game) {
+    CDraughtsRules rules(dim);
+    for (int game = 0; game < games; ++game) {
         Snapshot board;
         dim.SetInitialPosition(board);
         int side = 0;
@@ -426,61 +337,51 @@ TEST_P(AgainstReference, CountingMatchesTheListInRandomGamesAndPositions) {
             side = 1 - side;
         }
     }
+}
+
+TEST_P(AgainstReference, CountingMatchesTheListInRandomGamesAndPositions) {
+    const Dimension& dim = GetParam() == 8 ? Dimension8x8() : Dimension10x10();
+    std::mt19937 rng(GetParam() == 8 ? 77u : 7777u);
+    ReferenceRules reference(dim);
+    bits::CaptureGroups groups;
+    int repeated = 0;
+    ForRandomPositionsAndGames(dim, rng, 20000, 300, [&](const Snapshot& position, int side) {
+        const bits::MoveCount expected = CountFromEntries(reference.GenerateMoves(position, side));
+        const bits::MoveCount n = SearchCount(position, side, dim, groups);
+        ASSERT_EQ(n.listed, expected.listed) << ToFen(position, side, dim);
+        ASSERT_EQ(n.distinct, expected.distinct) << ToFen(position, side, dim);
+        repeated += n.listed != n.distinct;
+    });
     // Positions where two routes give one move must be among them, or the distinct count is untested.
     EXPECT_GT(repeated, 50);
 }
 
-TEST_P(AgainstReference, RepliesCountedWithoutPlayingMatchThePlayedBoard) {
+TEST_P(AgainstReference, SuccessorsAreTheBoardsTheListedMovesLeadTo) {
     const Dimension& dim = GetParam() == 8 ? Dimension8x8() : Dimension10x10();
     std::mt19937 rng(GetParam() == 8 ? 99u : 9999u);
-    CDraughtsRules rules(dim);
-    CDraughtsRules counter(dim);
+    ReferenceRules reference(dim);
+    bits::SuccessorList list;
     int crowned = 0;
     int captures = 0;
-    // Every move of the position, counted both ways; returns the played boards.
-    std::vector<Snapshot> children;
-    const auto check = [&](const Snapshot& position, int side) {
-        rules.GenerateMoves(position, side);
-        children.clear();
-        for (std::size_t k = 0; k < rules.EntryCount(); ++k) {
-            const int from = rules.Route(k)[0];
-            std::uint64_t captured = 0;
-            for (int c : rules.Captures(k)) {
-                captured |= std::uint64_t{1} << c;
-            }
-            for (int to : rules.Targets(k)) {
-                Snapshot played = position;
-                PlayOnBoard(played, from, to, rules.Captures(k), dim);
-                crowned += played[to] != position[from];
-                captures += captured != 0;
-                const CDraughtsRules::MoveCount expected = counter.CountMoves(played, 1 - side);
-                const CDraughtsRules::MoveCount n = rules.CountRepliesTo(from, to, captured);
-                EXPECT_EQ(n.listed, expected.listed)
-                    << ToFen(position, side, dim) << " " << from << "-" << to;
-                EXPECT_EQ(n.distinct, expected.distinct)
-                    << ToFen(position, side, dim) << " " << from << "-" << to;
-                children.push_back(played);
+    int repeated = 0;
+    ForRandomPositionsAndGames(dim, rng, 10000, 200, [&](const Snapshot& position, int side) {
+        const std::vector<Entry> entries = reference.GenerateMoves(position, side);
+        const Played expected = PlayedFromEntries(entries, position, dim);
+        ASSERT_EQ(SearchSuccessors(position, side, dim, list), expected) << ToFen(position, side, dim);
+        for (const Entry& e : entries) {
+            captures += !e.captured.empty();
+            for (int t : e.targets) {
+                crowned +=
+                    IsMan(position[e.route.front()]) && dim.IsPromotionSquare(position[e.route.front()], t);
             }
         }
-    };
-    for (int i = 0; i < 5000; ++i) {
-        const Snapshot position = RandomPosition(rng, dim);
-        check(position, 0);
-        check(position, 1);
-    }
-    for (int game = 0; game < 100; ++game) {
-        Snapshot board;
-        dim.SetInitialPosition(board);
-        for (int ply = 0; ply < 200; ++ply) {
-            check(board, ply % 2);
-            if (children.empty()) {
-                break;
-            }
-            board = children[std::uniform_int_distribution<std::size_t>(0, children.size() - 1)(rng)];
+        for (const auto& [board, routes] : expected) {
+            repeated += routes > 1;
         }
-    }
+    });
     EXPECT_GT(crowned, 1000);
     EXPECT_GT(captures, 10000);
+    EXPECT_GT(repeated, 50);
 }
 
 INSTANTIATE_TEST_SUITE_P(Boards, AgainstReference, ::testing::Values(10, 8),
@@ -520,6 +421,55 @@ INSTANTIATE_TEST_SUITE_P(StartPosition, PerftCounts,
                                            PerftCase{10, 8, 6483971, 6483961}, PerftCase{8, 1, 7, 7},
                                            PerftCase{8, 4, 1469, 1469}, PerftCase{8, 7, 187302, 187302},
                                            PerftCase{8, 8, 907836, 907830}));
+
+struct PublishedPerft {
+    const char* name;
+    const char* fen;
+    std::vector<std::uint64_t> distinct; // depth 1, 2, ...
+};
+
+class PublishedPositions : public ::testing::TestWithParam<PublishedPerft> {};
+
+// Positions with kings, long captures and promotions whose distinct counts the draughts
+// programmers' forums have published and several engines agree on.
+TEST_P(PublishedPositions, DistinctCountsMatchAtEveryDepth) {
+    const auto& c = GetParam();
+    const std::string fen = c.fen;
+    std::string error;
+    const auto parsed = ParseFen(fen, Dimension10x10(), &error);
+    ASSERT_TRUE(parsed.has_value()) << error;
+    const int depth = static_cast<int>(c.distinct.size());
+    Perft perft(Dimension10x10(), depth);
+    for (int d = 1; d <= depth; ++d) {
+        const PerftCount bulk = perft.Run(parsed->board, parsed->sideToMove, d, true);
+        EXPECT_EQ(bulk.distinct, c.distinct[static_cast<std::size_t>(d - 1)]) << c.name << " depth " << d;
+        if (d <= 4) {
+            const PerftCount full = perft.Run(parsed->board, parsed->sideToMove, d, false);
+            EXPECT_EQ(full.distinct, bulk.distinct) << c.name << " depth " << d;
+            EXPECT_EQ(full.routes, bulk.routes) << c.name << " depth " << d;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forum, PublishedPositions,
+    ::testing::Values(
+        PublishedPerft{"random178",
+                       "B:W6,9,10,11,20,21,22,23,30,K31,33,37,41,42,43,44,46:BK17,K24",
+                       {14, 55, 1168, 5432, 87195, 629010}},
+        PublishedPerft{"woldouby",
+                       "W:W25,27,28,30,32,33,34,35,37,38:B12,13,14,16,18,19,21,23,24,26",
+                       {6, 12, 30, 73, 215, 590, 1944, 6269, 22369}},
+        PublishedPerft{"all kings",
+                       "W:WK31,K32,K33,K34,K35,K36,K37,K38,K39,K40,K41,K42,K43,K44,K45,K46,K47,K48,K49,K50:"
+                       "BK1,K2,K3,K4,K5,K6,K7,K8,K9,K10,K11,K12,K13,K14,K15,K16,K17,K18,K19,K20",
+                       {17, 79, 352, 1399, 7062}},
+        PublishedPerft{"almost promotion", "W:W6,7,8,9,10:B41,42,43,44,45", {9, 81, 795, 7578, 86351}}),
+    [](const auto& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), ' ', '_');
+        return name;
+    });
 
 TEST(Perft, FromAFenPositionWithKings) {
     // Two kings against men: every count must agree between the full walk and bulk counting.

@@ -1,5 +1,7 @@
 // The bot against the server: whole games, and its answers to a scripted opponent.
 #include "bot/bot_client.h"
+#include "platform/gbk.h"
+#include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_messages.h"
 #include "protocol/game_records.h"
@@ -130,6 +132,27 @@ TEST_F(BotPlayTest, TheBotAnswersByItsPolicy) {
     EXPECT_EQ(*QuitRecord::Decode(quit->body), (QuitRecord{kBob, 0, 1}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return code.has_value(); }, kWaitMs));
     EXPECT_EQ(*code, 0) << bob->Error().toStdString();
+}
+
+TEST_F(BotPlayTest, TheBotAnswersTheFirstChatLineOfAGameOnce) {
+    auto bob = Bot(kBob, 1, 1, 3);
+    bob->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_core->ConnectionCount() == 1; }, kWaitMs));
+    auto alice = Seat(kAlice, 0);
+    alice->SendChat(kAlice, "alice-nick(alice)" + ToGbk(QStringLiteral("说：你好")));
+    ASSERT_TRUE(alice->Expect(MSG_CHAT)); // her own line back
+    const auto answer = alice->Expect(MSG_CHAT);
+    ASSERT_TRUE(answer);
+    const auto chat = ChatBody::Decode(answer->body);
+    ASSERT_TRUE(chat);
+    EXPECT_EQ(chat->senderId, kBob);
+    EXPECT_EQ(chat->seatno, 1);
+    EXPECT_EQ(chat->watchno, -1);
+    EXPECT_EQ(FromGbk(chat->text), QStringLiteral("bob-nick(bob)说：你好！祝你好运。"));
+    // A second line gets no answer in the same game.
+    alice->SendChat(kAlice, "again");
+    ASSERT_TRUE(alice->Expect(MSG_CHAT));
+    EXPECT_FALSE(alice->Expect(MSG_CHAT, 300));
 }
 
 TEST(BotPolicy, DrawsAreAcceptedOnlyAfterTheGivenMove) {

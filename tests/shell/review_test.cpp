@@ -1,6 +1,8 @@
 // Opening a record without the lobby: the placeholder players, the path as the command line gives it,
 // the record's board size, the replay of every move, and the failures.
 
+#include "companions/base_chat_view.h"
+#include "companions/chat_control_widget.h"
 #include "companions/people/gameinfo_view.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
@@ -31,6 +33,8 @@
 #include "view/main_view.h"
 
 #include <QApplication>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -188,6 +192,27 @@ TEST_F(ReviewTest, AQuotedPathOpensTheTableWithTheRecordsNamesAndReplaysEveryMov
     EXPECT_FALSE(Texts().contains(QString::fromUtf8(kReadFailedText)));
     ASSERT_NE(Frame(), nullptr);
     EXPECT_TRUE(Frame()->isVisible());
+}
+
+TEST_F(ReviewTest, TheLobbysLinesGoIntoTheOpenTablesChat) {
+    ASSERT_EQ(Review(Write(RecordWith(1, 1), "game.dra")), ReviewOutcome::Replayed);
+    CBaseChatView* chat = Frame()->View()->ChatView();
+    ASSERT_NE(chat, nullptr);
+    const BIG_GAMESTR message = BIG_GAMESTR::From(ToGbk(QStringLiteral("大厅通知")));
+    game->ShowInstantMessage(1, 2, &message, 8);
+    ChatFormat format = ChatFormat::Default();
+    format.colour = 0x0000FF; // red in the lobby's layout
+    BIG_GAMESTR formatText;
+    const auto bytes = format.Encode();
+    std::copy(bytes.begin(), bytes.end(), formatText.str.begin());
+    const GAMESTR link = GAMESTR::From("https://127.0.0.1/shop");
+    const BIG_GAMESTR text = BIG_GAMESTR::From(ToGbk(QStringLiteral("今日特价")));
+    game->SetAdvMessage(&formatText, 44, &link, &text);
+    auto& control = *static_cast<CChatControlWidget*>(chat->Chat().ControlWindow());
+    EXPECT_EQ(control.Lines(), (QStringList{QStringLiteral("大厅通知"), QStringLiteral("今日特价")}));
+    const QTextCharFormat advert = control.Display()->document()->lastBlock().begin().fragment().charFormat();
+    EXPECT_EQ(advert.foreground().color(), QColor(255, 0, 0));
+    EXPECT_EQ(advert.anchorHref(), QStringLiteral("https://127.0.0.1/shop"));
 }
 
 TEST_F(ReviewTest, TheReviewedRecordCanBeReadMoveByMoveInAStudy) {

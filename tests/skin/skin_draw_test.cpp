@@ -1,7 +1,9 @@
 // The drawing routines on small pictures whose every pixel is known.
 #include "skin/skin_draw.h"
+#include "skin/text_format.h"
 #include "tests/support/qt_app.h"
 
+#include <QFontInfo>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -160,6 +162,19 @@ TEST_F(SkinDrawTest, TiledFrameTakesTheBandsOfTheFrameBitmap) {
     EXPECT_EQ(dest.pixel(5, 50), qRgb(100, 0, 7));      // the middle band from y 45
     EXPECT_EQ(dest.pixel(5, 114), qRgb(200, 0, 7));     // the bottom band
     EXPECT_EQ(dest.pixel(219, 114), qRgb(200, 200, 7)); // the bottom-right corner
+}
+
+TEST(SkinFont, SizesArePointsAsTheSkinGivesThem) {
+    test::EnsureQtApp();
+    const std::string song = "\xCB\xCE\xCC\xE5"; // 宋体
+    const QFont ten = SkinFont(song, 10);
+    EXPECT_EQ(ten.family(), QString::fromUtf8("宋体"));
+    EXPECT_EQ(ten.pointSize(), 10);
+    EXPECT_EQ(ten.pixelSize(), -1) << "not a pixel size";
+    EXPECT_EQ(SkinFont(song, 0).pointSize(), 9);
+    EXPECT_EQ(SkinFont(song, -3).pointSize(), 9);
+    // At the usual 96 dots per inch, 9 points are 12 pixels and 15 points 20.
+    EXPECT_EQ(QFontInfo(SkinFont(song, 15)).pixelSize(), 20);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QPainter>
 #include <QPointer>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
@@ -196,6 +197,18 @@ TEST_F(DialogPicturesTest, ResultDialogWithItsBandGridAndHeadline) {
     EXPECT_TRUE(HasColourIn(shot, QRect(20, 62, 40, 18), QColor(145, 45, 45)));
     EXPECT_TRUE(HasColourIn(shot, QRect(60, 40, 170, 18), QColor(145, 45, 45)));
     EXPECT_TRUE(HasColourIn(shot, QRect(90, 107, 40, 18), QColor(145, 45, 45)));
+    // The grid stops at the last row (y = 126): the button row below is the plain table.
+    EXPECT_EQ(shot.pixelColor(79, 126), QColor(118, 142, 84));
+    for (int y = 128; y < 164; ++y) {
+        EXPECT_EQ(shot.pixelColor(79, y), QColor(200, 214, 161)) << y;
+    }
+    // The countdown reads at a contrast of at least 4.5 : 1 against the table.
+    EXPECT_TRUE(HasColourIn(shot, QRect(205, 141, 30, 15), QColor(145, 45, 45))) << "the countdown's text";
+    auto luminance = [](QColor c) {
+        auto linear = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+    };
+    EXPECT_GE((luminance(QColor(200, 214, 161)) + 0.05) / (luminance(QColor(145, 45, 45)) + 0.05), 4.5);
     d->Close();
 }
 

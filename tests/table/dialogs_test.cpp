@@ -149,10 +149,11 @@ TEST_F(DialogsTest, ForcedLeaveSendsTheResultOnlyAfterMoveTen) {
         EXPECT_EQ(d.ButtonLayout()[1].caption, "请求退出");
         if (moveNumber == 10) {
             EXPECT_EQ(t.outgoing.SentTypes(), std::vector<MessageType>{MSG_QUIT});
-            EXPECT_EQ(t.outgoing.sent[0].body, Bytes(QuitRecord{1001, 0, 1}));
+            EXPECT_EQ(t.outgoing.sent[0].body, Bytes(QuitRecord{0, 0, 1})) << "a leave names no user";
         } else {
             EXPECT_EQ(t.outgoing.SentTypes(), (std::vector<MessageType>{MSG_GAME_RESULT, MSG_QUIT}));
             EXPECT_EQ(t.outgoing.sent[0].body, Bytes(ResultRecord{0, 1, 1, 8}));
+            EXPECT_EQ(t.outgoing.sent[1].body, Bytes(QuitRecord{0, 0, 0}));
         }
     }
     EXPECT_EQ(closedTable, 2);

@@ -227,6 +227,15 @@ TEST_F(TablePortsTest, TheFramesDialogsThroughTheHost) {
     EXPECT_EQ(table.saves, (std::vector<SaveMode>{SaveAs, SaveFinished}));
     host.ChatNotice(QStringLiteral("对方已经断线"));
     EXPECT_EQ(host.KeptNotices(), QStringList{"对方已经断线"});
+    // A chat taking the notices gets the kept ones first; without it they are kept again.
+    QStringList chat;
+    host.SetChatSink([&chat](const QString& text) { chat.append(text); });
+    host.ChatNotice(QStringLiteral("正在断线重连，请稍后……"));
+    EXPECT_EQ(chat, (QStringList{"对方已经断线", "正在断线重连，请稍后……"}));
+    EXPECT_TRUE(host.KeptNotices().isEmpty());
+    host.SetChatSink(nullptr);
+    host.ChatNotice(QStringLiteral("没能成功连上游戏服务器！！"));
+    EXPECT_EQ(host.KeptNotices(), QStringList{"没能成功连上游戏服务器！！"});
     EXPECT_EQ(host.SkinTitle(), "皮肤标题");
 }
 

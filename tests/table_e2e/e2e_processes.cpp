@@ -62,9 +62,10 @@ bool ServerProcess::AddUser(std::uint32_t id, const QString& username, const QSt
     return add.waitForFinished(kE2eWaitMs) && add.exitStatus() == QProcess::NormalExit && add.exitCode() == 0;
 }
 
-std::uint16_t ServerProcess::Start() {
+std::uint16_t ServerProcess::Start(std::uint16_t at) {
     m_process.setProcessEnvironment(Environment());
-    m_process.start(TAVLERO_SERVER_PATH, {"--listen", "127.0.0.1:0", "--db", m_db, "--tables", m_tables});
+    m_process.start(TAVLERO_SERVER_PATH,
+                    {"--listen", QStringLiteral("127.0.0.1:%1").arg(at), "--db", m_db, "--tables", m_tables});
     static const QRegularExpression listening("listening on [^\\s]*:(\\d+)");
     QByteArray out;
     std::uint16_t port = 0;

@@ -27,8 +27,8 @@ public:
     ~ServerProcess();
 
     bool AddUser(std::uint32_t id, const QString& username, const QString& nickname);
-    // Listens on a free port and returns it; 0 when the server did not start.
-    std::uint16_t Start();
+    // Listens on the port (0: a free one) and returns it; 0 when the server did not start.
+    std::uint16_t Start(std::uint16_t port = 0);
     void Stop();
     QString ProtocolFile() const { return m_protocol; }
     // The stored totals of a user as the server's list-users prints them: score, won, lost, drawn.

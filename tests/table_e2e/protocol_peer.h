@@ -61,6 +61,8 @@ public:
     // Every message received, in order, read or not.
     const std::vector<ServerMessage>& Received() const { return m_all; }
     bool Closed() const { return m_socket.state() == QAbstractSocket::UnconnectedState; }
+    // Hangs up without a word, as a client whose line went dead.
+    void Abort() { m_socket.abort(); }
 
     // A seated peer's game: started by 627, moved by every 631, taken back by an agreed 637, put back
     // to the requested game by an agreed 623.

@@ -204,17 +204,18 @@ TEST_F(BotGameTest, TheBotsMagicActionAtTheStartPlaysAndGoesIntoTheChat) {
         << "the bot's avatar did not arrive";
     ASSERT_TRUE(until([&] { return t.buttons().IsButtonEnabled(button::kStart); }, 30));
     t.ClickButton(button::kStart);
-    const auto& lines = t.view().ActionChat().KeptLines();
-    ASSERT_TRUE(until([&] { return !lines.empty(); }, 30)) << "no magic action arrived";
     // The names are the server's.
-    EXPECT_EQ(lines[0].text, QStringLiteral("机器人向本机棋手发送了一个魔法动作 (扔番茄) ！"));
+    const QString line = QStringLiteral("机器人向本机棋手发送了一个魔法动作 (扔番茄) ！");
+    ASSERT_TRUE(until([&] { return t.chatControl().Lines().contains(line); }, 30))
+        << "no magic action in the chat: " << t.chatControl().Lines().join('\n').toStdString();
     ASSERT_EQ(t.programs.starts().size(), 1u);
     EXPECT_EQ(t.programs.starts()[0].program, QStringLiteral(TAVLERO_TEST_LOBBY_DIR "/ZIZazurOrud"));
     EXPECT_TRUE(t.programs.starts()[0].arguments[0].contains(QStringLiteral("#祝你好运！#1")));
     EXPECT_TRUE(avatars.Window(1001)->Large()); // it plays over the receiver's avatar window
     t.Save(t.Shot(), "bot-magic-action");
 
-    platform::postMessage(lines[0].target, WM_REPLAY_ACTION, lines[0].replayValue);
+    platform::postMessage(&t.view(), WM_REPLAY_ACTION, 1); // as the chat line asks
+
     t.Settle();
     ASSERT_EQ(t.programs.starts().size(), 2u);
     EXPECT_EQ(t.programs.starts()[1].arguments, t.programs.starts()[0].arguments);

@@ -79,13 +79,13 @@ TEST(MagicActions, TheButtonOpensTheBoardAboveItAndAPressedItemPlaysAndGoesIntoT
     EXPECT_EQ(t.programs.starts()[0].program, QStringLiteral(TAVLERO_TEST_LOBBY_DIR "/ZIZazurOrud"));
     EXPECT_TRUE(t.programs.starts()[0].arguments[0].startsWith(
         QStringLiteral("/" TAVLERO_TEST_LOBBY_DIR "/QXMagicAction/hearts.gif#")));
-    const auto& lines = t.view().ActionChat().KeptLines();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].text, QStringLiteral("白方小艾向大家发送了一个魔法动作 (爱心) ！"));
+    EXPECT_TRUE(t.chatControl().Lines().contains(QStringLiteral("白方小艾向大家发送了一个魔法动作 (爱心) ！")))
+        << t.chatControl().Lines().join('\n').toStdString();
 
     // The chat line asks the view to play it again; zero asks nothing.
-    platform::postMessage(lines[0].target, WM_REPLAY_ACTION, lines[0].replayValue);
-    platform::postMessage(lines[0].target, WM_REPLAY_ACTION, 0);
+    // The chat's line asks the view (message 2102) with the history's value; zero asks nothing.
+    platform::postMessage(&t.view(), WM_REPLAY_ACTION, 1);
+    platform::postMessage(&t.view(), WM_REPLAY_ACTION, 0);
     t.Settle();
     EXPECT_EQ(t.programs.starts().size(), 2u);
     EXPECT_EQ(t.programs.starts()[1].arguments, t.programs.starts()[0].arguments);

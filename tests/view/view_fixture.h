@@ -4,6 +4,7 @@
 // seats. Messages reach the windows as the frame broadcasts them.
 
 #include "companions/bitmap_viewer.h"
+#include "companions/chat_control_widget.h"
 #include "companions/shell_open.h"
 #include "skin/head_pictures.h"
 #include "view/view_services.h"
@@ -42,6 +43,7 @@ struct ViewCase {
     bool savedOnTop = false; // the settings file says "showontop" before the window is made
     // The lobby's installation folder in the registry store (the build's sample), none when empty.
     QString lobbyFolder = QStringLiteral(TAVLERO_TEST_PROGRAM_DIR);
+    ProtocolSettings protocol = ProtocolSettings::Defaults(); // what a real server is started with
 };
 
 inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& nick, std::int16_t seat) {
@@ -61,8 +63,7 @@ public:
     explicit ViewTable(ViewCase c = {}, CSocketControl* realControl = nullptr) {
         EnsureQtApp();
         TableContext& t = context();
-        ProtocolSettings protocol = ProtocolSettings::Defaults();
-        InstallProtocolState(t, protocol);
+        InstallProtocolState(t, c.protocol);
         if (!c.lobbyFolder.isEmpty()) {
             env.registry().setValue(QStringLiteral("SoftWare/Vessmark/AppPath"), c.lobbyFolder);
         }
@@ -111,6 +112,10 @@ public:
     CMainView& view() { return *frame->View(); }
     CDraughtsBoard& board() { return *view().BoardPanel()->Board(); }
     CButtonBoard& buttons() { return *view().ButtonPanel()->Board(); }
+    CBaseChatView& chat() { return *view().ChatView(); }
+    CChatControlWidget& chatControl() {
+        return *static_cast<CChatControlWidget*>(chat().Chat().ControlWindow());
+    }
     const CSkinManager& skin() { return GetSkinManager(); }
 
     // Delivers what is posted and lets Qt paint.

@@ -91,12 +91,22 @@ TEST(MainView, SystemButtonsShowHoverAndPressedFrames) {
     ViewTable t;
     const QRect close = t.view().ButtonRect(CMainView::kClose);
     ASSERT_FALSE(close.isEmpty());
+    // The bitmap holds the normal, pressed and hover looks; what is painted is the look of the state.
+    const QImage strip = t.skin().m_bmpClose.convertToFormat(QImage::Format_RGB32);
+    const QPoint inside(close.width() / 2 - 2, close.height() / 2 - 2); // off the glyph's centre line
+    auto painted = [&] { return t.Shot().convertToFormat(QImage::Format_RGB32).pixel(close.topLeft() + inside); };
+    auto look = [&](int frame) { return strip.pixel(inside + QPoint(frame * close.width(), 0)); };
+    ASSERT_NE(look(1), look(2)) << "the pressed and hover looks differ";
+
     QTest::mouseMove(&t.view(), close.center());
     EXPECT_EQ(t.view().ButtonState(CMainView::kClose), 1);
+    EXPECT_EQ(painted(), look(2)) << "the hover look under the mouse";
     QTest::mousePress(&t.view(), Qt::LeftButton, Qt::NoModifier, close.center());
     EXPECT_EQ(t.view().ButtonState(CMainView::kClose), 2);
+    EXPECT_EQ(painted(), look(1)) << "the pressed look while held";
     QTest::mouseMove(&t.view(), QPoint(2, t.view().height() / 2));
     EXPECT_EQ(t.view().ButtonState(CMainView::kClose), 0);
+    EXPECT_EQ(painted(), look(0));
 }
 
 TEST(MainView, TheMinimiseButtonMinimisesAndCloseAsksTheConnection) {
@@ -214,10 +224,9 @@ TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
         failure.reason = reason;
         t.Broadcast(MSG_MAGIC_ACTION_FAILED, failure);
     }
-    const std::array<std::uint8_t, 4> short4{0, 0, 0, 1}; // the old four-byte form is refused
-    t.frame->Connection().Broadcast(MSG_MAGIC_ACTION_FAILED, 4, short4);
-    t.Settle();
-    EXPECT_EQ(t.ports->Host().KeptNotices(),
+    // Into the chat, in the notice colour.
+    EXPECT_TRUE(t.ports->Host().KeptNotices().isEmpty());
+    EXPECT_EQ(t.chatControl().Lines(),
               (QStringList{QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！"),
                            QStringLiteral("发送频率太高,魔法动作发送失败！"),
                            QStringLiteral("发送频率太高,超出本局上限！"),

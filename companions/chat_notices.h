@@ -1,0 +1,31 @@
+#pragma once
+// The chat view's reading of the server's messages: who came, who left, who dropped out, the
+// anti-addiction warnings, and the chat lines themselves (which the wrapper reads). A person who drops
+// out sets the table's opponent-dropped flag, and a seated player coming in clears it.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace tavlero {
+
+class CVrxChatImp;
+class ChatPeople;
+class ChatTable;
+
+class CChatNotices {
+public:
+    CChatNotices(CVrxChatImp& chat, ChatPeople& people, ChatTable& table)
+        : m_chat(chat), m_people(people), m_table(table) {}
+
+    void OnServerMessage(std::uint16_t type, std::int32_t length, std::span<const std::uint8_t> body);
+
+private:
+    void Write(std::int32_t colour, const std::string& text);
+
+    CVrxChatImp& m_chat;
+    ChatPeople& m_people;
+    ChatTable& m_table;
+};
+
+} // namespace tavlero
