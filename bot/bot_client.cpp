@@ -1,8 +1,10 @@
 #include "bot/bot_client.h"
 
 #include "platform/gbk.h"
+#include "protocol/action_records.h"
 #include "protocol/message_assembly.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdarg>
 
@@ -312,6 +314,7 @@ void BotClient::OnGameBegin(const GameBegin& begin) {
     m_echoPending = false;
     Print("game %d: seat %d (user %u) plays first\n", m_gamesPlayed + 1, m_firstMoveSeat,
           m_seatUser[static_cast<std::size_t>(m_firstMoveSeat)]);
+    SendMagicAction();
     if (MyTurn()) {
         m_turnClock.start();
         ScheduleMove();
@@ -406,6 +409,19 @@ void BotClient::OnRestoreEnd(const ServerMessage&) {
     } else {
         m_recoveredSeconds = 0;
     }
+void BotClient::SendMagicAction() {
+    const std::uint32_t opponent = m_seatUser[static_cast<std::size_t>(1 - m_seat)];
+    if (!m_options.magicAction || opponent == 0) {
+        return;
+    }
+    MagicActionRecord action;
+    action.randomNumber = static_cast<std::int16_t>(QRandomGenerator::global()->bounded(32768));
+    action.typeIndex = m_options.magicAction->first;
+    action.actionId = m_options.magicAction->second;
+    action.senderId = m_options.userId;
+    action.receiverId = opponent;
+    action.text = ToGbk(QStringLiteral("祝你好运！"));
+    Send<MSG_MAGIC_ACTION>(action);
 }
 
 // ---- requests during a game ----------------------------------------------------------------------

@@ -44,6 +44,8 @@ struct BotOptions {
     BotPolicy policy;
     std::FILE* moves = nullptr; // where the moves, the result and the totals are printed, if anywhere
     ProtocolSettings protocol = ProtocolSettings::Defaults();
+    // The catalogue item (type index, action id) sent to the opponent when a game begins, if any.
+    std::optional<std::pair<std::int32_t, std::int32_t>> magicAction;
 };
 
 class BotClient final : public QObject {
@@ -121,6 +123,7 @@ private:
 
     bool MyTurn() const;
     std::int16_t MySide() const { return m_seat == m_firstMoveSeat ? 0 : 1; }
+    void SendMagicAction();
     void ScheduleMove();
     void MakeMove();
     void EndOfGame();

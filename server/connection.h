@@ -52,6 +52,7 @@ struct Connection {
     // The chat lines taken in the current window, and when it began.
     std::int64_t chatWindowStartMs = 0;
     int chatLinesInWindow = 0;
+    int magicThisGame = 0;
 };
 
 } // namespace tavlero::server

@@ -10,6 +10,7 @@
 #include "server/connection.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
+#include "server/user_store.h"
 
 #include <algorithm>
 #include <limits>
@@ -149,6 +150,24 @@ std::vector<std::uint8_t> Table::PersonList() const {
     return EncodePersonList(persons);
 }
 
+std::vector<std::uint8_t> Table::AvatarList() const {
+    std::vector<std::uint8_t> body;
+    for (const Connection* c : Everybody()) {
+        if (c->user == std::nullopt || body.size() / AvatarEntry::kSize >= 64) {
+            continue;
+        }
+        if (const auto avatar = m_host.Store().FindAvatar(c->user->id)) {
+            AvatarEntry entry;
+            entry.personId = c->user->id;
+            entry.fileName = avatar->file;
+            entry.kind = avatar->kind;
+            const auto bytes = entry.Encode();
+            body.insert(body.end(), bytes.begin(), bytes.end());
+        }
+    }
+    return body;
+}
+
 void Table::Log(const QString& line) const {
     m_host.Log().Write(QStringLiteral("table %1: %2").arg(m_number).arg(line));
 }
@@ -184,6 +203,14 @@ void Table::Admit(Connection& connection) {
     const auto record = PersonOf(user, connection.player, connection.seat, connection.watchno).Encode();
     SendToAll(MSG_PERSON_INFO, record, &connection);
     m_host.SendHandshake(connection);
+    // Everybody learns a newcomer's avatar; the newcomer learns everybody's.
+    if (const std::vector<std::uint8_t> avatars = AvatarList(); !avatars.empty()) {
+        if (m_host.Store().FindAvatar(user.id)) {
+            SendToAll(MSG_AVATAR_LIST, avatars);
+        } else {
+            SendTo(connection, MSG_AVATAR_LIST, avatars);
+        }
+    }
     Log(connection.player ? QStringLiteral("user %1 sits in seat %2%3")
                                 .arg(user.id)
                                 .arg(connection.seat)
@@ -360,6 +387,9 @@ void Table::StartNewGameIfReady() {
 }
 
 void Table::BeginGame() {
+    for (Connection* c : Everybody()) {
+        c->magicThisGame = 0;
+    }
     m_game.Start();
     m_takeBacks = {};
     m_phase = Phase::kPlaying;

@@ -26,6 +26,7 @@ struct TableLimits {
     // Chat lines per person in one window of time; the lines beyond are dropped, and logged once.
     int chatLines = 10;
     std::int64_t chatWindowMs = 10000;
+    int magicPerGame = 20;               // and no more than these in one game
     std::size_t maxPeople = 100;         // the person list must fit into one message
     // The server's clock gives a player this much beyond his limit before it ends the game on time
     // itself, and a move's own clock may fall short of the server's by this much before the server
@@ -98,6 +99,8 @@ private:
     PersonWireRecord PersonOf(const UserRecord& user, bool player, std::int16_t seat,
                               std::int16_t watchno) const;
     std::vector<std::uint8_t> PersonList() const;
+    // 3110 of everybody at the table who has an avatar; empty when nobody has one.
+    std::vector<std::uint8_t> AvatarList() const;
     void Log(const QString& line) const;
     void Refuse(const Connection& from, MessageType type, const char* why) const;
 

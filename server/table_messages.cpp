@@ -16,8 +16,9 @@ constexpr std::int16_t kEndForcedExit = 1;
 // A forced exit from a game with fewer moves than this costs nothing: the table itself calls it a free
 // exit from the opening and sends no result before it.
 constexpr int kScoredExitMoves = 11;
-// 3041's reason for a sender who is too quick.
+// 3041's reasons for a sender who is too quick, and for one who has sent his share of this game.
 constexpr std::int32_t kMagicTooFrequent = 3;
+constexpr std::int32_t kMagicGameLimit = 4;
 
 const char* SenderRefusal(Senders senders) {
     switch (senders) {
@@ -424,16 +425,21 @@ void Table::OnMagicAction(Connection& from, const MagicActionRecord& action,
         return;
     }
     const std::int64_t now = m_host.Clock().NowMs();
-    if (from.lastMagicMs && now - *from.lastMagicMs < m_limits.magicIntervalMs) {
+    const bool tooQuick = from.lastMagicMs && now - *from.lastMagicMs < m_limits.magicIntervalMs;
+    const bool tooMany = m_phase == Phase::kPlaying && from.magicThisGame >= m_limits.magicPerGame;
+    if (tooQuick || tooMany) {
         MagicActionFailure failure;
         failure.senderId = static_cast<std::int32_t>(userId);
         failure.typeIndex = action.typeIndex;
         failure.actionId = action.actionId;
-        failure.reason = kMagicTooFrequent;
+        failure.reason = tooQuick ? kMagicTooFrequent : kMagicGameLimit;
         SendTo(from, MSG_MAGIC_ACTION_FAILED, EncodeBody<MSG_MAGIC_ACTION_FAILED>(failure));
         return;
     }
     from.lastMagicMs = now;
+    if (m_phase == Phase::kPlaying) {
+        ++from.magicThisGame;
+    }
     SendToAll(MSG_MAGIC_ACTION, payload);
 }
 
