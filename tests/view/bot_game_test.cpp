@@ -181,7 +181,8 @@ TEST_F(BotGameTest, TheBotsMagicActionAtTheStartPlaysAndGoesIntoTheChat) {
                                     "1:106"});
     ASSERT_TRUE(bot.waitForStarted(10000));
 
-    TcpSocketControl socket;
+    VirtualClock socketTimers; // the connect timeout; no attempt here waits for it
+    TcpSocketControl socket{socketTimers};
     ViewTable t({1, 0, 2, false}, &socket);
     TableContext& c = t.context();
     c.Lobby.serverAddress = address.section(':', 0, 0).toStdString();
