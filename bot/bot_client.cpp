@@ -409,6 +409,8 @@ void BotClient::OnRestoreEnd(const ServerMessage&) {
     } else {
         m_recoveredSeconds = 0;
     }
+}
+
 void BotClient::SendMagicAction() {
     const std::uint32_t opponent = m_seatUser[static_cast<std::size_t>(1 - m_seat)];
     if (!m_options.magicAction || opponent == 0) {
