@@ -1,5 +1,6 @@
 // The control's failures as the table meets them over a real socket: a connected event whose login
-// cannot be written is caught there, and a send into a connection the peer has reset reaches the caller.
+// cannot be written still arms the login watchdog, and a send into a connection the peer has reset
+// costs the line, never the caller.
 
 #include "protocol/chat_body.h"
 #include "protocol/connection/communication_layer.h"
@@ -39,7 +40,7 @@ protected:
     CFrameConnection frame{t.context(), control, people, host};
 };
 
-TEST_F(RealControlFailure, ASendIntoAResetConnectionRaisesToTheCaller) {
+TEST_F(RealControlFailure, ASendIntoAResetConnectionEndsTheLineQuietly) {
     frame.ConnectToServer();
     ASSERT_TRUE(WaitFor([&] { return control.IsConnected() && !peer.received.isEmpty(); })) << "the login";
     ResetConnection(*peer.client);
@@ -47,7 +48,8 @@ TEST_F(RealControlFailure, ASendIntoAResetConnectionRaisesToTheCaller) {
     ChatBody chat;
     chat.senderId = 1001;
     chat.text = "hello";
-    EXPECT_THROW(GetCommunicationLayer().SendRaw(MSG_CHAT, chat.Encode()), SocketControlError);
+    EXPECT_NO_THROW(GetCommunicationLayer().SendRaw(MSG_CHAT, chat.Encode()));
+    EXPECT_FALSE(control.IsConnected());
 }
 
 TEST_F(RealControlFailure, AConnectedEventWhoseLoginCannotBeWrittenStillArmsTheLoginWatchdog) {

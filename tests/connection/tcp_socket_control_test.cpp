@@ -104,7 +104,7 @@ void ResetConnection(QTcpSocket& socket) {
     socket.close();
 }
 
-TEST_F(TcpControlTest, ASendIntoAConnectionThePeerHasResetRaisesTheControlsFailure) {
+TEST_F(TcpControlTest, ASendIntoAConnectionThePeerHasResetTakesNothingAndClosesIt) {
     LoopbackPeer peer;
     control.Connect("127.0.0.1", Widened(peer.port()));
     ASSERT_TRUE(WaitFor([&] { return !log.connected.empty() && peer.client != nullptr; }));
@@ -113,8 +113,12 @@ TEST_F(TcpControlTest, ASendIntoAConnectionThePeerHasResetRaisesTheControlsFailu
     ResetConnection(*peer.client);
     // The reset reaches our side before the next call, with no event loop between.
     QThread::msleep(50);
-    EXPECT_THROW(control.SendData(std::vector<std::uint8_t>{3}), SocketControlError);
+    EXPECT_EQ(control.SendData(std::vector<std::uint8_t>{3}), 0);
+    EXPECT_FALSE(control.IsConnected());
     EXPECT_EQ(control.SendData(std::vector<std::uint8_t>{4}), 0) << "a closed connection takes nothing";
+    // What the control cannot carry at all is a failed call, and raises.
+    EXPECT_THROW(control.SendData(std::vector<std::uint8_t>(32768, 0)), SocketControlError);
+    EXPECT_THROW(control.SendData(std::vector<std::uint8_t>{}), SocketControlError);
 }
 
 TEST_F(TcpControlTest, AnAttemptThatHangsFailsWhenTheVirtualClockReachesTheTimeout) {
