@@ -4,6 +4,7 @@
 #include "players/player_manager.h"
 #include "rules/board.h"
 #include "table/button_ids.h"
+#include "table/table_objects.h"
 #include "tests/support/table_fakes.h"
 
 #include <QtGlobal>
@@ -80,10 +81,12 @@ PERSON LobbyPerson(std::uint32_t id, const char* name, std::int16_t seat, bool w
     return p;
 }
 
-// The model over the real player registry (so the people messages reach it), connected to the fakes,
-// with the fake board and the button panel's logic observing it as the table's windows do.
+// The model over the table's own player registry, as the program builds it (the game clock reads the
+// same one), connected to the fakes, with the fake board and the button panel's logic observing it as
+// the table's windows do.
 struct Graph {
-    explicit Graph(std::uint8_t place) : registry(Prepared(env.context(), place)), model(env.context(), registry) {
+    explicit Graph(std::uint8_t place)
+        : registry(TableObjectsOf(Prepared(env.context(), place)).players), model(env.context(), registry) {
         const auto seat = static_cast<std::int16_t>(place & 1);
         const bool watcher = (place & 2) != 0;
         registry.AddFromLobby(LobbyPerson(1001, "ming", seat, watcher));
@@ -106,7 +109,7 @@ struct Graph {
     }
 
     test::TestTable env;
-    CPlayerManager registry;
+    CPlayerManager& registry;
     CTableModel model;
     test::FakeBoard board;
     test::FakeOutgoing outgoing;

@@ -2,7 +2,8 @@
 // (hostile_server.cpp): a long stream of frames with valid digests but random types and bodies, in
 // bursts with pauses. The table must neither crash nor close, must still answer a click at the end, and
 // must not keep what the stream made it allocate. TAVLERO_HOSTILE_MESSAGES sets the length of the stream
-// (2000 by default; the sanitizer build runs it longer).
+// (2000 by default; in the sanitizer build, -DTAVLERO_FUZZ=ON with clang, run it longer:
+// TAVLERO_HOSTILE_MESSAGES=100000 build-fuzz/tests/table_e2e/tavlero_table_e2e_tests --gtest_filter='Hostile*').
 
 #include "table/button_ids.h"
 #include "tests/support/qt_app.h"
@@ -28,6 +29,11 @@
 #endif
 #ifdef TAVLERO_ASAN
 #include <sanitizer/allocator_interface.h>
+
+// The system's font configuration keeps its caches to the end of the program; nothing of ours.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
 #endif
 
 namespace tavlero::test {
