@@ -5,6 +5,7 @@
 // (2000 by default; in the sanitizer build, -DTAVLERO_FUZZ=ON with clang, run it longer:
 // TAVLERO_HOSTILE_MESSAGES=100000 build-fuzz/tests/table_e2e/tavlero_table_e2e_tests --gtest_filter='Hostile*').
 
+#include "companions/bitmap_viewer.h"
 #include "table/button_ids.h"
 #include "tests/support/qt_app.h"
 #include "tests/table_e2e/e2e_processes.h"
@@ -18,6 +19,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <map>
+#include <string>
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -128,11 +131,20 @@ TEST(HostileServerTest, TheTableLivesThroughTheStreamAndStillAnswersAClick) {
     EXPECT_FALSE(client.WindowClosed());
     client.Until([] { return false; }, 300); // the tail has arrived
 
-    // A click on "开始" is still answered: the table sends its start to the server.
-    ASSERT_TRUE(client.Until([&] { return client.Buttons().ButtonWindow(button::kStart) != nullptr; }));
+    // A click on "开始" is still answered: once the tail has made it a button to press, the table sends
+    // its start to the server.
+    CBitmapViewer* start = nullptr;
+    const bool pressable = client.Until([&] {
+        start = client.Buttons().ButtonWindow(button::kStart);
+        return start != nullptr && start->IsEnabledButton() && start->isVisible();
+    });
+    const TableContext& table = client.Context();
+    ASSERT_TRUE(pressable) << "state " << static_cast<int>(table.TableState) << ", restore phase "
+                           << table.RestorePhase << ", watch mode " << static_cast<int>(table.WatchMode)
+                           << ", connection down " << table.ConnectionDown;
     client.PressButton(button::kStart);
     EXPECT_TRUE(client.Until([&] { return server.Said("got " + QString::number(MSG_START)); }))
-        << server.Lines().join('\n').toStdString();
+        << server.Lines().filter("got").join('\n').toStdString();
 
     // The heap holds about what it held at the start: nothing the stream brought is kept.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -141,6 +153,13 @@ TEST(HostileServerTest, TheTableLivesThroughTheStreamAndStillAnswersAClick) {
     std::printf("hostile stream: %ld messages in %lld ms, heap %zu -> %zu bytes (%+lld), %d top-level widgets\n",
                 messages, static_cast<long long>(wall.elapsed()), heapAtStart, heapAtEnd, grown,
                 static_cast<int>(QApplication::topLevelWidgets().size()));
+    std::map<std::string, int> open;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        ++open[w->metaObject()->className() + std::string(w->isVisible() ? "" : " (hidden)")];
+    }
+    for (const auto& [name, count] : open) {
+        std::printf("  %d %s\n", count, name.c_str());
+    }
     EXPECT_LT(grown, 16ll << 20);
 }
 
