@@ -23,15 +23,16 @@ std::optional<QString> PlayerArgument(const PlayerCommand& c) {
     if (c.animationPath.isEmpty() || c.animationPath.contains(u'#')) {
         return std::nullopt;
     }
-    return QStringLiteral("/%1#%2#%3#%4#%5#%6#%7#%8")
-        .arg(c.animationPath)
-        .arg(c.area.left())
-        .arg(c.area.top())
-        .arg(c.area.left() + c.area.width())
-        .arg(c.area.top() + c.area.height())
-        .arg(c.window)
-        .arg(c.message)
-        .arg(c.windowless);
+    // Joined piece by piece: a chain of arg() calls would read a "%2" in the message as a place marker.
+    const QStringList parts = {c.animationPath,
+                               QString::number(c.area.left()),
+                               QString::number(c.area.top()),
+                               QString::number(c.area.left() + c.area.width()),
+                               QString::number(c.area.top() + c.area.height()),
+                               QString::number(c.window),
+                               c.message,
+                               QString::number(c.windowless)};
+    return u'/' + parts.join(u'#');
 }
 
 std::optional<PlayerCommand> ParsePlayerArgument(const QString& argument) {

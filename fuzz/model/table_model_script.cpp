@@ -86,7 +86,8 @@ PERSON LobbyPerson(std::uint32_t id, const char* name, std::int16_t seat, bool w
 // the table's windows do.
 struct Graph {
     explicit Graph(std::uint8_t place)
-        : registry(TableObjectsOf(Prepared(env.context(), place)).players), model(env.context(), registry) {
+        : registry(TableObjectsOf(Prepared(env.context(), place)).players),
+          model(env.context(), registry, TableObjectsOf(env.context()).clockSettings) {
         const auto seat = static_cast<std::int16_t>(place & 1);
         const bool watcher = (place & 2) != 0;
         registry.AddFromLobby(LobbyPerson(1001, "ming", seat, watcher));

@@ -16,6 +16,15 @@ TEST(PlayerCommand, TheArgumentReadsBackEvenWithHashesInTheMessage) {
     EXPECT_EQ(ParsePlayerArgument(*argument), c);
 }
 
+TEST(PlayerCommand, PlaceMarkersInTheMessageStayText) {
+    // Found by the fuzz target: "%2" in a message was taken for a place marker of the argument.
+    const PlayerCommand c{"/x.gif", QRect(1, 2, 3, 4), 5, QStringLiteral("100%2 %1 %8"), 0};
+    const auto argument = PlayerArgument(c);
+    ASSERT_TRUE(argument);
+    EXPECT_EQ(*argument, QStringLiteral("//x.gif#1#2#4#6#5#100%2 %1 %8#0"));
+    EXPECT_EQ(ParsePlayerArgument(*argument), c);
+}
+
 TEST(PlayerCommand, AnythingElseIsRefused) {
     EXPECT_FALSE(PlayerArgument(PlayerCommand{"/a#b.gif", QRect(0, 0, 1, 1), 0, "", 1}));
     for (const char* bad : {"", "/", "f.gif#1#2#3#4#5#m#1", "/f.gif#1#2#3#4#5#1", "/#1#2#3#4#5#m#1",

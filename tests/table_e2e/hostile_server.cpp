@@ -131,7 +131,10 @@ private:
     PersonWireRecord Person(std::uint32_t id, std::int16_t seat) const {
         PersonWireRecord p;
         p.id = id;
-        p.username = "u" + std::to_string(id);
+        // Written with snprintf: g++ 12 warns falsely on the string joins here at -O3.
+        char name[16];
+        std::snprintf(name, sizeof name, "u%u", static_cast<unsigned>(id));
+        p.username = name;
         p.nickname = p.username;
         p.status = 4;
         p.seatno = seat;
