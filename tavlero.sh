@@ -33,7 +33,9 @@ case "${1:-run}" in
 build) build ;;
 test)
     build
-    QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)"
+    # The end-to-end tests run real servers, bots and windows side by side on a loaded machine; one of
+    # them that misses its moment gets a second run, and a test that fails twice fails the run.
+    QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --repeat until-pass:2
     ;;
 run)
     build

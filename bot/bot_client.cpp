@@ -1,8 +1,10 @@
 #include "bot/bot_client.h"
 
 #include "platform/gbk.h"
+#include "protocol/action_records.h"
 #include "protocol/message_assembly.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstdarg>
 
@@ -180,6 +182,11 @@ std::span<const BotClient::Route> BotClient::Routes() {
         {MSG_SWAP_REPLY, &BotClient::Decoded<MSG_SWAP_REPLY, &BotClient::OnSwapReply>},
         {MSG_RESUME_REQUEST, &BotClient::Decoded<MSG_RESUME_REQUEST, &BotClient::OnResumeRequest>},
         {MSG_GAME_BEGIN, &BotClient::Decoded<MSG_GAME_BEGIN, &BotClient::OnGameBegin>},
+        {MSG_RESTORE_BEGIN, &BotClient::OnRestoreBegin},
+        {MSG_RESTORE_IDLE, &BotClient::Decoded<MSG_RESTORE_IDLE, &BotClient::OnRestoreIdle>},
+        {MSG_RESTORE_TABLE, &BotClient::Decoded<MSG_RESTORE_TABLE, &BotClient::OnRestoreTable>},
+        {MSG_RESTORE_MOVES, &BotClient::Decoded<MSG_RESTORE_MOVES, &BotClient::OnRestoreMoves>},
+        {MSG_RESTORE_END, &BotClient::OnRestoreEnd},
         {MSG_MOVE, &BotClient::OnMoveMessage},
         {MSG_TAKEBACK_REQUEST, &BotClient::Decoded<MSG_TAKEBACK_REQUEST, &BotClient::OnTakeBackRequest>},
         {MSG_TAKEBACK_REPLY, &BotClient::Decoded<MSG_TAKEBACK_REPLY, &BotClient::OnTakeBackReply>},
@@ -302,14 +309,121 @@ void BotClient::OnGameBegin(const GameBegin& begin) {
     m_playing = true;
     m_result.reset();
     m_usedSeconds = 0;
+    m_recoveredSeconds = 0;
     m_halfLine = false;
     m_echoPending = false;
     Print("game %d: seat %d (user %u) plays first\n", m_gamesPlayed + 1, m_firstMoveSeat,
           m_seatUser[static_cast<std::size_t>(m_firstMoveSeat)]);
+    SendMagicAction();
     if (MyTurn()) {
         m_turnClock.start();
         ScheduleMove();
     }
+}
+
+// ---- coming back ---------------------------------------------------------------------------------
+
+void BotClient::OnRestoreBegin(const ServerMessage&) {
+    m_restoring = true;
+    m_restoredIdle = false;
+    m_playing = false;
+    m_moveTimer.stop();
+    m_echoPending = false;
+}
+
+void BotClient::OnRestoreIdle(const RestoreSettings& settings) {
+    if (!m_restoring || (settings.firstMoveSeat != 0 && settings.firstMoveSeat != 1)) {
+        return;
+    }
+    m_settings.TotalTime = settings.TotalTime;
+    m_settings.MoveTime = settings.MoveTime;
+    m_settings.MoveAllowance = settings.MoveAllowance;
+    m_settings.TakeBackLimit = settings.TakeBackLimit;
+    m_firstMoveSeat = m_seatToMove = settings.firstMoveSeat;
+    m_restoredIdle = true;
+}
+
+void BotClient::OnRestoreTable(const RestoreState& state) {
+    if (!m_restoring || (state.firstMoveSeat != 0 && state.firstMoveSeat != 1)) {
+        return;
+    }
+    m_settings.TotalTime = state.TotalTime;
+    m_settings.MoveTime = state.MoveTime;
+    m_settings.MoveAllowance = state.MoveAllowance;
+    m_settings.TakeBackLimit = state.TakeBackLimit;
+    m_firstMoveSeat = m_seatToMove = state.firstMoveSeat;
+    m_applier.StartGame();
+    m_applier.SetReceivedMoves(0);
+    m_applier.SetMovesToReplay(0);
+    m_playing = true;
+    m_result.reset();
+    m_halfLine = false;
+    m_usedSeconds = std::max<int>(0, state.seatValue[static_cast<std::size_t>(m_seat)]);
+    m_recoveredSeconds = std::max<int>(0, state.m_nRecoverUsedTime);
+    Print("game %d: back at move %d\n", m_gamesPlayed + 1, static_cast<int>(state.moveCount));
+}
+
+bool BotClient::ReplayMove(const MoveRecord& move) {
+    SeatView seats;
+    seats.localSeat = m_seat;
+    seats.localSide = MySide();
+    seats.seatOfSide[0] = m_firstMoveSeat;
+    seats.seatOfSide[1] = static_cast<std::int16_t>(1 - m_firstMoveSeat);
+    m_applier.CountReceivedMove();
+    if (!m_applier.ApplyMove(move, seats)) {
+        return false;
+    }
+    if (move.side == MySide()) {
+        m_diagram.NextMoveNumber();
+    }
+    m_seatToMove = static_cast<std::int16_t>(1 - m_seatToMove);
+    return true;
+}
+
+void BotClient::OnRestoreMoves(const std::vector<MoveRecord>& moves) {
+    if (!m_restoring || !m_playing) {
+        return;
+    }
+    for (const MoveRecord& move : moves) {
+        if (!ReplayMove(move)) {
+            Finish(1, QStringLiteral("the restored game holds a move that is not legal"));
+            return;
+        }
+    }
+}
+
+void BotClient::OnRestoreEnd(const ServerMessage&) {
+    if (!m_restoring) {
+        return;
+    }
+    m_restoring = false;
+    if (m_restoredIdle && !m_leaving) {
+        // Between games: say again that the bot is here and ready; the server takes whichever of the
+        // two its table waits for.
+        Send<MSG_RESET_ACK>(ResetAck{m_seat, 1});
+        Send<MSG_START>(StartRequest{m_seat, 1});
+    }
+    if (MyTurn()) {
+        m_turnClock.start();
+        ScheduleMove();
+    } else {
+        m_recoveredSeconds = 0;
+    }
+}
+
+void BotClient::SendMagicAction() {
+    const std::uint32_t opponent = m_seatUser[static_cast<std::size_t>(1 - m_seat)];
+    if (!m_options.magicAction || opponent == 0) {
+        return;
+    }
+    MagicActionRecord action;
+    action.randomNumber = static_cast<std::int16_t>(QRandomGenerator::global()->bounded(32768));
+    action.typeIndex = m_options.magicAction->first;
+    action.actionId = m_options.magicAction->second;
+    action.senderId = m_options.userId;
+    action.receiverId = opponent;
+    action.text = ToGbk(QStringLiteral("祝你好运！"));
+    Send<MSG_MAGIC_ACTION>(action);
 }
 
 // ---- requests during a game ----------------------------------------------------------------------
@@ -485,7 +599,9 @@ void BotClient::MakeMove() {
     move.pieceKind = IsKing(m_diagram.Current()[choice->from]) ? kPieceKindKing : kPieceKindMan;
     move.routeIndex = choice->routeIndex;
     move.moveNumber = m_diagram.GetMoveNumber();
-    move.clock = static_cast<std::int16_t>(std::min<qint64>(m_turnClock.elapsed() / 1000, 32767));
+    move.clock = static_cast<std::int16_t>(
+        std::min<qint64>(m_turnClock.elapsed() / 1000 + m_recoveredSeconds, 32767));
+    m_recoveredSeconds = 0;
     m_echoPending = true;
     m_echoClock.start();
     Send<MSG_MOVE>(MoveWireRecord{move});

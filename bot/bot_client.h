@@ -44,6 +44,8 @@ struct BotOptions {
     BotPolicy policy;
     std::FILE* moves = nullptr; // where the moves, the result and the totals are printed, if anywhere
     ProtocolSettings protocol = ProtocolSettings::Defaults();
+    // The catalogue item (type index, action id) sent to the opponent when a game begins, if any.
+    std::optional<std::pair<std::int32_t, std::int32_t>> magicAction;
 };
 
 class BotClient final : public QObject {
@@ -91,6 +93,15 @@ private:
     void OnSwapReply(const SwapReply& reply);
     void OnResumeRequest(const ResumeRequest& request);
     void OnGameBegin(const GameBegin& begin);
+    // Back in a kept seat: the server tells the state of the table (661, then 662 between games or 663
+    // and its moves during one, then 666), and the bot goes on from there.
+    void OnRestoreBegin(const ServerMessage& message);
+    void OnRestoreIdle(const RestoreSettings& settings);
+    void OnRestoreTable(const RestoreState& state);
+    void OnRestoreMoves(const std::vector<MoveRecord>& moves);
+    void OnRestoreEnd(const ServerMessage& message);
+    // A move of the game so far, as the restore replays it: applied without a word.
+    bool ReplayMove(const MoveRecord& move);
     void OnMoveMessage(const ServerMessage& message);
     void OnMove(const MoveRecord& move);
     void OnTakeBackRequest(const TakeBackRequest& request);
@@ -112,6 +123,7 @@ private:
 
     bool MyTurn() const;
     std::int16_t MySide() const { return m_seat == m_firstMoveSeat ? 0 : 1; }
+    void SendMagicAction();
     void ScheduleMove();
     void MakeMove();
     void EndOfGame();
@@ -135,7 +147,10 @@ private:
     std::int16_t m_firstMoveSeat = 0;
     std::int16_t m_seatToMove = 0;
     bool m_playing = false;
+    bool m_restoring = false;    // between 661 and 666
+    bool m_restoredIdle = false; // the restore found no game running
     int m_usedSeconds = 0;
+    int m_recoveredSeconds = 0; // spent on the move in progress before a reconnection
     QElapsedTimer m_turnClock;
     QElapsedTimer m_echoClock;
     bool m_echoPending = false;

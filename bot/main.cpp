@@ -1,5 +1,5 @@
 // tavlero-bot: a player that logs in to a table of a tavlero-server and plays.
-//   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X]
+//   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X] [--magic-action TYPE:ID]
 #include "bot/bot_client.h"
 #include "cli/parse_arguments.h"
 #include "protocol/protocol_log.h"
@@ -69,10 +69,13 @@ struct CommandLine {
                              QStringLiteral("ANSWER"), QStringLiteral("accept")};
     QCommandLineOption printMoves{QStringLiteral("print-moves"),
                                   QStringLiteral("Print the moves, the result and the totals.")};
+    QCommandLineOption magic{QStringLiteral("magic-action"),
+                             QStringLiteral("Send this magic action to the opponent when a game begins."),
+                             QStringLiteral("TYPE:ID")};
 
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({server, user, table, seat, games, seed, depth, subtype, delay, takebacks,
-                           drawAfter, swaps, exits, printMoves});
+                           drawAfter, swaps, exits, printMoves, magic});
     }
 };
 
@@ -93,8 +96,19 @@ std::optional<BotOptions> ReadOptions(const QCommandLineParser& parser, const Co
     const auto takebackValue = Choice(parser.value(c.takebacks));
     const auto swapValue = Choice(parser.value(c.swaps));
     const auto exitValue = Choice(parser.value(c.exits));
+    std::optional<std::pair<std::int32_t, std::int32_t>> magicValue;
+    bool magicOk = true;
+    if (parser.isSet(c.magic)) {
+        const QStringList parts = parser.value(c.magic).split(QLatin1Char(':'));
+        const auto type = parts.size() == 2 ? Number(parts[0], 0, 32767) : std::nullopt;
+        const auto id = parts.size() == 2 ? Number(parts[1], 0, 2147483647) : std::nullopt;
+        magicOk = type && id;
+        if (magicOk) {
+            magicValue = std::pair{static_cast<std::int32_t>(*type), static_cast<std::int32_t>(*id)};
+        }
+    }
     if (!port || !userId || !tableNo || !seatNo || !gameCount || !seedValue || !depthValue || !subtypeValue ||
-        !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue) {
+        !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue || !magicOk) {
         return std::nullopt;
     }
     BotOptions options;
@@ -116,6 +130,7 @@ std::optional<BotOptions> ReadOptions(const QCommandLineParser& parser, const Co
     options.policy.acceptSwaps = *swapValue;
     options.policy.acceptExits = *exitValue;
     options.moves = parser.isSet(c.printMoves) ? stdout : nullptr;
+    options.magicAction = magicValue;
     return options;
 }
 

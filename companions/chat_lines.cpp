@@ -21,7 +21,8 @@ std::string ChatPrefix(const PERSON& me) {
     if (me.watchno != -1) {
         prefix += Gbk("[旁观]");
     }
-    prefix += ")" + Gbk("说");
+    prefix += ")";
+    prefix += Gbk("说"); // apart: g++ 12 warns falsely on ")" + std::string at -O3
     return prefix;
 }
 

@@ -150,6 +150,12 @@ ClockPanel* GameClock::PanelOfSeat(std::int32_t seat) {
 }
 
 void GameClock::OnRestoreTable(const RestoreState& state) {
+    // The moves that follow are replayed through OnMove, which charges each one: the times charged
+    // before a reconnection would otherwise count twice.
+    m_top.usedTime = 0;
+    m_top.moveNumber = 0;
+    m_bottom.usedTime = 0;
+    m_bottom.moveNumber = 0;
     m_movesReceived = 0;
     m_movesToReplay = state.moveCount;
     m_nRecoverUsedTime = state.m_nRecoverUsedTime;

@@ -25,6 +25,9 @@ public:
     void AddToolPerson(PERSON* person);
     void setMySelf(PERSON* person);
     PERSON* FindPerson(std::uint32_t id) const;
+    const std::map<std::uint32_t, PERSON*>& Persons() const { return m_persons; }
+    // The people go (their records may be gone); the local user stays an id until setMySelf names him.
+    void ClearPersons() { m_persons.clear(); }
     PERSON* GetMySelf() const { return FindPerson(m_myId); }
     // Says "动作管理器没有调用setMySelf!" first when setMySelf has not been called.
     std::uint32_t GetMySelfId() const;

@@ -27,7 +27,7 @@ enum class MessageDirection : std::uint8_t {
     kToServer, // a client sends it; the server does not pass it on
     kToClient, // the server sends it
     kRelayed,  // a client sends it and the server passes it unchanged to everybody at the table
-    kEachWay,  // both send it, each with its own meaning of the values (3026, 3027)
+    kEachWay,  // both send it, each with its own meaning of the values (3026, 3027), or none (3011)
     kInternal, // never on the wire: a name the client gives to bytes it read (10001)
 };
 
@@ -176,7 +176,7 @@ constexpr std::array kCatalogue{
     ReadAs(Row(MSG_SEQUENCE_HANDSHAKE, "MSG_SEQUENCE_HANDSHAKE", D::kToClient, S::kFixed,
                HandshakeRecord::kSize),
            R::kFixed),
-    Row(MSG_KEEPALIVE, "MSG_KEEPALIVE", D::kToServer, S::kEmpty, 0, W::kAnyone),
+    Row(MSG_KEEPALIVE, "MSG_KEEPALIVE", D::kEachWay, S::kEmpty, 0, W::kAnyone),
     Row(MSG_PERSON_DISCONNECTED, "MSG_PERSON_DISCONNECTED", D::kToClient, S::kFixed,
         PersonDisconnected::kSize),
     Row(MSG_CHAT, "MSG_CHAT", D::kRelayed, S::kVariable, ChatBody::kFixedSize + 1, W::kAnyone),

@@ -1,6 +1,6 @@
 // tavlero-server: the game server for draughts tables.
 //   tavlero-server [--listen ADDR:PORT] [--db PATH] [--tables PATH]
-//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N]
+//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
 #include "cli/parse_arguments.h"
 #include "protocol/protocol_log.h"
@@ -130,6 +130,14 @@ int main(int argc, char** argv) {
                                         QStringLiteral("add-user: the user's head picture (default 0)."),
                                         QStringLiteral("N"));
     parser.addOption(headOption);
+    const QCommandLineOption avatarOption(QStringLiteral("avatar"),
+                                          QStringLiteral("add-user: the user's avatar, a file of the lobby's avatar folder."),
+                                          QStringLiteral("FILE"));
+    const QCommandLineOption avatarKindOption(QStringLiteral("avatar-kind"),
+                                              QStringLiteral("add-user: 1 for a movie avatar, else a picture."),
+                                              QStringLiteral("K"), QStringLiteral("0"));
+    parser.addOption(avatarOption);
+    parser.addOption(avatarKindOption);
     parser.addPositionalArgument(
         QStringLiteral("command"),
         QStringLiteral("add-user ID USERNAME NICKNAME [--head N], or list-users; none serves."));
@@ -157,7 +165,8 @@ int main(int argc, char** argv) {
         return Serve(app, parser, *store, parser.value(listenOption), parser.value(tablesOption));
     }
     if (command == QLatin1String("add-user")) {
-        return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr);
+        return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr, parser.value(avatarOption),
+                              parser.value(avatarKindOption));
     }
     return ListUsersCommand(*store, stdout);
 }

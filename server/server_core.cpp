@@ -7,6 +7,7 @@
 #include "server/user_store.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <utility>
 
 namespace tavlero::server {
@@ -16,6 +17,9 @@ namespace {
 std::uint64_t SeedFrom(std::uint64_t seed) {
     return seed != 0 ? seed : QRandomGenerator::system()->generate64();
 }
+
+// How often results the database refused are tried again.
+constexpr std::int64_t kStoreRetryMs = 10000;
 
 bool SameBoard(std::int16_t a, std::int16_t b) {
     return GetDimension(a).GetLineCount() == GetDimension(b).GetLineCount();
@@ -47,10 +51,26 @@ const Table* ServerCore::FindTable(std::int16_t number) const {
     return it != m_tables.end() ? it->second.get() : nullptr;
 }
 
-ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName) {
+ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName, const QHostAddress& address) {
+    if (m_connections.size() >= m_options.maxConnections) {
+        Write(QStringLiteral("connection from %1 refused: %2 connections are open").arg(peerName).arg(m_connections.size()));
+        return 0;
+    }
+    if (!address.isNull() && !address.isLoopback()) {
+        const auto fromThere = std::count_if(m_connections.begin(), m_connections.end(), [&](const auto& entry) {
+            return entry.second->address.isEqual(address, QHostAddress::TolerantConversion);
+        });
+        if (static_cast<std::size_t>(fromThere) >= m_options.maxPerAddress) {
+            Write(QStringLiteral("connection from %1 refused: %2 connections from that address are open")
+                      .arg(peerName)
+                      .arg(fromThere));
+            return 0;
+        }
+    }
     const ConnectionId id = m_nextId++;
-    m_connections.emplace(
-        id, std::make_unique<Connection>(id, link, peerName, m_options.protocol, m_clock.NowMs()));
+    auto connection = std::make_unique<Connection>(id, link, peerName, m_options.protocol, m_clock);
+    connection->address = address;
+    m_connections.emplace(id, std::move(connection));
     ++m_stats.connections;
     Write(QStringLiteral("connection %1 opened from %2").arg(id).arg(peerName));
     return id;
@@ -72,25 +92,27 @@ void ServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> bytes) {
         }
         if (!message) {
             // A frame that fails its checks may be a forgery or a replay: nothing more is read from it.
-            Write(QStringLiteral("connection %1: %2; closing it")
-                      .arg(id)
-                      .arg(QLatin1String(DescribeProtocolError(message.error()))));
+            const QString why = QLatin1String(DescribeProtocolError(message.error()));
+            Write(QStringLiteral("connection %1: %2; closing it").arg(id).arg(why));
             if (Table* table = connection->table) {
                 table->ConnectionLost(*connection);
             }
-            Disconnect(*connection, false);
+            Disconnect(*connection, false, why);
             break;
         }
         HandleMessage(*connection, *message);
     }
 }
 
-void ServerCore::Closed(ConnectionId id) {
+void ServerCore::Closed(ConnectionId id, const QString& why) {
     Connection* connection = Find(id);
     if (connection == nullptr) {
         return;
     }
     connection->link = nullptr; // nothing more goes to it
+    if (connection->closeReason.isEmpty()) {
+        connection->closeReason = why.isEmpty() ? QStringLiteral("the peer hung up") : why;
+    }
     if (m_depth > 0) {
         m_endedLinks.push_back(id);
         return;
@@ -111,7 +133,7 @@ void ServerCore::CloseNow(ConnectionId id) {
             table->ConnectionLost(connection);
         }
     }
-    Write(QStringLiteral("connection %1 closed").arg(id));
+    Write(QStringLiteral("connection %1 closed: %2").arg(id).arg(connection.closeReason));
     m_deadConnections.push_back(std::move(it->second));
     m_connections.erase(it);
 }
@@ -130,21 +152,47 @@ void ServerCore::Tick() {
     Entry entry(*this);
     const std::int64_t now = m_clock.NowMs();
     std::vector<ConnectionId> silent;
+    std::vector<ConnectionId> late;
     for (const auto& [id, connection] : m_connections) {
-        if (!connection->closing && now - connection->lastDataMs >= m_options.silenceMs) {
+        if (connection->closing) {
+            continue;
+        }
+        if (!connection->user && now - connection->openedMs >= m_options.loginDeadlineMs) {
+            late.push_back(id);
+        } else if (now - connection->lastDataMs >= m_options.silenceMs) {
             silent.push_back(id);
+        }
+    }
+    for (ConnectionId id : late) {
+        if (Connection* connection = Find(id); connection != nullptr && !connection->closing) {
+            const QString why = QStringLiteral("no login within %1 s").arg(m_options.loginDeadlineMs / 1000);
+            Write(QStringLiteral("connection %1: %2; closing it").arg(id).arg(why));
+            Disconnect(*connection, false, why);
         }
     }
     for (ConnectionId id : silent) {
         if (Connection* connection = Find(id); connection != nullptr && !connection->closing) {
-            Write(QStringLiteral("connection %1 silent for %2 s; dropping it")
-                      .arg(id)
-                      .arg(m_options.silenceMs / 1000));
+            const QString why = QStringLiteral("silent for %1 s").arg(m_options.silenceMs / 1000);
+            Write(QStringLiteral("connection %1 %2; dropping it").arg(id).arg(why));
             if (Table* table = connection->table) {
                 table->ConnectionLost(*connection);
             }
-            Disconnect(*connection, false);
+            Disconnect(*connection, false, why);
         }
+    }
+    std::vector<std::uint8_t> keepAlive;
+    for (const auto& [id, connection] : m_connections) {
+        if (!connection->closing && connection->user &&
+            now - connection->lastSentMs >= m_options.keepAliveMs) {
+            if (keepAlive.empty()) {
+                keepAlive = Frame(MSG_KEEPALIVE, {});
+            }
+            connection->Send(keepAlive);
+        }
+    }
+    if (!m_keptResults.empty() && now - m_lastStoreAttemptMs >= kStoreRetryMs) {
+        m_lastStoreAttemptMs = now;
+        StoreKeptResults();
     }
     std::vector<Table*> tables;
     for (const auto& [number, table] : m_tables) {
@@ -164,12 +212,15 @@ void ServerCore::HandleMessage(Connection& connection, const ClientMessage& mess
             Write(QStringLiteral("connection %1: message %2 before the login; closing it")
                       .arg(connection.id)
                       .arg(type));
-            Disconnect(connection, false);
+            Disconnect(connection, false, QStringLiteral("a message before the login"));
         }
         return;
     }
     if (type == MSG_KEEPALIVE) {
-        return; // its arrival has already counted
+        // Its arrival has already counted; the answer counts for the client, whose line would otherwise
+        // stay quiet for as long as its player thinks.
+        connection.Send(Frame(MSG_KEEPALIVE, {}));
+        return;
     }
     if (type == MSG_LOGIN) {
         Write(QStringLiteral("connection %1: a second login on one connection, ignored").arg(connection.id));
@@ -189,14 +240,14 @@ void ServerCore::RefuseLogin(Connection& connection, std::uint32_t userId, const
     result.result = 0;
     result.userId = userId;
     connection.Send(Frame(MSG_CONNECT_RESULT, result.Encode()));
-    Disconnect(connection, true);
+    Disconnect(connection, true, QStringLiteral("login refused"));
 }
 
 void ServerCore::HandleLogin(Connection& connection, const ClientMessage& message) {
     const auto login = LoginRecord::Decode(message.payload);
     if (!login) {
         Write(QStringLiteral("connection %1: not a login record; closing it").arg(connection.id));
-        Disconnect(connection, false);
+        Disconnect(connection, false, QStringLiteral("not a login record"));
         return;
     }
     const auto user = m_store.Find(login->userId);
@@ -245,7 +296,7 @@ void ServerCore::HandleLogin(Connection& connection, const ClientMessage& messag
                   .arg(older->id)
                   .arg(user->id)
                   .arg(connection.id));
-        Disconnect(*older, true);
+        Disconnect(*older, true, QStringLiteral("logged in elsewhere"));
     }
 
     auto it = m_tables.find(login->deskno);
@@ -288,11 +339,12 @@ void ServerCore::SendHandshake(Connection& connection) {
     connection.reader.ExpectHandshake(handshake.sequenceClient, handshake.sequenceComm);
 }
 
-void ServerCore::Disconnect(Connection& connection, bool flush) {
+void ServerCore::Disconnect(Connection& connection, bool flush, const QString& why) {
     if (connection.closing) {
         return;
     }
     connection.closing = true;
+    connection.closeReason = why;
     connection.table = nullptr;
     if (PeerLink* link = connection.link) {
         link->Close(flush); // may report Closed at once; the core acts on it when the event is done
@@ -304,6 +356,31 @@ void ServerCore::RemoveTable(Table& table) {
     if (it != m_tables.end() && it->second.get() == &table) {
         m_deadTables.push_back(std::move(it->second));
         m_tables.erase(it);
+    }
+}
+
+std::optional<std::array<UserTotals, 2>> ServerCore::StoreResult(const FinishedGame& game) {
+    if (m_keptResults.empty()) {
+        std::string error;
+        if (auto totals = m_store.RecordGame(game, &error)) {
+            return totals;
+        }
+        Write(QStringLiteral("could not store the result of table %1: %2; kept to be stored later")
+                  .arg(game.table)
+                  .arg(QString::fromStdString(error)));
+    }
+    m_keptResults.push_back(game); // behind the ones kept before: the totals add up in order
+    return std::nullopt;
+}
+
+void ServerCore::StoreKeptResults() {
+    while (!m_keptResults.empty()) {
+        std::string error;
+        if (!m_store.RecordGame(m_keptResults.front(), &error)) {
+            return;
+        }
+        Write(QStringLiteral("stored a kept result of table %1").arg(m_keptResults.front().table));
+        m_keptResults.pop_front();
     }
 }
 

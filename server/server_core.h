@@ -9,8 +9,10 @@
 #include "server/table_host.h"
 #include "server/table_settings.h"
 
+#include <QHostAddress>
 #include <QString>
 #include <chrono>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -30,6 +32,14 @@ struct ServerOptions {
     TableSettingsBook tables;
     TableLimits limits;
     std::int64_t silenceMs = 90000; // a connection that sends nothing this long is dropped
+    // A logged-in connection the server has sent nothing this long gets a keep-alive: a client gives up
+    // on a line that brings it nothing for 45 s.
+    std::int64_t keepAliveMs = 20000;
+    // A connection that has not logged in this long after it opened is closed, whatever it sends.
+    std::int64_t loginDeadlineMs = 10000;
+    // Connections in all, and from one address other than loopback; the ones beyond are refused.
+    std::size_t maxConnections = 4096;
+    std::size_t maxPerAddress = 32;
     // Seeds the handshake's sequence numbers; 0 takes a seed from the system.
     std::uint64_t seed = 0;
 };
@@ -50,20 +60,29 @@ public:
     ServerCore(const ServerCore&) = delete;
     ServerCore& operator=(const ServerCore&) = delete;
 
-    // A new client; the link stays in use until Closed or until the core closes it.
-    ConnectionId Open(PeerLink& link, const QString& peerName);
+    // A new client from `address` (empty: not known); the link stays in use until Closed or until the
+    // core closes it. 0 when the connection is refused (too many): the core does not touch the link,
+    // and the caller hangs up.
+    ConnectionId Open(PeerLink& link, const QString& peerName, const QHostAddress& address = {});
     void Receive(ConnectionId id, std::span<const std::uint8_t> bytes);
-    // The peer is gone; its link is not touched again. A link may say so from inside a call the core made
+    // The peer is gone; its link is not touched again. `why` is the link's reason for the log when it
+    // ended the connection itself; otherwise the peer hung up. A link may say so from inside a call the core made
     // (a socket whose peer hung up can end while it is written to): then the core only notes it, and
     // acts on it once the event it is handling is done, so that no handler runs inside another and no
     // connection goes while a table walks its list.
-    void Closed(ConnectionId id);
-    // Checks silence and kept seats; the clock calls it about once a second.
+    void Closed(ConnectionId id, const QString& why = {});
+    // Checks silence, the server's keep-alives and kept seats, and writes kept results; the clock calls
+    // it about once a second.
     void Tick();
+
+    // A line for the server's log from the parts around the core (the listener).
+    void Report(const QString& line) { Write(line); }
 
     const ServerStats& Stats() const { return m_stats; }
     std::size_t ConnectionCount() const { return m_connections.size(); }
     std::size_t TableCount() const { return m_tables.size(); }
+    // Results the database has not taken yet.
+    std::size_t KeptResults() const { return m_keptResults.size(); }
     const Table* FindTable(std::int16_t number) const;
     // Called after each relayed move with the nanoseconds from the arrival of its bytes until the relay
     // was handed to every connection.
@@ -75,10 +94,13 @@ private:
     // TableHost
     std::vector<std::uint8_t> Frame(MessageType type, std::span<const std::uint8_t> body) override;
     void SendHandshake(Connection& connection) override;
-    void Disconnect(Connection& connection, bool flush) override;
+    void Disconnect(Connection& connection, bool flush, const QString& why) override;
     void RemoveTable(Table& table) override;
     void MoveRelayed() override;
     void GameFinished() override { ++m_stats.gamesFinished; }
+    std::optional<std::array<UserTotals, 2>> StoreResult(const FinishedGame& game) override;
+    // Writes the kept results in order, as far as the database takes them.
+    void StoreKeptResults();
     UserStore& Store() override { return m_store; }
     ServerLog& Log() override { return m_log; }
     const ServerClock& Clock() const override { return m_clock; }
@@ -128,6 +150,8 @@ private:
     std::vector<std::unique_ptr<Connection>> m_deadConnections;
     std::vector<std::unique_ptr<Table>> m_deadTables;
     std::vector<ConnectionId> m_endedLinks; // reported while an event was being handled
+    std::deque<FinishedGame> m_keptResults; // refused by the database, written when it takes them
+    std::int64_t m_lastStoreAttemptMs = 0;
     int m_depth = 0;
 
     ServerStats m_stats;

@@ -10,6 +10,7 @@
 #include "server/connection.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
+#include "server/user_store.h"
 
 #include <algorithm>
 #include <limits>
@@ -149,6 +150,24 @@ std::vector<std::uint8_t> Table::PersonList() const {
     return EncodePersonList(persons);
 }
 
+std::vector<std::uint8_t> Table::AvatarList() const {
+    std::vector<std::uint8_t> body;
+    for (const Connection* c : Everybody()) {
+        if (c->user == std::nullopt || body.size() / AvatarEntry::kSize >= 64) {
+            continue;
+        }
+        if (const auto avatar = m_host.Store().FindAvatar(c->user->id)) {
+            AvatarEntry entry;
+            entry.personId = c->user->id;
+            entry.fileName = avatar->file;
+            entry.kind = avatar->kind;
+            const auto bytes = entry.Encode();
+            body.insert(body.end(), bytes.begin(), bytes.end());
+        }
+    }
+    return body;
+}
+
 void Table::Log(const QString& line) const {
     m_host.Log().Write(QStringLiteral("table %1: %2").arg(m_number).arg(line));
 }
@@ -184,6 +203,14 @@ void Table::Admit(Connection& connection) {
     const auto record = PersonOf(user, connection.player, connection.seat, connection.watchno).Encode();
     SendToAll(MSG_PERSON_INFO, record, &connection);
     m_host.SendHandshake(connection);
+    // Everybody learns a newcomer's avatar; the newcomer learns everybody's.
+    if (const std::vector<std::uint8_t> avatars = AvatarList(); !avatars.empty()) {
+        if (m_host.Store().FindAvatar(user.id)) {
+            SendToAll(MSG_AVATAR_LIST, avatars);
+        } else {
+            SendTo(connection, MSG_AVATAR_LIST, avatars);
+        }
+    }
     Log(connection.player ? QStringLiteral("user %1 sits in seat %2%3")
                                 .arg(user.id)
                                 .arg(connection.seat)
@@ -265,20 +292,58 @@ void Table::EndTable(std::uint32_t userId, std::int16_t reason, Connection* quit
     m_watchers.clear();
     for (Connection* c : people) {
         c->table = nullptr;
-        m_host.Disconnect(*c, true);
+        m_host.Disconnect(*c, true, c == quitter ? QStringLiteral("he quit") : QStringLiteral("the table ended"));
     }
     m_host.RemoveTable(*this);
 }
 
 void Table::Tick(std::int64_t now) {
-    for (const Seat& seat : m_seats) {
+    for (std::size_t index = 0; index < m_seats.size(); ++index) {
+        const Seat& seat = m_seats[index];
         if (seat.user && seat.connection == nullptr && seat.droppedAt &&
             now - *seat.droppedAt >= m_limits.graceMs) {
-            Log(QStringLiteral("user %1 did not come back").arg(seat.user->id));
-            EndTable(seat.user->id, kEndDropped, nullptr);
+            const std::uint32_t userId = seat.user->id;
+            Log(QStringLiteral("user %1 did not come back").arg(userId));
+            if (m_phase == Phase::kPlaying) {
+                ScoreLeaver(static_cast<std::int16_t>(index));
+            }
+            EndTable(userId, kEndDropped, nullptr);
             return;
         }
     }
+    EndOnTime(now);
+}
+
+bool Table::EndOnTime(std::int64_t now) {
+    if (m_ended || m_phase != Phase::kPlaying || !BothSeated()) {
+        return false;
+    }
+    const int side = m_game.SideToMove();
+    const std::int64_t used = m_game.UsedSeconds(side, m_settings.MoveAllowance);
+    const std::int64_t limit = std::min<std::int64_t>(m_settings.MoveTime, m_settings.TotalTime - used);
+    // The client declares its time-out in the second after the limit; the server waits the grace more.
+    if (now - m_turnStartMs < (limit + 1) * 1000 + m_limits.clockGraceMs) {
+        return false;
+    }
+    const std::int16_t loser = SeatOfSide(side);
+    const auto winner = static_cast<std::int16_t>(1 - loser);
+    Log(QStringLiteral("user %1 ran out of time by the server's clock").arg(m_seats[static_cast<std::size_t>(loser)].user->id));
+    Send<MSG_GAME_RESULT>(ResultRecord{loser, kResultKindWin, winner, reason::kTimeout});
+    FinishGame(Outcome{false, winner, reason::kTimeout});
+    return true;
+}
+
+MoveRecord Table::Charged(const Connection& from, const MoveRecord& move, std::int64_t now) const {
+    const std::int64_t measuredMs = std::max<std::int64_t>(now - m_turnStartMs, 0);
+    MoveRecord charged = move;
+    if (measuredMs > (static_cast<std::int64_t>(move.clock) + 1) * 1000 + m_limits.clockGraceMs) {
+        charged.clock = ClampToInt16(measuredMs / 1000);
+        Log(QStringLiteral("a move of user %1 claims %2 s; charged %3 s")
+                .arg(from.user->id)
+                .arg(move.clock)
+                .arg(charged.clock));
+    }
+    return charged;
 }
 
 // ---- the game ------------------------------------------------------------------------------------
@@ -322,7 +387,11 @@ void Table::StartNewGameIfReady() {
 }
 
 void Table::BeginGame() {
+    for (Connection* c : Everybody()) {
+        c->magicThisGame = 0;
+    }
     m_game.Start();
+    m_takeBacks = {};
     m_phase = Phase::kPlaying;
     m_turnStartMs = m_host.Clock().NowMs();
     ClearNegotiations();
@@ -367,6 +436,16 @@ void Table::SendRestore(Connection& connection) {
         SendTo(connection, MSG_RESTORE_IDLE, EncodeBody<MSG_RESTORE_IDLE>(settings));
     }
     SendTo(connection, MSG_RESTORE_END, {});
+    // The restore forgets who already answered the reset or pressed "开始"; the table says it again, as
+    // it was said before the line went.
+    for (std::int16_t seat = 0; seat < 2; ++seat) {
+        const auto index = static_cast<std::size_t>(seat);
+        if (m_phase == Phase::kReset && m_present[index]) {
+            SendTo(connection, MSG_RESET_ACK, EncodeBody<MSG_RESET_ACK>(ResetAck{seat, 1}));
+        } else if (m_phase == Phase::kReady && m_started[index]) {
+            SendTo(connection, MSG_START, EncodeBody<MSG_START>(StartRequest{seat, 1}));
+        }
+    }
 }
 
 std::optional<Table::Outcome> Table::JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const {
@@ -390,7 +469,12 @@ std::optional<Table::Outcome> Table::JudgeClaim(std::int16_t senderSeat, const R
     return std::nullopt;
 }
 
-void Table::FinishGame(const Outcome& outcome) {
+void Table::ScoreLeaver(std::int16_t seat) {
+    Log(QStringLiteral("user %1 left the game running: he loses it").arg(m_seats[static_cast<std::size_t>(seat)].user->id));
+    FinishGame(Outcome{false, static_cast<std::int16_t>(1 - seat), reason::kResigned}, false);
+}
+
+void Table::FinishGame(const Outcome& outcome, bool offerNext) {
     FinishedGame game;
     game.table = m_number;
     game.reason = outcome.reason;
@@ -406,8 +490,7 @@ void Table::FinishGame(const Outcome& outcome) {
             game.count[seat] = won ? FinishedGame::Count::kWin : FinishedGame::Count::kLoss;
         }
     }
-    std::string error;
-    const auto totals = m_host.Store().RecordGame(game, &error);
+    const auto totals = m_host.StoreResult(game);
     ScoreBlock block;
     for (std::size_t seat = 0; seat < 2; ++seat) {
         UserRecord& user = *m_seats[seat].user;
@@ -416,16 +499,18 @@ void Table::FinishGame(const Outcome& outcome) {
             user.winnum = (*totals)[seat].winnum;
             user.losenum = (*totals)[seat].losenum;
             user.equalnum = (*totals)[seat].equalnum;
+        } else {
+            // Kept to be stored: the totals it will have once it is.
+            user.gamescore += game.points[seat];
+            user.winnum += game.count[seat] == FinishedGame::Count::kWin ? 1 : 0;
+            user.losenum += game.count[seat] == FinishedGame::Count::kLoss ? 1 : 0;
+            user.equalnum += game.count[seat] == FinishedGame::Count::kDraw ? 1 : 0;
         }
-        // Without the write the totals shown are the ones still stored.
         block.result[seat] = game.points[seat];
         block.gamescore[seat] = user.gamescore;
         block.winnum[seat] = user.winnum;
         block.losenum[seat] = user.losenum;
         block.equalnum[seat] = user.equalnum;
-    }
-    if (!totals) {
-        Log(QStringLiteral("could not store the result: %1").arg(QString::fromStdString(error)));
     }
     Send<MSG_GAME_SCORE>(block);
     Log(outcome.draw ? QStringLiteral("game over after %1 moves: draw (reason %2)")
@@ -438,7 +523,9 @@ void Table::FinishGame(const Outcome& outcome) {
     m_host.GameFinished();
     m_phase = Phase::kIdle;
     ClearNegotiations();
-    StartNewGameIfReady();
+    if (offerNext) {
+        StartNewGameIfReady();
+    }
 }
 
 } // namespace tavlero::server

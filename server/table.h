@@ -23,7 +23,15 @@ namespace tavlero::server {
 struct TableLimits {
     std::int64_t graceMs = 60000;        // a dropped player's seat is kept this long
     std::int64_t magicIntervalMs = 5000; // one magic action per person in this time
+    // Chat lines per person in one window of time; the lines beyond are dropped, and logged once.
+    int chatLines = 10;
+    std::int64_t chatWindowMs = 10000;
+    int magicPerGame = 20;               // and no more than these in one game
     std::size_t maxPeople = 100;         // the person list must fit into one message
+    // The server's clock gives a player this much beyond his limit before it ends the game on time
+    // itself, and a move's own clock may fall short of the server's by this much before the server
+    // charges its own: the line's delay, and the player's client, which declares its own time-out.
+    std::int64_t clockGraceMs = 3000;
 };
 
 class Table {
@@ -63,7 +71,8 @@ public:
     // A message from a connection seated or watching here: refused unless the catalogue lets this sender
     // send it, its body is its record and the table is in its phase; then handed to its handler.
     void Handle(Connection& connection, const ClientMessage& message);
-    // Ends the table for a seat kept longer than the grace time.
+    // Ends the table for a seat kept longer than the grace time, and the game for a player whose time
+    // ran out.
     void Tick(std::int64_t now);
 
 private:
@@ -90,6 +99,8 @@ private:
     PersonWireRecord PersonOf(const UserRecord& user, bool player, std::int16_t seat,
                               std::int16_t watchno) const;
     std::vector<std::uint8_t> PersonList() const;
+    // 3110 of everybody at the table who has an avatar; empty when nobody has one.
+    std::vector<std::uint8_t> AvatarList() const;
     void Log(const QString& line) const;
     void Refuse(const Connection& from, MessageType type, const char* why) const;
 
@@ -124,7 +135,8 @@ private:
     void OnAdjournReply(Connection& from, const AdjournReply& reply, Payload payload);
     void OnChat(Connection& from, const ChatBody& chat, Payload payload);
     void OnChatEarly(Connection& from, const ChatBody& chat, Payload payload);
-    void RelayChat(const Connection& from, MessageType type, const ChatBody& chat, Payload payload);
+    // Relays a chat line of the sender's own, up to his share of lines in a window of time.
+    void RelayChat(Connection& from, MessageType type, const ChatBody& chat, Payload payload);
     void OnMagicAction(Connection& from, const MagicActionRecord& action, Payload payload);
     void OnExitRequest(Connection& from, const ExitRequest& request, Payload payload);
     void OnExitReply(Connection& from, const ExitAnswer& answer, Payload payload);
@@ -138,9 +150,20 @@ private:
     void BeginGame();
     void SendRestore(Connection& connection);
     std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const;
-    void FinishGame(const Outcome& outcome);
+    // Stores the game and tells the table the scores; then offers the next game unless told not to.
+    void FinishGame(const Outcome& outcome, bool offerNext = true);
+    // A player leaves a running game for good: he loses it.
+    void ScoreLeaver(std::int16_t seat);
     void ClearNegotiations();
     std::int16_t SideOfSeat(std::int16_t seat) const { return seat == m_firstMoveSeat ? 0 : 1; }
+    std::int16_t SeatOfSide(int side) const {
+        return side == 0 ? m_firstMoveSeat : static_cast<std::int16_t>(1 - m_firstMoveSeat);
+    }
+    // The move as the server charges it: its own clock, or the time the server measured when the move
+    // claims less than that by more than the grace.
+    MoveRecord Charged(const Connection& from, const MoveRecord& move, std::int64_t now) const;
+    // The player to move has used his time by the server's clock: the game ends as his client ends it.
+    bool EndOnTime(std::int64_t now);
     std::int16_t SeatOfUser(std::uint32_t userId) const;
     bool BothSeated() const;
     bool BothConnected() const;
@@ -164,6 +187,9 @@ private:
     std::int16_t m_firstMoveSeat = 0;
     GameState m_game;
     std::int64_t m_turnStartMs = 0; // when the move in progress began
+    // Take-backs each seat asked for in this game. As at the table, a seat may ask while its count is
+    // not above the limit: so once more than the limit.
+    std::array<std::int16_t, 2> m_takeBacks{};
     bool m_ended = false;
 
     // Requests waiting for the other player's answer.

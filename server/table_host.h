@@ -3,6 +3,11 @@
 
 #include "protocol/message_types.h"
 
+#include "server/user_store.h"
+
+#include <QString>
+#include <array>
+#include <optional>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -23,13 +28,16 @@ public:
     virtual std::vector<std::uint8_t> Frame(MessageType type, std::span<const std::uint8_t> body) = 0;
     // The connection's handshake: fresh sequence numbers, sent and expected from now on.
     virtual void SendHandshake(Connection& connection) = 0;
-    // Hangs up on a connection the table has already let go of.
-    virtual void Disconnect(Connection& connection, bool flush) = 0;
+    // Hangs up on a connection the table has already let go of; the log gives the reason.
+    virtual void Disconnect(Connection& connection, bool flush, const QString& why) = 0;
     // The table is over: it is removed once the current event is handled.
     virtual void RemoveTable(Table& table) = 0;
     // A move came in and went out to the table.
     virtual void MoveRelayed() = 0;
     virtual void GameFinished() = 0;
+    // Stores a finished game, now or, when the database refuses it, later: kept in order and retried.
+    // The totals afterwards when it was stored now.
+    virtual std::optional<std::array<UserTotals, 2>> StoreResult(const FinishedGame& game) = 0;
 
     virtual UserStore& Store() = 0;
     virtual ServerLog& Log() = 0;

@@ -13,8 +13,12 @@ namespace {
 
 constexpr std::int16_t kEndAgreedExit = 0;
 constexpr std::int16_t kEndForcedExit = 1;
-// 3041's reason for a sender who is too quick.
+// A forced exit from a game with fewer moves than this costs nothing: the table itself calls it a free
+// exit from the opening and sends no result before it.
+constexpr int kScoredExitMoves = 11;
+// 3041's reasons for a sender who is too quick, and for one who has sent his share of this game.
 constexpr std::int32_t kMagicTooFrequent = 3;
+constexpr std::int32_t kMagicGameLimit = 4;
 
 const char* SenderRefusal(Senders senders) {
     switch (senders) {
@@ -233,6 +237,10 @@ void Table::OnResumeReply(Connection& from, const ResumeReply& reply, std::span<
         const std::size_t first = h.side[0] == h.firstMoveSide ? 0 : 1;
         m_firstMoveSeat = SeatOfUser(h.userId[first]);
         m_game.Replay(m_resume->moves);
+        for (std::size_t entry = 0; entry < 2; ++entry) {
+            m_takeBacks[static_cast<std::size_t>(SeatOfUser(h.userId[entry]))] =
+                std::max<std::int16_t>(h.takeBackCount[entry], 0);
+        }
         m_phase = Phase::kPlaying;
         m_turnStartMs = m_host.Clock().NowMs();
         Log(QStringLiteral("game resumed after %1 moves, seat %2 moves first")
@@ -255,13 +263,19 @@ void Table::OnMove(Connection& from, const MoveWireRecord& record, std::span<con
         Refuse(from, MSG_MOVE, "a move of the other side");
         return;
     }
-    if (!m_game.Apply(record.move)) {
+    // A move that comes after the server's clock ran out is too late, whatever its own clock says.
+    const std::int64_t now = m_host.Clock().NowMs();
+    if (EndOnTime(now)) {
+        return;
+    }
+    // The table keeps the move as the server charges it; everybody gets the bytes as they came.
+    if (!m_game.Apply(Charged(from, record.move, now))) {
         Refuse(from, MSG_MOVE, "illegal move");
         return;
     }
     SendToAll(MSG_MOVE, payload);
     m_host.MoveRelayed();
-    m_turnStartMs = m_host.Clock().NowMs();
+    m_turnStartMs = now;
     if (const auto draw = m_game.ServerDraw()) {
         Send<MSG_GAME_RESULT>(ResultRecord{from.seat, kResultKindDraw, from.seat, *draw});
         FinishGame(Outcome{true, from.seat, *draw});
@@ -290,8 +304,14 @@ bool Table::RelayOwnRequest(const Connection& from, MessageType type, std::int16
 
 void Table::OnTakeBackRequest(Connection& from, const TakeBackRequest& request,
                               std::span<const std::uint8_t> payload) {
+    std::int16_t& asked = m_takeBacks[static_cast<std::size_t>(from.seat)];
+    if (request.requester == from.seat && asked > m_settings.TakeBackLimit) {
+        Refuse(from, MSG_TAKEBACK_REQUEST, "over the take-back limit");
+        return;
+    }
     if (RelayOwnRequest(from, MSG_TAKEBACK_REQUEST, request.requester, payload)) {
         m_takeBack = request;
+        ++asked;
     }
 }
 
@@ -353,16 +373,16 @@ void Table::OnAdjournReply(Connection& from, const AdjournReply& reply,
         Refuse(from, MSG_ADJOURN_REPLY, "no adjournment was asked of him");
         return;
     }
-    const bool leave = m_adjourn->leave == 1;
     SendToAll(MSG_ADJOURN_REPLY, payload);
     m_adjourn.reset();
     if (reply.agree == 1) {
+        // Both clients save the game. Whether they meant to leave or to go on, the table offers the next
+        // game: that is what a client waits for after an adjournment, and from there each may start or
+        // quit.
         Log(QStringLiteral("game adjourned after %1 moves").arg(m_game.MoveCount()));
         m_phase = Phase::kIdle;
         ClearNegotiations();
-        if (!leave) {
-            StartNewGameIfReady();
-        }
+        StartNewGameIfReady();
     }
 }
 
@@ -377,10 +397,21 @@ void Table::OnChatEarly(Connection& from, const ChatBody& chat, std::span<const 
     RelayChat(from, MSG_CHAT_EARLY, chat, payload);
 }
 
-void Table::RelayChat(const Connection& from, MessageType type, const ChatBody& chat,
+void Table::RelayChat(Connection& from, MessageType type, const ChatBody& chat,
                       std::span<const std::uint8_t> payload) {
     if (chat.senderId != from.user->id) {
         Refuse(from, type, "not a chat line of his");
+        return;
+    }
+    const std::int64_t now = m_host.Clock().NowMs();
+    if (from.chatLinesInWindow == 0 || now - from.chatWindowStartMs >= m_limits.chatWindowMs) {
+        from.chatWindowStartMs = now;
+        from.chatLinesInWindow = 0;
+    }
+    if (++from.chatLinesInWindow > m_limits.chatLines) {
+        if (from.chatLinesInWindow == m_limits.chatLines + 1) {
+            Refuse(from, type, "too many chat lines; more are dropped for a while");
+        }
         return;
     }
     SendToAll(type, payload);
@@ -394,16 +425,21 @@ void Table::OnMagicAction(Connection& from, const MagicActionRecord& action,
         return;
     }
     const std::int64_t now = m_host.Clock().NowMs();
-    if (from.lastMagicMs && now - *from.lastMagicMs < m_limits.magicIntervalMs) {
+    const bool tooQuick = from.lastMagicMs && now - *from.lastMagicMs < m_limits.magicIntervalMs;
+    const bool tooMany = m_phase == Phase::kPlaying && from.magicThisGame >= m_limits.magicPerGame;
+    if (tooQuick || tooMany) {
         MagicActionFailure failure;
         failure.senderId = static_cast<std::int32_t>(userId);
         failure.typeIndex = action.typeIndex;
         failure.actionId = action.actionId;
-        failure.reason = kMagicTooFrequent;
+        failure.reason = tooQuick ? kMagicTooFrequent : kMagicGameLimit;
         SendTo(from, MSG_MAGIC_ACTION_FAILED, EncodeBody<MSG_MAGIC_ACTION_FAILED>(failure));
         return;
     }
     from.lastMagicMs = now;
+    if (m_phase == Phase::kPlaying) {
+        ++from.magicThisGame;
+    }
     SendToAll(MSG_MAGIC_ACTION, payload);
 }
 
@@ -459,12 +495,15 @@ void Table::Quit(Connection& from) {
     const std::uint32_t userId = from.user->id;
     if (from.player) {
         Log(QStringLiteral("user %1 quit").arg(userId));
+        if (m_phase == Phase::kPlaying && m_game.MoveCount() >= kScoredExitMoves) {
+            ScoreLeaver(from.seat);
+        }
         EndTable(userId, kEndForcedExit, &from);
         return;
     }
     Send<MSG_LEAVE>(LeaveRecord{userId, from.seat, from.watchno, 0});
     RemoveWatcher(from, false);
-    m_host.Disconnect(from, true);
+    m_host.Disconnect(from, true, QStringLiteral("he quit"));
 }
 
 void Table::OnLeave(Connection& from, const LeaveRecord& leave, std::span<const std::uint8_t> payload) {
@@ -475,7 +514,7 @@ void Table::OnLeave(Connection& from, const LeaveRecord& leave, std::span<const 
     // He hears it too: that is what closes his table.
     SendToAll(MSG_LEAVE, payload);
     RemoveWatcher(from, false);
-    m_host.Disconnect(from, true);
+    m_host.Disconnect(from, true, QStringLiteral("he left"));
 }
 
 } // namespace tavlero::server

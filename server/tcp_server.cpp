@@ -10,6 +10,11 @@ namespace {
 constexpr qint64 kMaxPendingBytes = 4 * 1024 * 1024;
 // How long a closing connection may take to deliver its last messages.
 constexpr int kCloseTimeoutMs = 10000;
+// What one connection may hand to the core in one turn of the event loop; the rest waits for the next
+// turn, after the other connections had theirs, so a flood from one cannot starve the others.
+constexpr qint64 kReadBudgetBytes = 16 * 1024;
+// How long the listener rests after accept failed (no file descriptor left).
+constexpr int kAcceptPauseMs = 1000;
 
 QString PeerName(const QTcpSocket& socket) {
     const QHostAddress address = socket.peerAddress();
@@ -28,8 +33,12 @@ SocketPeer::SocketPeer(ServerCore& core, QTcpSocket* socket, QObject* parent)
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { m_socket->abort(); });
     connect(m_socket, &QTcpSocket::readyRead, this, [this] { OnReadyRead(); });
     connect(m_socket, &QTcpSocket::disconnected, this, [this] { Gone(); });
-    m_id = m_core.Open(*this, PeerName(*m_socket));
-    if (m_socket->state() != QAbstractSocket::ConnectedState) {
+    m_id = m_core.Open(*this, PeerName(*m_socket), m_socket->peerAddress());
+    if (m_id == 0) {
+        m_gone = true; // the core never knew it
+        m_socket->abort();
+        deleteLater();
+    } else if (m_socket->state() != QAbstractSocket::ConnectedState) {
         Gone();
     } else if (m_socket->bytesAvailable() > 0) {
         OnReadyRead();
@@ -71,28 +80,61 @@ void SocketPeer::Close(bool flush) {
 }
 
 void SocketPeer::OnReadyRead() {
-    while (!m_gone && m_socket->bytesAvailable() > 0) {
-        const QByteArray data = m_socket->read(64 * 1024);
+    m_readScheduled = false;
+    if (m_gone || m_socket->bytesAvailable() <= 0) {
+        return;
+    }
+    const QByteArray data = m_socket->read(kReadBudgetBytes);
+    if (!data.isEmpty()) {
+        m_core.Receive(m_id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                       static_cast<std::size_t>(data.size())));
+    }
+    if (!m_gone && !m_readScheduled && m_socket->bytesAvailable() > 0) {
+        // readyRead does not come again for bytes already buffered: ask for another turn.
+        m_readScheduled = true;
+        QMetaObject::invokeMethod(this, [this] { OnReadyRead(); }, Qt::QueuedConnection);
+    }
+}
+
+void SocketPeer::Gone() {
+    if (m_gone || m_draining) {
+        return;
+    }
+    // What the peer sent before it hung up still counts (a quit right before the close).
+    m_draining = true;
+    while (!m_gone && !m_overflow && m_socket->bytesAvailable() > 0) {
+        const QByteArray data = m_socket->read(kReadBudgetBytes);
         if (data.isEmpty()) {
             break;
         }
         m_core.Receive(m_id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
                                        static_cast<std::size_t>(data.size())));
     }
-}
-
-void SocketPeer::Gone() {
+    m_draining = false;
     if (m_gone) {
         return;
     }
     m_gone = true;
     m_closeTimer.stop();
-    m_core.Closed(m_id);
+    m_core.Closed(m_id, m_overflow ? QStringLiteral("more than %1 bytes waited to be sent to it")
+                                         .arg(kMaxPendingBytes)
+                                   : QString());
     deleteLater();
 }
 
 TcpServer::TcpServer(ServerCore& core, QObject* parent) : QObject(parent), m_core(core) {
     connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
+    // Out of file descriptors (or another reason accept fails): the waiting connection stays in the
+    // queue and the socket stays readable, so accepting on would spin. Pause, say so, and try again.
+    m_resume.setSingleShot(true);
+    connect(&m_resume, &QTimer::timeout, this, [this] { m_server.resumeAccepting(); });
+    connect(&m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
+        m_server.pauseAccepting();
+        m_core.Report(QStringLiteral("cannot accept a connection: %1; new connections wait %2 s")
+                          .arg(m_server.errorString())
+                          .arg(kAcceptPauseMs / 1000));
+        m_resume.start(kAcceptPauseMs);
+    });
 }
 
 TcpServer::~TcpServer() = default;

@@ -32,6 +32,8 @@ private:
     ConnectionId m_id = 0;
     bool m_gone = false;
     bool m_overflow = false;
+    bool m_readScheduled = false; // another turn of reading is queued
+    bool m_draining = false;      // reading what came before the hang-up
     QTimer m_closeTimer;
 };
 
@@ -50,6 +52,7 @@ private:
 
     ServerCore& m_core;
     QTcpServer m_server;
+    QTimer m_resume; // accepting again after a failure
 };
 
 } // namespace tavlero::server

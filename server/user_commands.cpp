@@ -25,7 +25,7 @@ std::optional<std::string> GbkName(const QString& name) {
 } // namespace
 
 int AddUserCommand(UserStore& store, const QStringList& arguments, const QString& head, std::FILE* out,
-                   std::FILE* err) {
+                   std::FILE* err, const QString& avatar, const QString& avatarKind) {
     if (arguments.size() != 3) {
         Print(err, QStringLiteral("usage: add-user ID USERNAME NICKNAME [--head N]"));
         return 2;
@@ -51,6 +51,20 @@ int AddUserCommand(UserStore& store, const QStringList& arguments, const QString
         Print(err, QStringLiteral("add-user: a name holds characters that GBK cannot write"));
         return 2;
     }
+    std::int16_t kind = 0;
+    if (!avatarKind.isEmpty()) {
+        const int k = avatarKind.toInt(&ok);
+        if (!ok || k < 0 || k > 32767) {
+            Print(err, QStringLiteral("add-user: the avatar kind must be a number from 0 to 32767"));
+            return 2;
+        }
+        kind = static_cast<std::int16_t>(k);
+    }
+    const auto avatarName = GbkName(avatar);
+    if (!avatarName || (!avatarName->empty() && !UserStore::AvatarNameOk(*avatarName))) {
+        Print(err, QStringLiteral("add-user: the avatar must be a plain file name of the lobby's avatar folder"));
+        return 2;
+    }
     UserRecord user;
     user.id = static_cast<std::uint32_t>(id);
     user.username = *username;
@@ -58,6 +72,10 @@ int AddUserCommand(UserStore& store, const QStringList& arguments, const QString
     user.headpicid = static_cast<std::int16_t>(headPicture);
     std::string error;
     if (!store.AddUser(user, &error)) {
+        Print(err, QStringLiteral("add-user: %1").arg(QString::fromStdString(error)));
+        return 1;
+    }
+    if (!avatarName->empty() && !store.SetAvatar(user.id, *avatarName, kind, &error)) {
         Print(err, QStringLiteral("add-user: %1").arg(QString::fromStdString(error)));
         return 1;
     }

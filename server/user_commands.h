@@ -11,9 +11,10 @@ namespace tavlero::server {
 class UserStore;
 
 // add-user ID USERNAME NICKNAME [--head N]: `head` is the option's text, empty when it was not given (the
-// user gets head picture 0). Returns the exit code; messages go to `out` and `err`.
+// user gets head picture 0). With an avatar (a file name of the lobby's avatar folder) and its kind when
+// `avatar` is not empty. Returns the exit code; messages go to `out` and `err`.
 int AddUserCommand(UserStore& store, const QStringList& arguments, const QString& head, std::FILE* out,
-                   std::FILE* err);
+                   std::FILE* err, const QString& avatar = {}, const QString& avatarKind = {});
 // list-users: one line per user, "ID USERNAME NICKNAME GAMESCORE WIN LOSE DRAW".
 int ListUsersCommand(UserStore& store, std::FILE* out);
 

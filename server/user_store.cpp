@@ -36,6 +36,11 @@ CREATE TABLE IF NOT EXISTS users (
     equalnum        INTEGER NOT NULL DEFAULT 0,
     score_level     INTEGER NOT NULL DEFAULT 0
 );
+CREATE TABLE IF NOT EXISTS avatars (
+    user_id INTEGER PRIMARY KEY REFERENCES users(id),
+    file    BLOB    NOT NULL,
+    kind    INTEGER NOT NULL DEFAULT 0
+);
 CREATE TABLE IF NOT EXISTS games (
     id          INTEGER PRIMARY KEY AUTOINCREMENT,
     finished_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')),
@@ -95,6 +100,7 @@ public:
     }
 
     const char* Error() const { return sqlite3_errmsg(m_db); }
+    sqlite3_stmt* Raw() const { return m_stmt; }
 
 private:
     sqlite3* m_db;
@@ -155,7 +161,12 @@ std::unique_ptr<UserStore> UserStore::Open(const std::string& path, std::string*
     {
         Statement version(db, "PRAGMA user_version");
         if (!version.ok() || version.Step() != SQLITE_ROW) {
-            SetError(error, "the file is not a database");
+            // Only a file that is not a database is called one; a locked, unreadable or full one says
+            // what is wrong with it.
+            const int code = sqlite3_errcode(db) & 0xff;
+            SetError(error, code == SQLITE_NOTADB
+                                ? std::string("the file is not a database")
+                                : std::string("cannot read the database: ") + sqlite3_errmsg(db));
             return nullptr;
         }
         if (version.Int64(0) > kSchemaVersion) {
@@ -228,6 +239,53 @@ bool UserStore::AddUser(const UserRecord& u, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool UserStore::AvatarNameOk(const std::string& file) {
+    constexpr std::size_t kMaxAvatarBytes = 71; // the wire field is 72 bytes with its zero byte
+    return !file.empty() && file.size() <= kMaxAvatarBytes && file.find('\0') == std::string::npos &&
+           file.find('/') == std::string::npos && file.find('\\') == std::string::npos &&
+           file.find("..") == std::string::npos;
+}
+
+bool UserStore::SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind, std::string* error) {
+    if (!AvatarNameOk(file)) {
+        SetError(error, "an avatar is a plain file name of 1 to 71 bytes");
+        return false;
+    }
+    if (!Find(id)) {
+        SetError(error, "no user with id " + std::to_string(id));
+        return false;
+    }
+    Statement s(m_db, "INSERT OR REPLACE INTO avatars (user_id, file, kind) VALUES (?1, ?2, ?3)");
+    s.Bind(1, id);
+    s.BindBlob(2, file);
+    s.Bind(3, kind);
+    if (s.Step() != SQLITE_DONE) {
+        SetError(error, std::string("database error: ") + s.Error());
+        return false;
+    }
+    return true;
+}
+
+std::optional<UserStore::Avatar> UserStore::FindAvatar(std::uint32_t id) {
+    Statement s(m_db, "SELECT file, kind FROM avatars WHERE user_id = ?1");
+    s.Bind(1, id);
+    if (s.Step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    const void* data = sqlite3_column_blob(s.Raw(), 0);
+    const int size = sqlite3_column_bytes(s.Raw(), 0);
+    Avatar a;
+    if (data != nullptr && size > 0) {
+        a.file.assign(static_cast<const char*>(data), static_cast<std::size_t>(std::min(size, 71)));
+        a.file = a.file.substr(0, a.file.find('\0'));
+    }
+    a.kind = s.Int<std::int16_t>(1);
+    if (a.file.empty()) {
+        return std::nullopt;
+    }
+    return a;
 }
 
 std::optional<UserRecord> UserStore::Find(std::uint32_t id) {

@@ -82,6 +82,17 @@ public:
     // or the database refuses.
     std::optional<std::array<UserTotals, 2>> RecordGame(const FinishedGame& game, std::string* error);
 
+    // A user's avatar in the avatar show: a file name of the lobby's avatar folder (GBK, at most 71 bytes)
+    // and its kind (1 a movie, any other a picture). Refuses an unknown user and a name that is empty,
+    // too long or not a plain file name.
+    bool SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind, std::string* error);
+    static bool AvatarNameOk(const std::string& file);
+    struct Avatar {
+        std::string file;
+        std::int16_t kind = 0;
+    };
+    std::optional<Avatar> FindAvatar(std::uint32_t id);
+
     // The number of games stored, for the command line and the tests.
     std::int64_t GameCount();
 

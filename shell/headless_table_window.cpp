@@ -1,5 +1,6 @@
 #include "shell/headless_table_window.h"
 
+#include "platform/table_context.h"
 #include "protocol/connection/tcp_socket_control.h"
 
 namespace tavlero {
@@ -8,7 +9,7 @@ HeadlessTableWindow::HeadlessTableWindow(TableContext& table, CPlayerManager& pl
                                          FrameHost& host, ControlFactory makeControl)
     : m_table(table), m_players(players), m_outgoing(outgoing), m_host(host), m_makeControl(std::move(makeControl)) {
     if (!m_makeControl) {
-        m_makeControl = [] { return std::make_unique<TcpSocketControl>(); };
+        m_makeControl = [this] { return std::make_unique<TcpSocketControl>(m_table.GetTimers()); };
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
+#include <vector>
 
 namespace tavlero {
 namespace {
@@ -20,6 +22,30 @@ int Du(int units) {
 
 QString U8(const char* text) {
     return QString::fromUtf8(text);
+}
+
+// The dialog's positions were drawn for a smaller system font. At the fonts in use here, each column of
+// controls in a group starts below the group's title, every control gets at least the size its text
+// needs, a control never overlaps the one above it, and the group and the dialog grow to hold them.
+// `column` is top to bottom; `below` are the group's controls that follow the column's last one.
+void FitColumn(QGroupBox* group, const std::vector<QWidget*>& column) {
+    group->ensurePolished();
+    const QRect contents = group->contentsRect().translated(group->pos());
+    int next = contents.top() + 2;
+    for (QWidget* w : column) {
+        w->ensurePolished();
+        const QSize need = w->sizeHint();
+        QRect r = w->geometry();
+        r.setWidth(std::max(r.width(), std::min(need.width(), contents.right() - r.left())));
+        r.setHeight(std::max(r.height(), need.height()));
+        r.moveTop(std::max(r.top(), next));
+        w->setGeometry(r);
+        next = r.bottom() + 3;
+    }
+    const int margin = group->height() - group->contentsRect().bottom();
+    if (next - 3 + margin > group->geometry().bottom()) {
+        group->resize(group->width(), next - 3 + margin - group->y() + 1);
+    }
 }
 
 } // namespace
@@ -57,6 +83,16 @@ CDialogSet::CDialogSet(QWidget* mainWindow, QWidget* parent, SettingsPlaces plac
     hint->setWordWrap(true);
     hint->setGeometry(Du(80), Du(81), Du(85), Du(20));
     Add(new QPushButton(U8("保存到文件夹"), this), kSaveFolder, 90, 104, 60, 14);
+
+    FitColumn(settingsGroup, {Control(kSound), Control(kOnTop), Control(kNumbers)});
+    FitColumn(saveGroup, {Control(kAuto), Control(kAsk), Control(kNever)});
+    // The hint wraps in its width and takes the lines it needs; the folder button follows it.
+    hint->ensurePolished();
+    hint->resize(hint->width(), std::max(hint->height(), hint->heightForWidth(hint->width())));
+    FitColumn(saveGroup, {hint, Control(kSaveFolder)});
+    setFixedSize(width(), std::max(height(), saveGroup->geometry().bottom() + Du(7)));
+    // The dialog has no caption text; an empty title would let the desktop show the program's name.
+    setWindowTitle(QStringLiteral(" "));
     for (int id : {kAuto, kAsk, kNever}) {
         m_saveType->addButton(Control(id), id);
     }

@@ -69,7 +69,9 @@ HEAD_YOU=4
 HEAD_BOT=13
 if [[ -n "$HAVE_DISPLAY" ]]; then
     "$SERVER" --db "$db" add-user 1001 you 你 --head "$HEAD_YOU" >/dev/null
-    "$SERVER" --db "$db" add-user 1002 bot 机器人 --head "$HEAD_BOT" >/dev/null
+    # The bot has an avatar of the sample lobby folder; it throws a tomato ("整蛊", id 106) at the
+    # start of every game.
+    "$SERVER" --db "$db" add-user 1002 bot 机器人 --head "$HEAD_BOT" --avatar knight.gif --avatar-kind 2 >/dev/null
 else
     "$SERVER" --db "$db" add-user 1001 white 白方棋手 --head "$HEAD_YOU" >/dev/null
     "$SERVER" --db "$db" add-user 1002 black 黑方棋手 --head "$HEAD_BOT" >/dev/null
@@ -110,7 +112,7 @@ fi
 
 echo "tavlero-server on $address: you (seat 0) against the bot (seat 1) at table 1"
 "$BOT" --server "$address" --user 1002 --table 1 --seat 1 --games 1000 --seed "$SEED" \
-    --subtype "$SUBTYPE" --move-delay-ms "$DELAY_MS" >"$work/bot.log" 2>&1 &
+    --subtype "$SUBTYPE" --move-delay-ms "$DELAY_MS" --magic-action 1:106 >"$work/bot.log" 2>&1 &
 pids+=($!)
 
 cat >"$work/table.txt" <<EOT

@@ -1,5 +1,9 @@
 #include "view/main_view.h"
 
+#include "actions/action_manager.h"
+#include "actions/action_skin.h"
+#include "actions/avact_manager.h"
+#include "actions/avact_skin.h"
 #include "companions/people/gameinfo_view.h"
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
@@ -7,6 +11,7 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/table_context.h"
+#include "players/person_directory.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
 #include "protocol/action_records.h"
@@ -16,6 +21,7 @@
 #include "protocol/message_types.h"
 #include "protocol/result.h"
 #include "records/resume_manager.h"
+#include "skin/base_tool.h"
 #include "skin/game_style.h"
 #include "skin/head_pictures.h"
 #include "skin/settings.h"
@@ -28,11 +34,15 @@
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
 #include "table/table_graph.h"
+#include "view/action_chat_adapter.h"
+#include "view/game_action_listener.h"
 #include "study/dialog_manual.h"
 #include "study/study_facts.h"
 #include "view/study_route_choice.h"
 #include "view/main_frame.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -40,25 +50,6 @@
 
 namespace tavlero {
 
-namespace {
-
-// The chat notices of a failed magic action, by reason.
-QString MagicFailureText(std::int32_t reason) {
-    switch (reason) {
-    case 1:
-        return QStringLiteral("魔法动作发送失败，可能您不是会员或者泡点不够！");
-    case 3:
-        return QStringLiteral("发送频率太高,魔法动作发送失败！");
-    case 4:
-        return QStringLiteral("发送频率太高,超出本局上限！");
-    case 7:
-        return QStringLiteral("本游戏不支持魔法动作！");
-    default:
-        return QStringLiteral("魔法动作发送失败！");
-    }
-}
-
-} // namespace
 
 CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
     : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
@@ -71,6 +62,11 @@ CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame,
 }
 
 CMainView::~CMainView() {
+    m_actions.reset();
+    m_avatars.reset();
+    if (m_actionChat) {
+        m_actionChat->SetChat(nullptr);
+    }
     // The frame's notices stay with the host again once the chat is gone.
     m_ports.Host().SetChatSink(nullptr);
     // Open studies read the settings and the skin record, which go with the board panel: they close
@@ -99,6 +95,8 @@ void CMainView::Create() {
             m_top.userId = person.id;
         }
     }
+
+    CreateActions();
 
     m_font = QFont(QStringLiteral("宋体"));
     m_font.setPixelSize(12);
@@ -146,6 +144,9 @@ void CMainView::Create() {
     m_ports.Host().SetChatSink([chat = m_chat](const QString& text) {
         chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text));
     });
+    // The magic actions write into the chat from now on, the lines kept so far first.
+    m_actionChatAdapter = std::make_unique<CActionChatAdapter>(m_chat->Chat());
+    m_actionChat->SetChat(m_actionChatAdapter.get());
     // The people list is the last to observe the model, so every other window has seen a message about
     // a person before the list lets him go.
     if (CPlayerManager* registry = m_model.Registry()) {
@@ -166,6 +167,74 @@ void CMainView::Create() {
                                                           lobby.subtype, lobby.roomNumber));
     }
     LayoutPanels();
+}
+
+void CMainView::CreateActions() {
+    m_actionPeople = std::make_unique<PersonDirectory>(m_table.GetPrompter(), TableTitle());
+    FillActionPeople();
+    QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { FillActionPeople(); });
+    const QString programFolder = QString::fromStdString(GetSkinManager().m_programFolder);
+    m_actionSkin = std::make_unique<CActionSkin>();
+    m_actionSkin->Load(programFolder);
+    m_actionChat = std::make_unique<ActionChatRelay>([this](const QString& text) { m_ports.Host().ChatNotice(text); });
+    m_actionListener = std::make_unique<CGameActionListion>(
+        *this, m_ports.Outgoing(), [this](std::uint32_t personId, QPoint topLeft) {
+            if (m_actions) {
+                m_actions->OpenActionBoard(personId, topLeft);
+            }
+        });
+    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin,
+                                                                    *m_actionListener, *m_actionChat,
+                                                                    m_table.GetPrompter(), m_services.programs, *this});
+    m_avatarSkin = std::make_unique<CAvactSkin>();
+    m_avatarSkin->Load(programFolder);
+    m_avatars = std::make_unique<CAvactManager>(AvactManagerPorts{
+        *m_actionPeople, *m_avatarSkin, *m_actionListener, m_table.GetPrompter(), m_table.GetTimers(),
+        [this](const QUrl& url) { m_services.shell.Open(url); }, *this});
+    std::string bytes;
+    const QString appPath = CBaseTool::ReadAppPath(m_table.Services().registry, bytes, 1024)
+                                ? QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(bytes)))
+                                : QString();
+    m_avatars->Start(appPath);
+    m_actionListener->SetLargeSize(m_avatars->Settings().origionSize);
+    m_avatars->PlaceWnd();
+    m_actions->SetAvatarSide(m_avatars.get());
+    m_actions->ReadActionConfig(appPath);
+}
+
+void CMainView::FillActionPeople() {
+    // The players of both seats and the local user; the records stay the player registry's.
+    m_actionPeople->ClearPersons();
+    for (std::int16_t seat : {std::int16_t{0}, std::int16_t{1}}) {
+        m_actionPeople->AddToolPerson(m_players.GetSeated(seat));
+    }
+    m_actionPeople->setMySelf(m_players.GetMe());
+}
+
+int CMainView::ActionBoardHeight() const {
+    return m_actions ? m_actions->Catalogue().boardSize.height() : 0;
+}
+
+bool CMainView::OfflineReview() const {
+    return m_table.OfflineReview;
+}
+
+void CMainView::OnMagicActionButton() {
+    if (!m_actions) {
+        return;
+    }
+    const QRect& r = m_rects[kAction];
+    m_actions->OpenActionBoardAbove(mapToGlobal(QPoint(r.left() + r.width(), r.top())));
+}
+
+bool CMainView::event(QEvent* e) {
+    return platform::deliverMessage(e, *this) || QWidget::event(e);
+}
+
+void CMainView::onMessage(const platform::Message& message) {
+    if (message.id == WM_REPLAY_ACTION && m_actions) {
+        m_actions->Replay(message.wParam);
+    }
 }
 
 void CMainView::resizeEvent(QResizeEvent*) {
@@ -190,6 +259,9 @@ void CMainView::LayoutPanels() {
         if (QWidget* buttons = m_buttons->WindowHandle()) {
             buttons->show();
         }
+    }
+    if (m_avatars) {
+        m_avatars->PlaceWnd();
     }
     if (m_chat != nullptr) {
         m_chat->setGeometry(skin.chatrect.ToQRect());
@@ -278,10 +350,20 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
     case MSG_SEQUENCE_HANDSHAKE:
         m_handshakeSeen = true;
         break;
+    case MSG_MAGIC_ACTION:
+        if (m_actions) {
+            m_actions->OnMagicAction(body);
+        }
+        break;
+    case MSG_AVATAR_LIST:
+    case MSG_AVATAR_UPDATE:
+        if (m_avatars) {
+            m_avatars->OnAvatarList(body);
+        }
+        break;
     case MSG_MAGIC_ACTION_FAILED:
-        // Twenty bytes; the reason at offset 16 is all the table reads.
-        if (const auto failed = DecodeOptional<MagicActionFailure>(body)) {
-            m_ports.Host().ChatNotice(MagicFailureText(failed->reason));
+        if (m_actions) {
+            m_actions->OnMagicActionFailed(body);
         }
         break;
     case MSG_PERSON_LIST:
@@ -573,7 +655,7 @@ void CMainView::mouseReleaseEvent(QMouseEvent* e) {
         OnExit();
         break;
     default:
-        // The magic-action panel comes with the magic actions.
+        OnMagicActionButton();
         break;
     }
 }

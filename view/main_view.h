@@ -4,10 +4,12 @@
 // skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table model: its clocks, its seats and the server messages
 // that move the panels.
 
+#include "actions/action_chat.h"
 #include "companions/base_chat_view.h"
 #include "companions/chat_control_widget.h"
 #include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
+#include "platform/messages.h"
 #include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
@@ -21,7 +23,13 @@
 
 namespace tavlero {
 
+class CActionManager;
+class CActionSkin;
+class CAvactManager;
+class CAvactSkin;
 class CBaseGameinfoView;
+class CGameActionListion;
+class PersonDirectory;
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
@@ -38,7 +46,7 @@ class TableContext;
 class CSkinManager;
 struct TableSettings;
 
-class CMainView final : public QWidget, public BoardCommands, public ChatInputPort {
+class CMainView final : public QWidget, public BoardCommands, public ChatInputPort, public platform::MessageReceiver {
 public:
     static constexpr int kBoardId = 101;
     static constexpr int kButtonPanelId = 200;
@@ -77,6 +85,15 @@ public:
     CButtonBoardImp* ButtonPanel() const { return m_buttons.get(); }
     CWebView* AdvertPanel() const { return m_advert; }
     CBaseGameinfoView* PeopleList() const { return m_people; }
+    // The magic actions and the avatar show; their chat notices and lines go through ActionChat(), which
+    // a chat panel joins with SetChat.
+    CActionManager* ActionManager() const { return m_actions.get(); }
+    CAvactManager* AvatarManager() const { return m_avatars.get(); }
+    ActionChatRelay& ActionChat() { return *m_actionChat; }
+    int ActionBoardHeight() const;
+    bool OfflineReview() const;
+    // The magic-action button: the board for everybody, above the button.
+    void OnMagicActionButton();
     // The chat panel, once the view is created.
     CBaseChatView* ChatView() const { return m_chat; }
     // The rectangle of the panel whose player is to move, or an empty one.
@@ -98,7 +115,11 @@ public:
     // --- ChatInputPort (the people list's double click) ---
     bool InsertIntoChatInput(const QString& text) override;
 
+    // Window message 2102 from a chat line: that action is played again.
+    void onMessage(const platform::Message& message) override;
+
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
@@ -113,6 +134,8 @@ private:
     void SidesFromFirstMoveSeat(std::int16_t seat);
     void ChangeMoveNumbers(std::int16_t by);
     void LayoutPanels();
+    void CreateActions();
+    void FillActionPeople();
     int ButtonAt(QPoint p) const;
     const QImage& ButtonImage(SysButton button) const;
     void PaintPanels(QPainter& painter);
@@ -137,6 +160,14 @@ private:
     std::unique_ptr<CButtonBoardImp> m_buttons;
     CWebView* m_advert = nullptr; // child
     CBaseGameinfoView* m_people = nullptr; // child
+    std::unique_ptr<PersonDirectory> m_actionPeople; // who the actions can go to
+    std::unique_ptr<CActionSkin> m_actionSkin;
+    std::unique_ptr<ActionChatRelay> m_actionChat;
+    std::unique_ptr<ActionChatSink> m_actionChatAdapter; // into the chat panel, once it exists
+    std::unique_ptr<CGameActionListion> m_actionListener;
+    std::unique_ptr<CAvactSkin> m_avatarSkin;
+    std::unique_ptr<CAvactManager> m_avatars;
+    std::unique_ptr<CActionManager> m_actions;
     CTableChatPorts& m_chatPorts;
     CChatControlFactory m_chatControls;
     CBaseChatView* m_chat = nullptr; // child

@@ -5,8 +5,12 @@
 //   relay_p50_us/p99  from the arrival of a move's bytes in the server until the relay was written to
 //                     every connection at the table
 //   echo_p50_us/p99   from a bot sending its move until it read the move back (the whole round trip)
-// Run it by hand (not part of ctest):
-//   bench_server_load [--benchmark_filter=ServerLoad/100] [--window_s=10]
+//   server_cpu_us_per_move  CPU time of the server's thread in the window per relayed move
+//   rss_mib           resident memory of this process (the server and the bots) at the window's end
+// Threads run on Qt's Unix event dispatcher (QT_NO_GLIB, which the server program honours too:
+// QT_NO_GLIB=1 tavlero-server); --glib keeps glib's, for the comparison.
+// Run it by hand (not part of ctest), pinned:
+//   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--glib]
 #include "bot/bot_client.h"
 #include "server/server_clock.h"
 #include "server/server_core.h"
@@ -20,6 +24,8 @@
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <ctime>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,6 +49,23 @@ double Percentile(std::vector<std::int64_t> values, double p) {
     const auto k = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
     std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
     return static_cast<double>(values[k]) / 1000.0;
+}
+
+std::int64_t ThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
+
+double ResidentMib() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) / 1024.0;
+        }
+    }
+    return 0;
 }
 
 // Lives on the server thread and owns everything of the server there.
@@ -159,7 +182,9 @@ void BM_ServerLoad(benchmark::State& state) {
         }
 
         server::ServerStats before;
+        std::int64_t cpuBefore = 0;
         RunIn(&server, [&] {
+            cpuBefore = ThreadCpuNs();
             before = server.core->Stats();
             server.measuring = true;
         });
@@ -169,7 +194,10 @@ void BM_ServerLoad(benchmark::State& state) {
         QThread::sleep(static_cast<unsigned long>(g_windowSeconds));
         server::ServerStats after;
         std::vector<std::int64_t> relays;
+        std::int64_t cpuAfter = 0;
+        const double rss = ResidentMib();
         RunIn(&server, [&] {
+            cpuAfter = ThreadCpuNs();
             after = server.core->Stats();
             server.measuring = false;
             relays.swap(server.relays);
@@ -202,12 +230,19 @@ void BM_ServerLoad(benchmark::State& state) {
         state.counters["echo_p50_us"] = Percentile(echoes, 0.50);
         state.counters["echo_p99_us"] = Percentile(echoes, 0.99);
         state.counters["bot_failures"] = failures;
+        const auto moves = static_cast<double>(after.movesRelayed - before.movesRelayed);
+        state.counters["server_cpu_us_per_move"] =
+            moves > 0 ? static_cast<double>(cpuAfter - cpuBefore) / 1000.0 / moves : 0;
+        state.counters["rss_mib"] = rss;
     }
 }
 BENCHMARK(BM_ServerLoad)
     ->Name("ServerLoad")
+    ->Arg(10)
     ->Arg(100)
     ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
@@ -215,10 +250,20 @@ BENCHMARK(BM_ServerLoad)
 } // namespace
 
 int main(int argc, char** argv) {
+    bool glib = false;
+    for (int i = 1; i < argc; ++i) {
+        glib = glib || std::string(argv[i]) == "--glib";
+    }
+    if (!glib) {
+        qputenv("QT_NO_GLIB", "1"); // read when the application and each thread make their dispatcher
+    }
     QCoreApplication app(argc, argv);
     std::vector<char*> rest;
     for (int i = 0; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--glib") {
+            continue;
+        }
         if (arg.rfind("--window_s=", 0) == 0) {
             g_windowSeconds = std::max(1, std::stoi(arg.substr(11)));
         } else {

@@ -8,12 +8,19 @@
 
 namespace tavlero::platform {
 
-EffectSound::EffectSound() : m_hasDevice(!QMediaDevices::defaultAudioOutput().isNull()) {}
+EffectSound::EffectSound() = default;
 
 EffectSound::~EffectSound() = default;
 
+bool EffectSound::hasDevice() {
+    if (!m_hasDevice) {
+        m_hasDevice = !QMediaDevices::defaultAudioOutput().isNull();
+    }
+    return *m_hasDevice;
+}
+
 void EffectSound::play(int resourceId) {
-    if (!m_hasDevice || !Resources::HasWave(resourceId)) {
+    if (!Resources::HasWave(resourceId) || !hasDevice()) {
         return;
     }
     QSoundEffect*& effect = m_effects[resourceId];

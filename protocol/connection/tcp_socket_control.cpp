@@ -25,25 +25,26 @@ std::uint16_t PortOf(std::int32_t port) {
 
 } // namespace
 
-TcpSocketControl::TcpSocketControl() : m_context(std::make_unique<QObject>()) {
-    m_timeout = new QTimer(m_context.get()); // owned by m_context
-    m_timeout->setSingleShot(true);
-    QObject::connect(m_timeout, &QTimer::timeout, m_context.get(),
-                     [this] { FailAttempt(QStringLiteral("the connection attempt timed out")); });
-}
+TcpSocketControl::TcpSocketControl(platform::Timers& timers)
+    : m_timers(timers), m_context(std::make_unique<QObject>()) {}
 
 TcpSocketControl::~TcpSocketControl() {
+    m_timers.stop(*this, kConnectTimer);
     // Destroying the context first drops every pending lambda before the members they use go away.
     m_socket = nullptr;
-    m_timeout = nullptr;
     m_context.reset();
+}
+
+void TcpSocketControl::onTimer(int id) {
+    if (id == kConnectTimer) {
+        m_timers.stop(*this, kConnectTimer);
+        FailAttempt(QStringLiteral("the connection attempt timed out"));
+    }
 }
 
 void TcpSocketControl::Abandon() {
     ++m_generation;
-    if (m_timeout != nullptr) {
-        m_timeout->stop();
-    }
+    m_timers.stop(*this, kConnectTimer);
     if (m_socket != nullptr) {
         QObject::disconnect(m_socket, nullptr, m_context.get(), nullptr);
         m_socket->abort();
@@ -82,7 +83,7 @@ bool TcpSocketControl::Connect(const QString& address, std::int32_t port) {
         FailLater(QStringLiteral("no server address or port"));
         return false;
     }
-    m_timeout->start(std::max(1, m_connectTimeoutMs));
+    m_timers.start(*this, kConnectTimer, std::max(1, m_connectTimeoutMs));
     if (!m_proxy) {
         StartTcp(m_targetHost, m_targetPort);
         return true;
@@ -240,7 +241,7 @@ void TcpSocketControl::FailLater(const QString& why) {
 }
 
 void TcpSocketControl::Succeed() {
-    m_timeout->stop();
+    m_timers.stop(*this, kConnectTimer);
     m_state = State::kConnected;
     const std::uint64_t generation = m_generation;
     NotifyConnected(1);
@@ -250,18 +251,30 @@ void TcpSocketControl::Succeed() {
 }
 
 std::int16_t TcpSocketControl::SendData(std::span<const std::uint8_t> bytes) {
-    if (m_state != State::kConnected || m_socket == nullptr || bytes.empty() ||
-        bytes.size() > static_cast<std::size_t>(kMaxReceiveSize)) {
+    if (bytes.empty() || bytes.size() > static_cast<std::size_t>(kMaxReceiveSize)) {
+        throw SocketControlError("SendData: the byte count does not fit");
+    }
+    if (m_state != State::kConnected || m_socket == nullptr) {
         return 0;
     }
+    const std::uint64_t generation = m_generation;
     const qint64 written =
         m_socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    return written < 0 ? std::int16_t{0} : static_cast<std::int16_t>(written);
+    // Handing the bytes to the system now lets a connection the peer has reset fail this very call.
+    if (written >= 0 && m_socket != nullptr) {
+        m_socket->flush();
+    }
+    // A connection the peer has reset takes nothing more. That is the line's end, not a failed call:
+    // it comes at the end of every game a server closes, and the table notices the silence itself.
+    if (written < 0 || generation != m_generation || m_state != State::kConnected) {
+        return 0;
+    }
+    return static_cast<std::int16_t>(written);
 }
 
 bool TcpSocketControl::SetReceiveSize(std::int32_t count) {
     if (count <= 0 || count > kMaxReceiveSize) {
-        return false;
+        throw SocketControlError("SetReceiveSize: the byte count is out of range");
     }
     m_receiveSize = count;
     if (!m_pumping) {

@@ -10,7 +10,12 @@
 // Every Connect is followed by exactly one OnConnected (1 or 0) unless a Disconnect or the next Connect
 // abandons the attempt first; the table always follows a Disconnect with a new Connect. A connection the
 // server closes raises no event: the table notices the silence itself.
+//
+// A call that fails for real raises SocketControlError: a message the 16-bit byte count cannot carry, a
+// write the open connection refuses, a receive size out of range. A send while no connection is open
+// goes nowhere and returns 0.
 
+#include "platform/timers.h"
 #include "protocol/connection/proxy_handshake.h"
 #include "protocol/socket_control.h"
 
@@ -22,13 +27,13 @@
 #include <vector>
 
 class QTcpSocket;
-class QTimer;
 
 namespace tavlero {
 
-class TcpSocketControl final : public CSocketControl {
+class TcpSocketControl final : public CSocketControl, private platform::TimerReceiver {
 public:
-    TcpSocketControl();
+    // The connect timeout runs on these timers.
+    explicit TcpSocketControl(platform::Timers& timers);
     ~TcpSocketControl() override;
 
     void Disconnect() override;
@@ -59,6 +64,9 @@ private:
         QString password;
     };
 
+    static constexpr int kConnectTimer = 1;
+
+    void onTimer(int id) override;
     void Abandon();
     void StartTcp(const QString& host, std::uint16_t port);
     void OnTcpConnected();
@@ -70,10 +78,10 @@ private:
     void SchedulePump();
     void Pump();
 
-    // Owns the socket, the timer and every connection to a lambda of ours; destroyed first.
+    platform::Timers& m_timers;
+    // Owns the socket and every connection to a lambda of ours; destroyed first.
     std::unique_ptr<QObject> m_context;
     QTcpSocket* m_socket = nullptr; // child of m_context
-    QTimer* m_timeout = nullptr;    // child of m_context
     State m_state = State::kIdle;
     std::uint64_t m_generation = 0; // changes whenever an attempt or connection is dropped
     int m_connectTimeoutMs = 30000;

@@ -3,7 +3,7 @@
 #include "model/table_seats.h"
 #include "platform/gbk.h"
 #include "platform/ini_registry.h"
-#include "platform/media/effect_sound.h"
+#include "platform/media/lazy_sound.h"
 #include "platform/prompter.h"
 #include "platform/qt_timers.h"
 #include "platform/system_clock.h"
@@ -16,10 +16,12 @@
 #include "rules/geometry.h"
 #include "shell/app/chess_game_client_app.h"
 #include "shell/app/command_line.h"
+#include "shell/app/first_paint_report.h"
 #include "shell/app/qt_translations.h"
 #include "shell/app/shutdown_monitor.h"
 #include "shell/app/start_game_bus.h"
 #include "shell/app/start_review.h"
+#include "shell/app/table_application.h"
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
@@ -34,7 +36,8 @@
 namespace tavlero {
 
 int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
-    QApplication app(argc, argv);
+    TableApplication app(argc, argv);
+    const std::unique_ptr<FirstPaintReport> firstPaint = FirstPaintReport::InstallIfAsked(app);
     QApplication::setApplicationName(QStringLiteral("tavlero-table"));
     InstallQtTranslations(app);
     // The program ends when the table window closes or the lobby lets go, not when a dialog closes.
@@ -44,7 +47,7 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     platform::QtTimers timers;
     platform::SystemClock clock;
     platform::IniRegistry registry;
-    platform::EffectSound sound;
+    platform::LazySound sound(QCoreApplication::applicationDirPath() + QStringLiteral("/tavlero-sound.so"));
     TableContext& table = CurrentTable();
     table.Services() = PlatformServices{options.prompter != nullptr ? options.prompter : &widgetPrompter,
                                         &timers, &clock, &registry, &sound};

@@ -3,6 +3,7 @@
 #include "companions/chat_format.h"
 #include "companions/shell_open.h"
 #include "platform/gbk.h"
+#include "platform/shell.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
@@ -45,10 +46,10 @@ public:
             // The head pictures of the lobby's library, for the panels and the people list.
             m_heads.Load(
                 HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
-            m_control = std::make_unique<TcpSocketControl>();
+            m_control = std::make_unique<TcpSocketControl>(m_table.GetTimers());
             m_people = std::make_unique<PlayerManagerPeople>(objects.players);
             m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
-                                                   ViewServices{m_shell, m_heads, GetSkinManager()});
+                                                   ViewServices{m_shell, m_heads, m_programs, GetSkinManager()});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -90,6 +91,7 @@ private:
     TableContext& m_table;
     std::function<void()> m_closed;
     DesktopShellOpen m_shell;
+    platform::ProcessShell m_programs;
     // The lobby's head pictures, read from its folder's resource bundle when the table opens.
     CHeadPictureSet m_heads;
     std::unique_ptr<CTableGraph> m_graph;

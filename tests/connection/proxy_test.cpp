@@ -8,6 +8,7 @@
 #include "protocol/connection/tcp_socket_control.h"
 #include "tests/connection/socket_test_support.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/virtual_clock.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,7 +130,8 @@ protected:
     } app;
     QTemporaryDir dir;
     LoopbackPeer peer;
-    TcpSocketControl control;
+    VirtualClock timers;
+    TcpSocketControl control{timers};
     EventLog log;
 };
 

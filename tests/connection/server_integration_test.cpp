@@ -108,7 +108,7 @@ protected:
     ServerProcess server{dir.filePath("users.db"), dir.filePath("protocol.ini")};
     FakePeople people;
     RecordingHost host;
-    TcpSocketControl control;
+    TcpSocketControl control{t.clock()};
     CFrameConnection frame{t.context(), control, t.context().Single<CCommunicationLayer>(), people, host};
     RecordingWindow view;
 };

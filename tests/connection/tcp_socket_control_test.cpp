@@ -4,8 +4,11 @@
 #include "protocol/connection/tcp_socket_control.h"
 #include "tests/connection/socket_test_support.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/virtual_clock.h"
 
+#include <QThread>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 
 namespace tavlero::test {
 namespace {
@@ -19,7 +22,8 @@ protected:
     // As the table passes it: the port is a signed 16-bit value widened with its sign.
     static std::int32_t Widened(std::uint16_t port) { return static_cast<std::int16_t>(port); }
 
-    TcpSocketControl control;
+    VirtualClock timers;
+    TcpSocketControl control{timers};
     EventLog log;
 };
 
@@ -87,8 +91,51 @@ TEST_F(TcpControlTest, DisconnectAbandonsTheAttemptInHandWithoutAnEvent) {
     // The first attempt may have reached the peer, but only the second one reports.
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
     EXPECT_EQ(log.connected, std::vector<std::int16_t>{1});
-    EXPECT_FALSE(control.SetReceiveSize(40000)) << "more than a message can hold";
-    EXPECT_FALSE(control.SetReceiveSize(0));
+    EXPECT_THROW(control.SetReceiveSize(40000), SocketControlError) << "more than a message can hold";
+    EXPECT_THROW(control.SetReceiveSize(0), SocketControlError);
+    EXPECT_THROW(control.SendData(std::vector<std::uint8_t>(40000, 1)), SocketControlError);
+    EXPECT_THROW(control.SendData({}), SocketControlError);
+}
+
+// Closes the peer's end with a reset instead of an orderly close.
+void ResetConnection(QTcpSocket& socket) {
+    const linger hard{1, 0};
+    ::setsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+    socket.close();
+}
+
+TEST_F(TcpControlTest, ASendIntoAConnectionThePeerHasResetTakesNothingAndClosesIt) {
+    LoopbackPeer peer;
+    control.Connect("127.0.0.1", Widened(peer.port()));
+    ASSERT_TRUE(WaitFor([&] { return !log.connected.empty() && peer.client != nullptr; }));
+    ASSERT_EQ(control.SendData(std::vector<std::uint8_t>{1, 2}), 2);
+    ASSERT_TRUE(WaitFor([&] { return peer.received.size() == 2; }));
+    ResetConnection(*peer.client);
+    // The reset reaches our side before the next call, with no event loop between.
+    QThread::msleep(50);
+    EXPECT_EQ(control.SendData(std::vector<std::uint8_t>{3}), 0);
+    EXPECT_FALSE(control.IsConnected());
+    EXPECT_EQ(control.SendData(std::vector<std::uint8_t>{4}), 0) << "a closed connection takes nothing";
+    // What the control cannot carry at all is a failed call, and raises.
+    EXPECT_THROW(control.SendData(std::vector<std::uint8_t>(32768, 0)), SocketControlError);
+    EXPECT_THROW(control.SendData(std::vector<std::uint8_t>{}), SocketControlError);
+}
+
+TEST_F(TcpControlTest, AnAttemptThatHangsFailsWhenTheVirtualClockReachesTheTimeout) {
+    // A proxy that accepts the connection and never answers the handshake.
+    LoopbackPeer proxy;
+    control.SetConnectTimeout(5000);
+    control.UseProxy(2, "127.0.0.1", Widened(proxy.port()));
+    control.Connect("game.example", 6100);
+    ASSERT_TRUE(WaitFor([&] { return proxy.received.size() == 3; })) << "the SOCKS5 greeting";
+    timers.advance(4999);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(log.connected.empty());
+    timers.advance(1);
+    EXPECT_EQ(log.connected, std::vector<std::int16_t>{0});
+    EXPECT_FALSE(control.LastError().isEmpty());
+    timers.advance(60000);
+    EXPECT_EQ(log.connected.size(), 1u) << "one report per attempt";
 }
 
 // --- The proxy handshakes, byte for byte --------------------------------------------------------------

@@ -214,7 +214,10 @@ TEST_F(GameFlowTest, ResultHeadlines) {
         {{1, 1, 1, 8}, "result:小明[ming]中途认输！"},
         {{0, 0, 0, 1}, "result:重复走棋三次，和棋！"},
         {{1, 1, 1, 1}, "result:重复走棋三次，和棋！"},
+        {{0, 0, 0, 2}, "result:无子可动，逼和！"},
+        {{0, 0, 0, 4}, "result:双方长不变判和！"},
         {{0, 0, 0, 5}, "result:双方连续60回合没有吃子，判和！"},
+        {{1, 0, 1, 6}, "result:双方200回合没有确定胜负，判和！"},
         {{0, 0, 0, 651}, "result:"}, // a draw names no winner
     };
     for (const Case& c : cases) {
@@ -399,6 +402,58 @@ TEST_F(GameFlowTest, RestoreAfterReconnectionReplaysTheMoves) {
     EXPECT_EQ(t.seats.seatToMove, 0);
     // the button panel leaves only save and record
     EXPECT_EQ(t.buttons.enabled, (std::set<int>{107, 118}));
+}
+
+TEST_F(GameFlowTest, RestoreKeepsTheReceivedCounterAndReplaysSilentlyUpToTheLastMove) {
+    FlowTable source;
+    source.BeginGame();
+    std::vector<std::uint8_t> moves;
+    for (int i = 0; i < 4; ++i) {
+        const auto b = Bytes(MoveWireRecord{source.Relay()});
+        moves.insert(moves.end(), b.begin(), b.end());
+    }
+    RestoreState state;
+    state.firstMoveSeat = 0;
+    state.moveCount = 4;
+    // A fresh table: the first three replayed moves are silent, the last one is heard.
+    t.Deliver(MSG_RESTORE_TABLE, state);
+    t.Deliver(MSG_RESTORE_MOVES, moves);
+    t.Pump();
+    EXPECT_EQ(t.env.sound().played(), std::vector<int>{501});
+    EXPECT_EQ(t.flow.Applier().ReceivedMoves(), 4);
+
+    // A table that had counted two moves before the link broke keeps counting from there.
+    FlowTable counted;
+    counted.BeginGame();
+    counted.Relay();
+    counted.Relay();
+    counted.Deliver(MSG_RESTORE_TABLE, state);
+    EXPECT_EQ(counted.flow.Applier().ReceivedMoves(), 2);
+    counted.Deliver(MSG_RESTORE_MOVES, moves);
+    counted.Pump();
+    EXPECT_EQ(counted.flow.Applier().ReceivedMoves(), 6);
+}
+
+TEST_F(GameFlowTest, OfflineReviewRaisesTheMoveNumberAfterTheOtherSidesMove) {
+    t.context().OfflineReview = true;
+    t.BeginGame();
+    const int start = t.diagram.GetMoveNumber();
+    t.Relay(); // side 0, the local side
+    EXPECT_EQ(t.diagram.GetMoveNumber(), start);
+    t.Relay(); // side 1
+    EXPECT_EQ(t.diagram.GetMoveNumber(), start + 1);
+}
+
+TEST_F(GameFlowTest, NoSwapAnswerInOfflineReviewAndNoDrawAnswerForAWatcher) {
+    t.context().OfflineReview = true;
+    t.Deliver(MSG_SWAP_REQUEST, SwapRequest{1, 0});
+    EXPECT_TRUE(t.dialogs.shown.isEmpty());
+
+    FlowTable watcher;
+    watcher.context().WatchMode = WatchMode::kWatcher;
+    watcher.BeginGame();
+    watcher.Deliver(MSG_DRAW_OFFER, DrawOffer{1, 3, 0});
+    EXPECT_TRUE(watcher.dialogs.shown.isEmpty());
 }
 
 } // namespace

@@ -167,6 +167,32 @@ TEST(ApplyMove, ThirdRepetitionIsReportedByTheMoverOnceTheHistoryIsLongEnough) {
     EXPECT_EQ(firstReport, 30);
 }
 
+TEST(ApplyMove, RepetitionNeedsThreeEqualPositionsWithinTheLastTenComparisons) {
+    // The white king wanders on 36-31-27-22 while the black king shuffles 5-10-5. Chosen so that a
+    // position recurs twice within ten comparisons from white's 16th move on, three times within eleven
+    // at the 22nd, and three times within ten first at the 24th.
+    const std::vector<int> white{31, 27, 22, 36, 22, 31, 22, 31, 27, 31, 22, 27, 22,
+                                 27, 22, 36, 27, 22, 36, 22, 27, 31, 22, 36, 27};
+    Table t{"W:WK36:BK5"};
+    t.seats.localSide = 0;
+    t.seats.localSeat = 0;
+    int from = 36;
+    int firstReport = -1;
+    for (std::size_t k = 0; k < white.size() && firstReport < 0; ++k) {
+        t.applier.CountReceivedMove();
+        const auto a = t.applier.ApplyMove(Move(from, white[k], 0), t.seats);
+        ASSERT_TRUE(a.has_value()) << k;
+        from = white[k];
+        if (a->result) {
+            firstReport = static_cast<int>(k);
+            break;
+        }
+        t.applier.CountReceivedMove();
+        ASSERT_TRUE(t.applier.ApplyMove(k % 2 == 0 ? Move(5, 10, 1) : Move(10, 5, 1), t.seats));
+    }
+    EXPECT_EQ(firstReport, 24);
+}
+
 TEST(TakeBackMove, AfterOneMoveOfEachSideTheStartComesBackWithoutMark) {
     CDraughtsDiagram diagram(Dimension10x10());
     CDraughtsRules rules(Dimension10x10());

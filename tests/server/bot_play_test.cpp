@@ -1,5 +1,6 @@
 // The bot against the server: whole games, and its answers to a scripted opponent.
 #include "bot/bot_client.h"
+#include "bot/search.h"
 #include "platform/gbk.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
@@ -153,6 +154,51 @@ TEST_F(BotPlayTest, TheBotAnswersTheFirstChatLineOfAGameOnce) {
     alice->SendChat(kAlice, "again");
     ASSERT_TRUE(alice->Expect(MSG_CHAT));
     EXPECT_FALSE(alice->Expect(MSG_CHAT, 300));
+}
+
+// A bot whose line went logs in to its kept seat again and plays on from the position the server
+// restores, its turn or not.
+TEST_F(BotPlayTest, TheBotGoesOnFromTheRestoredGame) {
+    auto bob = Bot(kBob, 1, 1, 3);
+    bob->Start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return m_core->ConnectionCount() == 1; }, kWaitMs));
+    auto alice = Seat(kAlice, 0);
+    ASSERT_TRUE(alice->Expect(MSG_TABLE_RESET));
+    alice->SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+    ASSERT_TRUE(alice->Expect(MSG_START));
+    alice->SendRecord(MSG_START, StartRequest{0, 1});
+    ASSERT_TRUE(alice->Expect(MSG_GAME_BEGIN));
+
+    bot::Searcher searcher(GetDimension(0), 5);
+    const auto aliceMoves = [&] {
+        const auto& game = m_core->FindTable(kTable)->Game();
+        const auto chosen = searcher.Choose(game.Position(), 0, 1);
+        ASSERT_TRUE(chosen);
+        alice->SendMove(Move(chosen->from, chosen->to, 0, static_cast<std::int16_t>(game.MoveCount() / 2 + 1),
+                             chosen->routeIndex));
+        ASSERT_TRUE(alice->Expect(MSG_MOVE));
+    };
+    const auto botReplies = [&](std::int16_t number) {
+        const auto reply = alice->Expect(MSG_MOVE);
+        ASSERT_TRUE(reply) << "no move of the bot's for move " << number;
+        const auto move = MoveWireRecord::Decode(reply->body);
+        EXPECT_EQ(move->move.side, 1);
+        EXPECT_EQ(move->move.moveNumber, number);
+    };
+    aliceMoves();
+    botReplies(1);
+
+    // The bot's line goes; Alice moves meanwhile; the bot comes back on its turn.
+    bob.reset();
+    ASSERT_TRUE(alice->Expect(MSG_PERSON_DISCONNECTED));
+    aliceMoves();
+    auto again = Bot(kBob, 1, 1, 4);
+    again->Start();
+    botReplies(2);
+    aliceMoves();
+    botReplies(3);
+    EXPECT_EQ(m_core->FindTable(kTable)->Game().MoveCount(), 6);
+    EXPECT_FALSE(m_log.Contains(QStringLiteral("refused"))) << "the bot sent what the table would not take";
 }
 
 TEST(BotPolicy, DrawsAreAcceptedOnlyAfterTheGivenMove) {

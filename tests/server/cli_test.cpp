@@ -75,9 +75,17 @@ TEST_F(CliTest, UsersAreAddedFromUtf8AndKeptInGbk) {
     EXPECT_EQ(list.code, 0);
     EXPECT_EQ(list.out, QStringLiteral("7 x y 0 0 0 0\n1001 白方 棋手 0 0 0 0\n"));
 
+    EXPECT_EQ(Server({QStringLiteral("add-user"), QStringLiteral("8"), QStringLiteral("e"), QStringLiteral("f"),
+                      QStringLiteral("--avatar"), QStringLiteral("knight.gif"), QStringLiteral("--avatar-kind"),
+                      QStringLiteral("2")})
+                  .code,
+              0);
+
     std::string error;
     auto store = server::UserStore::Open(m_db.toStdString(), &error);
     ASSERT_TRUE(store) << error;
+    EXPECT_EQ(store->FindAvatar(8)->file, "knight.gif");
+    EXPECT_EQ(store->FindAvatar(8)->kind, 2);
     EXPECT_EQ(store->Find(1001)->username, "\xB0\xD7\xB7\xBD");
     EXPECT_EQ(store->Find(1001)->nickname, "\xC6\xE5\xCA\xD6");
     EXPECT_EQ(store->Find(1001)->headpicid, 0);
@@ -125,6 +133,14 @@ TEST_F(CliTest, BadCommandsAreRefusedWithAReason) {
          2,
          "GBK"},
         {{QStringLiteral("add-user"), QStringLiteral("6"), QStringLiteral("c")}, 2, "usage"},
+        {{QStringLiteral("add-user"), QStringLiteral("6"), QStringLiteral("c"), QStringLiteral("d"),
+          QStringLiteral("--avatar"), QStringLiteral("../x")},
+         2,
+         "avatar"},
+        {{QStringLiteral("add-user"), QStringLiteral("6"), QStringLiteral("c"), QStringLiteral("d"),
+          QStringLiteral("--avatar"), QStringLiteral("x.gif"), QStringLiteral("--avatar-kind"), QStringLiteral("q")},
+         2,
+         "avatar kind"},
         {{QStringLiteral("remove-user"), QStringLiteral("5")}, 2, "unknown command"},
         {{QStringLiteral("--listen"), QStringLiteral("nowhere")}, 2, "ADDR:PORT"},
     };

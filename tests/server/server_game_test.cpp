@@ -157,6 +157,59 @@ TEST_F(GameTest, AnAgreedTakeBackRemovesAMoveOfEachSide) {
     EXPECT_EQ(m_core->FindTable(kTable)->Game().MoveCount(), 3);
 }
 
+// As at the table: a seat may ask while it has not asked more often than the limit.
+TEST_F(GameTest, TakeBacksBeyondTheLimitAreRefused) {
+    server::ServerOptions options;
+    server::TableSettings settings;
+    settings.TakeBackLimit = 1;
+    options.tables.Set(kTable, settings);
+    StartServer(std::move(options));
+    ToPlaying();
+    Play(*m_alice, Move(32, 28, 0, 1));
+    Play(*m_bob, Move(19, 23, 1, 1));
+    for (std::int16_t count = 1; count <= 2; ++count) {
+        RelayRecord(*m_alice, MSG_TAKEBACK_REQUEST, TakeBackRequest{0, count, 1});
+        RelayRecord(*m_bob, MSG_TAKEBACK_REPLY, TakeBackReply{0, count, 1, 0});
+    }
+    m_alice->SendRecord(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 3, 1});
+    SyncAll(*m_alice, kAlice);
+    EXPECT_FALSE(m_bob->Has(MSG_TAKEBACK_REQUEST));
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("over the take-back limit")));
+    // Bob's own count is his.
+    Play(*m_alice, Move(28, 19, 0, 2));
+    RelayRecord(*m_bob, MSG_TAKEBACK_REQUEST, TakeBackRequest{1, 1, 1});
+    RelayRecord(*m_alice, MSG_TAKEBACK_REPLY, TakeBackReply{1, 1, 1, 0});
+}
+
+// A flood of chat lines from one person reaches nobody beyond his share; the share comes back with time.
+TEST_F(GameTest, ChatLinesBeyondTheSenderShareAreDropped) {
+    server::ServerOptions options;
+    options.limits.chatLines = 3;
+    options.limits.chatWindowMs = 10000;
+    StartServer(std::move(options));
+    ToPlaying();
+    for (int i = 0; i < 20; ++i) {
+        m_carol->SendChat(kCarol, "flood " + std::to_string(i));
+    }
+    // Her magic action comes behind the flood: when it is there, so is all of the flood that was relayed.
+    MagicActionRecord action;
+    action.senderId = kCarol;
+    action.typeIndex = 1;
+    action.actionId = 1;
+    action.text = "wave";
+    m_carol->Send(MSG_MAGIC_ACTION, Bytes(action));
+    ASSERT_TRUE(m_bob->Expect(MSG_MAGIC_ACTION));
+    int relayed = 0;
+    for (const ServerMessage& m : m_bob->Inbox()) {
+        relayed += m.type == MSG_CHAT;
+    }
+    EXPECT_EQ(relayed, 3);
+    EXPECT_EQ(m_log.Lines().filter(QStringLiteral("too many chat lines")).size(), 1);
+    m_bob->Clear();
+    Advance(10000);
+    SyncAll(*m_carol, kCarol);
+}
+
 TEST_F(GameTest, AnAgreedDrawEndsWithTheScoresAlone) {
     ToPlaying();
     RelayRecord(*m_alice, MSG_DRAW_OFFER, DrawOffer{0, 1, 0});
@@ -299,12 +352,42 @@ TEST_F(GameTest, MagicActionsThatComeTooOftenAreRefusedToTheSender) {
     EXPECT_TRUE(m_bob->Expect(MSG_MAGIC_ACTION));
 }
 
+// Either way the clients save the game themselves; the table goes on to the next game, which both may
+// start, or leave.
 TEST_F(GameTest, AnAgreedAdjournmentEndsTheGameAndANewOneIsOffered) {
+    for (const std::int16_t leave : {0, 1}) {
+        SCOPED_TRACE(leave == 1 ? "adjourn and leave" : "adjourn and go on");
+        m_alice.reset();
+        m_bob.reset();
+        m_carol.reset();
+        TearDown();
+        SetUp();
+        ToPlaying();
+        Play(*m_alice, Move(32, 28, 0, 1));
+        RelayRecord(*m_alice, MSG_ADJOURN_REQUEST, AdjournRequest{0, 1, leave});
+        RelayRecord(*m_bob, MSG_ADJOURN_REPLY, AdjournReply{1, 1, 1, 0});
+        ASSERT_TRUE(m_alice->Expect(MSG_TABLE_RESET));
+        ASSERT_TRUE(m_bob->Expect(MSG_TABLE_RESET));
+        EXPECT_EQ(m_store->GameCount(), 0);
+        m_alice->SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+        m_bob->SendRecord(MSG_RESET_ACK, ResetAck{1, 1});
+        ASSERT_TRUE(m_alice->Expect(MSG_GAME_SETTINGS));
+        RelayRecord(*m_alice, MSG_START, StartRequest{0, 1});
+        RelayRecord(*m_bob, MSG_START, StartRequest{1, 1});
+        EXPECT_TRUE(m_alice->Expect(MSG_GAME_BEGIN));
+        EXPECT_FALSE(m_log.Contains(QStringLiteral("refused")));
+    }
+}
+
+TEST_F(GameTest, AfterAnAdjournmentToLeaveBothPlayersCanGo) {
     ToPlaying();
-    Play(*m_alice, Move(32, 28, 0, 1));
-    RelayRecord(*m_alice, MSG_ADJOURN_REQUEST, AdjournRequest{0, 1, 0});
+    RelayRecord(*m_alice, MSG_ADJOURN_REQUEST, AdjournRequest{0, 1, 1});
     RelayRecord(*m_bob, MSG_ADJOURN_REPLY, AdjournReply{1, 1, 1, 0});
-    EXPECT_TRUE(m_alice->Expect(MSG_TABLE_RESET));
+    ASSERT_TRUE(m_alice->Expect(MSG_TABLE_RESET));
+    m_alice->SendRecord(MSG_QUIT, QuitRecord{0, 0, 0});
+    EXPECT_TRUE(m_alice->WaitClosed());
+    EXPECT_TRUE(m_bob->Expect(MSG_QUIT));
+    EXPECT_TRUE(m_bob->WaitClosed());
     EXPECT_EQ(m_store->GameCount(), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace tavlero::server {
 namespace {
@@ -97,7 +98,23 @@ TEST(UserStore, AFileThatIsNotADatabaseIsRefused) {
     std::ofstream(path) << "this is not a database, only text that is long enough to be looked at";
     std::string error;
     EXPECT_FALSE(UserStore::Open(path, &error));
-    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error, "the file is not a database");
+}
+
+// A healthy database held by another process is named as locked, not as something else.
+TEST(UserStore, ALockedDatabaseSaysSo) {
+    QTemporaryDir dir;
+    const std::string path = (dir.path() + QStringLiteral("/users.db")).toStdString();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "CREATE TABLE t(x); BEGIN EXCLUSIVE; INSERT INTO t VALUES (1);", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    std::string error;
+    EXPECT_FALSE(UserStore::Open(path, &error));
+    EXPECT_NE(error.find("locked"), std::string::npos) << error;
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "shell/app/registry_entries.h"
 #include "tests/support/test_table.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -60,6 +61,29 @@ TEST(RegistryEntries, VersionPathAndTheRecordClass) {
     EXPECT_EQ(reread.value(registry_key::kDefaultIcon).toString(), "/opt/tavlero/tavlero-table");
     EXPECT_EQ(reread.value(registry_key::kOpenCommand).toString(), "/opt/tavlero/tavlero-table \"%1\"");
     EXPECT_EQ(reread.value(registry_key::kDraClass).toString(), "ZUVuzuviraDaru.StartGame.1");
+}
+
+// A start of a program that has not moved finds every entry in place and writes nothing; a moved one
+// writes its new path.
+TEST(RegistryEntries, AStartThatChangesNothingWritesNothing) {
+    TestTable table;
+    WriteRegistryEntries(table.registry(), "/opt/tavlero/tavlero-table");
+    const QString path = table.registry().path();
+    // Marked old: a rewrite would give it the time of now.
+    const QDateTime old = QDateTime::currentDateTimeUtc().addDays(-2);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+    }
+    WriteRegistryEntries(table.registry(), "/opt/tavlero/tavlero-table");
+    EXPECT_LT(QFileInfo(path).lastModified().toUTC(), old.addSecs(60));
+    WriteRegistryEntries(table.registry(), "/usr/lib/tavlero/tavlero-table");
+    EXPECT_GT(QFileInfo(path).lastModified().toUTC(), old.addSecs(60));
+    platform::IniRegistry reread(path);
+    EXPECT_EQ(reread.value(registry_key::kGamePath).toString(), "/usr/lib/tavlero/tavlero-table");
+    EXPECT_EQ(reread.value(registry_key::kOpenCommand).toString(), "/usr/lib/tavlero/tavlero-table \"%1\"");
+    EXPECT_EQ(reread.value(registry_key::kMajorVersion).toInt(), 1);
 }
 
 class StartupTest : public ::testing::Test {

@@ -5,6 +5,9 @@
 
 #include <QAbstractButton>
 #include <QDir>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QWidget>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -163,6 +166,54 @@ TEST_F(SettingsDialogTest, OpensWithTheValuesAndStoresThemOnConfirm) {
     // The on-top choice did not change, so the window was left alone.
     EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(SettingsDialogTest, EveryTextFitsAndNothingOverlapsAtTheFontsInUse) {
+    QWidget window;
+    CDialogSet dialog(&window, nullptr, m_places);
+    dialog.show();
+    QDir().mkpath(TAVLERO_SKIN_SHOTS);
+    dialog.grab().save(QStringLiteral(TAVLERO_SKIN_SHOTS "/settings-dialog.png"));
+    EXPECT_TRUE(dialog.windowTitle().trimmed().isEmpty()) << "no caption text";
+    EXPECT_FALSE(dialog.windowTitle().isEmpty()) << "an empty title shows the program's name";
+
+    const QRect inside = dialog.rect();
+    std::vector<QWidget*> controls;
+    for (QWidget* w : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        EXPECT_TRUE(inside.contains(w->geometry())) << w->metaObject()->className();
+        if (qobject_cast<QGroupBox*>(w) == nullptr) {
+            controls.push_back(w);
+        }
+    }
+    for (QWidget* w : controls) {
+        if (auto* label = qobject_cast<QLabel*>(w)) {
+            EXPECT_GE(label->height(), label->heightForWidth(label->width())) << label->text().toStdString();
+        } else if (auto* push = qobject_cast<QPushButton*>(w)) {
+            // A push button's text with room for its frame; the style's minimum width does not matter.
+            const QFontMetrics metrics = push->fontMetrics();
+            EXPECT_GE(push->width(), metrics.horizontalAdvance(push->text()) + 8)
+                << push->text().toStdString();
+            EXPECT_GE(push->height(), metrics.height() + 4) << push->text().toStdString();
+        } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+            // Check boxes and radio buttons: the indicator and the whole text.
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
+        }
+        for (QWidget* other : controls) {
+            EXPECT_TRUE(other == w || !w->geometry().intersects(other->geometry()))
+                << w->metaObject()->className() << " over " << other->metaObject()->className();
+        }
+    }
+    // The options sit inside their groups' contents, below the titles.
+    const auto groups = dialog.findChildren<QGroupBox*>();
+    ASSERT_EQ(groups.size(), 2);
+    const auto contents = [](QGroupBox* g) { return g->contentsRect().translated(g->pos()); };
+    for (int id : {CDialogSet::kSound, CDialogSet::kOnTop, CDialogSet::kNumbers}) {
+        EXPECT_TRUE(contents(groups[0]).contains(dialog.Control(id)->geometry())) << id;
+    }
+    for (int id : {CDialogSet::kAuto, CDialogSet::kAsk, CDialogSet::kNever, CDialogSet::kSaveFolder}) {
+        EXPECT_TRUE(contents(groups[1]).contains(dialog.Control(id)->geometry())) << id;
+    }
 }
 
 TEST_F(SettingsDialogTest, ASaveTypeOutsideOneToThreeSelectsNothingAndIsKept) {

@@ -43,7 +43,7 @@ protected:
         if (!server->failure().isEmpty()) {
             GTEST_SKIP() << "no audio server for the sound test: " << server->failure().toStdString();
         }
-        // Made once the server is there: the media layer finds its output when the object is made.
+        // Made once the server is there: the media layer finds its output on the first sound.
         if (sound == nullptr) {
             sound = new platform::EffectSound();
         }

@@ -2,8 +2,8 @@
 
 #include "model/pending_resume.h"
 #include "platform/table_context.h"
+#include "protocol/connection_records.h"
 #include "table/button_ids.h"
-#include "model/pending_resume.h"
 #include "tests/support/table_fakes.h"
 
 #include <gtest/gtest.h>
@@ -179,6 +179,23 @@ TEST_F(OfflineButtonsTest, ReviewerStartsAGameAlone) {
     t.Relay();
     EXPECT_EQ(t.buttons.enabled,
               (Ids{button::kTakeBack, button::kDraw, button::kResign, button::kSave, button::kRecord}));
+}
+
+TEST_F(OfflineButtonsTest, AgreedAdjournmentAndAConnectResultLetTheReviewerStartOrLoadAgain) {
+    t.panel.OnCommand(button::kStart);
+    t.Pump();
+    t.Relay();
+    ASSERT_FALSE(t.buttons.enabled.count(button::kStart));
+    t.Deliver(MSG_ADJOURN_REPLY, AdjournReply{1, 3, 1, 0});
+    EXPECT_EQ(t.tablePort.saves, std::vector<SaveMode>{SaveAdjourned});
+    EXPECT_EQ(t.outgoing.sent.back().type, MSG_TABLE_RESET) << "the review starts its next game itself";
+    EXPECT_TRUE(t.buttons.enabled.count(button::kStart) && t.buttons.enabled.count(button::kLoad));
+    t.Pump();
+    EXPECT_TRUE(t.buttons.enabled.count(button::kStart)) << "the next game";
+
+    t.buttons.DisableAll();
+    t.Deliver(MSG_CONNECT_RESULT, ConnectResult{0, 1, 0, 1001});
+    EXPECT_EQ(t.buttons.enabled, (Ids{button::kStart, button::kLoad}));
 }
 
 GameRecord RecordOf(FlowTable& source, int moves) {

@@ -84,6 +84,16 @@ TEST_F(DialogsTest, CloseBoxRefusesAndRequestsCancelledSendNothing) {
     EXPECT_EQ(t.outgoing.sent.back().body, Bytes(SwapRequest{0, 1}));
 }
 
+TEST_F(DialogsTest, TheSwapAnswerNamesTheSeatAfterTheSeatToMove) {
+    // Seat 1 answers while seat 0 is to move: seat 1 is to move first after the swap.
+    t.seats.localSeat = 1;
+    t.seats.seatToMove = 0;
+    auto* answer = Modeless<CDialogExchange>(false);
+    mouse.Click(*answer->Buttons()[0]);
+    ASSERT_FALSE(t.outgoing.sent.empty());
+    EXPECT_EQ(t.outgoing.sent.back().body, Bytes(SwapReply{1, 1, 1}));
+}
+
 TEST_F(DialogsTest, TakeBackRequestRaisesTheCountAndCountsDownAfterTheText) {
     t.context().TakeBackCount = 1;
     auto* d = Modeless<CDialogBackPace>(true);

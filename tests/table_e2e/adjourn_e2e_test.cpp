@@ -83,9 +83,11 @@ TEST_F(TableE2e, RestoreAfterAReconnectionReplaysTheMoves) {
     ASSERT_NO_FATAL_FAILURE(SeatPeer());
     ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
     ASSERT_NO_FATAL_FAILURE(PlayWithPeer(2));
-    // The client moves; then the line goes quiet until the silence watchdog reconnects.
+    // The client moves; then the server drops the line, which stays quiet until the silence watchdog
+    // reconnects.
     ASSERT_TRUE(client->PlayMove());
     ASSERT_TRUE(peer->WaitForMoves(5));
+    ASSERT_NO_FATAL_FAILURE(DropAtServer());
     client->Advance(CFrameConnection::kSilenceMs);
     EXPECT_TRUE(client->Ports().Host().KeptNotices().contains("正在断线重连，请稍后……"));
     ASSERT_TRUE(client->Until([&] { return client->Context().RestorePhase == 1; })) << "no restore";

@@ -10,6 +10,7 @@
 #include "tests/companions/chat_fixture.h"
 #include "tests/table_e2e/e2e_processes.h"
 #include "tests/table_e2e/protocol_peer.h"
+#include "tests/support/virtual_clock.h"
 #include "tests/view/view_fixture.h"
 
 #include "protocol/connection/message_rev.h"
@@ -128,7 +129,8 @@ protected:
     QTemporaryDir dir;
     std::unique_ptr<ServerProcess> server;
     std::uint16_t port = 0;
-    TcpSocketControl socket;
+    VirtualClock socketTimers; // the connect timeout; no attempt here waits for it
+    TcpSocketControl socket{socketTimers};
     std::unique_ptr<ViewTable> window;
 };
 

@@ -75,6 +75,17 @@ void TableE2e::ConnectAndStart() {
         << "no game began";
 }
 
+void TableE2e::DropAtServer() {
+    const int drops = server->Log().count(QStringLiteral("; closing it"));
+    client->BreakLine();
+    ASSERT_TRUE(client->Until([&] { return server->Log().count(QStringLiteral("; closing it")) > drops; }))
+        << "the server kept the broken connection";
+}
+
+int TableE2e::Logins() {
+    return static_cast<int>(server->Log().count(QStringLiteral("user %1 logged in at table").arg(kMing.id)));
+}
+
 void TableE2e::PeerMoves() {
     if (!peer || peer->Board().SideToMove() == 0 || client->Context().TableState != TableState::kPlaying) {
         return;

@@ -44,6 +44,10 @@ protected:
         QStringList shown; // the dialogs his table opened
     };
     WatcherView ReplayForWatcher();
+    // The server drops the table's connection (a broken stream); the table is not told.
+    void DropAtServer();
+    // How often the local user logged in at the server so far.
+    int Logins();
 
     std::unique_ptr<TestTable> env;
     std::unique_ptr<QTemporaryDir> dir;

@@ -11,6 +11,7 @@
 #include "tests/table_e2e/e2e_processes.h"
 
 #include <QtTest/QTest>
+#include <array>
 #include <stdexcept>
 
 namespace tavlero::test {
@@ -74,7 +75,7 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_view->show();
 
     m_people = std::make_unique<PlayerManagerPeople>(players);
-    m_control = std::make_unique<TcpSocketControl>();
+    m_control = std::make_unique<TcpSocketControl>(m_env.clock());
     m_wire = std::make_unique<WireRecorder>(*m_control);
     m_frame = std::make_unique<CFrameConnection>(table, *m_wire, table.Single<CCommunicationLayer>(), *m_people,
                                                  ports.Host());
@@ -115,6 +116,11 @@ void TableClient::Advance(int ms) {
         m_env.clock().advance(std::min(1000, ms - done));
         QTest::qWait(5);
     }
+}
+
+void TableClient::BreakLine() {
+    const std::array<std::uint8_t, 32> garbage{0xde, 0xad};
+    m_control->SendData(garbage);
 }
 
 void TableClient::ClickSquare(int square) {

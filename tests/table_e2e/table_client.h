@@ -92,6 +92,9 @@ public:
     void PressButton(int id);
     // Closes the table window (the frame's close request).
     void CloseWindow();
+    // Puts a header on the line that fails its digest, bypassing the table: the server drops the
+    // connection as it drops any broken stream, and the table hears nothing more on it.
+    void BreakLine();
 
     // --- What the table shows ---
     template <class D> std::vector<D*> Open() const {

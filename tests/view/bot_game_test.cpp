@@ -2,9 +2,13 @@
 // this test's table in seat 0 playing by mouse clicks on the board, from the start button to the
 // result. Pictures of the window are kept before the start, in the middle of the game and at the end.
 
+#include "actions/action_manager.h"
+#include "actions/avact_board.h"
+#include "actions/avact_manager.h"
 #include "protocol/connection/tcp_socket_control.h"
 #include "table/button_ids.h"
 #include "table/dialog_result.h"
+#include "tests/support/virtual_clock.h"
 #include "tests/view/view_fixture.h"
 
 #include <QElapsedTimer>
@@ -26,10 +30,11 @@ protected:
         }
     }
 
-    bool StartServer() {
+    // The bot's user may come with more of add-user's options (an avatar).
+    bool StartServer(const QStringList& botOptions = {}) {
         const QString db = xdg.root() + "/users.sqlite";
         for (const QStringList& user : {QStringList{"1001", "me", QStringLiteral("本机棋手")},
-                                        QStringList{"1002", "bot", QStringLiteral("机器人")}}) {
+                                        QStringList{"1002", "bot", QStringLiteral("机器人")} + botOptions}) {
             if (QProcess::execute(TAVLERO_SERVER_PROGRAM, QStringList{"--db", db, "add-user"} + user) != 0) {
                 return false;
             }
@@ -65,7 +70,8 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
                                     "--games", "1", "--seed", "7", "--move-delay-ms", "0"});
     ASSERT_TRUE(bot.waitForStarted(10000));
 
-    TcpSocketControl socket;
+    VirtualClock socketTimers; // the connect timeout; no attempt here waits for it
+    TcpSocketControl socket{socketTimers};
     ViewTable t({1, 0, 2, false}, &socket);
     TableContext& c = t.context();
     c.Lobby.serverAddress = address.section(':', 0, 0).toStdString();
@@ -161,6 +167,61 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     EXPECT_TRUE(paintedOver(t.skin().topnicknamerect.ToQRect()));
     EXPECT_TRUE(paintedOver(t.skin().bottomnicknamerect.ToQRect()));
     EXPECT_TRUE(paintedOver(t.skin().chessboardrect.ToQRect()));
+}
+
+// The bot throws a tomato at the start of the game: it comes through the real server, plays over
+// this table's avatar window of the local user, writes its chat line, and plays again from the line.
+// The bot's avatar arrives with it as 3110.
+TEST_F(BotGameTest, TheBotsMagicActionAtTheStartPlaysAndGoesIntoTheChat) {
+    EnsureQtApp();
+    ASSERT_TRUE(StartServer({"--avatar", "knight.gif", "--avatar-kind", "2"}));
+    bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    bot.start(TAVLERO_BOT_PROGRAM, {"--server", address, "--user", "1002", "--table", "1", "--seat", "1",
+                                    "--games", "1", "--seed", "7", "--move-delay-ms", "0", "--magic-action",
+                                    "1:106"});
+    ASSERT_TRUE(bot.waitForStarted(10000));
+
+    VirtualClock socketTimers; // the connect timeout; no attempt here waits for it
+    TcpSocketControl socket{socketTimers};
+    ViewTable t({1, 0, 2, false}, &socket);
+    TableContext& c = t.context();
+    c.Lobby.serverAddress = address.section(':', 0, 0).toStdString();
+    c.Lobby.serverPort = static_cast<std::int16_t>(address.section(':', 1).toInt());
+    c.Lobby.tableNumber = 1;
+    c.Lobby.roomNumber = 1;
+    c.Lobby.gametype = 7;
+    t.frame->Connection().ConnectToServer();
+
+    QElapsedTimer real;
+    real.start();
+    auto until = [&](const std::function<bool()>& done, int seconds) {
+        while (!done() && real.elapsed() < seconds * 1000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            t.env.clock().advance(50);
+        }
+        return done();
+    };
+    CAvactManager& avatars = *t.view().AvatarManager();
+    ASSERT_TRUE(until([&] { return avatars.Window(1002) && !avatars.Window(1002)->PicturePath().isEmpty() &&
+                                   avatars.Window(1002)->PicturePath().endsWith("knight.gif"); }, 30))
+        << "the bot's avatar did not arrive";
+    ASSERT_TRUE(until([&] { return t.buttons().IsButtonEnabled(button::kStart); }, 30));
+    t.ClickButton(button::kStart);
+    // The names are the server's.
+    const QString line = QStringLiteral("机器人向本机棋手发送了一个魔法动作 (扔番茄) ！");
+    ASSERT_TRUE(until([&] { return t.chatControl().Lines().contains(line); }, 30))
+        << "no magic action in the chat: " << t.chatControl().Lines().join('\n').toStdString();
+    ASSERT_EQ(t.programs.starts().size(), 1u);
+    EXPECT_EQ(t.programs.starts()[0].program, QStringLiteral(TAVLERO_TEST_LOBBY_DIR "/ZIZazurOrud"));
+    EXPECT_TRUE(t.programs.starts()[0].arguments[0].contains(QStringLiteral("#祝你好运！#1")));
+    EXPECT_TRUE(avatars.Window(1001)->Large()); // it plays over the receiver's avatar window
+    t.Save(t.Shot(), "bot-magic-action");
+
+    platform::postMessage(&t.view(), WM_REPLAY_ACTION, 1); // as the chat line asks
+
+    t.Settle();
+    ASSERT_EQ(t.programs.starts().size(), 2u);
+    EXPECT_EQ(t.programs.starts()[1].arguments, t.programs.starts()[0].arguments);
 }
 
 } // namespace

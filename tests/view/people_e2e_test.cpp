@@ -8,10 +8,11 @@
 #include "companions/people/person_list_model.h"
 #include "protocol/connection/tcp_socket_control.h"
 #include "protocol/connection_records.h"
-#include "protocol/game_records.h"
 #include "protocol/game_messages.h"
+#include "protocol/game_records.h"
 #include "skin/head_pictures.h"
 #include "table/button_ids.h"
+#include "tests/support/virtual_clock.h"
 #include "tests/table_e2e/protocol_peer.h"
 #include "tests/view/view_fixture.h"
 
@@ -72,7 +73,8 @@ TEST_F(PeopleE2eTest, PeopleWhoComeAfterTheWindowOpenedAreSeenAndGo) {
     EnsureQtApp();
     ASSERT_TRUE(StartServer());
 
-    TcpSocketControl socket;
+    VirtualClock socketTimers; // the connect timeout; no attempt here waits for it
+    TcpSocketControl socket{socketTimers};
     ViewCase only;
     only.seated = 1; // the lobby knows only the local user
     only.lobbyFolder = QStringLiteral(TAVLERO_LOBBY_DIR);

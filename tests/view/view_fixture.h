@@ -9,6 +9,7 @@
 #include "skin/head_pictures.h"
 #include "view/view_services.h"
 #include "platform/gbk.h"
+#include "platform/shell.h"
 #include "players/player_manager.h"
 #include "view/main_frame.h"
 #include "view/main_view.h"
@@ -96,7 +97,7 @@ public:
         // As the program's table window does when it opens.
         heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
         frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
-                                             ViewServices{shell, heads, GetSkinManager()});
+                                             ViewServices{shell, heads, programs, GetSkinManager()});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
@@ -182,6 +183,7 @@ public:
     TestTable env;
     FakeSocketControl control;
     RecordingShellOpen shell; // the pages the table opened
+    platform::RecordingShell programs; // the programs the table started
     CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;

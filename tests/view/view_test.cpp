@@ -6,6 +6,7 @@
 #include "protocol/connection_records.h"
 #include "protocol/game_messages.h"
 #include "protocol/game_records.h"
+#include "protocol/record_lists.h"
 #include "table/button_ids.h"
 #include "tests/view/view_fixture.h"
 
@@ -165,20 +166,76 @@ TEST(MainFrame, OnTopWhenTheSavedSettingsSaySo) {
 namespace tavlero::test {
 namespace {
 
+// How many pixels inside the rectangle are of the red of the running clock rather than the dark of a
+// resting one (or the pale of the background).
+int HotPixels(const QImage& shot, const QRect& r) {
+    int hot = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            hot += c.red() - c.green() > 60 ? 1 : 0;
+        }
+    }
+    return hot;
+}
+
 TEST(MainViewPictures, BeforeTheStartAndDuringAGame) {
     ViewTable t({1, 0, 2, true});
-    const QImage before = t.Shot();
+    const CSkinManager& skin = t.skin();
+    const QImage background = skin.m_bmpBack.convertToFormat(QImage::Format_ARGB32);
+    const QImage before = t.Shot().convertToFormat(QImage::Format_ARGB32);
     t.Save(before, "table-before-start");
+    const QRect topClock = skin.toptotaltimerect.ToQRect();
+    const QRect bottomClock = skin.bottomtotaltimerect.ToQRect();
+    // Before the start both clocks rest in the plain colour, and both players' names are there.
+    EXPECT_EQ(HotPixels(before, topClock), 0);
+    EXPECT_EQ(HotPixels(before, bottomClock), 0);
+    EXPECT_TRUE(PaintedOver(before, background, bottomClock));
+    EXPECT_TRUE(PaintedOver(before, background, skin.topnicknamerect.ToQRect()));
+
     t.ClickButton(button::kStart);
     for (int move = 0; move < 6; ++move) {
         ASSERT_TRUE(t.PlayAMove());
     }
-    const QImage during = t.Shot();
+    const QImage during = t.Shot().convertToFormat(QImage::Format_ARGB32);
     t.Save(during, "table-mid-game");
-    // The board shows its pieces where the skin puts it, and the clocks are running in the hot colour.
-    const QRect board = t.skin().chessboardrect.ToQRect();
-    EXPECT_NE(during.pixelColor(board.center()), before.pixelColor(0, 0));
     EXPECT_EQ(t.context().TableState, TableState::kPlaying);
+    // The clock of the player to move runs in the hot colour, the other one rests.
+    const bool bottomToMove = t.view().Clock().IsToMove(t.view().Clock().Bottom());
+    EXPECT_GT(HotPixels(during, bottomToMove ? bottomClock : topClock), 10);
+    EXPECT_EQ(HotPixels(during, bottomToMove ? topClock : bottomClock), 0);
+    // Both panels count their side's pieces, and the board shows the moved pieces.
+    EXPECT_TRUE(PaintedOver(during, background, skin.toppiececount.ToQRect()));
+    EXPECT_TRUE(PaintedOver(during, background, skin.bottompiececount.ToQRect()));
+    EXPECT_NE(during.copy(skin.chessboardrect.ToQRect()), before.copy(skin.chessboardrect.ToQRect()));
+}
+
+TEST(MainView, APersonListRefreshesThePanelsUserIdsAndARestoreDealsTheSides) {
+    ViewTable t({1, 0, 1});
+    EXPECT_NE(t.view().TopPanel().userId, 1002u);
+    // The server's list brings the opponent.
+    std::vector<PersonWireRecord> list(2);
+    for (std::int16_t seat : {0, 1}) {
+        list[seat].id = seat == 0 ? 1001 : 1002;
+        list[seat].username = seat == 0 ? "alice" : "bob";
+        list[seat].nickname = seat == 0 ? "alice" : "bob";
+        list[seat].status = kSeatedStatus;
+        list[seat].seatno = seat;
+        list[seat].watchno = -1;
+    }
+    const auto body = EncodePersonList(list);
+    t.frame->Connection().Broadcast(MSG_PERSON_LIST, static_cast<std::int32_t>(body.size()), body);
+    t.Settle();
+    EXPECT_EQ(t.view().TopPanel().userId, 1002u);
+    EXPECT_EQ(t.view().BottomPanel().userId, 1001u);
+
+    for (std::int16_t first : {1, 0}) {
+        RestoreState state;
+        state.firstMoveSeat = first;
+        t.Broadcast(MSG_RESTORE_TABLE, state);
+        EXPECT_EQ(t.view().BottomPanel().side, first == 0 ? 0 : 1) << "first seat " << first;
+        EXPECT_EQ(t.view().TopPanel().side, first == 0 ? 1 : 0);
+    }
 }
 
 } // namespace

@@ -1,0 +1,104 @@
+#pragma once
+// The table's magic actions: the catalogue, the action board and the message dialog, the history of
+// the actions played, playing one through the action player program, and what arrives from the
+// server (3040, 3041).
+
+#include "actions/action_catalogue.h"
+#include "actions/action_chat.h"
+#include "actions/dialog_action_board.h"
+#include "protocol/action_records.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+
+class QWidget;
+
+namespace tavlero {
+
+namespace platform {
+class Prompter;
+class Shell;
+} // namespace platform
+
+class CActionListion;
+class CActionSkin;
+class PersonDirectory;
+class CPlayerManager;
+
+// The avatar windows an action can play over.
+class ActionAvatarSide {
+public:
+    virtual ~ActionAvatarSide() = default;
+    // Switches the person's avatar window to its large placement and gives its window id; nothing when
+    // the person has no avatar window.
+    virtual std::optional<std::uint64_t> EnlargeFor(std::uint32_t personId) = 0;
+};
+
+struct ActionManagerPorts {
+    PersonDirectory& people;        // the person directory and the local user
+    const CPlayerManager& players;
+    CActionSkin& skin;
+    CActionListion& listener;
+    ActionChatSink& chat;
+    platform::Prompter& prompter;
+    platform::Shell& shell;
+    QWidget& view;            // the table view: where actions play and who plays them again
+    ActionAvatarSide* avatars = nullptr;
+};
+
+class CActionManager {
+public:
+    static constexpr const char* kPlayerProgram = "ZIZazurOrud";
+
+    explicit CActionManager(ActionManagerPorts ports);
+    ~CActionManager();
+    CActionManager(const CActionManager&) = delete;
+    CActionManager& operator=(const CActionManager&) = delete;
+
+    // Once, after the view has made the manager. An empty folder leaves the catalogue unread.
+    void ReadActionConfig(const QString& appPath);
+    bool CatalogueRead() const { return m_read; }
+    const ActionCatalogue& Catalogue() const { return m_catalogue; }
+    void SetAvatarSide(ActionAvatarSide* avatars) { m_ports.avatars = avatars; }
+
+    // The board for a receiver (0: everybody) with its top-left corner at a point on the screen.
+    void OpenActionBoard(std::uint32_t receiverId, QPoint topLeft);
+    // The same, with the board's bottom-right corner at a point (the table's magic-action button).
+    void OpenActionBoardAbove(QPoint bottomRight);
+    CDialogActionBoard* Board() const { return m_board; }
+    // What the board does with a chosen item: the message dialog when it has a default message, else
+    // sent at once.
+    void OnItemChosen(const ActionItem& item, const MagicActionRecord& record);
+
+    void PlayAction(const MagicActionRecord& record);
+    // Window message 2102: the value of a chat line; zero and unknown values are ignored.
+    void Replay(std::uintptr_t value);
+
+    void OnMagicAction(std::span<const std::uint8_t> body);
+    void OnMagicActionFailed(std::span<const std::uint8_t> body);
+
+    const std::deque<MagicActionRecord>& History() const { return m_history; }
+    const MagicActionRecord& Current() const { return m_current; }
+    // The rectangle on the screen an item would play in for the record.
+    QRect PlayingArea(const ActionItem& item, const MagicActionRecord& record, std::uint64_t& window);
+    static QString FailureText(std::int32_t reason);
+
+private:
+    std::uintptr_t Remember(const MagicActionRecord& record);
+    QString Notice(const MagicActionRecord& record) const;
+
+    ActionManagerPorts m_ports;
+    ActionCatalogue m_catalogue;
+    QString m_appPath;
+    bool m_read = false;
+    MagicActionRecord m_current;
+    std::deque<MagicActionRecord> m_history; // a chat line's replay value is its place here plus one
+    QPointer<CDialogActionBoard> m_board;
+};
+
+} // namespace tavlero

@@ -1,0 +1,49 @@
+#include "platform/media/lazy_sound.h"
+
+#include <cstdio>
+
+namespace tavlero::platform {
+
+namespace {
+
+using MakeSound = Sound* (*)();
+
+} // namespace
+
+LazySound::LazySound(QString modulePath) : m_modulePath(std::move(modulePath)) {}
+
+LazySound::~LazySound() = default;
+
+void LazySound::play(int resourceId) {
+    if (m_sound) {
+        m_sound->play(resourceId);
+        return;
+    }
+    if (m_tried && !m_loading) {
+        return; // no module: silent
+    }
+    m_waiting.push_back(resourceId);
+    if (!m_tried) {
+        m_tried = true;
+        m_loading = true;
+        QMetaObject::invokeMethod(&m_context, [this] { Load(); }, Qt::QueuedConnection);
+    }
+}
+
+void LazySound::Load() {
+    m_loading = false;
+    std::vector<int> waiting;
+    waiting.swap(m_waiting);
+    m_module.setFileName(m_modulePath);
+    const auto make = reinterpret_cast<MakeSound>(m_module.resolve("tavlero_make_effect_sound"));
+    if (make == nullptr) {
+        std::fprintf(stderr, "tavlero: no sounds: %s\n", m_module.errorString().toLocal8Bit().constData());
+        return;
+    }
+    m_sound.reset(make());
+    for (const int id : waiting) {
+        m_sound->play(id);
+    }
+}
+
+} // namespace tavlero::platform

@@ -1,0 +1,251 @@
+#include "actions/action_listener.h"
+#include "actions/action_manager.h"
+#include "actions/action_skin.h"
+#include "actions/play_area.h"
+#include "platform/shell.h"
+#include "players/player_manager.h"
+#include "protocol/action_records.h"
+#include "players/person_directory.h"
+#include "tests/actions/action_fixture.h"
+#include "tests/support/qt_app.h"
+#include "tests/support/test_table.h"
+
+#include <QApplication>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace tavlero {
+namespace {
+
+using test::LobbyFolder;
+using test::Person;
+
+class RecordingListener final : public CActionListion {
+public:
+    QRect AvactLargeRect(std::uint32_t) const override { return large; }
+    QRect ShowRect(std::uint32_t) const override { return large; }
+    void OpenActionBoard(std::uint32_t personId, QPoint) override { opened.push_back(personId); }
+    void SendAction(const MagicActionRecord& record) override { sent.push_back(record); }
+    QRect large;
+    std::vector<std::uint32_t> opened;
+    std::vector<MagicActionRecord> sent;
+};
+
+class RecordingChat final : public ActionChatSink {
+public:
+    void AddNotice(const QString& text) override { notices << text; }
+    void AddActionChatLine(const ActionChatLine& line) override { lines.push_back(line); }
+    QStringList notices;
+    std::vector<ActionChatLine> lines;
+};
+
+class Avatars final : public ActionAvatarSide {
+public:
+    std::optional<std::uint64_t> EnlargeFor(std::uint32_t personId) override {
+        enlarged.push_back(personId);
+        return personId == 1002 ? std::optional<std::uint64_t>(555) : std::nullopt;
+    }
+    std::vector<std::uint32_t> enlarged;
+};
+
+constexpr const char* kCatalogue = "[PUBLIC]\nshowsize=100,80\ntypecount=2\n"
+                                   "[TYPE0]\nname=祝福\nitemcount=2\n"
+                                   "item0ID=101\nitem0name=鲜花\nitem0swf=flower.gif\nitem0showsize=60,40\n"
+                                   "item1ID=102\nitem1name=烟花\nitem1swf=fireworks.gif\nitem1showpos=1\n"
+                                   "[TYPE1]\nname=整蛊\nitemcount=2\n"
+                                   "item0ID=201\nitem0name=番茄\nitem0swf=tomato.gif\nitem0showtype=1\n"
+                                   "item1ID=202\nitem1name=缺图\nitem1swf=missing.gif\n";
+
+class ActionManagerTest : public ::testing::Test {
+protected:
+    ActionManagerTest() {
+        test::EnsureQtApp();
+        lobby.WriteCatalogue(QString::fromUtf8(kCatalogue));
+        for (const char* name : {"flower.gif", "fireworks.gif", "tomato.gif"}) {
+            lobby.Animation(name);
+        }
+        players.AddFromLobby(Person(1001, QStringLiteral("白方小艾"), 0));
+        players.AddFromLobby(Person(1002, QStringLiteral("黑方小波"), 1));
+        players.SetMyId(1001);
+        people.AddToolPerson(players.FindById(1002));
+        people.setMySelf(players.FindById(1001));
+        view.setGeometry(100, 100, 400, 300);
+        view.show();
+        manager.ReadActionConfig(lobby.path());
+    }
+
+    MagicActionRecord Record(std::int32_t type, std::int32_t id, std::uint32_t from, std::uint32_t to) {
+        MagicActionRecord r;
+        r.randomNumber = 4711;
+        r.typeIndex = type;
+        r.actionId = id;
+        r.senderId = from;
+        r.receiverId = to;
+        r.text = ToGbk(QStringLiteral("送你 #1"));
+        return r;
+    }
+    void Receive(const MagicActionRecord& r) {
+        const auto bytes = r.Encode();
+        manager.OnMagicAction(bytes);
+    }
+    QRect Screen() const { return QRect(view.mapToGlobal(QPoint(0, 0)), view.size()); }
+
+    test::TestTable env;
+    LobbyFolder lobby;
+    CPlayerManager players{env.context()};
+    PersonDirectory people{env.prompter(), QStringLiteral("国际跳棋")};
+    CActionSkin skin;
+    RecordingListener listener;
+    RecordingChat chat;
+    platform::RecordingShell shell;
+    QWidget view;
+    CActionManager manager{
+        ActionManagerPorts{people, players, skin, listener, chat, env.prompter(), shell, view, nullptr}};
+};
+
+TEST_F(ActionManagerTest, TheSameActionTwicePlaysTwiceWithOneCopyAndTwoChatLines) {
+    lobby.PlayerProgram();
+    const MagicActionRecord r = Record(0, 101, 1001, 1002);
+    Receive(r);
+    Receive(r);
+    ASSERT_EQ(shell.starts().size(), 2u);
+    EXPECT_EQ(manager.History().size(), 1u);
+    EXPECT_EQ(manager.History().front(), r);
+    EXPECT_TRUE(env.prompter().prompts().empty());
+
+    const auto& start = shell.starts().front();
+    EXPECT_EQ(start.program, lobby.path() + "/ZIZazurOrud");
+    const QRect area = CentredOn(Screen(), QSize(60, 40));
+    EXPECT_EQ(start.arguments,
+              QStringList{QStringLiteral("/%1/QXMagicAction/flower.gif#%2#%3#%4#%5#%6#送你 #1#1")
+                              .arg(lobby.path())
+                              .arg(area.left())
+                              .arg(area.top())
+                              .arg(area.left() + 60)
+                              .arg(area.top() + 40)
+                              .arg(view.window()->winId())});
+
+    ASSERT_EQ(chat.lines.size(), 2u);
+    const QString notice = QStringLiteral("白方小艾向黑方小波发送了一个魔法动作");
+    EXPECT_EQ(chat.lines[0].text, notice + QStringLiteral(" (鲜花) ！"));
+    EXPECT_EQ(chat.lines[0].noticeLength, notice.size());
+    EXPECT_EQ(chat.lines[0].linkEnd, notice.size() + 2 + 4);
+    EXPECT_EQ(chat.lines[0].target, &view);
+    EXPECT_EQ(chat.lines[0].replayValue, 1u);
+    EXPECT_EQ(chat.lines[1].replayValue, 1u);
+
+    // The line's value plays it again; nothing and unknown values do nothing.
+    manager.Replay(chat.lines[0].replayValue);
+    manager.Replay(0);
+    manager.Replay(2);
+    EXPECT_EQ(shell.starts().size(), 3u);
+    EXPECT_EQ(manager.History().size(), 1u);
+}
+
+TEST_F(ActionManagerTest, TheNoticeNamesSenderAndReceiver) {
+    struct Case {
+        std::uint32_t from, to;
+        QString notice;
+    } cases[] = {
+        {1001, 1001, QStringLiteral("白方小艾发送了一个魔法动作")},
+        {1002, 1001, QStringLiteral("黑方小波向白方小艾发送了一个魔法动作")},
+        {1001, 0, QStringLiteral("白方小艾向大家发送了一个魔法动作")},
+        {1001, 9999, QStringLiteral("白方小艾向大家发送了一个魔法动作")},
+        {9999, 1001, QStringLiteral("您收到一个魔法动作！")},
+    };
+    for (const Case& c : cases) {
+        Receive(Record(1, 201, c.from, c.to));
+        ASSERT_FALSE(chat.lines.empty());
+        EXPECT_EQ(chat.lines.back().text, c.notice + QStringLiteral(" (番茄) ！"));
+    }
+    // An action the catalogue does not hold is played (and kept) but gets no line.
+    const std::size_t lines = chat.lines.size();
+    Receive(Record(1, 999, 1001, 0));
+    EXPECT_EQ(chat.lines.size(), lines);
+    EXPECT_EQ(manager.History().size(), 2u);
+}
+
+TEST_F(ActionManagerTest, MissingFilesAndBadBodies) {
+    // No player program: the user is told, and the start is still tried.
+    manager.PlayAction(Record(0, 101, 1001, 0));
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("缺少文件无法显示动作，建议重新安装该游戏！")});
+    EXPECT_EQ(shell.starts().size(), 1u);
+    // No animation file: nothing at all.
+    manager.PlayAction(Record(1, 202, 1001, 0));
+    EXPECT_EQ(shell.starts().size(), 1u);
+    EXPECT_EQ(env.prompter().texts().size(), 1);
+
+    const std::array<std::uint8_t, 100> shortBody{};
+    manager.OnMagicAction(shortBody);
+    EXPECT_EQ(manager.History().size(), 2u);
+}
+
+TEST_F(ActionManagerTest, FailuresAreNotedByTheReasonAtOffsetSixteen) {
+    for (std::int32_t reason : {2, 7}) {
+        const auto bytes = MagicActionFailure{1, 2, 3, 4, reason}.Encode();
+        manager.OnMagicActionFailed(bytes);
+    }
+    const std::array<std::uint8_t, 4> old{0, 0, 0, 7};
+    manager.OnMagicActionFailed(old);
+    EXPECT_EQ(chat.notices, (QStringList{QStringLiteral("魔法动作发送失败！"), QStringLiteral("本游戏不支持魔法动作！")}));
+}
+
+TEST_F(ActionManagerTest, AnActionOverAnAvatarIsShiftedBackInsideTheTable) {
+    Avatars avatars;
+    manager.SetAvatarSide(&avatars);
+    lobby.PlayerProgram();
+    // The receiver's large avatar rectangle reaches past the table's right edge.
+    listener.large = QRect(380, 100, 80, 80);
+    manager.PlayAction(Record(0, 101, 1001, 1002));
+    ASSERT_EQ(shell.starts().size(), 1u);
+    std::uint64_t window = 0;
+    const ActionItem* flower = manager.Catalogue().Find(0, 101);
+    const QRect area = manager.PlayingArea(*flower, Record(0, 101, 1001, 1002), window);
+    EXPECT_EQ(window, 555u);
+    EXPECT_EQ(area.size(), QSize(60, 40));
+    EXPECT_EQ(area.right(), Screen().right());
+    EXPECT_EQ(area.top(), Screen().top() + listener.large.center().y() - 20); // centred on it
+    EXPECT_TRUE(shell.starts()[0].arguments[0].endsWith(QStringLiteral("#555#送你 #1#1")));
+
+    // Centred on the table: showpos 1, or a receiver without an avatar window.
+    const ActionItem* fireworks = manager.Catalogue().Find(0, 102);
+    EXPECT_EQ(manager.PlayingArea(*fireworks, Record(0, 102, 1001, 1002), window), CentredOn(Screen(), QSize(100, 80)));
+    EXPECT_EQ(manager.PlayingArea(*flower, Record(0, 101, 1002, 1001), window), CentredOn(Screen(), QSize(60, 40)));
+    EXPECT_EQ(window, view.window()->winId());
+}
+
+TEST(PlayArea, ShiftedInsideKeepsTheSizeInTheOrderLeftRightTopBottom) {
+    const QRect w(100, 100, 400, 300);
+    struct Case {
+        QRect area, expected;
+    } cases[] = {
+        {QRect(450, 150, 100, 50), QRect(400, 150, 100, 50)}, // past the right edge
+        {QRect(50, 150, 100, 50), QRect(100, 150, 100, 50)},  // past the left edge
+        {QRect(150, 380, 100, 50), QRect(150, 350, 100, 50)}, // past the bottom
+        {QRect(150, 60, 100, 50), QRect(150, 100, 100, 50)},  // past the top
+        {QRect(0, 0, 600, 50), QRect(-100, 100, 600, 50)},    // wider: ends on the right edge
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ShiftedInside(c.area, w), c.expected);
+    }
+}
+
+TEST_F(ActionManagerTest, AnUnreadCatalogueOpensNoBoard) {
+    CActionManager unread{
+        ActionManagerPorts{people, players, skin, listener, chat, env.prompter(), shell, view, nullptr}};
+    unread.OpenActionBoard(0, QPoint(0, 0));
+    EXPECT_EQ(unread.Board(), nullptr);
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("没有初始化动作列表！")});
+}
+
+TEST_F(ActionManagerTest, ABoardBeforeTheLocalUserIsKnownSaysSo) {
+    PersonDirectory nobody{env.prompter(), QStringLiteral("国际跳棋")};
+    CActionManager early{
+        ActionManagerPorts{nobody, players, skin, listener, chat, env.prompter(), shell, view, nullptr}};
+    early.ReadActionConfig(lobby.path());
+    early.OpenActionBoard(0, QPoint(0, 0));
+    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("动作管理器没有调用setMySelf!")});
+}
+
+} // namespace
+} // namespace tavlero

@@ -1,0 +1,60 @@
+// A result the database will not take is not lost: the players are told the totals it will have, and it
+// is written once the database takes it again.
+#include "protocol/game_messages.h"
+#include "protocol/game_records.h"
+#include "rules/result_reason.h"
+#include "tests/server/game_fixture.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace tavlero::test {
+namespace {
+
+class KeptResultTest : public GameFixture {};
+
+TEST_F(KeptResultTest, AResultTheDatabaseRefusesIsKeptToldAndStoredLater) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("users.db")).toStdString();
+    std::string error;
+    m_store = server::UserStore::Open(path, &error);
+    ASSERT_TRUE(m_store) << error;
+    for (const std::uint32_t id : {kAlice, kBob, kCarol}) {
+        server::UserRecord user;
+        user.id = id;
+        user.username = "u";
+        user.username += std::to_string(id);
+        user.nickname = user.username;
+        ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
+    }
+    StartServer({});
+    ToPlaying();
+
+    // Another process holds the database: the write of the result fails.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    m_alice->SendRecord(MSG_GAME_RESULT, ResultRecord{0, kResultKindWin, 1, reason::kResigned});
+    const auto score = m_bob->Expect(MSG_GAME_SCORE, 20000);
+    ASSERT_TRUE(score);
+    const auto block = ScoreBlock::Decode(score->body);
+    ASSERT_TRUE(block);
+    EXPECT_EQ(block->gamescore, (std::array<std::int32_t, 2>{-1, 1}));
+    EXPECT_EQ(block->losenum[0], 1);
+    EXPECT_EQ(block->winnum[1], 1);
+    EXPECT_EQ(m_core->KeptResults(), 1u);
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("kept to be stored later")));
+
+    // The database is free again: the next try writes it.
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    Advance(10000);
+    EXPECT_EQ(m_core->KeptResults(), 0u);
+    EXPECT_EQ(m_store->GameCount(), 1);
+    EXPECT_EQ(m_store->Find(kAlice)->losenum, 1);
+    EXPECT_EQ(m_store->Find(kBob)->gamescore, 1);
+}
+
+} // namespace
+} // namespace tavlero::test

@@ -1,0 +1,67 @@
+// What one connection, or one address, can hold of the server: a deadline for the login, and caps on
+// the connections.
+#include "protocol/message_header.h"
+#include "tests/server/server_fixture.h"
+
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+namespace tavlero::test {
+namespace {
+
+class LimitsTest : public ServerFixture {};
+
+// A link that only counts what reaches it.
+class QuietLink final : public server::PeerLink {
+public:
+    void Send(std::span<const std::uint8_t>) override {}
+    void Close(bool) override { closed = true; }
+    bool closed = false;
+};
+
+TEST_F(LimitsTest, AConnectionThatDoesNotLogInInTimeIsClosedThoughItDribbles) {
+    StartServer({});
+    ScriptedPeer stranger(TestProtocol());
+    ASSERT_TRUE(stranger.Connect(m_port));
+    const std::uint8_t byte[1] = {0};
+    for (int second = 0; second < 9; ++second) {
+        stranger.SendRaw(byte); // never a whole header
+        QTest::qWait(20);
+        Advance(1000);
+    }
+    EXPECT_TRUE(stranger.Connected());
+    Advance(1000);
+    EXPECT_TRUE(stranger.WaitClosed());
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("no login within 10 s")));
+    // A login in time is not touched.
+    auto alice = Seat(kAlice, 0);
+    Advance(15000);
+    Sync(*alice, kAlice);
+}
+
+TEST_F(LimitsTest, ConnectionsBeyondTheCapsAreRefused) {
+    server::ServerOptions options;
+    options.maxConnections = 3;
+    options.maxPerAddress = 1;
+    StartServer(std::move(options));
+    QuietLink first;
+    QuietLink second;
+    const QHostAddress remote(QStringLiteral("192.0.2.7"));
+    const server::ConnectionId firstId = m_core->Open(first, QStringLiteral("192.0.2.7:1"), remote);
+    EXPECT_NE(firstId, 0u);
+    EXPECT_EQ(m_core->Open(second, QStringLiteral("192.0.2.7:2"), remote), 0u);
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("connections from that address")));
+    // Loopback has no cap of its own, only the cap of all connections.
+    auto alice = Seat(kAlice, 0);
+    auto bob = Seat(kBob, 1);
+    ScriptedPeer third(TestProtocol());
+    ASSERT_TRUE(third.Connect(m_port));
+    EXPECT_TRUE(third.WaitClosed());
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("3 connections are open")));
+    EXPECT_EQ(m_core->ConnectionCount(), 3u);
+    Sync(*bob, kBob);
+    m_core->Closed(firstId);
+}
+
+} // namespace
+} // namespace tavlero::test
