@@ -19,8 +19,8 @@ constexpr int kMoveSound = 501;
 } // namespace
 
 CGameFlow::CGameFlow(TableContext& context, CDraughtsDiagram& diagram, CDraughtsRules& rules,
-                     GameFlowPorts ports)
-    : m_context(context), m_diagram(diagram), m_ports(ports), m_applier(diagram, rules) {}
+                     std::optional<GameRecord>& pendingResume, GameFlowPorts ports)
+    : m_context(context), m_diagram(diagram), m_pendingResume(pendingResume), m_ports(ports), m_applier(diagram, rules) {}
 
 bool CGameFlow::IsWatcher() const {
     return m_context.WatchMode == WatchMode::kWatcher;
@@ -315,7 +315,7 @@ void CGameFlow::OnResumeRequest(std::span<const std::uint8_t> body) {
         return;
     }
     const std::int16_t requester = request->header.requesterSeat;
-    PendingResume() = RecordFromResumeRequest(*request);
+    m_pendingResume = RecordFromResumeRequest(*request);
     if (requester != m_ports.seats.LocalSeat()) {
         const QString nick = m_ports.seats.Nickname(requester).value_or(QString());
         m_ports.dialogs.ShowResumeAnswer(QStringLiteral("%1[%2][me:%3]请求续盘，你同意么？")
@@ -345,7 +345,7 @@ void CGameFlow::FailResume(const char* text) {
 }
 
 void CGameFlow::Resume() {
-    const std::optional<GameRecord>& pending = PendingResume();
+    const std::optional<GameRecord>& pending = m_pendingResume;
     if (!pending) {
         return;
     }

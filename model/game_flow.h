@@ -8,9 +8,11 @@
 #include "rules/draughts_rules.h"
 #include "rules/move_applier.h"
 #include "model/flow_ports.h"
+#include "records/game_record.h"
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace tavlero {
@@ -39,7 +41,9 @@ inline constexpr const char* kIllegalRelayedMoveText = "对方走棋不合法";
 
 class CGameFlow {
 public:
-    CGameFlow(TableContext& context, CDraughtsDiagram& diagram, CDraughtsRules& rules, GameFlowPorts ports);
+    // `pendingResume` is the table's slot for the last resume request (or the record loaded for a replay).
+    CGameFlow(TableContext& context, CDraughtsDiagram& diagram, CDraughtsRules& rules,
+              std::optional<GameRecord>& pendingResume, GameFlowPorts ports);
 
     // One server message; a body that does not decode is dropped and changes nothing. A 663 comes
     // decoded, through OnRestoreTable.
@@ -87,6 +91,7 @@ private:
 
     TableContext& m_context;
     CDraughtsDiagram& m_diagram;
+    std::optional<GameRecord>& m_pendingResume;
     GameFlowPorts m_ports;
     MoveApplier m_applier;
     bool m_moveLock = false;

@@ -1,12 +1,6 @@
 #include "model/pending_resume.h"
 
-#include "platform/table_context.h"
-
 namespace tavlero {
-
-std::optional<GameRecord>& PendingResume() {
-    return CurrentTable().Single<PendingResumeSlot>().record;
-}
 
 GameRecord RecordFromResumeRequest(const ResumeRequest& request) {
     const ResumeHeader& h = request.header;

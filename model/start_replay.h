@@ -18,8 +18,10 @@ enum class ReplayOutcome { Replayed, LoadFailed, NoMoves };
 using RecordLoader = std::function<std::optional<GameRecord>(const QString& path)>;
 
 // Nothing happens to a record without moves.
-ReplayOutcome ReplayRecord(const GameRecord& record, OutgoingPort& outgoing);
-ReplayOutcome StartReplay(const QString& path, const RecordLoader& load, OutgoingPort& outgoing);
+// `pending` is the table's resume slot (CTableModel::PendingResume()).
+ReplayOutcome ReplayRecord(const GameRecord& record, std::optional<GameRecord>& pending, OutgoingPort& outgoing);
+ReplayOutcome StartReplay(const QString& path, const RecordLoader& load, std::optional<GameRecord>& pending,
+                          OutgoingPort& outgoing);
 
 // Shown when a record holds no move to replay.
 inline constexpr const char* kNoMovesText = "不存在走子纪录，不能续盘！";

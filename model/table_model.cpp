@@ -32,7 +32,7 @@ CTableModel::~CTableModel() {
 void CTableModel::Connect(TableModelPorts ports) {
     m_ports.emplace(ports);
     m_flow = std::make_unique<CGameFlow>(
-        m_table, m_diagram, m_rules,
+        m_table, m_diagram, m_rules, m_pendingResume,
         GameFlowPorts{*this, m_seats, ports.outgoing, ports.table, ports.dialogs});
 }
 

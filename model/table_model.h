@@ -96,6 +96,8 @@ public:
     const GameClock& Clock() const { return m_clock; }
     CGameFlow& Flow();
     TableContext& Table() { return m_table; }
+    // The data of the last resume request received, or of the record loaded for a replay.
+    std::optional<GameRecord>& PendingResume() { return m_pendingResume; }
 
     TableState State() const;
     void SetState(TableState state);
@@ -156,6 +158,7 @@ private:
     CPlayerTimeControl& m_clockSettings;
     GameClock m_clock;
     std::optional<TableModelPorts> m_ports;
+    std::optional<GameRecord> m_pendingResume;
     std::unique_ptr<CGameFlow> m_flow;
 };
 

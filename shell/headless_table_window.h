@@ -16,7 +16,8 @@ class HeadlessTableWindow final : public TableWindowPort {
 public:
     using ControlFactory = std::function<std::unique_ptr<CSocketControl>()>;
 
-    HeadlessTableWindow(TableContext& table, FrameHost& host, ControlFactory makeControl);
+    HeadlessTableWindow(TableContext& table, CPlayerManager& players, CCommunicationLayer& outgoing, FrameHost& host,
+                        ControlFactory makeControl);
 
     bool TableExists() const override { return m_runtime != nullptr; }
     CFrameConnection& OpenTable() override;
@@ -31,6 +32,8 @@ public:
 
 private:
     TableContext& m_table;
+    CPlayerManager& m_players;
+    CCommunicationLayer& m_outgoing;
     FrameHost& m_host;
     ControlFactory m_makeControl;
     std::unique_ptr<TableRuntime> m_runtime;

@@ -36,8 +36,8 @@ template <std::size_t N> FixedText<N> FixedText<N>::From(const std::string& text
 template struct FixedText<100>;
 template struct FixedText<500>;
 
-StartGame::StartGame(TableContext& table, TableWindowPort& window, FrameHost& host)
-    : m_table(table), m_window(window), m_host(host) {}
+StartGame::StartGame(TableContext& table, CPlayerManager& players, TableWindowPort& window, FrameHost& host)
+    : m_table(table), m_players(players), m_window(window), m_host(host) {}
 
 void StartGame::ShowWindow() {
     if (!m_window.TableExists()) {
@@ -53,13 +53,13 @@ void StartGame::ShowWindow() {
 
 void StartGame::AddPerson(const PERSON* per) {
     if (per != nullptr) {
-        m_table.Single<CPlayerManager>().AddFromLobby(*per);
+        m_players.AddFromLobby(*per);
     }
 }
 
 void StartGame::SetMe(const GAMESTR* str) {
     if (str != nullptr) {
-        m_table.Single<CPlayerManager>().SetMeByName(str->Text());
+        m_players.SetMeByName(str->Text());
     }
 }
 
@@ -129,7 +129,7 @@ void StartGame::Join_Team(const GAMESTR* username, std::int32_t joined_id) {
     }
     if (m_events != nullptr) {
         // Before the lobby named the local user his id is 0, and so is the room number sent.
-        const std::uint32_t me = m_table.Single<CPlayerManager>().GetMyId();
+        const std::uint32_t me = m_players.GetMyId();
         m_events->AgreeOrNot(static_cast<std::int16_t>(me & 0xFFFFu), 1, joined_id);
     }
 }
@@ -158,7 +158,7 @@ void StartGame::AddRoomInfo1(std::int16_t deskno, std::int16_t, std::int16_t roo
 }
 
 void StartGame::SetMyID(std::int32_t id) {
-    m_table.Single<CPlayerManager>().SetMyId(static_cast<std::uint32_t>(id));
+    m_players.SetMyId(static_cast<std::uint32_t>(id));
 }
 
 void StartGame::ShowInstantMessage(std::int32_t, std::int32_t, const BIG_GAMESTR* message, std::int16_t) {

@@ -18,6 +18,7 @@
 
 namespace tavlero {
 
+class CPlayerManager;
 class FrameHost;
 class TableContext;
 struct PERSON;
@@ -42,8 +43,9 @@ public:
 
 class StartGame {
 public:
-    // The window port opens the table; the host asks the user (the team invitation).
-    StartGame(TableContext& table, TableWindowPort& window, FrameHost& host);
+    // The window port opens the table; the host asks the user (the team invitation); the lobby's people
+    // go into the table's player registry.
+    StartGame(TableContext& table, CPlayerManager& players, TableWindowPort& window, FrameHost& host);
 
     void SetEvents(StartGameEvents* events) { m_events = events; }
 
@@ -84,6 +86,7 @@ public:
 
 private:
     TableContext& m_table;
+    CPlayerManager& m_players;
     TableWindowPort& m_window;
     FrameHost& m_host;
     StartGameEvents* m_events = nullptr;

@@ -6,8 +6,8 @@
 
 namespace tavlero {
 
-TableRuntime::TableRuntime(TableContext& table, std::unique_ptr<CSocketControl> control, FrameHost& host)
-    : m_control(std::move(control)), m_people(table.Single<CPlayerManager>()),
-      m_connection(table, *m_control, m_people, host) {}
+TableRuntime::TableRuntime(TableContext& table, CPlayerManager& players, CCommunicationLayer& outgoing,
+                           std::unique_ptr<CSocketControl> control, FrameHost& host)
+    : m_control(std::move(control)), m_people(players), m_connection(table, *m_control, outgoing, m_people, host) {}
 
 } // namespace tavlero

@@ -10,6 +10,7 @@
 namespace tavlero {
 
 class CFrameConnection;
+class CTableModel;
 
 // A line the lobby wants shown in the table's chat: a red notice, or an advertisement line with the
 // lobby's 44-byte chat format record and its link.
@@ -37,6 +38,8 @@ public:
     virtual void ShowAndUpdate() = 0;
     // Queued for the chat of the open table, in order.
     virtual void QueueChat(LobbyChatLine line) = 0;
+    // The open table's model; nullptr while none is open, and for a window without one.
+    virtual CTableModel* Model() { return nullptr; }
 };
 
 } // namespace tavlero

@@ -79,8 +79,4 @@ bool CBaseTool::ReadProfileInt(const char* section, const char* key, std::int32_
     return true;
 }
 
-CBaseTool& GetBaseTool() {
-    return CurrentTable().Single<CBaseTool>();
-}
-
 } // namespace tavlero

@@ -41,7 +41,4 @@ public:
                                const std::string& file);
 };
 
-// The instance the magic-action and avatar managers share.
-CBaseTool& GetBaseTool();
-
 } // namespace tavlero

@@ -14,11 +14,6 @@ namespace {
 
 constexpr const char* kSection = "chess";
 
-std::function<void(const SkinEnvironment&)>& ActionSkinLoader() {
-    static std::function<void(const SkinEnvironment&)> loader;
-    return loader;
-}
-
 // A missing or unreadable file leaves the bitmap empty, and an empty bitmap is simply not drawn.
 QImage LoadBitmap(const std::string& path) {
     QImage image;
@@ -74,13 +69,9 @@ std::string SkinFileName(std::int32_t subtype) {
     }
 }
 
-void CSkinManager::SetActionSkinLoader(std::function<void(const SkinEnvironment&)> loader) {
-    ActionSkinLoader() = std::move(loader);
-}
-
 bool CSkinManager::LoadSkin(const SkinEnvironment& environment) {
-    if (ActionSkinLoader()) {
-        ActionSkinLoader()(environment);
+    if (m_loadActionSkin) {
+        m_loadActionSkin(environment);
     }
 
     m_programFolder = environment.programFolder;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 
 namespace tavlero {
 
@@ -35,13 +36,15 @@ std::string SkinFileName(std::int32_t subtype);
 
 class CSkinManager {
 public:
+    // Reads a skin of a module above the skin record (the magic-action panel) before the record's own.
+    using ActionSkinLoader = std::function<void(const SkinEnvironment&)>;
+
+    CSkinManager() = default;
+    explicit CSkinManager(ActionSkinLoader loadActionSkin) : m_loadActionSkin(std::move(loadActionSkin)) {}
+
     // Reads the whole skin; false when the subtype has no skin file or the file cannot be opened.
     // The fixed bitmaps are loaded before that, so they stay even when it fails.
     bool LoadSkin(const SkinEnvironment& environment);
-
-    // The magic-action panel reads its own skin first; its module hooks in here because it lives
-    // above the skin record.
-    static void SetActionSkinLoader(std::function<void(const SkinEnvironment&)> loader);
 
     // Fields in the record's order.
     QImage m_bmpBack;  // bmpfile
@@ -127,6 +130,8 @@ public:
 
 private:
     void ReadKeys(CIniFile& file);
+
+    ActionSkinLoader m_loadActionSkin;
 };
 
 // The table's skin record, read from the skin folder on the first call.

@@ -45,8 +45,8 @@ int AtLeast(std::int32_t value, int least) {
 } // namespace
 
 CButtonBoard::CButtonBoard(TableContext& table, CTableModel& model, ButtonBoardPorts ports, QWidget* parent)
-    : QWidget(parent), m_table(table),
-      m_logic(table, model.Diagram(),
+    : QWidget(parent), m_table(table), m_skin(ports.skin),
+      m_logic(table, model.Diagram(), model.PendingResume(),
               ButtonPanelPorts{*this, ports.board, ports.seats, ports.outgoing, ports.table, ports.dialogs,
                                std::move(ports.loadRecord)}) {
     m_font.setFamily(QStringLiteral("宋体"));
@@ -80,7 +80,7 @@ QRect CButtonBoard::ButtonRect(int position) const {
 }
 
 void CButtonBoard::CreateButtons() {
-    ReadGrid(GetSkinManager());
+    ReadGrid(m_skin);
     m_windows.clear();
     m_buttons.clear();
     const bool offline = m_table.OfflineReview;

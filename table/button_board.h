@@ -29,6 +29,7 @@ struct ButtonBoardPorts {
     OutgoingPort& outgoing;
     TablePort& table;
     DialogsPort& dialogs;
+    const CSkinManager& skin; // the panel's grid
     RecordLoader loadRecord;
 };
 
@@ -76,6 +77,7 @@ private:
     QRect ButtonRect(int position) const;
 
     TableContext& m_table;
+    const CSkinManager& m_skin;
     ButtonPanelLogic m_logic;
     std::map<int, GButton> m_buttons;
     std::map<int, std::unique_ptr<CBitmapViewer>> m_windows;

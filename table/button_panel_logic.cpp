@@ -13,8 +13,9 @@
 
 namespace tavlero {
 
-ButtonPanelLogic::ButtonPanelLogic(TableContext& context, const CBaseDiagram& diagram, ButtonPanelPorts ports)
-    : m_context(context), m_diagram(diagram), m_ports(std::move(ports)) {}
+ButtonPanelLogic::ButtonPanelLogic(TableContext& context, const CBaseDiagram& diagram,
+                                   std::optional<GameRecord>& pendingResume, ButtonPanelPorts ports)
+    : m_context(context), m_pendingResume(pendingResume), m_diagram(diagram), m_ports(std::move(ports)) {}
 
 bool ButtonPanelLogic::IsWatcher() const {
     return m_context.WatchMode == WatchMode::kWatcher;
@@ -308,7 +309,7 @@ void ButtonPanelLogic::Load() {
             }
         }
     }
-    if (ReplayRecord(*record, m_ports.outgoing) == ReplayOutcome::NoMoves) {
+    if (ReplayRecord(*record, m_pendingResume, m_ports.outgoing) == ReplayOutcome::NoMoves) {
         m_context.GetPrompter().messageBox(QString::fromUtf8(kNoMovesText), m_ports.table.SkinTitle(),
                                            platform::MessageIcon::Error);
     }

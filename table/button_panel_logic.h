@@ -48,7 +48,9 @@ inline constexpr const char* kTakeBackLimitText = "您已经超过了允许悔�
 
 class ButtonPanelLogic {
 public:
-    ButtonPanelLogic(TableContext& context, const CBaseDiagram& diagram, ButtonPanelPorts ports);
+    // `pendingResume` is the table's resume slot, which a loaded record is replayed through.
+    ButtonPanelLogic(TableContext& context, const CBaseDiagram& diagram, std::optional<GameRecord>& pendingResume,
+                     ButtonPanelPorts ports);
 
     // The buttons as they are after creation: all disabled, offline review enables start and load.
     void InitialState();
@@ -72,6 +74,7 @@ private:
     static bool IsSeat(std::int16_t seat) { return seat == 0 || seat == 1; }
 
     TableContext& m_context;
+    std::optional<GameRecord>& m_pendingResume;
     const CBaseDiagram& m_diagram;
     ButtonPanelPorts m_ports;
     std::array<bool, 2> m_present{};

@@ -27,8 +27,8 @@ QRegion RoundedRegion(QSize size, QSize corner) {
 CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& control, const TablePeople& people,
                        const ViewServices& services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_model(graph.Model()),
-      m_ports(graph.Ports()), m_settings(graph.Objects().settings),
-      m_connection(table, control, people, m_ports.Host()) {
+      m_ports(graph.Ports()), m_settings(graph.Objects().settings), m_skin(services.skin),
+      m_connection(table, control, graph.Objects().outgoing, people, m_ports.Host()) {
     // The model is the first to receive what the connection reads; the windows observe the model.
     m_connection.RegisterWindow(&m_model);
     setWindowTitle(QStringLiteral("国际跳棋"));
@@ -55,7 +55,7 @@ void CMainFrame::ApplyShowOnTop() {
 }
 
 void CMainFrame::ApplySkinGeometry() {
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_skin;
     // This window has no caption, so the visible table is the whole window; its width keeps the one
     // pixel the skin's size gives over.
     QSize size(std::max(1, skin.size.cx - 1), std::max(1, skin.size.cy));
@@ -73,7 +73,7 @@ void CMainFrame::resizeEvent(QResizeEvent*) {
     if (m_view != nullptr) {
         m_view->setGeometry(rect());
     }
-    setMask(RoundedRegion(size(), GetSkinManager().rectangle.ToQSize()));
+    setMask(RoundedRegion(size(), m_skin.rectangle.ToQSize()));
 }
 
 bool CMainFrame::event(QEvent* e) {

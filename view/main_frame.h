@@ -15,6 +15,7 @@
 namespace tavlero {
 
 class CMainView;
+class CSkinManager;
 class CSocketControl;
 class CTableGraph;
 struct TableSettings;
@@ -68,6 +69,7 @@ private:
     CTableModel& m_model;
     CTablePortSet& m_ports;
     TableSettings& m_settings;
+    const CSkinManager& m_skin;
     CFrameConnection m_connection;
     CMainView* m_view = nullptr; // child
     std::function<void()> m_closed;

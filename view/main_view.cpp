@@ -101,7 +101,7 @@ void CMainView::Create() {
     m_font = QFont(QStringLiteral("宋体"));
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium);
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_services.skin;
     m_skin = &skin;
     m_studyRoutes = std::make_unique<CStudyRouteChoice>(m_table, this);
     m_rects[kClose] = skin.sysbtnexit.ToQRect();
@@ -120,7 +120,8 @@ void CMainView::Create() {
 
     m_board = std::make_unique<CChnChessBoardImp>(
         m_table, m_model,
-        BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs()});
+        BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs(), m_settings,
+                   m_services.skin});
     m_board->Attach(this, &m_frame);
     if (QWidget* board = m_board->WindowHandle()) {
         board->hide();
@@ -128,7 +129,7 @@ void CMainView::Create() {
     m_buttons = std::make_unique<CButtonBoardImp>(m_table, m_model,
                                                   ButtonBoardPorts{*this, m_ports.Seats(), m_ports.Outgoing(),
                                                                    m_ports.Table(), m_ports.Dialogs(),
-                                                                   m_ports.Loader()});
+                                                                   m_services.skin, m_ports.Loader()});
     m_buttons->Attach(this, &m_frame);
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
@@ -244,7 +245,7 @@ void CMainView::LayoutPanels() {
     if (!m_created) {
         return;
     }
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_services.skin;
     if (m_board) {
         const SkinRect& r = skin.chessboardrect;
         m_board->Layout(r.left, r.top, r.Width(), r.Height());
@@ -415,7 +416,7 @@ void CMainView::OpenRecordStudy() {
 // --- Painting -------------------------------------------------------------------------------------------
 
 const QImage& CMainView::ButtonImage(SysButton button) const {
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_services.skin;
     switch (button) {
     case kClose:
         return skin.m_bmpClose;
@@ -448,7 +449,7 @@ int CMainView::ButtonFrame(int state) {
 
 QRect CMainView::TurnIndicatorRect() const {
     const std::int16_t toMove = m_players.GetSeatToMove();
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_services.skin;
     if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
         return skin.topcolorrect.ToQRect();
     }
@@ -460,7 +461,7 @@ QRect CMainView::TurnIndicatorRect() const {
 
 void CMainView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_services.skin;
     if (!skin.m_bmpBack.isNull()) {
         painter.drawImage(0, 0, skin.m_bmpBack);
     } else {
@@ -530,7 +531,7 @@ void CMainView::PaintPanels(QPainter& painter) {
     PaintPanel(painter, Clock().Top(), m_top, true);
     PaintPanel(painter, Clock().Bottom(), m_bottom, false);
 
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_services.skin;
     const CPlayerTimeControl& control = m_clockSettings;
     painter.setFont(SkinFont(skin.personinfofontname, skin.personinfofontsize));
     painter.setPen(ToQColor(skin.timeinfocolor));
@@ -541,7 +542,7 @@ void CMainView::PaintPanels(QPainter& painter) {
 }
 
 void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_services.skin;
     const TablePerson* person =
         m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
     if (person == nullptr) {

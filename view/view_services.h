@@ -1,11 +1,12 @@
 #pragma once
 // What the table window's view uses of the desktop besides the table: the shell that opens web pages
-// (help, the advertisement), the lobby's head pictures, and the shell that starts the action player.
-// The program's table window owns them.
+// (help, the advertisement), the lobby's head pictures, the shell that starts the action player and the
+// table's skin record. The program's table window owns the first three.
 
 namespace tavlero {
 
 class CHeadPictureSet;
+class CSkinManager;
 class ShellOpen;
 namespace platform {
 class Shell;
@@ -15,6 +16,7 @@ struct ViewServices {
     ShellOpen& shell;
     CHeadPictureSet& heads; // the people list makes sure it is loaded
     platform::Shell& programs;
+    const CSkinManager& skin;
 };
 
 } // namespace tavlero

@@ -78,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Host host;
     test::FakeSocketControl control;
     Window window;
-    CFrameConnection frame(table.context(), control, people, host);
+    CFrameConnection frame(table.context(), control, table.context().Single<CCommunicationLayer>(), people, host);
     frame.RegisterWindow(&window);
     frame.ConnectToServer();
     control.answerConnect(1);

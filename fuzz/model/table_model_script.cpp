@@ -117,7 +117,7 @@ struct Graph {
     test::FakeTablePort tablePort;
     test::FakeDialogs dialogs;
     test::FakeButtons buttons;
-    ButtonPanelLogic panel{env.context(), model.Diagram(),
+    ButtonPanelLogic panel{env.context(), model.Diagram(), model.PendingResume(),
                            ButtonPanelPorts{buttons, board, model.Seats(), outgoing, tablePort, dialogs,
                                             [](const QString&) -> std::optional<GameRecord> { return {}; }}};
 };

@@ -45,9 +45,9 @@ QString QuitText(std::int16_t reason, const std::string& username) {
 
 } // namespace
 
-CFrameConnection::CFrameConnection(TableContext& table, CSocketControl& control, const TablePeople& people,
-                                   FrameHost& host)
-    : m_table(table), m_control(control), m_people(people), m_host(host),
+CFrameConnection::CFrameConnection(TableContext& table, CSocketControl& control, CCommunicationLayer& outgoing,
+                                   const TablePeople& people, FrameHost& host)
+    : m_table(table), m_control(control), m_outgoing(outgoing), m_people(people), m_host(host),
       m_reader(ProtocolSettings::Defaults()) {
     // A header with a bad digest is shown to the user and read all the same.
     m_reader.OnBadDigest([this](const MessageHeader& header) {
@@ -63,9 +63,8 @@ CFrameConnection::~CFrameConnection() {
     if (m_control.Listener() == this) {
         m_control.SetListener(nullptr);
     }
-    if (CCommunicationLayer* outgoing = m_table.FindSingle<CCommunicationLayer>();
-        outgoing != nullptr && outgoing->Target() == this) {
-        outgoing->Attach(nullptr);
+    if (m_outgoing.Target() == this) {
+        m_outgoing.Attach(nullptr);
     }
     if (m_table.Services().timers != nullptr) {
         for (int id : {kKeepAliveTimer, kLoginTimer, kSilenceTimer}) {
@@ -79,7 +78,7 @@ ProtocolState& CFrameConnection::State() {
 }
 
 CCommunicationLayer& CFrameConnection::Outgoing() {
-    return m_table.Single<CCommunicationLayer>();
+    return m_outgoing;
 }
 
 QString CFrameConnection::Title() const {

@@ -50,9 +50,10 @@ public:
     // The largest server body the table takes: a whole message fits the control's 16-bit count.
     static constexpr std::uint32_t kMaxBody = kMaxServerBody;
 
-    // Becomes the control's listener and the outgoing path's target; neither is owned.
-    CFrameConnection(TableContext& table, CSocketControl& control, const TablePeople& people,
-                     FrameHost& host);
+    // Becomes the control's listener and the outgoing path's target; neither is owned, and both outlive
+    // the connection.
+    CFrameConnection(TableContext& table, CSocketControl& control, CCommunicationLayer& outgoing,
+                     const TablePeople& people, FrameHost& host);
     ~CFrameConnection() override;
     CFrameConnection(const CFrameConnection&) = delete;
     CFrameConnection& operator=(const CFrameConnection&) = delete;
@@ -105,6 +106,7 @@ private:
 
     TableContext& m_table;
     CSocketControl& m_control;
+    CCommunicationLayer& m_outgoing;
     const TablePeople& m_people;
     FrameHost& m_host;
     QPointer<QObject> m_frameWindow;

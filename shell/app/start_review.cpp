@@ -11,6 +11,8 @@
 #include "table/table_objects.h"
 #include "skin/settings.h"
 #include "model/start_replay.h"
+#include "model/table_model.h"
+#include "shell/table_window_port.h"
 
 #include <QDir>
 #include <QFile>
@@ -66,7 +68,7 @@ QString RecordPathOfCommandLine(const QString& commandLine, const QString& worki
     return QDir::cleanPath(working.absoluteFilePath(cleaned));
 }
 
-ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPort& outgoing,
+ReviewOutcome StartReview(TableContext& table, StartGame& startGame, TableWindowPort& window, OutgoingPort& outgoing,
                           const QString& commandLine) {
     table.Lobby.subtype = 2;
     if (commandLine.isEmpty()) {
@@ -114,7 +116,11 @@ ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPor
         Tell(table, kNoMovesText);
         return ReviewOutcome::NoMoves;
     }
-    ReplayRecord(record, outgoing);
+    CTableModel* model = window.Model();
+    if (model == nullptr) {
+        return ReviewOutcome::LoadFailed; // a window without a table cannot replay
+    }
+    ReplayRecord(record, model->PendingResume(), outgoing);
     return ReviewOutcome::Replayed;
 }
 

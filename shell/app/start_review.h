@@ -36,7 +36,8 @@ QByteArray CleanRecordPath(QByteArray commandLine);
 // a file as typed must not lose its first byte to the cleaning above.
 QString RecordPathOfCommandLine(const QString& commandLine, const QString& workingFolder);
 
-ReviewOutcome StartReview(TableContext& table, StartGame& startGame, OutgoingPort& outgoing,
+// `window` is the one the start-up opens; its model takes the record to replay.
+ReviewOutcome StartReview(TableContext& table, StartGame& startGame, TableWindowPort& window, OutgoingPort& outgoing,
                           const QString& commandLine);
 
 } // namespace tavlero

@@ -74,7 +74,7 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     std::unique_ptr<TableWindowPort> window =
         options.makeWindow ? options.makeWindow(table, closed) : MakeTableWindow(table, closed);
 
-    StartGame startGame(table, *window, lobbyPorts.Host());
+    StartGame startGame(table, objects.players, *window, lobbyPorts.Host());
     ShutdownMonitor monitor(timers, [] { QCoreApplication::quit(); });
     CStartGameBus bus(startGame, {[&monitor] { monitor.Lock(); }, [&monitor] { monitor.Unlock(); }});
 
@@ -83,7 +83,7 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     hooks.offerClassObject = [&bus] { return bus.Export(QDBusConnection::sessionBus()); };
     hooks.startReview = [&] {
         CTableOutgoing outgoing(TableObjectsOf(table).outgoing);
-        StartReview(table, startGame, outgoing, CommandLineOf(arguments));
+        StartReview(table, startGame, *window, outgoing, CommandLineOf(arguments));
     };
     CChessGameClientApp client(AppEnvironment::Current(arguments, &registry), hooks);
 

@@ -49,7 +49,7 @@ public:
             m_control = std::make_unique<TcpSocketControl>(m_table.GetTimers());
             m_people = std::make_unique<PlayerManagerPeople>(objects.players);
             m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
-                                                   ViewServices{m_shell, m_heads, m_programs});
+                                                   ViewServices{m_shell, m_heads, m_programs, GetSkinManager()});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -57,6 +57,7 @@ public:
     }
 
     CFrameConnection* Connection() override { return m_frame ? &m_frame->Connection() : nullptr; }
+    CTableModel* Model() override { return m_graph ? &m_graph->Model() : nullptr; }
 
     void ShowAndUpdate() override {
         if (!m_frame) {

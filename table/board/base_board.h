@@ -31,6 +31,8 @@ class CMessageRev;
 class CBasePieceShowElements;
 class CGameStyle;
 class TableContext;
+struct TableSettings;
+class CSkinManager;
 
 // The rest of the table as the board and its game flow reach it.
 struct BoardPorts {
@@ -38,6 +40,9 @@ struct BoardPorts {
     OutgoingPort& outgoing;
     TablePort& table;
     DialogsPort& dialogs;
+    // The settings file's values (whether the square numbers are drawn) and the skin record.
+    const TableSettings& settings;
+    const CSkinManager& skin;
 };
 
 inline constexpr int kBoardControlId = 102;

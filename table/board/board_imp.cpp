@@ -23,11 +23,11 @@ TableContext& Prepared(TableContext& table) {
 } // namespace
 
 CBaseBoardImp::CBaseBoardImp(TableContext& table, CTableModel& model, BoardPorts ports)
-    : m_table(Prepared(table)), m_style(MakeBoardElements()),
+    : m_table(Prepared(table)), m_skin(ports.skin), m_style(MakeBoardElements()),
       m_board(std::make_unique<CDraughtsBoard>(table, model, m_style, ports)) {
     m_board->ResetBoard();
     if (CBasePieceShowElements* elements = m_style.GetPieceElements()) {
-        elements->LoadImages(GetSkinManager());
+        elements->LoadImages(m_skin);
     }
 }
 
@@ -53,7 +53,7 @@ void CBaseBoardImp::Attach(QWidget* owner, QObject* target) {
 }
 
 void CBaseBoardImp::Layout(int x, int y, int width, int height) {
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_skin;
     if (CBasePieceShowElements* elements = m_style.GetPieceElements()) {
         elements->SetPieceSize(skin.piecesize);
     }

@@ -31,6 +31,7 @@ public:
 
 protected:
     TableContext& m_table;
+    const CSkinManager& m_skin;
     CGameStyle m_style;
     std::unique_ptr<CDraughtsBoard> m_board;
 };

@@ -37,7 +37,7 @@ CBasePoint CDraughtsBoard::MapToView(int bottomSide, int viewerSide, CBasePoint 
 }
 
 void CDraughtsBoard::DrawBackground(QPainter& painter) {
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_ports.skin;
     const QRect all(QPoint(0, 0), BoardSize());
     if (skin.m_bmpBack.isNull()) {
         painter.fillRect(all, QColor(120, 84, 50));
@@ -93,7 +93,7 @@ QImage CDraughtsBoard::RenderFrame() {
     QPainter painter(&frame);
     DrawBackground(painter);
     DrawMarks(painter);
-    if (GetSettings().shownumber != 0) {
+    if (m_ports.settings.shownumber != 0) {
         DrawSquareNumbers(painter);
     }
     DrawPieces(painter);

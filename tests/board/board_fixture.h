@@ -83,7 +83,7 @@ public:
         model = std::make_unique<CTableModel>(t, seats, GetPlayerManager(), GetPlayerTimeControl());
         model->Connect(TableModelPorts{outgoing, tablePort, dialogs});
         panel =
-            std::make_unique<CChnChessBoardImp>(t, *model, BoardPorts{seats, outgoing, tablePort, dialogs});
+            std::make_unique<CChnChessBoardImp>(t, *model, BoardPorts{seats, outgoing, tablePort, dialogs, GetSettings(), skin});
         const SkinRect r = skin.chessboardrect;
         owner->resize(r.Width(), r.Height());
         panel->Attach(owner.get(), owner.get());

@@ -217,7 +217,7 @@ protected:
     FakePeople people;
     RecordingHost host;
     FakeSocketControl control;
-    CFrameConnection frame{table(), control, people, host};
+    CFrameConnection frame{table(), control, table().Single<CCommunicationLayer>(), people, host};
     FrameWindowStandIn frameWindow;
     RecordingWindow first;
     RecordingWindow second;

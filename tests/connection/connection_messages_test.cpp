@@ -161,7 +161,7 @@ TEST_F(ConnectionMessages, PersonArrivalsDecideTheLocalRoleOrCloseTheTable) {
         FakePeople who = people;
         who.myId = c.myId;
         FakeSocketControl link;
-        CFrameConnection conn(fresh.context(), link, who, host);
+        CFrameConnection conn(fresh.context(), link, fresh.context().Single<CCommunicationLayer>(), who, host);
         FrameWindowStandIn window;
         window.frame = &conn;
         conn.SetFrameWindow(&window);

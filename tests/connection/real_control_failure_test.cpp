@@ -37,7 +37,7 @@ protected:
     FakePeople people;
     RecordingHost host;
     TcpSocketControl control{t.clock()};
-    CFrameConnection frame{t.context(), control, people, host};
+    CFrameConnection frame{t.context(), control, t.context().Single<CCommunicationLayer>(), people, host};
 };
 
 TEST_F(RealControlFailure, ASendIntoAResetConnectionEndsTheLineQuietly) {

@@ -109,7 +109,7 @@ protected:
     FakePeople people;
     RecordingHost host;
     TcpSocketControl control{t.clock()};
-    CFrameConnection frame{t.context(), control, people, host};
+    CFrameConnection frame{t.context(), control, t.context().Single<CCommunicationLayer>(), people, host};
     RecordingWindow view;
 };
 

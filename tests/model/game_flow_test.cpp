@@ -323,8 +323,8 @@ TEST_F(GameFlowTest, OwnResumeRequestShowsNoDialogButReplacesThePendingRecord) {
     FlowTable source;
     t.Deliver(MSG_RESUME_REQUEST, *Request(0, 2, source).Encode());
     EXPECT_TRUE(t.dialogs.shown.isEmpty());
-    ASSERT_TRUE(PendingResume());
-    EXPECT_EQ(PendingResume()->moves.size(), 2u);
+    ASSERT_TRUE(t.model.PendingResume());
+    EXPECT_EQ(t.model.PendingResume()->moves.size(), 2u);
 }
 
 TEST_F(GameFlowTest, FailedResumptionsLeaveTheTableAsItWas) {

@@ -135,7 +135,8 @@ protected:
         lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats,
                                                      TableObjectsOf(table.context()));
         window = MakeTableWindow(table.context(), [] {});
-        game = std::make_unique<StartGame>(table.context(), *window, lobbyPorts->Host());
+        game = std::make_unique<StartGame>(table.context(), table.context().Single<CPlayerManager>(), *window,
+                                            lobbyPorts->Host());
     }
     ~ReviewTest() override {
         game.reset();
@@ -149,7 +150,7 @@ protected:
     }
     ReviewOutcome Review(const QString& commandLine) {
         CTableOutgoing outgoing(table.context().Single<CCommunicationLayer>());
-        const ReviewOutcome outcome = StartReview(table.context(), *game, outgoing, commandLine);
+        const ReviewOutcome outcome = StartReview(table.context(), *game, *window, outgoing, commandLine);
         for (int i = 0; i < 200; ++i) { // the replay runs on the board's timer
             table.clock().advance(50);
             QApplication::processEvents();

@@ -53,12 +53,12 @@ protected:
     TestTable t;
     RecordingHost host;
     FakeSocketControl* fake = nullptr; // owned by the runtime once the table is open
-    HeadlessTableWindow window{table(), host, [this] {
+    HeadlessTableWindow window{table(), table().Single<CPlayerManager>(), table().Single<CCommunicationLayer>(), host, [this] {
                                    auto made = std::make_unique<FakeSocketControl>();
                                    fake = made.get();
                                    return made;
                                }};
-    StartGame lobby{table(), window, host};
+    StartGame lobby{table(), table().Single<CPlayerManager>(), window, host};
     RecordingEvents events;
 };
 

@@ -129,19 +129,23 @@ TEST_F(SkinManagerTest, AFailedLoadKeepsTheFixedBitmapsAndEmptyTexts) {
     EXPECT_FALSE(noFile.m_bmpClose.isNull());
 }
 
-TEST_F(SkinManagerTest, TheActionSkinIsLoadedFirstAndTheRecordIsATableSingle) {
-    ScopedTableContext table;
-    table->Lobby.subtype = 2;
+TEST_F(SkinManagerTest, TheActionSkinIsLoadedFirst) {
     int calls = 0;
-    CSkinManager::SetActionSkinLoader([&](const SkinEnvironment& e) {
+    CSkinManager skin([&](const SkinEnvironment& e) {
         ++calls;
         EXPECT_EQ(e.subtype, 2);
     });
+    skin.LoadSkin({2, Program(), 1024});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(skin.m_programFolder, Program());
+}
+
+TEST_F(SkinManagerTest, TheRecordIsReadOncePerTable) {
+    ScopedTableContext table;
+    table->Lobby.subtype = 2;
     CSkinManager& first = GetSkinManager();
     CSkinManager& second = GetSkinManager();
-    CSkinManager::SetActionSkinLoader(nullptr);
     EXPECT_EQ(&first, &second);
-    EXPECT_EQ(calls, 1);                                    // loaded once
     EXPECT_EQ(TableTitle(), QString::fromUtf8("国际跳棋")); // no skin file beside the test program
 }
 

@@ -206,7 +206,7 @@ public:
     FlowTable()
         : model(env.context(), seats, GetPlayerManager(), GetPlayerTimeControl()), diagram(model.Diagram()), rules(model.Rules()),
           flow((model.Connect(TableModelPorts{outgoing, tablePort, dialogs}), model.Flow())),
-          panel(env.context(), diagram,
+          panel(env.context(), diagram, model.PendingResume(),
                 ButtonPanelPorts{buttons, board, seats, outgoing, tablePort, dialogs,
                                  [this](const QString& path) -> std::optional<GameRecord> {
                                      loadedPaths.push_back(path);

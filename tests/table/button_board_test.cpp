@@ -31,7 +31,7 @@ protected:
     std::unique_ptr<CButtonBoardImp> MakePanel() {
         auto panel = std::make_unique<CButtonBoardImp>(
             t.context(), t.model,
-            ButtonBoardPorts{t.board, t.seats, t.outgoing, t.tablePort, t.dialogs,
+            ButtonBoardPorts{t.board, t.seats, t.outgoing, t.tablePort, t.dialogs, t.context().Single<CSkinManager>(),
                              [](const QString&) { return std::optional<GameRecord>(); }});
         panel->Attach(owner.get(), owner.get());
         return panel;

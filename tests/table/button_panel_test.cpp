@@ -221,7 +221,7 @@ TEST_F(OfflineButtonsTest, LoadReplaysTheRecordWithThePeopleAtTheTable) {
     t.Pump();
     EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.diagram.Current(), source.diagram.Current());
-    EXPECT_EQ(PendingResume()->userIds, (std::array<std::uint32_t, 2>{1001, 1002}));
+    EXPECT_EQ(t.model.PendingResume()->userIds, (std::array<std::uint32_t, 2>{1001, 1002}));
 }
 
 TEST_F(OfflineButtonsTest, LoadOfARecordWithoutMovesChangesNothing) {
@@ -233,7 +233,7 @@ TEST_F(OfflineButtonsTest, LoadOfARecordWithoutMovesChangesNothing) {
     ASSERT_EQ(t.env.prompter().prompts().size(), 2u);
     EXPECT_EQ(t.env.prompter().prompts()[1].text, "不存在走子纪录，不能续盘！");
     EXPECT_EQ(t.env.prompter().prompts()[1].title, "皮肤标题");
-    EXPECT_FALSE(PendingResume());
+    EXPECT_FALSE(t.model.PendingResume());
     EXPECT_TRUE(t.outgoing.sent.empty());
 
     t.env.prompter().answerPath(std::nullopt); // cancelled

@@ -60,14 +60,15 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_graph = std::make_unique<CTableGraph>(table, TableObjectsOf(table));
     CTablePortSet& ports = m_graph->Ports();
     m_boardImp = std::make_unique<CChnChessBoardImp>(
-        table, Model(), BoardPorts{ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs()});
+        table, Model(), BoardPorts{ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(),
+                                  m_graph->Objects().settings, skin});
     m_boardImp->Attach(m_view.get(), m_view.get());
     const SkinRect board = skin.chessboardrect;
     m_boardImp->Layout(board.left, board.top, board.Width(), board.Height());
     m_commands = std::make_unique<CModelBoardCommands>(Model());
     m_buttonsImp = std::make_unique<CButtonBoardImp>(
         table, Model(),
-        ButtonBoardPorts{*m_commands, ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(),
+        ButtonBoardPorts{*m_commands, ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(), skin,
                          ports.Loader()});
     m_buttonsImp->Attach(m_view.get(), m_view.get());
     m_buttonsImp->Layout(skin.buttonboardrect.left, skin.buttonboardrect.top, 0, 0);
@@ -76,7 +77,8 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_people = std::make_unique<PlayerManagerPeople>(players);
     m_control = std::make_unique<TcpSocketControl>(m_env.clock());
     m_wire = std::make_unique<WireRecorder>(*m_control);
-    m_frame = std::make_unique<CFrameConnection>(table, *m_wire, *m_people, ports.Host());
+    m_frame = std::make_unique<CFrameConnection>(table, *m_wire, table.Single<CCommunicationLayer>(), *m_people,
+                                                 ports.Host());
     m_frameWindow.connection = m_frame.get();
     m_frame->SetFrameWindow(&m_frameWindow);
     ports.SetCloseTable([this] { m_frame->CloseTable(); });

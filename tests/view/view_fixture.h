@@ -97,7 +97,7 @@ public:
         // As the program's table window does when it opens.
         heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
         frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
-                                             ViewServices{shell, heads, programs});
+                                             ViewServices{shell, heads, programs, GetSkinManager()});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
