@@ -9,7 +9,7 @@
 namespace tavlero {
 
 QRect CGameActionListion::ShowRect(std::uint32_t personId) const {
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = m_view.Skin();
     return (personId == m_view.BottomPanel().userId ? skin.bottomshowrect : skin.topshowrect).ToQRect();
 }
 
@@ -24,7 +24,7 @@ QRect CGameActionListion::AvactLargeRect(std::uint32_t personId) const {
     if (r.top() < 0) {
         r.moveTop(0);
     }
-    const int height = GetSkinManager().size.cy;
+    const int height = m_view.Skin().size.cy;
     if (height > 0 && r.top() + r.height() > height) {
         r.moveTop(std::max(0, height - r.height()));
     }

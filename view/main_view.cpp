@@ -173,7 +173,7 @@ void CMainView::CreateActions() {
     m_actionPeople = std::make_unique<PersonDirectory>(m_table.GetPrompter(), TableTitle());
     FillActionPeople();
     QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { FillActionPeople(); });
-    const QString programFolder = QString::fromStdString(GetSkinManager().m_programFolder);
+    const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
     m_actionSkin = std::make_unique<CActionSkin>();
     m_actionSkin->Load(programFolder);
     m_actionChat = std::make_unique<ActionChatRelay>([this](const QString& text) { m_ports.Host().ChatNotice(text); });

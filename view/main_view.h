@@ -48,6 +48,8 @@ struct TableSettings;
 
 class CMainView final : public QWidget, public BoardCommands, public ChatInputPort, public platform::MessageReceiver {
 public:
+    // The skin record the view was given.
+    const CSkinManager& Skin() const { return m_services.skin; }
     static constexpr int kBoardId = 101;
     static constexpr int kButtonPanelId = 200;
     static constexpr int kChatId = 222;
