@@ -182,4 +182,27 @@ void DrawTiledFrame(QPainter& dest, const QSize& client, const QImage& frame) {
     row(h - t, frame.height() - t);
 }
 
+void DrawRoutePreview(QPainter& dest, std::span<const QPoint> centres) {
+    if (centres.empty()) {
+        return;
+    }
+    const QColor line(140, 240, 43, 200);
+    const QColor dot(140, 240, 43, 255);
+    constexpr int kWidth = 5;
+    constexpr int kDotRadius = 5;
+    constexpr int kDotDiameter = 11;
+    dest.save();
+    dest.setRenderHint(QPainter::Antialiasing);
+    dest.setPen(QPen(line, kWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    for (std::size_t i = 1; i < centres.size(); ++i) {
+        dest.drawLine(centres[i - 1], centres[i]);
+    }
+    dest.setPen(Qt::NoPen);
+    dest.setBrush(dot);
+    for (const QPoint c : centres) {
+        dest.drawEllipse(QRect(c.x() - kDotRadius, c.y() - kDotRadius, kDotDiameter, kDotDiameter));
+    }
+    dest.restore();
+}
+
 } // namespace tavlero

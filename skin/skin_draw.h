@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QRect>
 #include <optional>
+#include <span>
 
 class QPainter;
 
@@ -37,5 +38,9 @@ void DrawNinePart(QPainter& dest, const QRect& destRect, const QImage& bitmap,
 // bitmap's right edge, the ones between from x 45.
 inline constexpr int kFrameTile = 45;
 void DrawTiledFrame(QPainter& dest, const QSize& client, const QImage& frame);
+
+// The route a capture would take, as both boards preview it: a green line through the centres of its
+// squares and a dot on each.
+void DrawRoutePreview(QPainter& dest, std::span<const QPoint> centres);
 
 } // namespace tavlero

@@ -1,6 +1,7 @@
 #include "study/chn_chess_board_study.h"
 
 #include "skin/settings.h"
+#include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
 
 #include <QFile>
@@ -14,11 +15,6 @@ namespace {
 const QColor kLastMoveMark(255, 80, 0);
 const QColor kTargetMark(0, 200, 80);
 constexpr int kMarkWidth = 2;
-const QColor kRouteLine(140, 240, 43, 200);
-const QColor kRouteDot(140, 240, 43, 255);
-constexpr int kRouteWidth = 5;
-constexpr int kRouteDotRadius = 5;
-constexpr int kRouteDotDiameter = 11;
 constexpr int kNumberInset = 10;
 constexpr int kPieceCells = 4;
 
@@ -83,24 +79,11 @@ void CChnChessBoardStudy::DrawMarks(QPainter& painter) {
 }
 
 void CChnChessBoardStudy::DrawRoute(QPainter& painter) {
-    const std::vector<int>& route = RoutePreview();
-    if (route.empty()) {
-        return;
+    std::vector<QPoint> centres;
+    for (int square : RoutePreview()) {
+        centres.push_back(SquareCentre(square));
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kRouteLine, kRouteWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (std::size_t i = 1; i < route.size(); ++i) {
-        painter.drawLine(SquareCentre(route[i - 1]), SquareCentre(route[i]));
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kRouteDot);
-    for (int square : route) {
-        const QPoint c = SquareCentre(square);
-        painter.drawEllipse(
-            QRect(c.x() - kRouteDotRadius, c.y() - kRouteDotRadius, kRouteDotDiameter, kRouteDotDiameter));
-    }
-    painter.restore();
+    DrawRoutePreview(painter, centres);
 }
 
 void CChnChessBoardStudy::DrawPieces(QPainter& painter) {

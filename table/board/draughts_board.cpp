@@ -11,11 +11,6 @@ namespace tavlero {
 
 namespace {
 
-const QColor kRouteLine(140, 240, 43, 200);
-const QColor kRouteDot(140, 240, 43, 255);
-constexpr int kRouteWidth = 5;
-constexpr int kRouteDotRadius = 5;
-constexpr int kRouteDotDiameter = 11;
 constexpr int kNumberInset = 12;
 
 // The board font: height 12, width 6, weight 500, the default character set.
@@ -65,25 +60,11 @@ void CDraughtsBoard::DrawSquareNumbers(QPainter& painter) {
 }
 
 void CDraughtsBoard::DrawRoute(QPainter& painter) {
-    const std::vector<int>& route = RoutePreview();
-    if (route.empty()) {
-        return;
+    std::vector<QPoint> centres;
+    for (int square : RoutePreview()) {
+        centres.push_back(SquareCentre(square));
     }
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(kRouteLine, kRouteWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    for (std::size_t i = 1; i < route.size(); ++i) {
-        painter.drawLine(SquareCentre(route[i - 1]), SquareCentre(route[i]));
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kRouteDot);
-    // Every segment's first square and the last square: every square of the route.
-    for (int square : route) {
-        const QPoint c = SquareCentre(square);
-        painter.drawEllipse(
-            QRect(c.x() - kRouteDotRadius, c.y() - kRouteDotRadius, kRouteDotDiameter, kRouteDotDiameter));
-    }
-    painter.restore();
+    DrawRoutePreview(painter, centres);
 }
 
 QImage CDraughtsBoard::RenderFrame() {
