@@ -1,12 +1,12 @@
 #include "skin/bundle_head_pictures.h"
 
+#include "skin/deferred_picture_icon.h"
 #include "skin/lobby_folder.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QLoggingCategory>
-#include <QPixmap>
 
 namespace tavlero {
 namespace {
@@ -38,12 +38,8 @@ QIcon BundleHeadPictureLibrary::Icon(const QString& name) const {
         qCInfo(lcSkin) << "head picture" << name << "refused: not a picture of a usable size";
         return {};
     }
-    const QImage image = reader.read();
-    if (image.isNull()) {
-        qCInfo(lcSkin) << "head picture" << name << "refused:" << reader.errorString();
-        return {};
-    }
-    return QIcon(QPixmap::fromImage(image));
+    // Decoded when it is first drawn: a table shows a few of the library's pictures.
+    return DeferredPictureIcon(*bytes, size, "png");
 }
 
 std::unique_ptr<HeadPictureLibrary> OpenHeadPictureBundle(const std::string& path) {

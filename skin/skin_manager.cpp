@@ -4,6 +4,7 @@
 #include "platform/table_context.h"
 #include "skin/folders.h"
 #include "skin/ini_file.h"
+#include "skin/picture_file.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -16,9 +17,7 @@ constexpr const char* kSection = "chess";
 
 // A missing or unreadable file leaves the bitmap empty, and an empty bitmap is simply not drawn.
 QImage LoadBitmap(const std::string& path) {
-    QImage image;
-    image.load(QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
-    return image;
+    return LoadSkinPicture(QString::fromLocal8Bit(path.data(), qsizetype(path.size())));
 }
 
 } // namespace

@@ -96,8 +96,6 @@ void CMainView::Create() {
         }
     }
 
-    CreateActions();
-
     m_font = QFont(QStringLiteral("宋体"));
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium);
@@ -146,7 +144,9 @@ void CMainView::Create() {
     });
     // The magic actions write into the chat from now on, the lines kept so far first.
     m_actionChatAdapter = std::make_unique<CActionChatAdapter>(m_chat->Chat());
-    m_actionChat->SetChat(m_actionChatAdapter.get());
+    if (m_actionChat) {
+        m_actionChat->SetChat(m_actionChatAdapter.get());
+    }
     // The people list is the last to observe the model, so every other window has seen a message about
     // a person before the list lets him go.
     if (CPlayerManager* registry = m_model.Registry()) {
@@ -165,6 +165,17 @@ void CMainView::Create() {
     if (!lobby.advertUrl.empty()) {
         m_advert->Navigate(CWebView::AdvertisementAddress(FromGbk(lobby.advertUrl), lobby.gametype,
                                                           lobby.subtype, lobby.roomNumber));
+    }
+    LayoutPanels();
+}
+
+void CMainView::EnsureActions() {
+    if (!m_created || m_actions) {
+        return;
+    }
+    CreateActions();
+    if (m_actionChatAdapter) {
+        m_actionChat->SetChat(m_actionChatAdapter.get());
     }
     LayoutPanels();
 }
@@ -220,6 +231,7 @@ bool CMainView::OfflineReview() const {
 }
 
 void CMainView::OnMagicActionButton() {
+    EnsureActions();
     if (!m_actions) {
         return;
     }
@@ -232,7 +244,11 @@ bool CMainView::event(QEvent* e) {
 }
 
 void CMainView::onMessage(const platform::Message& message) {
-    if (message.id == WM_REPLAY_ACTION && m_actions) {
+    if (message.id != WM_REPLAY_ACTION) {
+        return;
+    }
+    EnsureActions();
+    if (m_actions) {
         m_actions->Replay(message.wParam);
     }
 }
@@ -351,17 +367,20 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
         m_handshakeSeen = true;
         break;
     case MSG_MAGIC_ACTION:
+        EnsureActions();
         if (m_actions) {
             m_actions->OnMagicAction(body);
         }
         break;
     case MSG_AVATAR_LIST:
     case MSG_AVATAR_UPDATE:
+        EnsureActions();
         if (m_avatars) {
             m_avatars->OnAvatarList(body);
         }
         break;
     case MSG_MAGIC_ACTION_FAILED:
+        EnsureActions();
         if (m_actions) {
             m_actions->OnMagicActionFailed(body);
         }
@@ -460,6 +479,15 @@ QRect CMainView::TurnIndicatorRect() const {
 }
 
 void CMainView::paintEvent(QPaintEvent*) {
+    if (!m_painted && m_created) {
+        m_painted = true;
+        // The magic actions show nothing in the first frame: they are made once it is out. Two hops, so
+        // they come after everything the painting turn queued.
+        QMetaObject::invokeMethod(
+            this,
+            [this] { QMetaObject::invokeMethod(this, [this] { EnsureActions(); }, Qt::QueuedConnection); },
+            Qt::QueuedConnection);
+    }
     QPainter painter(this);
     const CSkinManager& skin = m_services.skin;
     if (!skin.m_bmpBack.isNull()) {

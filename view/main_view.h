@@ -88,10 +88,20 @@ public:
     CWebView* AdvertPanel() const { return m_advert; }
     CBaseGameinfoView* PeopleList() const { return m_people; }
     // The magic actions and the avatar show; their chat notices and lines go through ActionChat(), which
-    // a chat panel joins with SetChat.
-    CActionManager* ActionManager() const { return m_actions.get(); }
-    CAvactManager* AvatarManager() const { return m_avatars.get(); }
-    ActionChatRelay& ActionChat() { return *m_actionChat; }
+    // a chat panel joins with SetChat. They are made once the view's first frame is out, or earlier when
+    // something needs them (a message about them, the button, these accessors).
+    CActionManager* ActionManager() {
+        EnsureActions();
+        return m_actions.get();
+    }
+    CAvactManager* AvatarManager() {
+        EnsureActions();
+        return m_avatars.get();
+    }
+    ActionChatRelay& ActionChat() {
+        EnsureActions();
+        return *m_actionChat;
+    }
     int ActionBoardHeight() const;
     bool OfflineReview() const;
     // The magic-action button: the board for everybody, above the button.
@@ -137,6 +147,8 @@ private:
     void ChangeMoveNumbers(std::int16_t by);
     void LayoutPanels();
     void CreateActions();
+    // The magic actions as they are needed: made on first use, with the chat joined once it exists.
+    void EnsureActions();
     void FillActionPeople();
     int ButtonAt(QPoint p) const;
     const QImage& ButtonImage(SysButton button) const;
@@ -174,6 +186,7 @@ private:
     CChatControlFactory m_chatControls;
     CBaseChatView* m_chat = nullptr; // child
     bool m_created = false;
+    bool m_painted = false;
     // Kept from the creation for the study dialogs, which read it as the table does.
     const CSkinManager* m_skin = nullptr;
     std::unique_ptr<CStudyRouteChoice> m_studyRoutes;

@@ -16,14 +16,22 @@ bool CHeadImageList::Add(const QIcon& icon) {
         }
         m_capacity += m_growBy;
     }
-    // One 16 x 16 picture with its transparency as the mask; a missing picture stays a null icon.
-    const QPixmap small = icon.isNull() ? QPixmap() : icon.pixmap(QSize(kIconSide, kIconSide));
-    m_icons.push_back(small.isNull() ? QIcon() : QIcon(small));
+    m_icons.push_back(Entry{icon, std::nullopt});
     return true;
 }
 
 QIcon CHeadImageList::At(int index) const {
-    return index >= 0 && index < Count() ? m_icons[std::size_t(index)] : QIcon();
+    if (index < 0 || index >= Count()) {
+        return QIcon();
+    }
+    const Entry& entry = m_icons[std::size_t(index)];
+    if (!entry.small) {
+        // One 16 x 16 picture with its transparency as the mask; a missing picture stays a null icon.
+        const QPixmap small =
+            entry.source.isNull() ? QPixmap() : entry.source.pixmap(QSize(kIconSide, kIconSide));
+        entry.small = small.isNull() ? QIcon() : QIcon(small);
+    }
+    return *entry.small;
 }
 
 } // namespace tavlero

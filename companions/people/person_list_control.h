@@ -14,6 +14,7 @@
 #include <QIcon>
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tavlero {
@@ -62,7 +63,13 @@ public:
 private:
     int m_capacity;
     int m_growBy;
-    std::vector<QIcon> m_icons;
+    // The picture as given, and its 16 x 16 form once the list has been asked for it: a library holds
+    // many pictures and the list shows a few.
+    struct Entry {
+        QIcon source;
+        mutable std::optional<QIcon> small;
+    };
+    std::vector<Entry> m_icons;
 };
 
 // The control's events the table listens to.

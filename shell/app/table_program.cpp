@@ -14,6 +14,7 @@
 #include "protocol/connection/protocol_state_access.h"
 #include "protocol/protocol_settings.h"
 #include "rules/geometry.h"
+#include "shell/app/after_first_frame.h"
 #include "shell/app/chess_game_client_app.h"
 #include "shell/app/command_line.h"
 #include "shell/app/first_paint_report.h"
@@ -80,7 +81,17 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
 
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     AppHooks hooks;
-    hooks.offerClassObject = [&bus] { return bus.Export(QDBusConnection::sessionBus()); };
+    // Started for a lobby, the table is there for the lobby's calls and offers itself at once. Started on
+    // a record, it paints its window first: connecting to the bus and taking the names is work the first
+    // frame does not show.
+    AfterFirstFrame afterFirstFrame(app, timers);
+    hooks.offerClassObject = [&bus, &afterFirstFrame, &arguments] {
+        if (StartedForAutomation(arguments)) {
+            return bus.Export(QDBusConnection::sessionBus());
+        }
+        afterFirstFrame.Run([&bus] { bus.Export(QDBusConnection::sessionBus()); });
+        return true;
+    };
     hooks.startReview = [&] {
         CTableOutgoing outgoing(TableObjectsOf(table).outgoing);
         StartReview(table, startGame, *window, outgoing, CommandLineOf(arguments));

@@ -3,6 +3,7 @@
 #include "rules/board.h"
 #include "rules/move_record.h"
 #include "skin/game_style.h"
+#include "skin/picture_file.h"
 #include "skin/skin_manager.h"
 
 #include <QFile>
@@ -17,7 +18,7 @@ QImage LoadImage(const std::string& path) {
     if (path.empty()) {
         return {};
     }
-    QImage image(QFile::decodeName(QByteArray::fromStdString(path)));
+    const QImage image = LoadSkinPicture(QFile::decodeName(QByteArray::fromStdString(path)));
     if (image.isNull()) {
         return {};
     }

@@ -287,6 +287,17 @@ namespace tavlero::test {
 namespace {
 
 // The program itself, started as the desktop and a user start it.
+// Started on a record, the table paints first and then offers itself, under its own name, to a lobby.
+TEST_F(BusTableTest, ATableStartedOnARecordIsOnTheBusOnceItsWindowIsUp) {
+    GameRecord record;
+    record.subtype = 1;
+    record.names = {"a", "b"};
+    const QString path = folders.root() + "/empty.dra";
+    ASSERT_TRUE(WriteRecordFile(path, record));
+    ASSERT_TRUE(Start({path}));
+    EXPECT_EQ(Call("SetSeatNum", qint16(2)), QString());
+}
+
 class ProgramStartTest : public ::testing::Test {
 protected:
     void SetUp() override { EnsureQtApp(); }

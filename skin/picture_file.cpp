@@ -1,0 +1,92 @@
+#include "skin/picture_file.h"
+
+#include <QFile>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+namespace tavlero {
+namespace {
+
+// Larger than any table a screen shows; a header claiming more is left to the decoder, which refuses it.
+constexpr std::int64_t kMaxSide = 16384;
+constexpr qsizetype kFileHeader = 14;
+constexpr qsizetype kInfoHeader = 40;
+
+std::uint32_t Le32(const uchar* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+
+std::uint16_t Le16(const uchar* p) {
+    return std::uint16_t(p[0] | p[1] << 8);
+}
+
+// An uncompressed 24-bit BMP whose pixel rows lie inside the file; nothing for any other file.
+std::optional<QImage> UnpackPlainBmp(QByteArrayView bytes) {
+    if (bytes.size() < kFileHeader + kInfoHeader || bytes[0] != 'B' || bytes[1] != 'M') {
+        return std::nullopt;
+    }
+    const auto* data = reinterpret_cast<const uchar*>(bytes.data());
+    const std::uint32_t offset = Le32(data + 10);
+    const uchar* info = data + kFileHeader;
+    const std::uint32_t infoSize = Le32(info);
+    const std::int64_t width = static_cast<std::int32_t>(Le32(info + 4));
+    const std::int64_t signedHeight = static_cast<std::int32_t>(Le32(info + 8));
+    const std::uint16_t planes = Le16(info + 12);
+    const std::uint16_t bits = Le16(info + 14);
+    const std::uint32_t compression = Le32(info + 16);
+    // BITMAPINFOHEADER and its later forms; the older core header and colour masks go to the decoder.
+    if (infoSize < kInfoHeader || infoSize > 124 || planes != 1 || bits != 24 || compression != 0) {
+        return std::nullopt;
+    }
+    const std::int64_t height = signedHeight < 0 ? -signedHeight : signedHeight;
+    if (width <= 0 || width > kMaxSide || height == 0 || height > kMaxSide) {
+        return std::nullopt;
+    }
+    const std::int64_t stride = (width * 3 + 3) / 4 * 4;
+    if (offset < kFileHeader + infoSize || std::int64_t(offset) + stride * height > bytes.size()) {
+        return std::nullopt;
+    }
+    QImage image(int(width), int(height), QImage::Format_RGB32);
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    const bool bottomUp = signedHeight > 0;
+    for (std::int64_t row = 0; row < height; ++row) {
+        const uchar* from = data + offset + stride * (bottomUp ? height - 1 - row : row);
+        auto* to = reinterpret_cast<QRgb*>(image.scanLine(int(row)));
+        for (std::int64_t x = 0; x < width; ++x, from += 3) {
+            to[x] = 0xff000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QImage DecodeSkinPicture(QByteArrayView bytes) {
+    if (auto plain = UnpackPlainBmp(bytes)) {
+        return std::move(*plain);
+    }
+    return QImage::fromData(bytes);
+}
+
+QImage LoadSkinPicture(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const qint64 size = file.size();
+    if (size <= 0) {
+        return {};
+    }
+    // Mapped, so the large background is read once, straight from the page cache.
+    if (uchar* mapped = file.map(0, size)) {
+        QImage image = DecodeSkinPicture(QByteArrayView(mapped, qsizetype(size)));
+        file.unmap(mapped);
+        return image;
+    }
+    return DecodeSkinPicture(file.readAll());
+}
+
+} // namespace tavlero

@@ -1,0 +1,19 @@
+#pragma once
+// Reads a picture file of the skin. Most of the skin's bitmaps are uncompressed 24-bit BMP files, the
+// table background the largest of them; those are unpacked here straight from the mapped file, in one
+// pass, as the image decoder would give them (RGB32). Every other file, and a BMP file whose header does
+// not describe its own bytes exactly, goes to Qt's image decoders as before.
+
+#include <QByteArrayView>
+#include <QImage>
+#include <QString>
+
+namespace tavlero {
+
+// A missing or unreadable file gives a null image.
+QImage LoadSkinPicture(const QString& path);
+
+// The same for the bytes of a file.
+QImage DecodeSkinPicture(QByteArrayView bytes);
+
+} // namespace tavlero
