@@ -2,10 +2,9 @@
 
 #include "skin/deferred_picture_icon.h"
 #include "skin/lobby_folder.h"
+#include "skin/picture_file.h"
 
-#include <QBuffer>
 #include <QFile>
-#include <QImageReader>
 #include <QLoggingCategory>
 
 namespace tavlero {
@@ -29,11 +28,7 @@ QIcon BundleHeadPictureLibrary::Icon(const QString& name) const {
     if (!bytes) {
         return {};
     }
-    QBuffer buffer;
-    buffer.setData(*bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    const QSize size = reader.size();
+    const QSize size = PictureSizeAs(*bytes, "png");
     if (!size.isValid() || size.width() > kMaxPictureSide || size.height() > kMaxPictureSide) {
         qCInfo(lcSkin) << "head picture" << name << "refused: not a picture of a usable size";
         return {};

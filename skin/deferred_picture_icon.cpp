@@ -1,5 +1,7 @@
 #include "skin/deferred_picture_icon.h"
 
+#include "skin/picture_file.h"
+
 #include <QIconEngine>
 #include <QImage>
 #include <QPixmap>
@@ -32,7 +34,7 @@ public:
 private:
     const QIcon& Decoded() {
         if (!m_icon) {
-            QImage image = QImage::fromData(m_bytes, m_format);
+            QImage image = DecodePictureAs(m_bytes, m_format);
             m_icon = image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(std::move(image)));
             m_bytes.clear();
         }

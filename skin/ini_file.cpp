@@ -45,6 +45,7 @@ CIniFile::~CIniFile() {
 
 void CIniFile::Close() {
     m_reader.reset();
+    m_text.reset();
     if (m_writer) {
         if (m_writeFailed) {
             m_writer->cancelWriting();
@@ -64,7 +65,7 @@ void CIniFile::SetPath(std::string_view folder) {
 }
 
 bool CIniFile::IsOpen() const {
-    return m_reader != nullptr || m_writer != nullptr;
+    return m_text.has_value() || m_reader != nullptr || m_writer != nullptr;
 }
 
 bool CIniFile::OpenRead() {
@@ -72,6 +73,17 @@ bool CIniFile::OpenRead() {
     auto file = std::make_unique<QFile>(NativePath(FullPath()));
     if (!file->open(QIODevice::ReadOnly)) {
         return false;
+    }
+    // Every key is looked for from the top of the file: a profile file of the usual size is read once
+    // and searched in memory; a larger one is read from the file each time.
+    if (file->size() <= kInMemoryBytes) {
+        const QByteArray bytes = file->readAll();
+        if (file->error() == QFileDevice::NoError) {
+            m_text.emplace(bytes.constData(), std::size_t(bytes.size()));
+            m_textAt = 0;
+            return true;
+        }
+        file->seek(0);
     }
     m_reader = std::move(file);
     return true;
@@ -91,6 +103,22 @@ bool CIniFile::OpenWrite() {
 
 // One line without its line end; a text-mode reader hands out CR LF and LF lines alike.
 bool CIniFile::ReadLine(std::string& line) {
+    if (m_text) {
+        if (m_textAt >= m_text->size()) {
+            return false;
+        }
+        const std::size_t end = m_text->find('\n', m_textAt);
+        const std::size_t next = end == std::string::npos ? m_text->size() : end + 1;
+        line.assign(*m_text, m_textAt, next - m_textAt);
+        m_textAt = next;
+        if (!line.empty() && line.back() == '\n') {
+            line.pop_back();
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+        }
+        return true;
+    }
     if (!m_reader || m_reader->atEnd()) {
         return false;
     }
@@ -109,7 +137,9 @@ bool CIniFile::ReadLine(std::string& line) {
 }
 
 bool CIniFile::FindSection(std::string_view section) {
-    if (!m_reader || !m_reader->seek(0)) {
+    if (m_text) {
+        m_textAt = 0;
+    } else if (!m_reader || !m_reader->seek(0)) {
         return false;
     }
     std::string line;
@@ -122,7 +152,7 @@ bool CIniFile::FindSection(std::string_view section) {
 }
 
 bool CIniFile::FindValue(std::string_view section, std::string_view key, Match match, std::string& value) {
-    if (!m_reader || !FindSection(section)) {
+    if (!FindSection(section)) {
         return false;
     }
     std::string line;

@@ -9,8 +9,10 @@
 
 #include "skin/skin_types.h"
 
+#include <QtGlobal>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,9 @@ namespace tavlero {
 
 class CIniFile {
 public:
+    // A file opened for reading up to this size is held in memory while it is open.
+    static constexpr qint64 kInMemoryBytes = 1 << 20;
+
     CIniFile();
     CIniFile(const CIniFile&) = delete;
     CIniFile& operator=(const CIniFile&) = delete;
@@ -71,6 +76,9 @@ private:
 
     std::string m_folder;
     std::string m_fileName;
+    // A file read whole, and where the next line starts; or the file itself when it is larger.
+    std::optional<std::string> m_text;
+    std::size_t m_textAt = 0;
     std::unique_ptr<QFile> m_reader;
     std::unique_ptr<QSaveFile> m_writer;
     bool m_writeFailed = false;

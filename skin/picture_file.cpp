@@ -1,6 +1,9 @@
 #include "skin/picture_file.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
+#include <QtEndian>
 #include <cstdint>
 #include <cstring>
 #include <optional>
@@ -19,6 +22,43 @@ std::uint32_t Le32(const uchar* p) {
 
 std::uint16_t Le16(const uchar* p) {
     return std::uint16_t(p[0] | p[1] << 8);
+}
+
+// Blue, green, red bytes to opaque RGB32; four pixels from three little-endian words at a time.
+void UnpackRow(const uchar* from, QRgb* to, std::int64_t width) {
+    std::int64_t x = 0;
+    for (; x + 4 <= width; x += 4, from += 12) {
+        std::uint32_t a, b, c;
+        std::memcpy(&a, from, 4);
+        std::memcpy(&b, from + 4, 4);
+        std::memcpy(&c, from + 8, 4);
+        if constexpr (Q_BYTE_ORDER == Q_BIG_ENDIAN) {
+            a = qFromLittleEndian(a);
+            b = qFromLittleEndian(b);
+            c = qFromLittleEndian(c);
+        }
+        to[x] = 0xff000000u | a;
+        to[x + 1] = 0xff000000u | a >> 24 | b << 8;
+        to[x + 2] = 0xff000000u | b >> 16 | c << 16;
+        to[x + 3] = 0xff000000u | c >> 8;
+    }
+    for (; x < width; ++x, from += 3) {
+        to[x] = 0xff000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
+    }
+}
+
+// The format the first bytes name, nothing for one the skin does not use.
+const char* Sniff(QByteArrayView bytes) {
+    if (bytes.startsWith("BM")) {
+        return "bmp";
+    }
+    if (bytes.startsWith("\x89PNG\r\n\x1a\n")) {
+        return "png";
+    }
+    if (bytes.startsWith("GIF8")) {
+        return "gif";
+    }
+    return nullptr;
 }
 
 // An uncompressed 24-bit BMP whose pixel rows lie inside the file; nothing for any other file.
@@ -53,11 +93,8 @@ std::optional<QImage> UnpackPlainBmp(QByteArrayView bytes) {
     }
     const bool bottomUp = signedHeight > 0;
     for (std::int64_t row = 0; row < height; ++row) {
-        const uchar* from = data + offset + stride * (bottomUp ? height - 1 - row : row);
-        auto* to = reinterpret_cast<QRgb*>(image.scanLine(int(row)));
-        for (std::int64_t x = 0; x < width; ++x, from += 3) {
-            to[x] = 0xff000000u | std::uint32_t(from[2]) << 16 | std::uint32_t(from[1]) << 8 | from[0];
-        }
+        UnpackRow(data + offset + stride * (bottomUp ? height - 1 - row : row),
+                  reinterpret_cast<QRgb*>(image.scanLine(int(row))), width);
     }
     return image;
 }
@@ -68,7 +105,28 @@ QImage DecodeSkinPicture(QByteArrayView bytes) {
     if (auto plain = UnpackPlainBmp(bytes)) {
         return std::move(*plain);
     }
+    if (const char* format = Sniff(bytes)) {
+        return DecodePictureAs(bytes, format);
+    }
     return QImage::fromData(bytes);
+}
+
+QImage DecodePictureAs(QByteArrayView bytes, const char* format) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
+QSize PictureSizeAs(QByteArrayView bytes, const char* format) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(false);
+    return reader.size();
 }
 
 QImage LoadSkinPicture(const QString& path) {

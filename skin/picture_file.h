@@ -16,4 +16,10 @@ QImage LoadSkinPicture(const QString& path);
 // The same for the bytes of a file.
 QImage DecodeSkinPicture(QByteArrayView bytes);
 
+// Decoding in a format known beforehand ("png", "bmp", "gif") by Qt's decoder for that format alone.
+// Left to guess, Qt's image reader loads every image format plugin to ask it about the bytes.
+QImage DecodePictureAs(QByteArrayView bytes, const char* format);
+// The picture's size from its header, invalid when the header is not one of that format.
+QSize PictureSizeAs(QByteArrayView bytes, const char* format);
+
 } // namespace tavlero

@@ -1,6 +1,7 @@
 #include "platform/media/resources.h"
 
 #include <QFile>
+#include <QImageReader>
 #include <mutex>
 
 // The generated resource file registers itself by this name; a static library only keeps it when
@@ -28,7 +29,10 @@ QString Resources::WavePath(int id) {
 
 QImage Resources::Bitmap(int id) {
     EnsureLoaded();
-    return QImage(BitmapPath(id));
+    // Read as the BMP it is: left to guess, the image reader would load every format plugin first.
+    QImageReader reader(BitmapPath(id), "bmp");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 QIcon Resources::Icon(int id) {

@@ -35,6 +35,20 @@ QString CBasePieceShowElements::NameOf(const CBasePiece&) const {
     return {};
 }
 
+const QImage& CBasePieceShowElements::StudyBoardImage() const {
+    if (!m_studyBoard) {
+        m_studyBoard = LoadImage(m_studyBoardFile);
+    }
+    return *m_studyBoard;
+}
+
+const QImage& CBasePieceShowElements::StudyPieceImage() const {
+    if (!m_studyPieces) {
+        m_studyPieces = LoadImage(m_studyPieceFile);
+    }
+    return *m_studyPieces;
+}
+
 QImage CBasePieceShowElements::PieceCell(std::uint8_t code) const {
     const int cell = GetCellIndex(code);
     if (cell < 0 || m_pieces.isNull() || m_pieceSize.cx <= 0 || m_pieceSize.cy <= 0) {
@@ -47,8 +61,10 @@ void CChnChessPieceShowElements::LoadImages(const CSkinManager& skin) {
     m_pieces = LoadImage(skin.chesspiecefile);
     m_targetMark = LoadImage(skin.chesspieceborderfile);
     m_moveFrame = LoadImage(skin.movepieceframe);
-    m_studyBoard = LoadImage(skin.studyboardback);
-    m_studyPieces = LoadImage(skin.studypiece);
+    m_studyBoardFile = skin.studyboardback;
+    m_studyPieceFile = skin.studypiece;
+    m_studyBoard.reset();
+    m_studyPieces.reset();
 }
 
 int CChnChessPieceShowElements::GetCellIndex(std::uint8_t code) const {

@@ -11,6 +11,8 @@
 #include <QPen>
 #include <QString>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace tavlero {
 
@@ -38,8 +40,10 @@ public:
     const QImage& PieceImage() const { return m_pieces; }
     const QImage& TargetMarkImage() const { return m_targetMark; }
     const QImage& MoveFrameImage() const { return m_moveFrame; }
-    const QImage& StudyBoardImage() const { return m_studyBoard; }
-    const QImage& StudyPieceImage() const { return m_studyPieces; }
+    // The study board's pictures, read the first time they are asked for: the table's board never
+    // draws them.
+    const QImage& StudyBoardImage() const;
+    const QImage& StudyPieceImage() const;
 
     // The piece's cell, cut from the strip; null when the code has no cell or the strip is missing.
     QImage PieceCell(std::uint8_t code) const;
@@ -49,8 +53,10 @@ protected:
     QImage m_pieces;
     QImage m_targetMark;
     QImage m_moveFrame;
-    QImage m_studyBoard;
-    QImage m_studyPieces;
+    std::string m_studyBoardFile;
+    std::string m_studyPieceFile;
+    mutable std::optional<QImage> m_studyBoard;
+    mutable std::optional<QImage> m_studyPieces;
 };
 
 class CChnChessPieceShowElements final : public CBasePieceShowElements {

@@ -160,5 +160,24 @@ TEST_F(IniFileTest, OpeningFailsInAMissingFolder) {
     EXPECT_EQ(value, "kept");
 }
 
+// A file larger than the reader keeps in memory is read from the disk for each key, with the same answers.
+TEST_F(IniFileTest, ALargeFileGivesTheSameValuesAsASmallOne) {
+    const std::string body = "[chess]\r\ntitlecolor=1,2,3\r\ntitle=Table\ncount=7\r\nlast=end";
+    for (const std::string& file :
+         {body, std::string(std::size_t(CIniFile::kInMemoryBytes) + 10, ';') + "\n" + body}) {
+        CIniFile& ini = Open(file);
+        std::string title, last;
+        std::int32_t count = 0;
+        EXPECT_TRUE(ini.ReadString("chess", "title", title));
+        EXPECT_EQ(title, "1,2,3");
+        EXPECT_TRUE(ini.ReadInt("chess", "count", count));
+        EXPECT_EQ(count, 7);
+        EXPECT_TRUE(ini.ReadString("chess", "last", last));
+        EXPECT_EQ(last, "end");
+        EXPECT_FALSE(ini.ReadString("chess", "none", last));
+        ini.Close();
+    }
+}
+
 } // namespace
 } // namespace tavlero
