@@ -80,7 +80,8 @@ std::optional<QImage> UnpackPlainBmp(QByteArrayView bytes) {
         return std::nullopt;
     }
     const std::int64_t height = signedHeight < 0 ? -signedHeight : signedHeight;
-    if (width <= 0 || width > kMaxSide || height == 0 || height > kMaxSide) {
+    if (width <= 0 || width > kMaxSide || height == 0 || height > kMaxSide ||
+        width * height * 4 > std::int64_t(kMaxSkinPictureMegabytes) * 1024 * 1024) {
         return std::nullopt;
     }
     const std::int64_t stride = (width * 3 + 3) / 4 * 4;
@@ -108,7 +109,12 @@ QImage DecodeSkinPicture(QByteArrayView bytes) {
     if (const char* format = Sniff(bytes)) {
         return DecodePictureAs(bytes, format);
     }
-    return QImage::fromData(bytes);
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(kMaxSkinPictureMegabytes);
+    return reader.read();
 }
 
 QImage DecodePictureAs(QByteArrayView bytes, const char* format) {
@@ -117,6 +123,7 @@ QImage DecodePictureAs(QByteArrayView bytes, const char* format) {
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, format);
     reader.setAutoDetectImageFormat(false);
+    reader.setAllocationLimit(kMaxSkinPictureMegabytes);
     return reader.read();
 }
 

@@ -10,6 +10,10 @@
 
 namespace tavlero {
 
+// No skin picture is larger than a screen; a header that claims more is refused before anything is
+// made for it.
+inline constexpr int kMaxSkinPictureMegabytes = 64;
+
 // A missing or unreadable file gives a null image.
 QImage LoadSkinPicture(const QString& path);
 

@@ -78,6 +78,11 @@ TEST_F(PictureFileTest, FilesItDoesNotTakeGoToTheDecoder) {
         EXPECT_EQ(DecodeSkinPicture(bytes).size(), QtDecoded(bytes).size()) << bytes.size();
     }
     EXPECT_TRUE(DecodeSkinPicture(hugeClaim).isNull());
+    // A header claiming a picture far larger than any screen, over a few bytes, makes nothing.
+    QByteArray largeClaim = good;
+    PutLe32(largeClaim, 18, 8000);
+    PutLe32(largeClaim, 22, 8000);
+    EXPECT_TRUE(DecodeSkinPicture(largeClaim).isNull());
 
     QByteArray png;
     QBuffer buffer(&png);
