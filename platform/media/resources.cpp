@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <map>
 #include <mutex>
 
 // The generated resource file registers itself by this name; a static library only keeps it when
@@ -29,10 +30,22 @@ QString Resources::WavePath(int id) {
 
 QImage Resources::Bitmap(int id) {
     EnsureLoaded();
+    // The program's bitmaps never change and many windows show the same ones (every action button has
+    // the same looks): each is decoded once and shared.
+    static std::mutex mutex;
+    static std::map<int, QImage> decoded;
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (const auto known = decoded.find(id); known != decoded.end()) {
+        return known->second;
+    }
     // Read as the BMP it is: left to guess, the image reader would load every format plugin first.
     QImageReader reader(BitmapPath(id), "bmp");
     reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    QImage image = reader.read();
+    if (!image.isNull()) {
+        decoded.emplace(id, image);
+    }
+    return image;
 }
 
 QIcon Resources::Icon(int id) {
