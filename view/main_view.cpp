@@ -96,6 +96,9 @@ void CMainView::Create() {
         }
     }
 
+    // The avatar show is part of the table's picture; the magic actions wait for the first frame.
+    CreateAvatars();
+
     m_font = QFont(QStringLiteral("宋体"));
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium);
@@ -144,9 +147,7 @@ void CMainView::Create() {
     });
     // The magic actions write into the chat from now on, the lines kept so far first.
     m_actionChatAdapter = std::make_unique<CActionChatAdapter>(m_chat->Chat());
-    if (m_actionChat) {
-        m_actionChat->SetChat(m_actionChatAdapter.get());
-    }
+    m_actionChat->SetChat(m_actionChatAdapter.get());
     // The people list is the last to observe the model, so every other window has seen a message about
     // a person before the list lets him go.
     if (CPlayerManager* registry = m_model.Registry()) {
@@ -174,43 +175,44 @@ void CMainView::EnsureActions() {
         return;
     }
     CreateActions();
-    if (m_actionChatAdapter) {
-        m_actionChat->SetChat(m_actionChatAdapter.get());
-    }
-    LayoutPanels();
 }
 
-void CMainView::CreateActions() {
+void CMainView::CreateAvatars() {
     m_actionPeople = std::make_unique<PersonDirectory>(m_table.GetPrompter(), TableTitle());
     FillActionPeople();
     QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { FillActionPeople(); });
     const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
-    m_actionSkin = std::make_unique<CActionSkin>();
-    m_actionSkin->Load(programFolder);
     m_actionChat = std::make_unique<ActionChatRelay>([this](const QString& text) { m_ports.Host().ChatNotice(text); });
     m_actionListener = std::make_unique<CGameActionListion>(
         *this, m_ports.Outgoing(), [this](std::uint32_t personId, QPoint topLeft) {
+            EnsureActions();
             if (m_actions) {
                 m_actions->OpenActionBoard(personId, topLeft);
             }
         });
-    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin,
-                                                                    *m_actionListener, *m_actionChat,
-                                                                    m_table.GetPrompter(), m_services.programs, *this});
     m_avatarSkin = std::make_unique<CAvactSkin>();
     m_avatarSkin->Load(programFolder);
     m_avatars = std::make_unique<CAvactManager>(AvactManagerPorts{
         *m_actionPeople, *m_avatarSkin, *m_actionListener, m_table.GetPrompter(), m_table.GetTimers(),
         [this](const QUrl& url) { m_services.shell.Open(url); }, *this});
     std::string bytes;
-    const QString appPath = CBaseTool::ReadAppPath(m_table.Services().registry, bytes, 1024)
-                                ? QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(bytes)))
-                                : QString();
-    m_avatars->Start(appPath);
+    m_appPath = CBaseTool::ReadAppPath(m_table.Services().registry, bytes, 1024)
+                    ? QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(bytes)))
+                    : QString();
+    m_avatars->Start(m_appPath);
     m_actionListener->SetLargeSize(m_avatars->Settings().origionSize);
     m_avatars->PlaceWnd();
+}
+
+void CMainView::CreateActions() {
+    const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
+    m_actionSkin = std::make_unique<CActionSkin>();
+    m_actionSkin->Load(programFolder);
+    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin,
+                                                                    *m_actionListener, *m_actionChat,
+                                                                    m_table.GetPrompter(), m_services.programs, *this});
     m_actions->SetAvatarSide(m_avatars.get());
-    m_actions->ReadActionConfig(appPath);
+    m_actions->ReadActionConfig(m_appPath);
 }
 
 void CMainView::FillActionPeople() {
@@ -374,7 +376,6 @@ void CMainView::OnServerMessage(const CMessageRev& message) {
         break;
     case MSG_AVATAR_LIST:
     case MSG_AVATAR_UPDATE:
-        EnsureActions();
         if (m_avatars) {
             m_avatars->OnAvatarList(body);
         }

@@ -88,20 +88,16 @@ public:
     CWebView* AdvertPanel() const { return m_advert; }
     CBaseGameinfoView* PeopleList() const { return m_people; }
     // The magic actions and the avatar show; their chat notices and lines go through ActionChat(), which
-    // a chat panel joins with SetChat. They are made once the view's first frame is out, or earlier when
-    // something needs them (a message about them, the button, these accessors).
+    // a chat panel joins with SetChat. The avatar show is made with the view; the magic actions once the
+    // view's first frame is out, or earlier when something needs them (a message about them, the button,
+    // an avatar's action button, this accessor).
     CActionManager* ActionManager() {
         EnsureActions();
         return m_actions.get();
     }
-    CAvactManager* AvatarManager() {
-        EnsureActions();
-        return m_avatars.get();
-    }
-    ActionChatRelay& ActionChat() {
-        EnsureActions();
-        return *m_actionChat;
-    }
+    CAvactManager* AvatarManager() const { return m_avatars.get(); }
+    bool ActionsMade() const { return m_actions != nullptr; }
+    ActionChatRelay& ActionChat() { return *m_actionChat; }
     int ActionBoardHeight() const;
     bool OfflineReview() const;
     // The magic-action button: the board for everybody, above the button.
@@ -146,8 +142,9 @@ private:
     void SidesFromFirstMoveSeat(std::int16_t seat);
     void ChangeMoveNumbers(std::int16_t by);
     void LayoutPanels();
+    void CreateAvatars();
     void CreateActions();
-    // The magic actions as they are needed: made on first use, with the chat joined once it exists.
+    // The magic actions as they are needed: made on first use.
     void EnsureActions();
     void FillActionPeople();
     int ButtonAt(QPoint p) const;
@@ -182,6 +179,7 @@ private:
     std::unique_ptr<CAvactSkin> m_avatarSkin;
     std::unique_ptr<CAvactManager> m_avatars;
     std::unique_ptr<CActionManager> m_actions;
+    QString m_appPath; // the lobby's folder, as the avatar show read it
     CTableChatPorts& m_chatPorts;
     CChatControlFactory m_chatControls;
     CBaseChatView* m_chat = nullptr; // child

@@ -132,6 +132,21 @@ TEST(MagicActions, NothingGoesOutBeforeTheHandshake) {
 namespace tavlero {
 namespace {
 
+// The avatar show is part of the table's first picture; the magic actions, which show nothing, are made
+// once that picture is out.
+TEST(AvatarShowInTheTable, IsInTheFirstFrameWhileTheMagicActionsWaitForIt) {
+    ViewCase c = Offline(false);
+    c.shown = false;
+    ViewTable t(c);
+    ASSERT_NE(t.view().AvatarManager(), nullptr);
+    EXPECT_EQ(t.view().AvatarManager()->WindowCount(), 2u);
+    t.Settle();
+    EXPECT_FALSE(t.view().ActionsMade());
+    t.frame->show();
+    t.Settle();
+    EXPECT_TRUE(t.view().ActionsMade());
+}
+
 TEST(AvatarShowInTheTable, AWindowPerPlayerOnTheirShowRectsFollowingTheServersList) {
     ViewTable t(Offline(false));
     CAvactManager& avatars = *t.view().AvatarManager();

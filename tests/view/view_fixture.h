@@ -44,6 +44,7 @@ struct ViewCase {
     // The lobby's installation folder in the registry store (the build's sample), none when empty.
     QString lobbyFolder = QStringLiteral(TAVLERO_TEST_PROGRAM_DIR);
     ProtocolSettings protocol = ProtocolSettings::Defaults(); // what a real server is started with
+    bool shown = true; // the window shown and its first frame painted before the test begins
 };
 
 inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& nick, std::int16_t seat) {
@@ -100,8 +101,10 @@ public:
                                              ViewServices{shell, heads, programs, GetSkinManager()});
         frame->View()->Create();
         frame->move(0, 0);
-        frame->show();
-        Settle();
+        if (c.shown) {
+            frame->show();
+            Settle();
+        }
     }
     ~ViewTable() {
         frame.reset();
