@@ -1,5 +1,5 @@
 // tavlero-server: the game server for draughts tables.
-//   tavlero-server [--listen ADDR:PORT] [--db PATH] [--tables PATH]
+//   tavlero-server [--listen ADDR:PORT] [--db PATH|postgresql://ADDRESS] [--tables PATH]
 //   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
 #include "cli/parse_arguments.h"
@@ -119,8 +119,10 @@ int main(int argc, char** argv) {
     const QCommandLineOption listenOption(QStringLiteral("listen"),
                                           QStringLiteral("Address and port to listen on."),
                                           QStringLiteral("ADDR:PORT"), QString::fromLatin1(kDefaultListen));
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("The users database file."),
-                                      QStringLiteral("PATH"));
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("The users database: a SQLite file, or a postgresql:// address "
+                                                     "(the password in PGPASSWORD or ~/.pgpass) that several "
+                                                     "servers may share."),
+                                      QStringLiteral("PATH|ADDRESS"));
     const QCommandLineOption tablesOption(
         QStringLiteral("tables"), QStringLiteral("Settings of the tables (INI)."), QStringLiteral("PATH"));
     parser.addOption(listenOption);
@@ -154,10 +156,13 @@ int main(int argc, char** argv) {
     }
 
     const QString dbPath = parser.isSet(dbOption) ? parser.value(dbOption) : DefaultDatabasePath();
+    const bool shared = UserStore::IsPostgresAddress(dbPath.toStdString());
     std::string error;
-    auto store = UserStore::Open(QFileInfo(dbPath).filePath().toStdString(), &error);
+    auto store = UserStore::Open(shared ? dbPath.toStdString() : QFileInfo(dbPath).filePath().toStdString(), &error);
     if (!store) {
-        PrintError(QStringLiteral("%1: %2").arg(dbPath, QString::fromStdString(error)));
+        // A PostgreSQL address is not repeated: its error says what is wrong without it.
+        PrintError(shared ? QString::fromStdString(error)
+                          : QStringLiteral("%1: %2").arg(dbPath, QString::fromStdString(error)));
         return 1;
     }
 

@@ -178,6 +178,14 @@ UserRecord ReadUser(const Result& r, int row) {
 // The database tells nothing the server should print on its own.
 void IgnoreNotice(void*, const char*) {}
 
+// What every connection, made or made again, is set to: a row another server holds is waited for a
+// while, as the SQLite file waits for the other writer, and then the call fails and is tried later.
+bool Configure(PGconn* connection, std::string* error) {
+    PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
+    return RunOk(connection, "SET client_min_messages = warning", "cannot set up the connection", error) &&
+           RunOk(connection, "SET lock_timeout = 5000", "cannot set up the connection", error);
+}
+
 // A password in the address would stand in the process list and the logs.
 bool AddressHoldsPassword(PQconninfoOption* options) {
     for (PQconninfoOption* o = options; o != nullptr && o->keyword != nullptr; ++o) {
@@ -218,12 +226,9 @@ std::unique_ptr<UserStore> PgUserStore::Open(const std::string& address, std::st
         SetError(error, "cannot connect to the database: " + Result(nullptr).Message(connection));
         return nullptr;
     }
-    PQsetNoticeProcessor(connection, IgnoreNotice, nullptr);
-
     // The tables are made under a lock, so that servers starting together do not race to make them.
     const char* const setUp = "cannot set up the database";
-    if (!RunOk(connection, "SET client_min_messages = warning", setUp, error) ||
-        !RunOk(connection, "BEGIN", setUp, error) || !RunOk(connection, kSchemaLock, setUp, error) ||
+    if (!Configure(connection, error) || !RunOk(connection, "BEGIN", setUp, error) || !RunOk(connection, kSchemaLock, setUp, error) ||
         !RunOk(connection, "CREATE TABLE IF NOT EXISTS tavlero_schema (version INTEGER NOT NULL)", setUp,
                error)) {
         return nullptr;
@@ -257,7 +262,9 @@ bool PgUserStore::Ready(std::string* error) {
             SetError(error, "the database connection is lost: " + Result(nullptr).Message(m_connection));
             return false;
         }
-        PQsetNoticeProcessor(m_connection, IgnoreNotice, nullptr);
+        if (!Configure(m_connection, error)) {
+            return false;
+        }
     }
     if (PQtransactionStatus(m_connection) != PQTRANS_IDLE) {
         Run(m_connection, "ROLLBACK"); // what a broken call left open
