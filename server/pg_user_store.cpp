@@ -170,9 +170,9 @@ bool RunOk(PGconn* connection, const char* sql, const char* what, std::string* e
 }
 
 UserRecord ReadUser(const Result& r, int row) {
-    return store::UserFromColumns(store::Clamp<std::uint32_t>(r.Int64(row, 0)),
-                                  r.Bytes(row, 1, store::kMaxNameBytes), r.Bytes(row, 2, store::kMaxNameBytes),
-                                  [&r, row](int column) { return r.Int64(row, column); });
+    return store::UserFromColumns(
+        store::Clamp<std::uint32_t>(r.Int64(row, 0)), r.Bytes(row, 1, store::kMaxNameBytes),
+        r.Bytes(row, 2, store::kMaxNameBytes), [&r, row](int column) { return r.Int64(row, column); });
 }
 
 // The database tells nothing the server should print on its own.
@@ -228,7 +228,8 @@ std::unique_ptr<UserStore> PgUserStore::Open(const std::string& address, std::st
     }
     // The tables are made under a lock, so that servers starting together do not race to make them.
     const char* const setUp = "cannot set up the database";
-    if (!Configure(connection, error) || !RunOk(connection, "BEGIN", setUp, error) || !RunOk(connection, kSchemaLock, setUp, error) ||
+    if (!Configure(connection, error) || !RunOk(connection, "BEGIN", setUp, error) ||
+        !RunOk(connection, kSchemaLock, setUp, error) ||
         !RunOk(connection, "CREATE TABLE IF NOT EXISTS tavlero_schema (version INTEGER NOT NULL)", setUp,
                error)) {
         return nullptr;
@@ -286,9 +287,10 @@ bool PgUserStore::AddUser(const UserRecord& u, std::string* error) {
     for (std::int64_t v : store::UserNumbers(u)) {
         params.Number(v);
     }
-    const std::string sql = std::string("INSERT INTO users (") + store::kUserColumns +
-                            ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
-                            "$17, $18, $19, $20, $21, $22)";
+    const std::string sql =
+        std::string("INSERT INTO users (") + store::kUserColumns +
+        ") VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, "
+        "$17, $18, $19, $20, $21, $22)";
     const Result result = params.Run(m_connection, sql.c_str());
     if (result.State() == "23505") { // unique_violation
         SetError(error, "a user with id " + std::to_string(u.id) + " exists already");
@@ -328,7 +330,8 @@ std::vector<UserRecord> PgUserStore::List() {
     return out;
 }
 
-std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGame(const FinishedGame& game, std::string* error) {
+std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGame(const FinishedGame& game,
+                                                                 std::string* error) {
     const std::lock_guard lock(m_mutex);
     for (int attempt = 1;; ++attempt) {
         if (!Ready(error)) {
@@ -344,7 +347,8 @@ std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGame(const FinishedG
 
 std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGameOnce(const FinishedGame& game,
                                                                      std::string* error, bool* retry) {
-    const auto fail = [&](const char* what, const Result& result) -> std::optional<std::array<UserTotals, 2>> {
+    const auto fail = [&](const char* what,
+                          const Result& result) -> std::optional<std::array<UserTotals, 2>> {
         const std::string state = result.State();
         *retry = state == "40001" || state == "40P01"; // serialization failure, deadlock
         SetError(error, std::string(what) + ": " + result.Message(m_connection));
@@ -366,16 +370,16 @@ std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGameOnce(const Finis
     std::array<UserTotals, 2> totals{};
     for (const std::size_t seat : order) {
         const auto add = store::SeatIncrement(game, seat);
-        const Result result = Params()
-                                  .Number(add[0])
-                                  .Number(add[1])
-                                  .Number(add[2])
-                                  .Number(add[3])
-                                  .Number(game.userId[seat])
-                                  .Run(m_connection,
-                                       "UPDATE users SET gamescore = gamescore + $1, winnum = winnum + $2, "
-                                       "losenum = losenum + $3, equalnum = equalnum + $4 WHERE id = $5 "
-                                       "RETURNING gamescore, winnum, losenum, equalnum");
+        const Result result =
+            Params()
+                .Number(add[0])
+                .Number(add[1])
+                .Number(add[2])
+                .Number(add[3])
+                .Number(game.userId[seat])
+                .Run(m_connection, "UPDATE users SET gamescore = gamescore + $1, winnum = winnum + $2, "
+                                   "losenum = losenum + $3, equalnum = equalnum + $4 WHERE id = $5 "
+                                   "RETURNING gamescore, winnum, losenum, equalnum");
         if (!result.Ok()) {
             return fail("cannot update the scores", result);
         }
@@ -391,16 +395,17 @@ std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGameOnce(const Finis
         totals[order[0]] = totals[order[1]]; // the same row twice: both see it after the second update
     }
     {
-        const Result result = Params()
-                                  .Number(game.table)
-                                  .Number(game.userId[0])
-                                  .Number(game.userId[1])
-                                  .Number(game.points[0])
-                                  .Number(game.points[1])
-                                  .Number(game.reason)
-                                  .Number(game.moveCount)
-                                  .Run(m_connection, "INSERT INTO games (table_no, user0, user1, points0, "
-                                                     "points1, reason, moves) VALUES ($1, $2, $3, $4, $5, $6, $7)");
+        const Result result =
+            Params()
+                .Number(game.table)
+                .Number(game.userId[0])
+                .Number(game.userId[1])
+                .Number(game.points[0])
+                .Number(game.points[1])
+                .Number(game.reason)
+                .Number(game.moveCount)
+                .Run(m_connection, "INSERT INTO games (table_no, user0, user1, points0, "
+                                   "points1, reason, moves) VALUES ($1, $2, $3, $4, $5, $6, $7)");
         if (!result.Ok()) {
             return fail("cannot store the game", result);
         }
@@ -412,7 +417,8 @@ std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGameOnce(const Finis
     return totals;
 }
 
-bool PgUserStore::SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind, std::string* error) {
+bool PgUserStore::SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind,
+                            std::string* error) {
     if (!AvatarNameOk(file)) {
         SetError(error, "an avatar is a plain file name of 1 to 71 bytes");
         return false;
@@ -423,8 +429,9 @@ bool PgUserStore::SetAvatar(std::uint32_t id, const std::string& file, std::int1
     }
     // Only for a user there is: nothing is stored otherwise.
     const Result result = Params().Number(id).Bytes(file).Number(kind).Run(
-        m_connection, "INSERT INTO avatars (user_id, file, kind) SELECT id, $2::bytea, $3::bigint FROM users WHERE id = $1 "
-                      "ON CONFLICT (user_id) DO UPDATE SET file = EXCLUDED.file, kind = EXCLUDED.kind");
+        m_connection,
+        "INSERT INTO avatars (user_id, file, kind) SELECT id, $2::bytea, $3::bigint FROM users WHERE id = $1 "
+        "ON CONFLICT (user_id) DO UPDATE SET file = EXCLUDED.file, kind = EXCLUDED.kind");
     if (!result.Ok()) {
         SetError(error, "database error: " + result.Message(m_connection));
         return false;

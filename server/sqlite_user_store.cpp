@@ -255,7 +255,7 @@ std::vector<UserRecord> SqliteUserStore::List() {
 }
 
 std::optional<std::array<UserTotals, 2>> SqliteUserStore::RecordGame(const FinishedGame& game,
-                                                                      std::string* error) {
+                                                                     std::string* error) {
     const std::lock_guard lock(m_mutex);
     if (!Exec("BEGIN IMMEDIATE", error)) {
         return std::nullopt;
@@ -304,7 +304,8 @@ std::optional<std::array<UserTotals, 2>> SqliteUserStore::RecordGame(const Finis
         if (s.Step() != SQLITE_ROW) {
             return fail("cannot read the scores");
         }
-        totals[static_cast<std::size_t>(seat)] = store::TotalsFrom(s.Int64(0), s.Int64(1), s.Int64(2), s.Int64(3));
+        totals[static_cast<std::size_t>(seat)] =
+            store::TotalsFrom(s.Int64(0), s.Int64(1), s.Int64(2), s.Int64(3));
     }
     if (!Exec("COMMIT", error)) {
         Exec("ROLLBACK", nullptr);

@@ -18,7 +18,8 @@ public:
     bool AddUser(const UserRecord& user, std::string* error) override;
     std::optional<UserRecord> Find(std::uint32_t id) override;
     std::vector<UserRecord> List() override;
-    std::optional<std::array<UserTotals, 2>> RecordGame(const FinishedGame& game, std::string* error) override;
+    std::optional<std::array<UserTotals, 2>> RecordGame(const FinishedGame& game,
+                                                        std::string* error) override;
     bool SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind, std::string* error) override;
     std::optional<Avatar> FindAvatar(std::uint32_t id) override;
     std::int64_t GameCount() override;

@@ -43,15 +43,15 @@ constexpr const char* kUserColumns =
 
 // The numeric fields after id and the two names, in column order.
 inline std::array<std::int64_t, 19> UserNumbers(const UserRecord& u) {
-    return {u.sex,           u.headpicid,       u.ismember,  u.level,     u.priority,      u.forbidtype,
-            u.wealth,        u.money,           u.groupid,   u.link_num,  u.break_num,     u.startgame_num,
-            u.forceexit_num, u.is_permit_watch, u.gamescore, u.winnum,    u.losenum,       u.equalnum,
-            u.score_level};
+    return {u.sex,        u.headpicid,     u.ismember,      u.level,           u.priority,
+            u.forbidtype, u.wealth,        u.money,         u.groupid,         u.link_num,
+            u.break_num,  u.startgame_num, u.forceexit_num, u.is_permit_watch, u.gamescore,
+            u.winnum,     u.losenum,       u.equalnum,      u.score_level};
 }
 
 // A user from its columns: `number(i)` answers column i (3 to 21) as read.
-template <class NumberAt> UserRecord UserFromColumns(std::uint32_t id, std::string username,
-                                                     std::string nickname, NumberAt number) {
+template <class NumberAt>
+UserRecord UserFromColumns(std::uint32_t id, std::string username, std::string nickname, NumberAt number) {
     UserRecord u;
     u.id = id;
     u.username = CutName(std::move(username), kMaxNameBytes);

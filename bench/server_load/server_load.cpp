@@ -11,6 +11,10 @@
 // QT_NO_GLIB=1 tavlero-server); --glib keeps glib's, for the comparison.
 // Run it by hand (not part of ctest), pinned:
 //   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--glib]
+// With --processes K [--db postgresql://USER@HOST:PORT/DB] it also offers ServerLoadProcesses/N: K
+// tavlero-server programs on one database (process_mode.cpp):
+//   bench_server_load --processes 4 --db postgresql://... --benchmark_filter=ServerLoadProcesses/100
+#include "bench/server_load/process_mode.h"
 #include "bot/bot_client.h"
 #include "server/server_clock.h"
 #include "server/server_core.h"
@@ -24,6 +28,7 @@
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -271,6 +276,15 @@ int main(int argc, char** argv) {
         }
     }
     int restCount = static_cast<int>(rest.size());
+    tavlero::bench::ProcessModeOptions processMode;
+    std::string modeError;
+    if (!tavlero::bench::TakeProcessModeOptions(restCount, rest.data(), processMode, modeError)) {
+        std::fprintf(stderr, "bench_server_load: %s\n", modeError.c_str());
+        return 2;
+    }
+    if (processMode.processes > 0) {
+        tavlero::bench::RegisterProcessMode(processMode, g_windowSeconds);
+    }
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -113,9 +113,9 @@ protected:
         EXPECT_EQ(server.exitStatus(), QProcess::CrashExit);
 
         bool cutOff = false;
-        const QRegularExpression totalsLine(
-            QStringLiteral("^totals: seat \\d \\(user (\\d+)\\): [-+]\\d+ this game, score (-?\\d+), won (\\d+), "
-                           "lost (\\d+), drawn (\\d+)$"));
+        const QRegularExpression totalsLine(QStringLiteral(
+            "^totals: seat \\d \\(user (\\d+)\\): [-+]\\d+ this game, score (-?\\d+), won (\\d+), "
+            "lost (\\d+), drawn (\\d+)$"));
         const QRegularExpression moveLine(QStringLiteral("^ *\\d+\\. "));
         for (std::size_t i = 0; i < bots.size(); ++i) {
             if (!bots[i]->waitForFinished(kWaitMs)) {
@@ -192,7 +192,9 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, KillRestartTest, ::testing::Values(Kind::kSqlite, Kind::kPostgres),
-                         [](const auto& info) { return info.param == Kind::kSqlite ? "Sqlite" : "Postgres"; });
+                         [](const auto& info) {
+                             return info.param == Kind::kSqlite ? "Sqlite" : "Postgres";
+                         });
 
 TEST_P(KillRestartTest, EveryResultThePlayersSawSurvivesTheKills) {
     std::map<std::uint32_t, std::vector<Totals>> seen;
@@ -238,8 +240,8 @@ TEST_P(KillRestartTest, EveryResultThePlayersSawSurvivesTheKills) {
             while (at < stored.size() && stored[at] != t) {
                 ++at;
             }
-            ASSERT_LT(at, stored.size()) << "user " << user << " was told totals " << t[0] << "/" << t[1] << "/"
-                                         << t[2] << "/" << t[3] << " that no stored game gives";
+            ASSERT_LT(at, stored.size()) << "user " << user << " was told totals " << t[0] << "/" << t[1]
+                                         << "/" << t[2] << "/" << t[3] << " that no stored game gives";
             ++at;
         }
         seenGames += told.size();

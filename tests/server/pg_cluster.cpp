@@ -1,11 +1,11 @@
 #include "tests/server/pg_cluster.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
+#include <algorithm>
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -41,12 +41,14 @@ QString PgCluster::FindPrograms() {
         return QFile::exists(given + QStringLiteral("/initdb")) ? given : QString();
     }
     // Debian keeps each major version in a folder of its own; the newest one serves.
-    QStringList versions = QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList versions =
+        QDir(QStringLiteral("/usr/lib/postgresql")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     std::sort(versions.begin(), versions.end(),
               [](const QString& a, const QString& b) { return a.toInt() > b.toInt(); });
     for (const QString& version : versions) {
         const QString folder = QStringLiteral("/usr/lib/postgresql/%1/bin").arg(version);
-        if (QFile::exists(folder + QStringLiteral("/initdb")) && QFile::exists(folder + QStringLiteral("/pg_ctl"))) {
+        if (QFile::exists(folder + QStringLiteral("/initdb")) &&
+            QFile::exists(folder + QStringLiteral("/pg_ctl"))) {
             return folder;
         }
     }
@@ -69,8 +71,10 @@ PgCluster::PgCluster() : m_programs(FindPrograms()) {
     }
     if (::geteuid() == 0) {
         const passwd* owner = Owner();
-        if (owner == nullptr || ::chown(m_dir.path().toLocal8Bit().constData(), owner->pw_uid, owner->pw_gid) != 0) {
-            m_error = QStringLiteral("running as root, and the postgres account cannot own %1").arg(m_dir.path());
+        if (owner == nullptr ||
+            ::chown(m_dir.path().toLocal8Bit().constData(), owner->pw_uid, owner->pw_gid) != 0) {
+            m_error =
+                QStringLiteral("running as root, and the postgres account cannot own %1").arg(m_dir.path());
             return;
         }
     }
@@ -130,11 +134,11 @@ bool PgCluster::Initialise() {
     }
     QString output;
     const int code = RunProgram(QStringLiteral("initdb"),
-                                {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-U"),
-                                 QString::fromLatin1(kUser), QStringLiteral("-A"), QStringLiteral("scram-sha-256"),
-                                 QStringLiteral("--pwfile=") + passwordFile, QStringLiteral("-E"),
-                                 QStringLiteral("UTF8"), QStringLiteral("--locale=C"), QStringLiteral("--no-sync"),
-                                 QStringLiteral("--no-instructions")},
+                                {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")),
+                                 QStringLiteral("-U"), QString::fromLatin1(kUser), QStringLiteral("-A"),
+                                 QStringLiteral("scram-sha-256"), QStringLiteral("--pwfile=") + passwordFile,
+                                 QStringLiteral("-E"), QStringLiteral("UTF8"), QStringLiteral("--locale=C"),
+                                 QStringLiteral("--no-sync"), QStringLiteral("--no-instructions")},
                                 &output);
     QFile::remove(passwordFile);
     if (code != 0) {
@@ -150,22 +154,24 @@ bool PgCluster::Start() {
         return true;
     }
     // The server's options reach it through pg_ctl's shell: the folder is a temporary one without spaces.
-    const QString options = QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -c unix_socket_directories='%2' "
-                                           "-c fsync=off -c max_connections=60")
-                                .arg(m_port)
-                                .arg(m_dir.path());
+    const QString options =
+        QStringLiteral("-c listen_addresses=127.0.0.1 -p %1 -c unix_socket_directories='%2' "
+                       "-c fsync=off -c max_connections=60")
+            .arg(m_port)
+            .arg(m_dir.path());
     QString output;
-    const int code = RunProgram(QStringLiteral("pg_ctl"),
-                                {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-l"),
-                                 m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"),
-                                 QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("-o"), options,
-                                 QStringLiteral("start")},
-                                &output);
+    const int code =
+        RunProgram(QStringLiteral("pg_ctl"),
+                   {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-l"),
+                    m_dir.filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
+                    QStringLiteral("30"), QStringLiteral("-o"), options, QStringLiteral("start")},
+                   &output);
     m_running = code == 0;
     if (!m_running) {
         QFile log(m_dir.filePath(QStringLiteral("server.log")));
         log.open(QIODevice::ReadOnly);
-        m_error = QStringLiteral("pg_ctl start failed: %1\n%2").arg(output, QString::fromLocal8Bit(log.readAll()));
+        m_error =
+            QStringLiteral("pg_ctl start failed: %1\n%2").arg(output, QString::fromLocal8Bit(log.readAll()));
     }
     return m_running;
 }
@@ -175,9 +181,9 @@ bool PgCluster::Stop() {
         return true;
     }
     const int code = RunProgram(QStringLiteral("pg_ctl"),
-                                {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-m"),
-                                 QStringLiteral("immediate"), QStringLiteral("-w"), QStringLiteral("-t"),
-                                 QStringLiteral("30"), QStringLiteral("stop")});
+                                {QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")),
+                                 QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("-w"),
+                                 QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("stop")});
     m_running = code != 0;
     return !m_running;
 }

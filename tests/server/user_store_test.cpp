@@ -54,7 +54,9 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(Databases, StoreTest, ::testing::Values(Kind::kSqlite, Kind::kPostgres),
-                         [](const auto& info) { return info.param == Kind::kSqlite ? "Sqlite" : "Postgres"; });
+                         [](const auto& info) {
+                             return info.param == Kind::kSqlite ? "Sqlite" : "Postgres";
+                         });
 
 TEST_P(StoreTest, KeepsUsersWithTheirBytesAndFieldsAcrossOpenings) {
     // Names are GBK bytes; one that looks like SQL is only a name.
@@ -165,8 +167,12 @@ TEST_P(StoreTest, GamesFinishingAtOnceThroughSeveralStoresAllCount) {
                 // Seat order flips from game to game and from store to store.
                 const std::uint32_t a = static_cast<std::uint32_t>(1 + (g + i) % 3);
                 const std::uint32_t b = static_cast<std::uint32_t>(1 + (g + i + 1 + (g & 1)) % 3);
-                FinishedGame game{static_cast<std::int16_t>(i + 1), {a, b}, {1, -1},
-                                  {FinishedGame::Count::kWin, FinishedGame::Count::kLoss}, 8, 40};
+                FinishedGame game{static_cast<std::int16_t>(i + 1),
+                                  {a, b},
+                                  {1, -1},
+                                  {FinishedGame::Count::kWin, FinishedGame::Count::kLoss},
+                                  8,
+                                  40};
                 std::string error;
                 if (!stores[static_cast<std::size_t>(i)]->RecordGame(game, &error)) {
                     ADD_FAILURE() << error;
@@ -205,7 +211,8 @@ TEST_P(StoreTest, OneStoreTakesCallsFromSeveralThreads) {
     for (int i = 0; i < 4; ++i) {
         threads.emplace_back([&store] {
             for (int g = 0; g < 50; ++g) {
-                FinishedGame game{1, {1, 2}, {0, 0}, {FinishedGame::Count::kDraw, FinishedGame::Count::kDraw}, 0, 9};
+                FinishedGame game{1, {1, 2}, {0, 0}, {FinishedGame::Count::kDraw, FinishedGame::Count::kDraw},
+                                  0, 9};
                 std::string e;
                 EXPECT_TRUE(store->RecordGame(game, &e)) << e;
                 EXPECT_TRUE(store->Find(2));
