@@ -13,7 +13,7 @@ namespace {
 
 using store::SetError;
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 // Taken while the tables are made, so that servers starting together do not race to make them.
 constexpr const char* kSchemaLock = "SELECT pg_advisory_xact_lock(7465765)";
 // A transaction that lost to another one's lock or snapshot is tried again this often.
@@ -243,9 +243,14 @@ std::unique_ptr<UserStore> PgUserStore::Open(const std::string& address, std::st
         SetError(error, "the database was made by a newer server");
         return nullptr;
     }
+    // Version 2 gave the games their keys.
+    const bool older = version.IsNull(0, 0) || version.Int64(0, 0) < kSchemaVersion;
     if (!RunOk(connection, kSchema, setUp, error) ||
+        (older && !RunOk(connection, "ALTER TABLE games ADD COLUMN IF NOT EXISTS game_key BIGINT UNIQUE",
+                         setUp, error)) ||
         (version.IsNull(0, 0) &&
-         !RunOk(connection, "INSERT INTO tavlero_schema (version) VALUES (1)", setUp, error)) ||
+         !RunOk(connection, "INSERT INTO tavlero_schema (version) VALUES (2)", setUp, error)) ||
+        (older && !RunOk(connection, "UPDATE tavlero_schema SET version = 2", setUp, error)) ||
         !RunOk(connection, "COMMIT", setUp, error)) {
         return nullptr;
     }
@@ -361,6 +366,17 @@ std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGameOnce(const Finis
             return fail("cannot update the scores", begin);
         }
     }
+    if (game.key != 0) {
+        const Result known = Params()
+                                 .Number(static_cast<std::int64_t>(game.key))
+                                 .Run(m_connection, "SELECT 1 FROM games WHERE game_key = $1");
+        if (!known.Ok()) {
+            return fail("cannot read the games", known);
+        }
+        if (known.Rows() == 1) {
+            return StoredTotals(game, error);
+        }
+    }
     // The rows are locked in id order, so that two games of the same players finishing on two servers
     // at once wait for each other instead of deadlocking.
     std::array<std::size_t, 2> order{0, 1};
@@ -404,8 +420,10 @@ std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGameOnce(const Finis
                 .Number(game.points[1])
                 .Number(game.reason)
                 .Number(game.moveCount)
-                .Run(m_connection, "INSERT INTO games (table_no, user0, user1, points0, "
-                                   "points1, reason, moves) VALUES ($1, $2, $3, $4, $5, $6, $7)");
+                .Number(static_cast<std::int64_t>(game.key))
+                .Run(m_connection,
+                     "INSERT INTO games (table_no, user0, user1, points0, points1, reason, moves, "
+                     "game_key) VALUES ($1, $2, $3, $4, $5, $6, $7, NULLIF($8::bigint, 0))");
         if (!result.Ok()) {
             return fail("cannot store the game", result);
         }
@@ -414,6 +432,26 @@ std::optional<std::array<UserTotals, 2>> PgUserStore::RecordGameOnce(const Finis
     if (!commit.Ok() || std::strcmp(PQcmdStatus(commit.Raw()), "COMMIT") != 0) {
         return fail("cannot store the game", commit);
     }
+    return totals;
+}
+
+std::optional<std::array<UserTotals, 2>> PgUserStore::StoredTotals(const FinishedGame& game,
+                                                                   std::string* error) {
+    std::array<UserTotals, 2> totals{};
+    for (std::size_t seat = 0; seat < 2; ++seat) {
+        const Result result =
+            Params()
+                .Number(game.userId[seat])
+                .Run(m_connection, "SELECT gamescore, winnum, losenum, equalnum FROM users WHERE id = $1");
+        if (result.Rows() != 1) {
+            SetError(error, "cannot read the scores: " + result.Message(m_connection));
+            Run(m_connection, "ROLLBACK");
+            return std::nullopt;
+        }
+        totals[seat] =
+            store::TotalsFrom(result.Int64(0, 0), result.Int64(0, 1), result.Int64(0, 2), result.Int64(0, 3));
+    }
+    Run(m_connection, "COMMIT");
     return totals;
 }
 

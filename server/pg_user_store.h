@@ -37,6 +37,8 @@ private:
     bool Ready(std::string* error);
     std::optional<std::array<UserTotals, 2>> RecordGameOnce(const FinishedGame& game, std::string* error,
                                                             bool* retry);
+    // The totals of the game's users, for a game stored before; ends the transaction.
+    std::optional<std::array<UserTotals, 2>> StoredTotals(const FinishedGame& game, std::string* error);
 
     std::mutex m_mutex; // one call at a time on the connection
     pg_conn* m_connection;

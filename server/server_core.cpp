@@ -359,7 +359,10 @@ void ServerCore::RemoveTable(Table& table) {
     }
 }
 
-std::optional<std::array<UserTotals, 2>> ServerCore::StoreResult(const FinishedGame& game) {
+std::optional<std::array<UserTotals, 2>> ServerCore::StoreResult(const FinishedGame& finished) {
+    // The key goes with the game into every try; random, as other servers on the database make keys too.
+    FinishedGame game = finished;
+    game.key = QRandomGenerator::system()->generate64() | 1;
     if (m_keptResults.empty()) {
         std::string error;
         if (auto totals = m_store.RecordGame(game, &error)) {

@@ -10,7 +10,12 @@ namespace {
 
 using store::SetError;
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+
+// What version 2 adds to a database of version 1 (or to the tables just made): the games' keys.
+constexpr const char* kToVersion2 = "ALTER TABLE games ADD COLUMN game_key INTEGER; "
+                                    "CREATE UNIQUE INDEX IF NOT EXISTS games_by_key ON games (game_key); "
+                                    "PRAGMA user_version=2";
 
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS users (
@@ -69,6 +74,14 @@ public:
 
     bool ok() const { return m_stmt != nullptr; }
     void Bind(int index, std::int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }
+    // A game's key, or NULL for a game without one.
+    void BindKey(int index, std::uint64_t key) {
+        if (key == 0) {
+            sqlite3_bind_null(m_stmt, index);
+        } else {
+            sqlite3_bind_int64(m_stmt, index, static_cast<std::int64_t>(key));
+        }
+    }
     void BindBlob(int index, const std::string& bytes) {
         sqlite3_bind_blob(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
@@ -99,6 +112,15 @@ private:
 UserRecord ReadUser(const Statement& s) {
     return store::UserFromColumns(s.Int<std::uint32_t>(0), s.Blob(1, store::kMaxNameBytes),
                                   s.Blob(2, store::kMaxNameBytes), [&s](int i) { return s.Int64(i); });
+}
+
+// The schema version the file says it has; nullopt when it cannot be read.
+std::optional<std::int64_t> UserVersion(sqlite3* db) {
+    Statement version(db, "PRAGMA user_version");
+    if (!version.ok() || version.Step() != SQLITE_ROW) {
+        return std::nullopt;
+    }
+    return version.Int64(0);
 }
 
 } // namespace
@@ -134,8 +156,25 @@ std::unique_ptr<UserStore> SqliteUserStore::Open(const std::string& path, std::s
     if (path != ":memory:" && !store->Exec("PRAGMA journal_mode=WAL", error)) {
         return nullptr;
     }
-    if (!store->Exec("PRAGMA foreign_keys=ON", error) || !store->Exec(kSchema, error) ||
-        !store->Exec("PRAGMA user_version=1", error)) {
+    // Made or brought up to date in one transaction, so that two servers starting at once on a new
+    // file do not both change it.
+    if (!store->Exec("PRAGMA foreign_keys=ON", error) || !store->Exec("BEGIN IMMEDIATE", error)) {
+        return nullptr;
+    }
+    if (!store->Exec(kSchema, error)) {
+        store->Exec("ROLLBACK", nullptr);
+        return nullptr;
+    }
+    const auto found = UserVersion(db);
+    if (!found) {
+        SetError(error, std::string("cannot read the database: ") + sqlite3_errmsg(db));
+    }
+    if (!found || (*found < 2 && !store->Exec(kToVersion2, error))) {
+        store->Exec("ROLLBACK", nullptr);
+        return nullptr;
+    }
+    if (!store->Exec("COMMIT", error)) {
+        store->Exec("ROLLBACK", nullptr);
         return nullptr;
     }
     return store;
@@ -265,7 +304,17 @@ std::optional<std::array<UserTotals, 2>> SqliteUserStore::RecordGame(const Finis
         Exec("ROLLBACK", nullptr);
         return std::nullopt;
     };
-    for (int seat = 0; seat < 2; ++seat) {
+    bool storedBefore = false;
+    if (game.key != 0) {
+        Statement s(m_db, "SELECT 1 FROM games WHERE game_key = ?1");
+        s.BindKey(1, game.key);
+        const int rc = s.Step();
+        if (rc != SQLITE_ROW && rc != SQLITE_DONE) {
+            return fail("cannot read the games");
+        }
+        storedBefore = rc == SQLITE_ROW;
+    }
+    for (int seat = 0; seat < 2 && !storedBefore; ++seat) {
         Statement s(m_db, "UPDATE users SET gamescore = gamescore + ?1, winnum = winnum + ?2, "
                           "losenum = losenum + ?3, equalnum = equalnum + ?4 WHERE id = ?5");
         const auto increment = store::SeatIncrement(game, static_cast<std::size_t>(seat));
@@ -283,9 +332,10 @@ std::optional<std::array<UserTotals, 2>> SqliteUserStore::RecordGame(const Finis
             return std::nullopt;
         }
     }
-    {
-        Statement s(m_db, "INSERT INTO games (table_no, user0, user1, points0, points1, reason, moves) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!storedBefore) {
+        Statement s(m_db,
+                    "INSERT INTO games (table_no, user0, user1, points0, points1, reason, moves, game_key) "
+                    "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
         s.Bind(1, game.table);
         s.Bind(2, game.userId[0]);
         s.Bind(3, game.userId[1]);
@@ -293,6 +343,7 @@ std::optional<std::array<UserTotals, 2>> SqliteUserStore::RecordGame(const Finis
         s.Bind(5, game.points[1]);
         s.Bind(6, game.reason);
         s.Bind(7, game.moveCount);
+        s.BindKey(8, game.key);
         if (s.Step() != SQLITE_DONE) {
             return fail("cannot store the game");
         }

@@ -58,6 +58,10 @@ struct FinishedGame {
     std::array<Count, 2> count{Count::kDraw, Count::kDraw};
     std::int16_t reason = 0; // the result message's reason; 0 for an agreed draw
     std::int32_t moveCount = 0;
+    // Names this game among all games of all servers on the database (0: none). A write of a keyed
+    // game that is tried again after its outcome was lost (the connection went during the commit) is
+    // not counted twice.
+    std::uint64_t key = 0;
 };
 
 // The users and the finished games. Open picks the kind of database from the address: a
@@ -86,8 +90,9 @@ public:
 
     // Adds the game's points and counts to both users and stores the game, in one transaction; the
     // totals afterwards, seat 0 then seat 1. The points are added in the database, so games finishing at
-    // once through other stores on the same database all count. nullopt (and nothing written) when
-    // either user is missing or the database refuses.
+    // once through other stores on the same database all count. A game whose key is stored already is
+    // not added again: its users' totals are answered. nullopt (and nothing written) when either user
+    // is missing or the database refuses.
     virtual std::optional<std::array<UserTotals, 2>> RecordGame(const FinishedGame& game,
                                                                 std::string* error) = 0;
 

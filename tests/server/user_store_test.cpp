@@ -142,6 +142,32 @@ TEST_P(StoreTest, AGameWithAMissingUserWritesNothing) {
     EXPECT_TRUE(store->RecordGame(game, &error)) << error;
 }
 
+// A write tried again after its outcome was lost (the connection went during the commit) does not count
+// its game twice; another game of the same players with the same result does count.
+TEST_P(StoreTest, AGameWithAKeyCountsOnceHoweverOftenItIsWritten) {
+    auto store = Open(m_address);
+    std::string error;
+    ASSERT_TRUE(store->AddUser(User(1, "w"), &error));
+    ASSERT_TRUE(store->AddUser(User(2, "b"), &error));
+    FinishedGame game{1, {1, 2}, {1, -1}, {FinishedGame::Count::kWin, FinishedGame::Count::kLoss}, 8, 40};
+    game.key = 0xF234567890ABCDEFull; // beyond the signed range of the column
+    const auto first = store->RecordGame(game, &error);
+    ASSERT_TRUE(first) << error;
+    const auto again = store->RecordGame(game, &error);
+    ASSERT_TRUE(again) << error;
+    EXPECT_EQ(*again, *first);
+    EXPECT_EQ(store->GameCount(), 1);
+    EXPECT_EQ(store->Find(1)->winnum, 1);
+
+    game.key = 77;
+    ASSERT_TRUE(store->RecordGame(game, &error)) << error;
+    game.key = 0; // no key: every write counts
+    ASSERT_TRUE(store->RecordGame(game, &error)) << error;
+    ASSERT_TRUE(store->RecordGame(game, &error)) << error;
+    EXPECT_EQ(store->GameCount(), 4);
+    EXPECT_EQ(store->Find(2)->losenum, 4);
+}
+
 // Games of the same players finish at the same moment through several stores (as on several server
 // processes): every point counts, whichever seat each player sat in.
 TEST_P(StoreTest, GamesFinishingAtOnceThroughSeveralStoresAllCount) {
@@ -235,6 +261,37 @@ TEST(UserStore, AFileThatIsNotADatabaseIsRefused) {
     EXPECT_EQ(error, "the file is not a database");
 }
 
+// A file of the version before game keys opens, keeps its games and takes keyed games.
+TEST(UserStore, AnOlderFileIsBroughtUpToDate) {
+    QTemporaryDir dir;
+    const std::string path = dir.filePath(QStringLiteral("old.sqlite")).toStdString();
+    std::string error;
+    FinishedGame game{1, {1, 2}, {1, -1}, {FinishedGame::Count::kWin, FinishedGame::Count::kLoss}, 8, 40};
+    {
+        auto store = Open(path);
+        ASSERT_TRUE(store->AddUser(User(1, "w"), &error));
+        ASSERT_TRUE(store->AddUser(User(2, "b"), &error));
+        ASSERT_TRUE(store->RecordGame(game, &error)) << error;
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "DROP INDEX games_by_key; ALTER TABLE games DROP COLUMN game_key; "
+                           "PRAGMA user_version=1",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    auto store = Open(path);
+    ASSERT_TRUE(store);
+    game.key = 5;
+    ASSERT_TRUE(store->RecordGame(game, &error)) << error;
+    ASSERT_TRUE(store->RecordGame(game, &error)) << error;
+    EXPECT_EQ(store->GameCount(), 2);
+    EXPECT_EQ(store->Find(1)->winnum, 2);
+}
+
 // A healthy database held by another process is named as locked, not as something else.
 TEST(UserStore, ALockedDatabaseSaysSo) {
     QTemporaryDir dir;
@@ -263,7 +320,7 @@ TEST(PgUserStore, RefusesAddressesAndDatabasesItCannotUse) {
     {
         PGconn* c = PQconnectdb(newer.c_str());
         PQclear(PQexec(c, "CREATE TABLE tavlero_schema (version INTEGER NOT NULL); "
-                          "INSERT INTO tavlero_schema VALUES (2)"));
+                          "INSERT INTO tavlero_schema VALUES (3)"));
         PQfinish(c);
     }
     const std::string port = std::to_string(cluster.Port());
