@@ -2,6 +2,7 @@
 #include "tests/server/pg_cluster.h"
 
 #include <QTemporaryDir>
+#include <atomic>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
