@@ -398,8 +398,9 @@ void CGameFlow::OnRestoreBegin() {
 }
 
 void CGameFlow::OnRestoreIdle() {
+    // No game is running: the board keeps what it showed (the last game's end, or nothing yet); the
+    // starting position comes with the start as at any other table.
     m_context.RestorePhase = 2;
-    StartPosition();
 }
 
 void CGameFlow::OnRestoreTable(const RestoreState& state) {

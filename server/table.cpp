@@ -368,7 +368,7 @@ std::int16_t Table::SeatOfUser(std::uint32_t userId) const {
 void Table::ClearNegotiations() {
     m_swapFrom.reset();
     m_takeBack.reset();
-    m_drawFrom.reset();
+    m_drawOffer.reset();
     m_adjourn.reset();
     m_resume.reset();
     m_exitFrom.reset();
@@ -436,6 +436,9 @@ void Table::SendRestore(Connection& connection) {
         SendTo(connection, MSG_RESTORE_IDLE, EncodeBody<MSG_RESTORE_IDLE>(settings));
     }
     SendTo(connection, MSG_RESTORE_END, {});
+    if (m_phase == Phase::kPlaying && connection.player) {
+        AskAgain(connection);
+    }
     // The restore forgets who already answered the reset or pressed "开始"; the table says it again, as
     // it was said before the line went.
     for (std::int16_t seat = 0; seat < 2; ++seat) {
@@ -445,6 +448,21 @@ void Table::SendRestore(Connection& connection) {
         } else if (m_phase == Phase::kReady && m_started[index]) {
             SendTo(connection, MSG_START, EncodeBody<MSG_START>(StartRequest{seat, 1}));
         }
+    }
+}
+
+void Table::AskAgain(Connection& connection) {
+    // A request waiting for his answer is asked again: the dialog that asked it went with his line (its
+    // countdown ran out while he was away, and an answer it sent never came).
+    const auto other = static_cast<std::int16_t>(1 - connection.seat);
+    if (m_takeBack && m_takeBack->requester == other) {
+        SendTo(connection, MSG_TAKEBACK_REQUEST, EncodeBody<MSG_TAKEBACK_REQUEST>(*m_takeBack));
+    }
+    if (m_drawOffer && m_drawOffer->offerer == other) {
+        SendTo(connection, MSG_DRAW_OFFER, EncodeBody<MSG_DRAW_OFFER>(*m_drawOffer));
+    }
+    if (m_adjourn && m_adjourn->requester == other) {
+        SendTo(connection, MSG_ADJOURN_REQUEST, EncodeBody<MSG_ADJOURN_REQUEST>(*m_adjourn));
     }
 }
 

@@ -149,6 +149,7 @@ private:
     void StartNewGameIfReady();
     void BeginGame();
     void SendRestore(Connection& connection);
+    void AskAgain(Connection& connection);
     std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const;
     // Stores the game and tells the table the scores; then offers the next game unless told not to.
     void FinishGame(const Outcome& outcome, bool offerNext = true);
@@ -195,7 +196,7 @@ private:
     // Requests waiting for the other player's answer.
     std::optional<std::int16_t> m_swapFrom;
     std::optional<TakeBackRequest> m_takeBack;
-    std::optional<std::int16_t> m_drawFrom;
+    std::optional<DrawOffer> m_drawOffer;
     std::optional<AdjournRequest> m_adjourn;
     std::optional<ResumeRequest> m_resume;
     std::optional<std::int16_t> m_exitFrom;
