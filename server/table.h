@@ -96,6 +96,8 @@ private:
         SendToAll(Type, bytes);
     }
     std::vector<Connection*> Everybody() const;
+    // Keeps what a seated player whose line is down must hear when he is back.
+    void KeepForTheAway(MessageType type, std::span<const std::uint8_t> body);
     PersonWireRecord PersonOf(const UserRecord& user, bool player, std::int16_t seat,
                               std::int16_t watchno) const;
     std::vector<std::uint8_t> PersonList() const;
@@ -200,6 +202,13 @@ private:
     std::optional<AdjournRequest> m_adjourn;
     std::optional<ResumeRequest> m_resume;
     std::optional<std::int16_t> m_exitFrom;
+
+    // The end of a game as the players heard it, kept for a seated player who was away (KeepForTheAway).
+    struct KeptMessage {
+        MessageType type;
+        std::vector<std::uint8_t> body;
+    };
+    std::array<std::vector<KeptMessage>, 2> m_missed;
 };
 
 } // namespace tavlero::server

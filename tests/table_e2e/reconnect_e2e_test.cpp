@@ -4,11 +4,15 @@
 #include "players/game_clock.h"
 #include "protocol/connection/frame_connection.h"
 #include "protocol/move_wire_record.h"
+#include "records/resume_manager.h"
+#include "rules/result_reason.h"
 #include "table/button_ids.h"
+#include "table/dialog_result.h"
 #include "table/negotiation_dialog.h"
 #include "tests/table_e2e/e2e_fixture.h"
 #include "tests/table_e2e/table_snapshot.h"
 
+#include <QDir>
 #include <algorithm>
 #include <optional>
 
@@ -217,6 +221,32 @@ TEST_F(ReconnectE2e, DuringANegotiation) {
         }
         EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
     }
+}
+
+// The game ends while the line is down (the other player resigns): back at the table, the player learns
+// how it ended as he would have at the time: the result dialog with the scores, the game saved, the
+// final position still on the board.
+TEST_F(ReconnectE2e, TheGameEndsWhileTheLineIsDown) {
+    ASSERT_NO_FATAL_FAILURE(SeatPeer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
+    ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
+    const std::vector<MoveRecord> played = client->Board().GetPosition().Moves();
+
+    ASSERT_NO_FATAL_FAILURE(DropAtServer());
+    peer->SendRecord(MSG_GAME_RESULT,
+                     ResultRecord{kHong.seat, kResultKindWin, kMing.seat, reason::kResigned});
+    ASSERT_TRUE(peer->Expect(MSG_GAME_SCORE));
+    client->Advance(CFrameConnection::kSilenceMs);
+
+    CDialogResult* result = client->WaitFor<CDialogResult>();
+    ASSERT_NE(result, nullptr) << "the table did not learn how the game ended";
+    EXPECT_EQ(result->Headline(), "小红[hong]中途认输！");
+    EXPECT_EQ(result->Rows()[0].values[0], 1);
+    EXPECT_EQ(result->Rows()[1].values[0], -1);
+    EXPECT_NE(client->Context().TableState, TableState::kPlaying);
+    EXPECT_EQ(client->Board().GetPosition().Moves(), played);
+    const QStringList records = QDir(DefaultSaveFolder()).entryList({"*.dra"}, QDir::Files);
+    EXPECT_EQ(records.size(), 1) << "the finished game was not saved";
 }
 
 } // namespace
