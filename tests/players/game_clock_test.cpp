@@ -81,7 +81,7 @@ protected:
     }
 
     void Restore(std::int16_t recovered, std::int16_t moveCount, std::int16_t seatToMove,
-                 std::int16_t move = 60) {
+                 std::int16_t move = 60, GameClock::RestoredGame game = GameClock::RestoredGame::kOther) {
         RestoreState r;
         r.firstMoveSeat = seatToMove;
         r.TotalTime = 1800;
@@ -90,7 +90,7 @@ protected:
         r.m_nRecoverUsedTime = recovered;
         r.moveCount = moveCount;
         players.SetSeatToMove(seatToMove);
-        view.clock.OnRestoreTable(r);
+        view.clock.OnRestoreTable(r, game);
     }
 
     bool Ticking() { return table.clock().isActive(view, kClockTimerId); }
@@ -182,16 +182,21 @@ TEST_F(GameClockTest, InOfflineReviewEitherSideCanLoseOnTime) {
     EXPECT_FALSE(Ticking());
 }
 
-TEST_F(GameClockTest, ARestoredMoveResumesWithThirtySecondsSpentAndAllFiftyCharged) {
+// The move in progress resumes with the 50 seconds the server measured, all of them on the move clock
+// (the server ends the move on time from its start), and they are charged once: with the move.
+TEST_F(GameClockTest, ARestoredMoveResumesWithTheTimeSpentOnItChargedOnce) {
     Settings(1800, 60, 10);
     table.context().TableState = TableState::kPlaying;
     Restore(50, 0, 1);
-    EXPECT_EQ(Elapsed(), 30);
-    EXPECT_EQ(view.clock.Top().usedTime, 50);
-    EXPECT_EQ(view.clock.Bottom().usedTime, 0);
+    EXPECT_EQ(Elapsed(), 50);
+    EXPECT_EQ(view.clock.Top().usedTime, 0);
     EXPECT_TRUE(Ticking());
-    EXPECT_EQ(view.clock.RemainingTotal(view.clock.Top()), 1800 - 50 - 30);
-    EXPECT_EQ(view.clock.RemainingMoveTime(view.clock.Top()), 30);
+    EXPECT_EQ(view.clock.RemainingTotal(view.clock.Top()), 1800 - 50);
+    EXPECT_EQ(view.clock.RemainingMoveTime(view.clock.Top()), 10);
+    table.clock().advance(2000);
+    Move(1, Elapsed());
+    EXPECT_EQ(view.clock.Top().usedTime, 52 - 10);
+    EXPECT_EQ(view.clock.RemainingTotal(view.clock.Top()), 1800 - 42);
 }
 
 TEST_F(GameClockTest, WithMovesToReplayTheLastOneResumesTheMoveInProgress) {
@@ -201,18 +206,46 @@ TEST_F(GameClockTest, WithMovesToReplayTheLastOneResumesTheMoveInProgress) {
     EXPECT_FALSE(Ticking());
     Move(0, 10);
     EXPECT_EQ(Elapsed(), 0);
-    Move(1, 10); // the opponent's move was replayed last: we are to move with 30 s spent
-    EXPECT_EQ(Elapsed(), 30);
-    EXPECT_EQ(view.clock.Bottom().usedTime, 50);
+    Move(1, 10); // the opponent's move was replayed last: we are to move with 50 s spent
+    EXPECT_EQ(Elapsed(), 50);
+    EXPECT_EQ(view.clock.Bottom().usedTime, 0);
     EXPECT_EQ(view.clock.Top().usedTime, 0);
+    EXPECT_EQ(view.clock.RemainingTotal(view.clock.Bottom()), 1800 - 50);
     EXPECT_TRUE(Ticking());
 }
 
-TEST_F(GameClockTest, AShortMoveTimeDoesNotTurnTheRestoredTimeNegative) {
-    Settings(1800, 20, 10);
-    Restore(5, 0, 0, 20);
-    EXPECT_EQ(Elapsed(), 0);
-    EXPECT_EQ(view.clock.Bottom().usedTime, 5);
+// A table that was showing the game goes on with its own count of the move (its clock ran on while the
+// line was down), but never below the server's; a game it was not showing takes the server's time.
+TEST_F(GameClockTest, ARestoreTakesTheTablesOwnCountOfTheGameItShowed) {
+    using Game = GameClock::RestoredGame;
+    struct Case {
+        Game game;
+        bool movesDiffer;
+        std::int16_t recovered;
+        std::int16_t expected;
+    } const cases[] = {
+        {Game::kShown, false, 3, 20},  // the server measured less (its clock is not ours)
+        {Game::kShown, false, 35, 35}, // or more
+        {Game::kShown, true, 3, 3},    // the moves that came were not the board's
+        {Game::kOther, false, 3, 3},
+        {Game::kOther, false, -4, 0},  // a server's nonsense charges nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "recovered " << c.recovered << (c.movesDiffer ? " other moves" : ""));
+        Settings(1800, 60, 10);
+        Begin();
+        table.clock().advance(20000);
+        ASSERT_EQ(Elapsed(), 20);
+        Restore(c.recovered, 1, 0, 60, c.game);
+        if (c.movesDiffer) {
+            view.clock.OnRestoredMovesDiffer();
+        }
+        Move(1, 7);
+        EXPECT_EQ(Elapsed(), c.expected);
+        EXPECT_EQ(view.clock.Bottom().usedTime, 0);
+        EXPECT_EQ(view.clock.Top().usedTime, -3);
+    }
 }
 
 TEST_F(GameClockTest, ResetsStopTheClock) {
