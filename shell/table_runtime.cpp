@@ -6,8 +6,9 @@
 
 namespace tavlero {
 
-TableRuntime::TableRuntime(TableContext& table, CPlayerManager& players, CCommunicationLayer& outgoing,
-                           std::unique_ptr<CSocketControl> control, FrameHost& host)
-    : m_control(std::move(control)), m_people(players), m_connection(table, *m_control, outgoing, m_people, host) {}
+TableRuntime::TableRuntime(TableContext& table, ProtocolState& state, CPlayerManager& players,
+                           CCommunicationLayer& outgoing, std::unique_ptr<CSocketControl> control, FrameHost& host)
+    : m_control(std::move(control)), m_people(players),
+      m_connection(table, state, *m_control, outgoing, m_people, host) {}
 
 } // namespace tavlero

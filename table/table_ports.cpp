@@ -12,7 +12,7 @@ namespace tavlero {
 
 CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats,
                              const TableObjects& objects)
-    : m_seats(seats), m_outgoing(objects.outgoing), m_dialogs(table, m_outgoing, m_seats, diagram),
+    : m_seats(seats), m_outgoing(objects.outgoing), m_dialogs(table, m_outgoing, m_seats, diagram, objects.buttons),
       m_services(table, objects,
                  CResumeManager::Parts{&diagram,
                                               [this](const QString& text, const QString& saveCaption,

@@ -30,7 +30,7 @@ bool CTableServices::SoundOn() const {
 }
 
 QString CTableServices::SkinTitle() const {
-    return TableTitle();
+    return TableTitle(m_objects.skin);
 }
 
 std::optional<GameRecord> CTableServices::LoadRecord(const QString& path) {

@@ -28,7 +28,7 @@ CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& 
                        const ViewServices& services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_model(graph.Model()),
       m_ports(graph.Ports()), m_settings(graph.Objects().settings), m_skin(services.skin),
-      m_connection(table, control, graph.Objects().outgoing, people, m_ports.Host()) {
+      m_connection(table, graph.Objects().protocol, control, graph.Objects().outgoing, people, m_ports.Host()) {
     // The model is the first to receive what the connection reads; the windows observe the model.
     m_connection.RegisterWindow(&m_model);
     setWindowTitle(QStringLiteral("国际跳棋"));

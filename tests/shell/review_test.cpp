@@ -7,7 +7,7 @@
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "protocol/connection/communication_layer.h"
-#include "protocol/connection/protocol_state_access.h"
+#include "tests/support/table_fakes.h"
 #include "records/record_file.h"
 #include "rules/geometry.h"
 #include "rules/move_applier.h"
@@ -131,12 +131,9 @@ class ReviewTest : public ::testing::Test {
 protected:
     ReviewTest() {
         EnsureQtApp();
-        InstallProtocolState(table.context(), ProtocolSettings::Defaults());
-        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats,
-                                                     TableObjectsOf(table.context()));
-        window = MakeTableWindow(table.context(), [] {});
-        game = std::make_unique<StartGame>(table.context(), table.context().Single<CPlayerManager>(), *window,
-                                            lobbyPorts->Host());
+        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats, table.objects());
+        window = MakeTableWindow(table.context(), table.set(), [] {});
+        game = std::make_unique<StartGame>(table.context(), table.players(), *window, lobbyPorts->Host());
     }
     ~ReviewTest() override {
         game.reset();
@@ -149,8 +146,9 @@ protected:
         return path;
     }
     ReviewOutcome Review(const QString& commandLine) {
-        CTableOutgoing outgoing(table.context().Single<CCommunicationLayer>());
-        const ReviewOutcome outcome = StartReview(table.context(), *game, *window, outgoing, commandLine);
+        CTableOutgoing outgoing(table.outgoingPath());
+        const ReviewOutcome outcome =
+            StartReview(table.context(), table.objects(), *game, *window, outgoing, commandLine);
         for (int i = 0; i < 200; ++i) { // the replay runs on the board's timer
             table.clock().advance(50);
             QApplication::processEvents();
@@ -167,9 +165,9 @@ protected:
     }
     QStringList Texts() { return table.prompter().texts(); }
 
-    TestTable table;
+    ObjectsTable table;
     CDraughtsDiagram lobbyDiagram{GetDimension(1)};
-    CTableSeats lobbySeats{table.context().Single<CPlayerManager>()};
+    CTableSeats lobbySeats{table.players()};
     std::unique_ptr<CTablePortSet> lobbyPorts;
     std::unique_ptr<TableWindowPort> window;
     std::unique_ptr<StartGame> game;
@@ -183,7 +181,7 @@ TEST_F(ReviewTest, AQuotedPathOpensTheTableWithTheRecordsNamesAndReplaysEveryMov
     EXPECT_TRUE(t.OfflineReview);
     EXPECT_EQ(t.Lobby.gametype, 107);
     EXPECT_EQ(t.TakeBackLimit, 5);
-    const CPlayerManager& players = t.Single<CPlayerManager>();
+    const CPlayerManager& players = table.players();
     EXPECT_EQ(players.GetMyId(), kReviewPlayerId);
     ASSERT_NE(players.GetSeated(0), nullptr);
     ASSERT_NE(players.GetSeated(1), nullptr);
@@ -306,7 +304,7 @@ TEST_F(ReviewTest, TheProgramDrawsTheLobbysHeadPictures) {
         }
         return opaque > 0;
     };
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = table.skin();
     EXPECT_TRUE(drawn(skin.bottomheadpicrect.ToQRect(), 11));
     EXPECT_TRUE(drawn(skin.topheadpicrect.ToQRect(), 0));
     EXPECT_FALSE(drawn(skin.topheadpicrect.ToQRect(), 11));
@@ -319,7 +317,7 @@ TEST_F(ReviewTest, AnEmptyCommandLineSetsNothingUp) {
     EXPECT_EQ(Review(""), ReviewOutcome::NoCommandLine);
     EXPECT_FALSE(window->TableExists());
     EXPECT_EQ(table.context().Lobby.subtype, 2);
-    EXPECT_TRUE(table.context().Single<CPlayerManager>().Seated().empty());
+    EXPECT_TRUE(table.players().Seated().empty());
     EXPECT_TRUE(Texts().isEmpty());
 }
 
