@@ -24,7 +24,8 @@ platform::Timers* TableTimers() {
 
 } // namespace
 
-CBitmapViewer::CBitmapViewer(CBitmapButtonShared& shared, QWidget* parent) : QWidget(parent), m_shared(shared) {
+CBitmapViewer::CBitmapViewer(CBitmapButtonShared& shared, QWidget* parent)
+    : QWidget(parent), m_shared(shared) {
     m_font.setFamily(QString::fromUtf8("宋体"));
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium); // 500

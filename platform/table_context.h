@@ -87,7 +87,8 @@ private:
 // The context in force. Before any context is opened this is a process-wide one made on first use.
 TableContext& CurrentTable();
 
-// Opens a fresh context and puts it in force; on destruction restores the one that was in force before. Scopes nest. The new context starts with the services of the one it replaces.
+// Opens a fresh context and puts it in force; on destruction restores the one that was in force
+// before. Scopes nest. The new context starts with the services of the one it replaces.
 class ScopedTableContext {
 public:
     ScopedTableContext();

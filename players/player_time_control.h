@@ -27,5 +27,4 @@ private:
     std::int16_t m_elapsed = 0;
 };
 
-
 } // namespace tavlero

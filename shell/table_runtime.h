@@ -20,8 +20,8 @@ class TableRuntime {
 public:
     // The control is the program's TCP control or a test's fake; the protocol state, the registry and
     // the outgoing path are the table's.
-    TableRuntime(TableContext& table, ProtocolState& state, CPlayerManager& players, CCommunicationLayer& outgoing,
-                 std::unique_ptr<CSocketControl> control, FrameHost& host);
+    TableRuntime(TableContext& table, ProtocolState& state, CPlayerManager& players,
+                 CCommunicationLayer& outgoing, std::unique_ptr<CSocketControl> control, FrameHost& host);
 
     CFrameConnection& Connection() { return m_connection; }
     CSocketControl& Control() { return *m_control; }

@@ -93,8 +93,8 @@ bool SaveSettings(const TableSettings& s, const SettingsPlaces& places, const QS
     }
     if (!written) {
         const QString folder = QFile::decodeName(QByteArray::fromStdString(places.settingsFolder));
-        CurrentTable().GetPrompter().messageBox(QString::fromUtf8(" 文件(%1)无法保存 ！").arg(folder),
-                                                title, platform::MessageIcon::Warning);
+        CurrentTable().GetPrompter().messageBox(QString::fromUtf8(" 文件(%1)无法保存 ！").arg(folder), title,
+                                                platform::MessageIcon::Warning);
     }
     return written;
 }

@@ -62,8 +62,8 @@ void SetWindowTopmost(QWidget* window, bool topmost) {
 
 CDialogSet::CDialogSet(TableSettings& settings, QString title, QWidget* mainWindow, QWidget* parent,
                        SettingsPlaces places)
-    : QDialog(parent), m_settings(settings), m_title(std::move(title)), m_mainWindow(mainWindow), m_places(std::move(places)),
-      m_saveType(new QButtonGroup(this)) {
+    : QDialog(parent), m_settings(settings), m_title(std::move(title)), m_mainWindow(mainWindow),
+      m_places(std::move(places)), m_saveType(new QButtonGroup(this)) {
     setFixedSize(Du(176), Du(135));
     // Group boxes first, so the controls drawn over them stay on top.
     auto* settingsGroup = new QGroupBox(U8("设置"), this);

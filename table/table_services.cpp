@@ -1,6 +1,5 @@
 #include "table/table_services.h"
 
-#include "platform/table_context.h"
 #include "players/player_time_control.h"
 #include "records/resume_manager.h"
 #include "skin/settings.h"

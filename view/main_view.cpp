@@ -50,12 +50,11 @@
 
 namespace tavlero {
 
-
 CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
     : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
       m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
-      m_settings(graph.Objects().settings), m_buttonShared(graph.Objects().buttons), m_frame(frame), m_services(services), m_chatPorts(graph.Chat()),
-      m_chatControls(services.shell) {
+      m_settings(graph.Objects().settings), m_buttonShared(graph.Objects().buttons), m_frame(frame),
+      m_services(services), m_chatPorts(graph.Chat()), m_chatControls(services.shell) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -69,10 +68,9 @@ CMainView::~CMainView() {
     }
     // The frame's notices stay with the host again once the chat is gone.
     m_ports.Host().SetChatSink(nullptr);
-    // Open studies read the settings and the skin record, which go with the board panel: they close
-    // first.
+    // Open studies read the table's game and this view's services: they close first.
     qDeleteAll(findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly));
-    // The buttons go before the board, whose panel releases the table's single objects.
+    // The buttons go before the board.
     m_buttons.reset();
     m_board.reset();
 }
@@ -118,19 +116,18 @@ void CMainView::Create() {
     QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { update(); });
     QObject::connect(&m_model, &CTableModel::attentionWanted, this, [this] { BringToForeground(); });
 
-    m_board = std::make_unique<CChnChessBoardImp>(
-        m_table, m_model,
-        BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs(), m_settings,
-                   m_services.skin, m_buttonShared});
+    m_board = std::make_unique<CChnChessBoardImp>(m_table, m_model,
+                                                  BoardPorts{m_ports.Seats(), m_ports.Outgoing(),
+                                                             m_ports.Table(), m_ports.Dialogs(), m_settings,
+                                                             m_services.skin, m_buttonShared});
     m_board->Attach(this, &m_frame);
     if (QWidget* board = m_board->WindowHandle()) {
         board->hide();
     }
-    m_buttons = std::make_unique<CButtonBoardImp>(m_table, m_model,
-                                                  ButtonBoardPorts{*this, m_ports.Seats(), m_ports.Outgoing(),
-                                                                   m_ports.Table(), m_ports.Dialogs(),
-                                                                   m_services.skin, m_buttonShared,
-                                                                   m_ports.Loader()});
+    m_buttons = std::make_unique<CButtonBoardImp>(
+        m_table, m_model,
+        ButtonBoardPorts{*this, m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs(),
+                         m_services.skin, m_buttonShared, m_ports.Loader()});
     m_buttons->Attach(this, &m_frame);
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();

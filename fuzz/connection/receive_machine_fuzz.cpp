@@ -10,13 +10,13 @@
 //   0xF5..0xFF the posted messages are delivered
 
 #include "platform/messages.h"
+#include "protocol/connection/communication_layer.h"
 #include "protocol/connection/frame_connection.h"
 #include "protocol/connection/frame_host.h"
 #include "protocol/connection/message_rev.h"
-#include "protocol/connection/communication_layer.h"
-#include "protocol/protocol_state.h"
 #include "protocol/connection/table_people.h"
 #include "protocol/message_header.h"
+#include "protocol/protocol_state.h"
 #include "tests/support/fake_socket_control.h"
 #include "tests/support/test_table.h"
 

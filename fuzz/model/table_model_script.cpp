@@ -1,7 +1,7 @@
 #include "fuzz/model/table_model_script.h"
 
-#include "protocol/message_catalogue.h"
 #include "players/player_manager.h"
+#include "protocol/message_catalogue.h"
 #include "rules/board.h"
 #include "table/button_ids.h"
 #include "tests/support/table_fakes.h"

@@ -46,8 +46,8 @@ QString QuitText(std::int16_t reason, const std::string& username) {
 
 CFrameConnection::CFrameConnection(TableContext& table, ProtocolState& state, CSocketControl& control,
                                    CCommunicationLayer& outgoing, const TablePeople& people, FrameHost& host)
-    : m_table(table), m_state(state), m_control(control), m_outgoing(outgoing), m_people(people), m_host(host),
-      m_reader(ProtocolSettings::Defaults()) {
+    : m_table(table), m_state(state), m_control(control), m_outgoing(outgoing), m_people(people),
+      m_host(host), m_reader(ProtocolSettings::Defaults()) {
     // A header with a bad digest is shown to the user and read all the same.
     m_reader.OnBadDigest([this](const MessageHeader& header) {
         const int shownType = static_cast<std::int16_t>(header.type);

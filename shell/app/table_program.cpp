@@ -72,9 +72,9 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
         windowClosed = true;
         QCoreApplication::quit();
     };
-    std::unique_ptr<TableWindowPort> window =
-        options.makeWindow ? options.makeWindow(table, tableObjects, closed)
-                           : MakeTableWindow(table, tableObjects, closed);
+    std::unique_ptr<TableWindowPort> window = options.makeWindow
+                                                  ? options.makeWindow(table, tableObjects, closed)
+                                                  : MakeTableWindow(table, tableObjects, closed);
 
     StartGame startGame(table, objects.players, *window, lobbyPorts.Host());
     ShutdownMonitor monitor(timers, [] { QCoreApplication::quit(); });

@@ -6,9 +6,6 @@
 #include "platform/shell.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
-#include "view/main_frame.h"
-#include "view/main_view.h"
-#include "view/view_services.h"
 #include "protocol/connection/tcp_socket_control.h"
 #include "shell/player_manager_people.h"
 #include "shell/table_window_port.h"
@@ -16,6 +13,9 @@
 #include "skin/skin_manager.h"
 #include "table/table_graph.h"
 #include "table/table_object_set.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
+#include "view/view_services.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -49,8 +49,9 @@ public:
                                             TableTitle(objects.skin)});
             m_control = std::make_unique<TcpSocketControl>(m_table.GetTimers());
             m_people = std::make_unique<PlayerManagerPeople>(objects.players);
-            m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
-                                                   ViewServices{m_shell, m_heads, m_programs, m_objects.LoadedSkin()});
+            m_frame = std::make_unique<CMainFrame>(
+                m_table, *m_graph, *m_control, *m_people,
+                ViewServices{m_shell, m_heads, m_programs, m_objects.LoadedSkin()});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }

@@ -28,12 +28,14 @@ constexpr int kButtonOther = 208;
 
 } // namespace
 
-CPromoteDlg::CPromoteDlg(TableContext& table, CBitmapButtonShared& buttons, std::vector<std::vector<int>> routes,
-                         CBaseBoard& board, QWidget* parent)
-    : CPromoteDlg(table, buttons, std::move(routes), [&board](const std::vector<int>& route) { board.SetRoutePreview(route); },
-                  parent) {}
+CPromoteDlg::CPromoteDlg(TableContext& table, CBitmapButtonShared& buttons,
+                         std::vector<std::vector<int>> routes, CBaseBoard& board, QWidget* parent)
+    : CPromoteDlg(
+          table, buttons, std::move(routes),
+          [&board](const std::vector<int>& route) { board.SetRoutePreview(route); }, parent) {}
 
-CPromoteDlg::CPromoteDlg(TableContext& table, CBitmapButtonShared& buttons, std::vector<std::vector<int>> routes,
+CPromoteDlg::CPromoteDlg(TableContext& table, CBitmapButtonShared& buttons,
+                         std::vector<std::vector<int>> routes,
                          std::function<void(const std::vector<int>&)> preview, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_table(table), m_routes(std::move(routes)),
       m_preview(std::move(preview)) {

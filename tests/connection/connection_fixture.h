@@ -4,10 +4,10 @@
 // to a fake socket control.
 
 #include "platform/messages.h"
+#include "protocol/connection/communication_layer.h"
 #include "protocol/connection/frame_connection.h"
 #include "protocol/connection/frame_host.h"
 #include "protocol/connection/message_rev.h"
-#include "protocol/connection/communication_layer.h"
 #include "protocol/connection/table_people.h"
 #include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
@@ -171,7 +171,8 @@ inline SentMessage TakeApart(const std::vector<std::uint8_t>& bytes) {
 // The table's sequence numbers and its one outgoing path over them, as the program makes them at its
 // start (the whole set is CTableObjectSet, above this layer).
 struct TableLink {
-    TableLink(TableContext& table, const ProtocolSettings& settings) : state(settings), outgoing(table, state) {}
+    TableLink(TableContext& table, const ProtocolSettings& settings)
+        : state(settings), outgoing(table, state) {}
     ProtocolState state;
     CCommunicationLayer outgoing;
 };

@@ -146,8 +146,7 @@ TEST_F(ServerIntegration, LogsInHandshakesKeepsAliveAndReconnectsWhenTheServerCo
     t.clock().advance(CFrameConnection::kSilenceMs);
     EXPECT_EQ(t.context().ConnectionDown, 1);
     ASSERT_TRUE(Until([&] {
-        if (!link.state.HandshakeDone &&
-            t.clock().isActive(frame, CFrameConnection::kSilenceTimer) &&
+        if (!link.state.HandshakeDone && t.clock().isActive(frame, CFrameConnection::kSilenceTimer) &&
             t.clock().interval(frame, CFrameConnection::kSilenceTimer) == CFrameConnection::kRetryMs) {
             t.clock().advance(CFrameConnection::kRetryMs); // an attempt failed: the retry comes 5 s later
         }

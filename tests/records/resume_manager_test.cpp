@@ -268,9 +268,7 @@ TEST_F(ResumeManagerTest, AnIndexThatCannotBeWrittenStopsTheAdjournment) {
 TEST_F(ResumeManagerTest, AFolderGbkCannotHoldKeepsTheAdjournedGame) {
     const QString german = folder + QString::fromUtf8("jörg/Spiele/");
     ASSERT_TRUE(QDir().mkpath(german));
-    CResumeManager({1, german}, ctx(), players, times,
-                   ResumeParts{&diagram, {}, {}})
-        .SaveGame(SaveAdjourned);
+    CResumeManager({1, german}, ctx(), players, times, ResumeParts{&diagram, {}, {}}).SaveGame(SaveAdjourned);
     EXPECT_EQ(script().texts(), QStringList{"封盘名："}) << "no failure";
     CResumeManager reader({1, german}, ctx(), players, times, ResumeParts{&diagram, {}, {}});
     reader.LoadIndex();

@@ -2,12 +2,12 @@
 // the record's board size, the replay of every move, and the failures.
 
 #include "companions/base_chat_view.h"
+#include "companions/bitmap_viewer.h"
 #include "companions/chat_control_widget.h"
 #include "companions/people/gameinfo_view.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "protocol/connection/communication_layer.h"
-#include "tests/support/table_fakes.h"
 #include "records/record_file.h"
 #include "rules/geometry.h"
 #include "rules/move_applier.h"
@@ -15,30 +15,30 @@
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
-#include "companions/bitmap_viewer.h"
+#include "skin/head_pictures.h"
+#include "skin/skin_manager.h"
 #include "study/dialog_manual.h"
+#include "table/board/board_imp.h"
+#include "table/board/draughts_board.h"
 #include "table/button_board.h"
 #include "table/button_board_imp.h"
 #include "table/button_ids.h"
-#include "skin/head_pictures.h"
-#include "skin/skin_manager.h"
-#include "table/board/board_imp.h"
-#include "table/board/draughts_board.h"
 #include "table/table_outgoing.h"
 #include "table/table_ports.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/table_fakes.h"
 #include "tests/support/test_mouse.h"
 #include "tests/support/test_table.h"
 #include "view/main_frame.h"
 #include "view/main_view.h"
 
 #include <QApplication>
-#include <QTextBlock>
-#include <QTextBrowser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -131,7 +131,8 @@ class ReviewTest : public ::testing::Test {
 protected:
     ReviewTest() {
         EnsureQtApp();
-        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats, table.objects());
+        lobbyPorts =
+            std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats, table.objects());
         window = MakeTableWindow(table.context(), table.set(), [] {});
         game = std::make_unique<StartGame>(table.context(), table.players(), *window, lobbyPorts->Host());
     }

@@ -41,9 +41,7 @@ PERSON Person(std::uint32_t id, const char* name, std::int16_t status, std::int1
 
 class StartGameTest : public ::testing::Test {
 protected:
-    StartGameTest() {
-        lobby.SetEvents(&events);
-    }
+    StartGameTest() { lobby.SetEvents(&events); }
     TableContext& table() { return t.context(); }
     CPlayerManager& players() { return m_players; }
     FakeSocketControl& control() { return *fake; }

@@ -158,7 +158,7 @@ TEST_F(SettingsDialogTest, OpensWithTheValuesAndStoresThemOnConfirm) {
     dialog.Control(CDialogSet::kNumbers)->click();
     EXPECT_EQ(m_table.prompter().runModal(dialog),
               CDialogSet::IDCANCEL);      // the script's default: the close box
-    EXPECT_EQ(m_settings.savetype, 2); // closed: nothing changed
+    EXPECT_EQ(m_settings.savetype, 2);    // closed: nothing changed
 
     EXPECT_EQ(dialog.finishModal(CDialogSet::IDOK), CDialogSet::IDOK);
     EXPECT_EQ(m_settings.savetype, 3);

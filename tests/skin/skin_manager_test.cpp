@@ -1,6 +1,5 @@
 // Loading the skin record: folders by screen width, the skin file by subtype, every kind of key, the
 // derived rectangles and paths, and what a failed load keeps.
-#include "platform/table_context.h"
 #include "skin/skin_manager.h"
 #include "tests/support/qt_app.h"
 
@@ -143,7 +142,7 @@ TEST_F(SkinManagerTest, TheActionSkinIsLoadedFirst) {
 TEST_F(SkinManagerTest, TheTitleIsTheSkinsOnceItHasOne) {
     CSkinManager skin;
     EXPECT_EQ(TableTitle(skin), QString::fromUtf8("国际跳棋")); // not read yet, or a skin without one
-    skin.title = "\xC6\xE5"; // 棋, GBK
+    skin.title = "\xC6\xE5";                                    // 棋, GBK
     EXPECT_EQ(TableTitle(skin), QString::fromUtf8("棋"));
 }
 

@@ -228,7 +228,8 @@ template <class Record> std::vector<std::uint8_t> Bytes(const Record& record) {
 class FlowTable {
 public:
     FlowTable()
-        : model(env.context(), seats, env.players(), env.clockSettings()), diagram(model.Diagram()), rules(model.Rules()),
+        : model(env.context(), seats, env.players(), env.clockSettings()), diagram(model.Diagram()),
+          rules(model.Rules()),
           flow((model.Connect(TableModelPorts{outgoing, tablePort, dialogs}), model.Flow())),
           panel(env.context(), diagram, model.PendingResume(),
                 ButtonPanelPorts{buttons, board, seats, outgoing, tablePort, dialogs,

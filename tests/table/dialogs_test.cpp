@@ -21,7 +21,8 @@ class DialogsTest : public ::testing::Test {
 protected:
     DialogsTest() { EnsureQtApp(); }
     DialogEnv Env() {
-        return DialogEnv{t.context(), t.outgoing, t.seats, t.diagram, t.env.buttons(), [this] { ++closedTable; }};
+        return DialogEnv{t.context(), t.outgoing,      t.seats,
+                         t.diagram,   t.env.buttons(), [this] { ++closedTable; }};
     }
     template <class D> D* Modeless(bool request, AnsweredRequest fields = {}) {
         auto* d = new D(Env());

@@ -151,7 +151,7 @@ TEST_F(TablePortsTest, ClockSoundTitleAndAnUnreadableRecord) {
     t.settings().sound = 1;
     EXPECT_TRUE(services.SoundOn());
     EXPECT_EQ(services.SkinTitle(), QStringLiteral("国际跳棋")); // no skin read
-    t.skin().title = "\xC6\xE5"; // the table's one skin record, once read
+    t.skin().title = "\xC6\xE5";                                 // the table's one skin record, once read
     EXPECT_EQ(services.SkinTitle(), QStringLiteral("棋"));
     EXPECT_EQ(services.LoadRecord(t.folders().dataHome() + "/none.dra"), std::nullopt);
 }

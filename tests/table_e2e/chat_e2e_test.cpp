@@ -88,7 +88,8 @@ protected:
         t.Lobby.tableNumber = kTable;
         t.Lobby.roomNumber = 1;
         window->frame->Connection().ConnectToServer();
-        ASSERT_TRUE(Until([&] { return window->env.protocol().HandshakeDone; })) << "the window did not log in";
+        ASSERT_TRUE(Until([&] { return window->env.protocol().HandshakeDone; }))
+            << "the window did not log in";
     }
     void TearDown() override {
         if (HasFailure() && server) {

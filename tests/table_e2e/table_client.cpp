@@ -59,9 +59,10 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_view->resize(skin.size.cx, skin.size.cy);
     m_graph = std::make_unique<CTableGraph>(table, objects);
     CTablePortSet& ports = m_graph->Ports();
-    m_boardImp = std::make_unique<CChnChessBoardImp>(
-        table, Model(), BoardPorts{ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(),
-                                  objects.settings, skin, objects.buttons});
+    m_boardImp = std::make_unique<CChnChessBoardImp>(table, Model(),
+                                                     BoardPorts{ports.Seats(), ports.Outgoing(),
+                                                                ports.Table(), ports.Dialogs(),
+                                                                objects.settings, skin, objects.buttons});
     m_boardImp->Attach(m_view.get(), m_view.get());
     const SkinRect board = skin.chessboardrect;
     m_boardImp->Layout(board.left, board.top, board.Width(), board.Height());
@@ -77,8 +78,8 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_people = std::make_unique<PlayerManagerPeople>(players);
     m_control = std::make_unique<TcpSocketControl>(m_env.clock());
     m_wire = std::make_unique<WireRecorder>(*m_control);
-    m_frame = std::make_unique<CFrameConnection>(table, objects.protocol, *m_wire, objects.outgoing, *m_people,
-                                                 ports.Host());
+    m_frame = std::make_unique<CFrameConnection>(table, objects.protocol, *m_wire, objects.outgoing,
+                                                 *m_people, ports.Host());
     m_frameWindow.connection = m_frame.get();
     m_frame->SetFrameWindow(&m_frameWindow);
     ports.SetCloseTable([this] { m_frame->CloseTable(); });

@@ -18,8 +18,8 @@
 #include "table/model_board_commands.h"
 #include "table/table_graph.h"
 #include "table/table_object_set.h"
-#include "tests/support/test_table.h"
 #include "tests/support/test_mouse.h"
+#include "tests/support/test_table.h"
 #include "tests/table_e2e/wire_recorder.h"
 
 #include <QApplication>
@@ -141,7 +141,6 @@ private:
     TestMouse m_mouse;
     std::mt19937 m_random{8};
     std::unique_ptr<QWidget> m_view;
-    // Destroyed last: the board panel takes the table's single objects with it.
     std::unique_ptr<CChnChessBoardImp> m_boardImp;
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CModelBoardCommands> m_commands;

@@ -79,8 +79,7 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     c.Lobby.tableNumber = 1;
     c.Lobby.roomNumber = 1;
     c.Lobby.gametype = 7;
-    t.env.players().AddFromLobby(
-        SeatedPerson(1001, "me", QStringLiteral("本机棋手"), 0));
+    t.env.players().AddFromLobby(SeatedPerson(1001, "me", QStringLiteral("本机棋手"), 0));
     t.env.players().AddFromLobby(SeatedPerson(1002, "bot", QStringLiteral("机器人"), 1));
     t.frame->Connection().ConnectToServer();
 

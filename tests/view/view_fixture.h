@@ -6,14 +6,11 @@
 #include "companions/bitmap_viewer.h"
 #include "companions/chat_control_widget.h"
 #include "companions/shell_open.h"
-#include "skin/head_pictures.h"
-#include "view/view_services.h"
 #include "platform/gbk.h"
 #include "platform/shell.h"
 #include "players/player_manager.h"
-#include "view/main_frame.h"
-#include "view/main_view.h"
 #include "shell/player_manager_people.h"
+#include "skin/head_pictures.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
 #include "table/board/board_imp.h"
@@ -25,6 +22,9 @@
 #include "tests/support/qt_app.h"
 #include "tests/support/table_fakes.h"
 #include "tests/support/test_table.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
+#include "view/view_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -95,8 +95,8 @@ public:
         ports = &graph->Ports();
         // As the program's table window does when it opens.
         heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle(skin)});
-        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
-                                             ViewServices{shell, heads, programs, skin});
+        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control,
+                                             *people, ViewServices{shell, heads, programs, skin});
         frame->View()->Create();
         frame->move(0, 0);
         frame->show();
