@@ -10,12 +10,13 @@
 //   0xF5..0xFF the posted messages are delivered
 
 #include "platform/messages.h"
+#include "protocol/connection/communication_layer.h"
 #include "protocol/connection/frame_connection.h"
 #include "protocol/connection/frame_host.h"
 #include "protocol/connection/message_rev.h"
-#include "protocol/connection/protocol_state_access.h"
 #include "protocol/connection/table_people.h"
 #include "protocol/message_header.h"
+#include "protocol/protocol_state.h"
 #include "tests/support/fake_socket_control.h"
 #include "tests/support/test_table.h"
 
@@ -71,14 +72,15 @@ ProtocolSettings Settings() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     test::TestTable table;
-    InstallProtocolState(table.context(), Settings());
+    ProtocolState state(Settings());
+    CCommunicationLayer outgoing(table.context(), state);
     table.context().Lobby.serverAddress = "127.0.0.1";
     table.context().Lobby.serverPort = 1;
     People people;
     Host host;
     test::FakeSocketControl control;
     Window window;
-    CFrameConnection frame(table.context(), control, table.context().Single<CCommunicationLayer>(), people, host);
+    CFrameConnection frame(table.context(), state, control, outgoing, people, host);
     frame.RegisterWindow(&window);
     frame.ConnectToServer();
     control.answerConnect(1);

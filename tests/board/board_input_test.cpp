@@ -108,7 +108,7 @@ TEST_P(BoardInput, SelectingHoveringAndSendingAMove) {
     EXPECT_EQ(t.board().SelectionMarks(), Squares{Front(2)});
     t.ClickSquare(from);
 
-    GetPlayerTimeControl().SetElapsed(7);
+    t.env.clockSettings().SetElapsed(7);
     t.board().GetPosition().SetMoveNumber(3);
     t.ClickSquare(targets[1]);
     const auto sent = t.SentMoves();

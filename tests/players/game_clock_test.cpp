@@ -1,4 +1,6 @@
 #include "players/game_clock.h"
+#include "players/player_manager.h"
+#include "players/player_time_control.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
 #include "protocol/move_wire_record.h"
@@ -14,7 +16,8 @@ namespace {
 // The part of the main view the clock talks to: timer 1 and what the clock asks it to do.
 class View : public platform::TimerReceiver, public GameClockHost {
 public:
-    View() : clock(CurrentTable(), *this, *this, GetPlayerManager(), GetPlayerTimeControl()) {}
+    View(CPlayerManager& players, CPlayerTimeControl& times)
+        : clock(CurrentTable(), *this, *this, players, times) {}
     void onTimer(int id) override {
         if (id == kClockTimerId) {
             clock.Tick();
@@ -94,11 +97,12 @@ protected:
     }
 
     bool Ticking() { return table.clock().isActive(view, kClockTimerId); }
-    std::int16_t Elapsed() const { return GetPlayerTimeControl().GetElapsed(); }
+    std::int16_t Elapsed() const { return times.GetElapsed(); }
 
     test::TestTable table;
-    CPlayerManager& players = GetPlayerManager();
-    View view;
+    CPlayerManager players{table.context()};
+    CPlayerTimeControl times;
+    View view{players, times};
 };
 
 TEST_F(GameClockTest, EightSecondsPerMoveWinsTwoSecondsOfTotalTimeEachMove) {
@@ -262,8 +266,8 @@ TEST_F(GameClockTest, ResetsStopTheClock) {
     EXPECT_FALSE(Ticking());
     EXPECT_EQ(view.clock.Bottom().usedTime, 0);
     EXPECT_EQ(view.clock.Bottom().moveNumber, 0);
-    EXPECT_EQ(GetPlayerTimeControl().TotalTime, 600);
-    EXPECT_EQ(GameClock::FormatSetting(GetPlayerTimeControl().TotalTime), QString::fromUtf8("10分00秒"));
+    EXPECT_EQ(times.TotalTime, 600);
+    EXPECT_EQ(GameClock::FormatSetting(times.TotalTime), QString::fromUtf8("10分00秒"));
 
     Begin();
     table.context().TableState = TableState::kGameOver; // a result arrived: the next tick stops the clock
@@ -310,7 +314,7 @@ TEST_F(GameClockTest, AMalformedBodyIsIgnoredAndAHugeClaimDoesNotWrapTheUsedTime
     Settings(1800, 60, 10);
     const std::uint8_t shortBody[13] = {};
     EXPECT_TRUE(view.clock.HandleMessage(MSG_GAME_SETTINGS, shortBody));
-    EXPECT_EQ(GetPlayerTimeControl().TotalTime, 1800);
+    EXPECT_EQ(times.TotalTime, 1800);
     EXPECT_FALSE(view.clock.HandleMessage(MSG_DRAW_OFFER, {}));
 
     Begin();

@@ -17,8 +17,9 @@
 #include "table/button_board_imp.h"
 #include "table/model_board_commands.h"
 #include "table/table_graph.h"
-#include "tests/support/test_table.h"
+#include "table/table_object_set.h"
 #include "tests/support/test_mouse.h"
+#include "tests/support/test_table.h"
 #include "tests/table_e2e/wire_recorder.h"
 
 #include <QApplication>
@@ -122,6 +123,7 @@ public:
     bool MyTurn() const;
 
     TableContext& Context() { return m_env.context(); }
+    TableObjects Objects() { return m_objects.Objects(); }
     CDraughtsBoard& Board() { return *m_boardImp->Board(); }
     CButtonBoard& Buttons() { return *m_buttonsImp->Board(); }
     CFrameConnection& Frame() { return *m_frame; }
@@ -135,10 +137,10 @@ public:
 
 private:
     TestTable& m_env;
+    CTableObjectSet m_objects; // the table's long-lived objects, as the program's start-up owns them
     TestMouse m_mouse;
     std::mt19937 m_random{8};
     std::unique_ptr<QWidget> m_view;
-    // Destroyed last: the board panel takes the table's single objects with it.
     std::unique_ptr<CChnChessBoardImp> m_boardImp;
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CModelBoardCommands> m_commands;

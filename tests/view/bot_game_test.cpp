@@ -79,9 +79,8 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     c.Lobby.tableNumber = 1;
     c.Lobby.roomNumber = 1;
     c.Lobby.gametype = 7;
-    t.context().Single<CPlayerManager>().AddFromLobby(
-        SeatedPerson(1001, "me", QStringLiteral("本机棋手"), 0));
-    t.context().Single<CPlayerManager>().AddFromLobby(SeatedPerson(1002, "bot", QStringLiteral("机器人"), 1));
+    t.env.players().AddFromLobby(SeatedPerson(1001, "me", QStringLiteral("本机棋手"), 0));
+    t.env.players().AddFromLobby(SeatedPerson(1002, "bot", QStringLiteral("机器人"), 1));
     t.frame->Connection().ConnectToServer();
 
     // Real sockets, virtual table time: every round lets the network in and moves the clock 50 ms.
@@ -105,7 +104,7 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     t.ClickButton(button::kStart);
     ASSERT_TRUE(until([&] { return c.TableState == TableState::kPlaying; }, 30)) << "the game did not begin";
 
-    CPlayerManager& players = c.Single<CPlayerManager>();
+    CPlayerManager& players = t.env.players();
     int myMoves = 0;
     QImage middle;
     auto myTurn = [&] {
