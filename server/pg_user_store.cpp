@@ -118,7 +118,7 @@ public:
         }
         std::string out(reinterpret_cast<const char*>(bytes), std::min(size, limit));
         PQfreemem(bytes);
-        return store::CutName(std::move(out), limit);
+        return store::CutName(out, limit);
     }
 
     PGresult* Raw() const { return m_result; }

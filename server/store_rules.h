@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace tavlero::server::store {
 
@@ -24,9 +25,8 @@ std::string CheckNewUser(const UserRecord& user);
 
 // A name read back longer than its field, or one with a zero byte, is cut where the wire would cut it:
 // the database is outside input too.
-inline std::string CutName(std::string bytes, std::size_t limit) {
-    bytes.resize(std::min({bytes.size(), bytes.find('\0'), limit}));
-    return bytes;
+inline std::string CutName(std::string_view bytes, std::size_t limit) {
+    return std::string(bytes.substr(0, std::min(bytes.find('\0'), limit)));
 }
 
 // Values read back are clamped to the width of their field.
@@ -54,8 +54,8 @@ template <class NumberAt>
 UserRecord UserFromColumns(std::uint32_t id, std::string username, std::string nickname, NumberAt number) {
     UserRecord u;
     u.id = id;
-    u.username = CutName(std::move(username), kMaxNameBytes);
-    u.nickname = CutName(std::move(nickname), kMaxNameBytes);
+    u.username = CutName(username, kMaxNameBytes);
+    u.nickname = CutName(nickname, kMaxNameBytes);
     u.sex = Clamp<std::int16_t>(number(3));
     u.headpicid = Clamp<std::int16_t>(number(4));
     u.ismember = Clamp<std::int16_t>(number(5));
