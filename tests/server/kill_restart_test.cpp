@@ -63,7 +63,7 @@ protected:
         for (std::uint32_t id = 1; id <= 2 * kTables; ++id) {
             server::UserRecord user;
             user.id = id;
-            user.username = "p" + std::to_string(id);
+            user.username = std::string("p").append(std::to_string(id));
             user.nickname = user.username;
             ASSERT_TRUE(store->AddUser(user, &error)) << error;
         }

@@ -178,7 +178,7 @@ TEST_P(StoreTest, GamesFinishingAtOnceThroughSeveralStoresAllCount) {
         auto store = Open(m_address);
         std::string error;
         for (std::uint32_t id = 1; id <= 3; ++id) {
-            ASSERT_TRUE(store->AddUser(User(id, "p" + std::to_string(id)), &error)) << error;
+            ASSERT_TRUE(store->AddUser(User(id, std::string("p").append(std::to_string(id))), &error)) << error;
         }
     }
     std::vector<std::unique_ptr<UserStore>> stores;
