@@ -132,8 +132,13 @@ void TableClient::ClickSquare(int square) {
 
 bool TableClient::MyTurn() const {
     auto& self = const_cast<TableClient&>(*this);
-    return self.Context().TableState == TableState::kPlaying && !self.Board().MoveLock() &&
-           self.Ports().Seats().SeatToMove() == self.Ports().Seats().LocalSeat();
+    if (self.Context().TableState != TableState::kPlaying || self.Board().MoveLock() ||
+        self.Ports().Seats().SeatToMove() != self.Ports().Seats().LocalSeat()) {
+        return false;
+    }
+    std::vector<int> pieces;
+    self.Board().Rules().GetMovablePieces(pieces);
+    return !pieces.empty();
 }
 
 bool TableClient::PlayMove() {

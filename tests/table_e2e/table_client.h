@@ -120,6 +120,9 @@ public:
     }
     // Clicks a dialog's button.
     void Click(CBitmapViewer& button);
+    // The game runs, the local side is to move and has a move to play. After the other side's last
+    // move the local side may be to move with none left: the game is over then, and its result is on
+    // the way from the server.
     bool MyTurn() const;
 
     TableContext& Context() { return m_env.context(); }

@@ -83,12 +83,14 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     t.env.players().AddFromLobby(SeatedPerson(1002, "bot", QStringLiteral("机器人"), 1));
     t.frame->Connection().ConnectToServer();
 
-    // Real sockets, virtual table time: every round lets the network in and moves the clock 50 ms.
+    // Real sockets, virtual table time: every round lets the network in, and the clock moves 50 ms while
+    // the board animates a move. Time that went on while the bot thinks would run away from the wall on
+    // a slow machine, and the table's watchdogs would give up on a line that is only waiting.
     QElapsedTimer real;
     real.start();
     auto round = [&] {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        t.env.clock().advance(50);
+        t.env.clock().advance(t.board().Animation().Running() ? 50 : 0);
     };
     auto until = [&](const std::function<bool()>& done, int seconds) {
         while (!done() && real.elapsed() < seconds * 1000) {
@@ -107,9 +109,13 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     CPlayerManager& players = t.env.players();
     int myMoves = 0;
     QImage middle;
+    // Our turn with a move to play: after the bot's last move we may be to move with none left, and the
+    // game's result is then on the way.
     auto myTurn = [&] {
+        std::vector<int> movable;
+        t.board().Rules().GetMovablePieces(movable);
         return c.TableState == TableState::kPlaying && players.GetSeatToMove() == players.GetMySeat() && !t.board().MoveLock() &&
-               !t.board().Animation().Running();
+               !t.board().Animation().Running() && !movable.empty();
     };
     while (c.TableState == TableState::kPlaying && real.elapsed() < 240000) {
         if (!until([&] { return myTurn() || c.TableState != TableState::kPlaying; }, 240)) {
