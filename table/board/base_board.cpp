@@ -208,7 +208,9 @@ void CBaseBoard::Click(int px, int py) {
         }
         return;
     }
-    if (!m_table.OfflineReview && m_ports.seats.SeatToMove() != m_ports.seats.LocalSeat()) {
+    // A watcher sees the watched player's side but never moves for him.
+    if (!m_table.OfflineReview &&
+        (m_table.WatchMode == WatchMode::kWatcher || m_ports.seats.SeatToMove() != m_ports.seats.LocalSeat())) {
         return;
     }
     if (!IsPlayableSquare(p)) {
