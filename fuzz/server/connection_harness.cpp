@@ -137,6 +137,20 @@ void ConnectionHarness::Send(Person who, MessageType type, std::span<const std::
     Settle();
 }
 
+void ConnectionHarness::SendEarly(Person who, MessageType type, std::span<const std::uint8_t> payload) {
+    Client& client = m_clients[who];
+    const FuzzLink* link = client.Current();
+    if (link == nullptr || link->gone || link->closed) {
+        return;
+    }
+    ProtocolState early(FuzzProtocol());
+    early.AdvanceForSend();
+    if (const auto message = AssembleClientMessage(type, payload, early)) {
+        Deliver(client, *message);
+    }
+    Settle();
+}
+
 void ConnectionHarness::SendRaw(Person who, std::span<const std::uint8_t> bytes) {
     Deliver(m_clients[who], bytes);
     Settle();

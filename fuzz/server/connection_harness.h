@@ -86,6 +86,9 @@ public:
 
     // A message from the person's current connection, framed as his connection expects it.
     void Send(Person who, MessageType type, std::span<const std::uint8_t> payload);
+    // The same, numbered as by a client that has not read the server's handshake yet (a chat line or a
+    // quit sent right after the login): the initial sequence values.
+    void SendEarly(Person who, MessageType type, std::span<const std::uint8_t> payload);
     // Bytes as they stand, into the person's current connection.
     void SendRaw(Person who, std::span<const std::uint8_t> bytes);
     // Whoever is to move plays the legal move with this number (modulo their count) and this clock;

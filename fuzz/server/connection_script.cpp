@@ -22,7 +22,7 @@ constexpr std::array kClientTypes = {
 constexpr std::uint8_t kWideType = 0xFF;
 constexpr std::uint8_t kWideLength = 0xFF;
 
-enum Step : std::uint8_t { kSend, kMove, kTime, kDrop, kLogin, kRaw, kEnd, kQuiet };
+enum Step : std::uint8_t { kSend, kMove, kTime, kDrop, kLogin, kRaw, kEnd, kEarly };
 
 // Reads the input front to back; every read past the end yields nothing and ends the script.
 class Cursor {
@@ -129,7 +129,8 @@ void RunScript(std::span<const std::uint8_t> input, server::ServerLog* log) {
         const std::uint8_t step = *in.Byte();
         const auto who = static_cast<ConnectionHarness::Person>((step >> 3) % ConnectionHarness::kPeople);
         switch (static_cast<Step>(step & 7)) {
-        case kSend: {
+        case kSend:
+        case kEarly: {
             const auto index = in.Byte();
             std::optional<MessageType> type;
             if (index && *index == kWideType) {
@@ -144,7 +145,11 @@ void RunScript(std::span<const std::uint8_t> input, server::ServerLog* log) {
                 more = false;
                 break;
             }
-            harness.Send(who, *type, *body);
+            if ((step & 7) == kSend) {
+                harness.Send(who, *type, *body);
+            } else {
+                harness.SendEarly(who, *type, *body);
+            }
             break;
         }
         case kMove: {
@@ -196,8 +201,6 @@ void RunScript(std::span<const std::uint8_t> input, server::ServerLog* log) {
             harness.EndAtSend(who, *n);
             break;
         }
-        case kQuiet:
-            break;
         }
     }
     harness.Finish();
@@ -223,7 +226,17 @@ void ScriptWriter::Length(std::size_t n) {
 }
 
 ScriptWriter& ScriptWriter::Send(Person who, MessageType type, std::span<const std::uint8_t> body) {
-    Step(kSend, who);
+    Message(kSend, who, type, body);
+    return *this;
+}
+
+ScriptWriter& ScriptWriter::SendEarly(Person who, MessageType type, std::span<const std::uint8_t> body) {
+    Message(kEarly, who, type, body);
+    return *this;
+}
+
+void ScriptWriter::Message(std::uint8_t what, Person who, MessageType type, std::span<const std::uint8_t> body) {
+    Step(what, who);
     const auto it = std::find(kClientTypes.begin(), kClientTypes.end(), type);
     if (it != kClientTypes.end()) {
         m_bytes.push_back(static_cast<std::uint8_t>(it - kClientTypes.begin()));
@@ -234,7 +247,6 @@ ScriptWriter& ScriptWriter::Send(Person who, MessageType type, std::span<const s
     }
     Length(body.size());
     m_bytes.insert(m_bytes.end(), body.begin(), body.end());
-    return *this;
 }
 
 ScriptWriter& ScriptWriter::Move(std::uint8_t choice, std::uint8_t clock) {

@@ -17,7 +17,7 @@
 //                 3 a login record of 16 bytes follows)
 //     5 raw       length (as for send) and bytes into the person's connection as they stand
 //     6 end       the person's line ends inside the n-th send to it (1 byte n, 0: never)
-//     7 quiet     nothing
+//     7 early     as send, numbered as before the server's handshake
 // Arguments cut short by the end of the input end it.
 
 #include "fuzz/server/connection_harness.h"
@@ -44,6 +44,7 @@ public:
     explicit ScriptWriter(std::uint8_t options = 0, std::uint8_t piece = 0) : m_bytes{options, piece} {}
 
     ScriptWriter& Send(Person who, MessageType type, std::span<const std::uint8_t> body);
+    ScriptWriter& SendEarly(Person who, MessageType type, std::span<const std::uint8_t> body);
     template <class Record> ScriptWriter& SendRecord(Person who, MessageType type, const Record& record) {
         const auto bytes = record.Encode();
         return Send(who, type, std::span<const std::uint8_t>(bytes.data(), bytes.size()));
@@ -60,6 +61,7 @@ public:
 
 private:
     void Step(std::uint8_t what, Person who);
+    void Message(std::uint8_t what, Person who, MessageType type, std::span<const std::uint8_t> body);
     void Length(std::size_t n);
 
     std::vector<std::uint8_t> m_bytes;

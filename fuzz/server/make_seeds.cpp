@@ -188,6 +188,16 @@ int main(int argc, char** argv) {
         s.EndAtSend(P::kFuzzed, 1).Login(P::kOpponentPerson, 0);
         Moves(s, 2);
     });
+    add("early-chat-and-quit", 0, 0, [](ScriptWriter& s) {
+        // Sent before the client read its handshake, then the first message numbered after it, after
+        // which the initial numbers no longer count.
+        s.SendEarly(P::kFuzzed, MSG_CHAT_EARLY, Chat(kFuzzedUser, 0, -1, "early"));
+        s.SendRecord(P::kFuzzed, MSG_RESET_ACK, ResetAck{0, 1});
+        s.SendEarly(P::kFuzzed, MSG_CHAT_EARLY, Chat(kFuzzedUser, 0, -1, "too late"));
+        s.Login(P::kFuzzed, 0);
+        const auto quit = QuitEarlyRecord{kFuzzedUser, 0}.Encode();
+        s.SendEarly(P::kFuzzed, MSG_QUIT_EARLY, quit);
+    });
     add("stranger-login", 0, 0, [](ScriptWriter& s) {
         LoginRecord login;
         login.userId = 99;

@@ -63,6 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         SeedPath{"counted-draw-small-board", {"game over after", "draw (reason"}},
         SeedPath{"broken-frame", {"closing it", "user 1 sits in seat 0 again"}},
         SeedPath{"line-ends-while-written", {"game started", "user 2 sits in seat 1 again"}},
+        SeedPath{"early-chat-and-quit", {"user 1 sits in seat 0", "unexpected sequence number; closing it",
+                                         "user 1 sits in seat 0 again", "user 1 quit"}},
         SeedPath{"stranger-login", {"login of user 99 refused"}}));
 
 } // namespace
