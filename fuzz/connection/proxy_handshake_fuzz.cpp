@@ -92,7 +92,8 @@ void CheckReplies(const ProxyRequest& request, std::span<const std::uint8_t> rep
         const std::size_t password = replies[2 + user];
         const std::size_t login = 3 + user + password;
         Check(replies.size() >= login);
-        Check(std::string_view(reinterpret_cast<const char*>(replies.data()) + 3 + user, password) == kPassword);
+        Check(std::string_view(reinterpret_cast<const char*>(replies.data()) + 3 + user, password) ==
+              kPassword);
         replies = replies.subspan(login);
         if (replies.empty()) {
             return;
@@ -137,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return 0;
         }
         const std::size_t n = std::min<std::size_t>(rest[0], rest.size() - 1);
-        request.targetHost = QString::fromUtf8(reinterpret_cast<const char*>(rest.data() + 1),
-                                               static_cast<qsizetype>(n));
+        request.targetHost =
+            QString::fromUtf8(reinterpret_cast<const char*>(rest.data() + 1), static_cast<qsizetype>(n));
         rest = rest.subspan(1 + n);
         break;
     }
@@ -152,7 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(whole.leftover == pieces.leftover);
     // What follows the proxy's answer is kept exactly: the tail of what it sent.
     Check(whole.leftover.size() <= rest.size() &&
-          std::equal(whole.leftover.begin(), whole.leftover.end(), rest.end() - static_cast<std::ptrdiff_t>(whole.leftover.size())));
+          std::equal(whole.leftover.begin(), whole.leftover.end(),
+                     rest.end() - static_cast<std::ptrdiff_t>(whole.leftover.size())));
     CheckReplies(request, whole.replies);
     // Nothing the proxy says makes the handshake write more than its few requests.
     Check(whole.replies.size() <= 3 + 2 * 256 + 262);

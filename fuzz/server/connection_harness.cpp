@@ -241,8 +241,8 @@ bool ConnectionHarness::ReadAll() {
             continue;
         }
         // Copied: an answer sent from here may add to what the link received.
-        const std::vector<std::uint8_t> fresh(link->received.begin() + static_cast<std::ptrdiff_t>(client.read),
-                                              link->received.end());
+        const std::vector<std::uint8_t> fresh(
+            link->received.begin() + static_cast<std::ptrdiff_t>(client.read), link->received.end());
         client.read = link->received.size();
         for (const auto& message : client.reader.Feed(fresh)) {
             if (!message) {
@@ -260,13 +260,15 @@ bool ConnectionHarness::ReadAll() {
             const std::int16_t seat = client.login.seatno;
             if (message->type == MSG_TABLE_RESET) {
                 client.state.AdvanceForSend();
-                if (const auto m = AssembleClientMessage(MSG_RESET_ACK, ResetAck{seat, 1}.Encode(), client.state)) {
+                if (const auto m =
+                        AssembleClientMessage(MSG_RESET_ACK, ResetAck{seat, 1}.Encode(), client.state)) {
                     Deliver(client, *m);
                     sent = true;
                 }
             } else if (message->type == MSG_GAME_SETTINGS) {
                 client.state.AdvanceForSend();
-                if (const auto m = AssembleClientMessage(MSG_START, StartRequest{seat, 1}.Encode(), client.state)) {
+                if (const auto m =
+                        AssembleClientMessage(MSG_START, StartRequest{seat, 1}.Encode(), client.state)) {
                     Deliver(client, *m);
                     sent = true;
                 }

@@ -13,11 +13,12 @@ namespace tavlero::fuzz {
 namespace {
 
 constexpr std::array kClientTypes = {
-    MSG_RESET_ACK,       MSG_SWAP_REQUEST,  MSG_SWAP_REPLY,      MSG_RESUME_REQUEST,  MSG_RESUME_REPLY,
-    MSG_START,           MSG_MOVE,          MSG_TAKEBACK_REQUEST, MSG_TAKEBACK_REPLY, MSG_DRAW_OFFER,
-    MSG_DRAW_REPLY,      MSG_ADJOURN_REQUEST, MSG_ADJOURN_REPLY, MSG_GAME_RESULT,     MSG_LOGIN,
-    MSG_QUIT_EARLY,      MSG_CHAT_EARLY,    MSG_KEEPALIVE,       MSG_CHAT,            MSG_QUIT,
-    MSG_LEAVE,           MSG_EXIT_REQUEST,  MSG_EXIT_REPLY,      MSG_MAGIC_ACTION,
+    MSG_RESET_ACK,      MSG_SWAP_REQUEST, MSG_SWAP_REPLY, MSG_RESUME_REQUEST,
+    MSG_RESUME_REPLY,   MSG_START,        MSG_MOVE,       MSG_TAKEBACK_REQUEST,
+    MSG_TAKEBACK_REPLY, MSG_DRAW_OFFER,   MSG_DRAW_REPLY, MSG_ADJOURN_REQUEST,
+    MSG_ADJOURN_REPLY,  MSG_GAME_RESULT,  MSG_LOGIN,      MSG_QUIT_EARLY,
+    MSG_CHAT_EARLY,     MSG_KEEPALIVE,    MSG_CHAT,       MSG_QUIT,
+    MSG_LEAVE,          MSG_EXIT_REQUEST, MSG_EXIT_REPLY, MSG_MAGIC_ACTION,
 };
 constexpr std::uint8_t kWideType = 0xFF;
 constexpr std::uint8_t kWideLength = 0xFF;
@@ -235,7 +236,8 @@ ScriptWriter& ScriptWriter::SendEarly(Person who, MessageType type, std::span<co
     return *this;
 }
 
-void ScriptWriter::Message(std::uint8_t what, Person who, MessageType type, std::span<const std::uint8_t> body) {
+void ScriptWriter::Message(std::uint8_t what, Person who, MessageType type,
+                           std::span<const std::uint8_t> body) {
     Step(what, who);
     const auto it = std::find(kClientTypes.begin(), kClientTypes.end(), type);
     if (it != kClientTypes.end()) {

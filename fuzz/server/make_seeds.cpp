@@ -31,7 +31,8 @@ constexpr std::uint8_t kShortLimits = 8;
 
 // The client under test answers the reset and starts; the opponent answers by himself.
 ScriptWriter& Started(ScriptWriter& s) {
-    return s.SendRecord(P::kFuzzed, MSG_RESET_ACK, ResetAck{0, 1}).SendRecord(P::kFuzzed, MSG_START, StartRequest{0, 1});
+    return s.SendRecord(P::kFuzzed, MSG_RESET_ACK, ResetAck{0, 1})
+        .SendRecord(P::kFuzzed, MSG_START, StartRequest{0, 1});
 }
 
 ScriptWriter& Moves(ScriptWriter& s, int n, std::uint8_t seed = 0) {
@@ -41,7 +42,8 @@ ScriptWriter& Moves(ScriptWriter& s, int n, std::uint8_t seed = 0) {
     return s;
 }
 
-std::vector<std::uint8_t> Chat(std::uint32_t sender, std::int16_t seat, std::int16_t watchno, const char* text) {
+std::vector<std::uint8_t> Chat(std::uint32_t sender, std::int16_t seat, std::int16_t watchno,
+                               const char* text) {
     ChatBody chat;
     chat.senderId = sender;
     chat.seatno = seat;

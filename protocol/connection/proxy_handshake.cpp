@@ -143,7 +143,8 @@ std::vector<std::uint8_t> ProxyHandshake::Start() {
 bool ProxyHandshake::Socks5CanName() const {
     // An address literal travels as its bytes; a name as one length byte and the name, so 1 to 255 bytes.
     const QHostAddress literal(m_request.targetHost);
-    if (literal.protocol() == QAbstractSocket::IPv4Protocol || literal.protocol() == QAbstractSocket::IPv6Protocol) {
+    if (literal.protocol() == QAbstractSocket::IPv4Protocol ||
+        literal.protocol() == QAbstractSocket::IPv6Protocol) {
         return true;
     }
     const qsizetype size = m_request.targetHost.toUtf8().size();

@@ -203,7 +203,8 @@ TEST(ProxyHandshake, Socks5RefusesANameItsLengthByteCannotCount) {
     for (const ProxyKind kind : {ProxyKind::kSocks5, ProxyKind::kSocks5Login}) {
         ProxyHandshake fits({kind, longest, 6100, 0, "tv", "pw"});
         EXPECT_FALSE(fits.Start().empty());
-        for (const QString& name : {longest + 'a', QString(100, QChar(0x4E2D)) /* 300 bytes in UTF-8 */, QString()}) {
+        for (const QString& name :
+             {longest + 'a', QString(100, QChar(0x4E2D)) /* 300 bytes in UTF-8 */, QString()}) {
             ProxyHandshake h({kind, name, 6100, 0, "tv", "pw"});
             EXPECT_TRUE(h.Start().empty()) << name.size();
             EXPECT_EQ(h.status(), ProxyHandshake::Status::kFailed);

@@ -3,10 +3,9 @@
 #include "fuzz/server/connection_script.h"
 #include "server/server_log.h"
 
-#include <gtest/gtest.h>
-
 #include <filesystem>
 #include <fstream>
+#include <gtest/gtest.h>
 #include <iterator>
 
 namespace tavlero::server {
@@ -49,11 +48,14 @@ INSTANTIATE_TEST_SUITE_P(
         SeedPath{"resume", {"game resumed after 2 moves"}},
         SeedPath{"drop-and-back", {"game started", "user 1 dropped", "user 1 sits in seat 0 again"}},
         SeedPath{"drop-before-start", {"user 1 dropped", "user 1 sits in seat 0 again", "game started"}},
-        SeedPath{"not-back", {"user 2 dropped", "user 2 did not come back", "he loses it", "game over after 12"}},
-        SeedPath{"second-login", {"game started", "user 1 logged in again; the older connection goes",
-                                  "user 1 sits in seat 0 again"}},
-        SeedPath{"watcher", {"game started", "user 3 watches seat 0", "watcher 3 left", "user 3 watches seat 0",
-                             "watcher 3 left"}},
+        SeedPath{"not-back",
+                 {"user 2 dropped", "user 2 did not come back", "he loses it", "game over after 12"}},
+        SeedPath{"second-login",
+                 {"game started", "user 1 logged in again; the older connection goes",
+                  "user 1 sits in seat 0 again"}},
+        SeedPath{"watcher",
+                 {"game started", "user 3 watches seat 0", "watcher 3 left", "user 3 watches seat 0",
+                  "watcher 3 left"}},
         SeedPath{"take-back", {"a move of each side taken back", "over the take-back limit"}},
         SeedPath{"draw-agreed", {"game over after 2 moves: draw"}},
         SeedPath{"adjourned", {"game adjourned after 2 moves", "user 1 quit"}},
@@ -63,8 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
         SeedPath{"counted-draw-small-board", {"game over after", "draw (reason"}},
         SeedPath{"broken-frame", {"closing it", "user 1 sits in seat 0 again"}},
         SeedPath{"line-ends-while-written", {"game started", "user 2 sits in seat 1 again"}},
-        SeedPath{"early-chat-and-quit", {"user 1 sits in seat 0", "unexpected sequence number; closing it",
-                                         "user 1 sits in seat 0 again", "user 1 quit"}},
+        SeedPath{"early-chat-and-quit",
+                 {"user 1 sits in seat 0", "unexpected sequence number; closing it",
+                  "user 1 sits in seat 0 again", "user 1 quit"}},
         SeedPath{"stranger-login", {"login of user 99 refused"}}));
 
 } // namespace
