@@ -110,6 +110,11 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, UserStore& st
 } // namespace
 
 int main(int argc, char** argv) {
+    // Qt's own Unix dispatcher: glib's costs the server most of its time once it holds a few thousand
+    // sockets. QT_NO_GLIB=0 in the environment keeps glib's.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+        qputenv("QT_NO_GLIB", "1");
+    }
     QCoreApplication app(argc, argv);
     EnableProgramLog(); // the server's log is on unless QT_LOGGING_RULES says otherwise
     QCoreApplication::setApplicationName(QStringLiteral("tavlero-server"));

@@ -13,6 +13,7 @@ constexpr int kCloseTimeoutMs = 10000;
 // What one connection may hand to the core in one turn of the event loop; the rest waits for the next
 // turn, after the other connections had theirs, so a flood from one cannot starve the others.
 constexpr qint64 kReadBudgetBytes = 16 * 1024;
+constexpr qint64 kReadBufferBytes = 4 * kReadBudgetBytes;
 // How long the listener rests after accept failed (no file descriptor left).
 constexpr int kAcceptPauseMs = 1000;
 
@@ -25,9 +26,12 @@ QString PeerName(const QTcpSocket& socket) {
 
 } // namespace
 
-SocketPeer::SocketPeer(ServerCore& core, QTcpSocket* socket, QObject* parent)
-    : QObject(parent), m_core(core), m_socket(socket) {
+SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, QObject* parent)
+    : QObject(parent), m_core(core), m_batch(batch), m_socket(socket) {
     m_socket->setParent(this);
+    // Bytes wait in the kernel, not here, while the core works through its share of them: a client
+    // that sends without pause cannot make the server buffer without end.
+    m_socket->setReadBufferSize(kReadBufferBytes);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_closeTimer.setSingleShot(true);
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { m_socket->abort(); });
@@ -46,6 +50,9 @@ SocketPeer::SocketPeer(ServerCore& core, QTcpSocket* socket, QObject* parent)
 }
 
 SocketPeer::~SocketPeer() {
+    if (m_marked) {
+        m_batch.Forget(*this);
+    }
     if (!m_gone) {
         m_gone = true;
         m_core.Closed(m_id);
@@ -56,14 +63,29 @@ void SocketPeer::Send(std::span<const std::uint8_t> bytes) {
     if (m_gone || m_overflow || bytes.empty()) {
         return;
     }
-    if (m_socket->bytesToWrite() > kMaxPendingBytes) {
+    if (m_socket->bytesToWrite() + static_cast<qint64>(m_out.size()) > kMaxPendingBytes) {
         m_overflow = true;
+        m_out.clear();
         // Not from inside the core's call: the core hears of it like of any other hang-up.
         QMetaObject::invokeMethod(
             this, [this] { m_socket->abort(); }, Qt::QueuedConnection);
         return;
     }
-    m_socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+    if (!m_marked) {
+        m_marked = true;
+        m_batch.Mark(*this);
+    }
+}
+
+void SocketPeer::FlushOutput() {
+    m_marked = false;
+    if (m_gone || m_overflow || m_out.empty()) {
+        m_out.clear();
+        return;
+    }
+    m_socket->write(m_out.data(), static_cast<qint64>(m_out.size()));
+    m_out.clear();
     m_socket->flush();
 }
 
@@ -72,9 +94,11 @@ void SocketPeer::Close(bool flush) {
         return;
     }
     if (flush) {
+        FlushOutput(); // the refusal it should read goes first
         m_closeTimer.start(kCloseTimeoutMs);
         m_socket->disconnectFromHost();
     } else {
+        m_out.clear();
         m_socket->abort();
     }
 }
@@ -137,7 +161,10 @@ TcpServer::TcpServer(ServerCore& core, QObject* parent) : QObject(parent), m_cor
     });
 }
 
-TcpServer::~TcpServer() = default;
+TcpServer::~TcpServer() {
+    // The peers go before the batch they are marked in (children would outlive the members).
+    qDeleteAll(findChildren<SocketPeer*>(Qt::FindDirectChildrenOnly));
+}
 
 bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
     if (!m_server.listen(address, port)) {
@@ -151,7 +178,7 @@ bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error
 
 void TcpServer::OnNewConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        new SocketPeer(m_core, socket, this); // owned by this server through the parent
+        new SocketPeer(m_core, m_batch, socket, this); // owned by this server through the parent
     }
 }
 

@@ -2,6 +2,7 @@
 // The server on TCP: a listening socket whose connections feed the core, one SocketPeer per client.
 
 #include "server/connection.h"
+#include "server/output_batch.h"
 #include "server/peer_link.h"
 
 #include <QHostAddress>
@@ -14,21 +15,26 @@ namespace tavlero::server {
 
 class ServerCore;
 
-class SocketPeer final : public QObject, public PeerLink {
+// What the core sends is gathered and written once per turn of the event loop (through the batch).
+class SocketPeer final : public QObject, public PeerLink, private BatchedWriter {
 public:
     // Takes the socket over (it becomes a child of the peer).
-    SocketPeer(ServerCore& core, QTcpSocket* socket, QObject* parent);
+    SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, QObject* parent);
     ~SocketPeer() override;
 
     void Send(std::span<const std::uint8_t> bytes) override;
     void Close(bool flush) override;
 
 private:
+    void FlushOutput() override;
     void OnReadyRead();
     void Gone();
 
     ServerCore& m_core;
+    OutputBatch& m_batch;
     QTcpSocket* m_socket;
+    std::vector<char> m_out; // gathered in this turn
+    bool m_marked = false;   // the batch writes it at the turn's end
     ConnectionId m_id = 0;
     bool m_gone = false;
     bool m_overflow = false;
@@ -46,11 +52,13 @@ public:
     bool Listen(const QHostAddress& address, quint16 port, QString* error);
     QHostAddress ServerAddress() const { return m_server.serverAddress(); }
     quint16 ServerPort() const { return m_server.serverPort(); }
+    OutputBatch& Batch() { return m_batch; }
 
 private:
     void OnNewConnection();
 
     ServerCore& m_core;
+    OutputBatch m_batch;
     QTcpServer m_server;
     QTimer m_resume; // accepting again after a failure
 };

@@ -3,15 +3,23 @@
 //   games_per_s       games finished per second of the measuring window
 //   moves_per_s       moves relayed per second
 //   relay_p50_us/p99  from the arrival of a move's bytes in the server until the relay was written to
-//                     every connection at the table
+//                     every connection at the table (the end of the event-loop turn that gathered it)
 //   echo_p50_us/p99   from a bot sending its move until it read the move back (the whole round trip)
 //   server_cpu_us_per_move  CPU time of the server's thread in the window per relayed move
 //   rss_mib           resident memory of this process (the server and the bots) at the window's end
 // Threads run on Qt's Unix event dispatcher (QT_NO_GLIB, which the server program honours too:
 // QT_NO_GLIB=1 tavlero-server); --glib keeps glib's, for the comparison.
+// ServerLoadFlood/N/F runs N tables with (F=1) or without (F=0) one more user at a table of his own
+// who sends 400-byte chat lines without pause; flood_lines_per_s says how many
+// lines the server took off the line.
 // Run it by hand (not part of ctest), pinned:
 //   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--glib]
 #include "bot/bot_client.h"
+#include "protocol/chat_body.h"
+#include "protocol/client_bound_reader.h"
+#include "protocol/connection_records.h"
+#include "protocol/message_assembly.h"
+#include "protocol/protocol_state.h"
 #include "server/server_clock.h"
 #include "server/server_core.h"
 #include "server/server_log.h"
@@ -19,11 +27,13 @@
 #include "server/user_store.h"
 
 #include <QCoreApplication>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -57,6 +67,11 @@ std::int64_t ThreadCpuNs() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+std::int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 double ResidentMib() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -86,12 +101,22 @@ public:
         server::ServerOptions options;
         options.seed = 1;
         core = std::make_unique<server::ServerCore>(*store, *clock, log, std::move(options));
+        // A relay is done when the turn's output is written: the start of each relay waits for that.
         core->SetRelayObserver([this](std::int64_t ns) {
             if (measuring) {
-                relays.push_back(ns);
+                pending.push_back(SteadyNs() - ns);
             }
         });
         tcp = std::make_unique<server::TcpServer>(*core);
+        tcp->Batch().SetFlushObserver([this] {
+            if (!pending.empty()) {
+                const std::int64_t now = SteadyNs();
+                for (std::int64_t start : pending) {
+                    relays.push_back(now - start);
+                }
+                pending.clear();
+            }
+        });
         QString listenError;
         tcp->Listen(QHostAddress::LocalHost, 0, &listenError);
         port = tcp->ServerPort();
@@ -110,7 +135,74 @@ public:
     std::unique_ptr<server::TcpServer> tcp;
     quint16 port = 0;
     bool measuring = false;
+    std::vector<std::int64_t> pending;
     std::vector<std::int64_t> relays;
+};
+
+// A logged-in user alone at his table who sends chat lines as fast as the line takes them, and reads
+// and drops whatever comes back.
+class Flooder : public QObject {
+public:
+    void Start(quint16 port, std::uint32_t userId, std::int16_t table) {
+        m_userId = userId;
+        m_socket = std::make_unique<QTcpSocket>();
+        connect(m_socket.get(), &QTcpSocket::connected, this, [this, table] {
+            LoginRecord login;
+            login.userId = m_userId;
+            login.deskno = table;
+            login.seatno = 0;
+            Send(MSG_LOGIN, login.Encode());
+        });
+        connect(m_socket.get(), &QTcpSocket::readyRead, this, [this] { OnRead(); });
+        connect(m_socket.get(), &QTcpSocket::bytesWritten, this, [this] { Fill(); });
+        m_socket->connectToHost(QHostAddress::LocalHost, port);
+    }
+    void Stop() { m_socket.reset(); }
+    std::uint64_t lines = 0;
+
+private:
+    void Send(MessageType type, std::span<const std::uint8_t> body) {
+        m_state.AdvanceForSend();
+        if (auto message = AssembleClientMessage(type, body, m_state)) {
+            m_socket->write(reinterpret_cast<const char*>(message->data()), static_cast<qint64>(message->size()));
+        }
+    }
+    void OnRead() {
+        const QByteArray data = m_socket->readAll();
+        if (m_ready) {
+            return;
+        }
+        for (auto& message : m_reader.Feed(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                                     static_cast<std::size_t>(data.size())))) {
+            if (message && message->type == MSG_SEQUENCE_HANDSHAKE) {
+                if (const auto handshake = HandshakeRecord::Decode(message->body)) {
+                    m_state.TakeHandshake(*handshake);
+                    m_ready = true;
+                    Fill();
+                }
+            }
+        }
+    }
+    void Fill() {
+        if (!m_ready) {
+            return;
+        }
+        ChatBody chat;
+        chat.senderId = m_userId;
+        chat.watchno = -1;
+        chat.fontFace = "SimSun";
+        chat.text.assign(400, 'x');
+        while (m_socket->bytesToWrite() < 256 * 1024) {
+            Send(MSG_CHAT, chat.Encode());
+            ++lines;
+        }
+    }
+
+    std::uint32_t m_userId = 0;
+    std::unique_ptr<QTcpSocket> m_socket;
+    ProtocolState m_state{ProtocolSettings::Defaults()};
+    ClientBoundReader m_reader{ProtocolSettings::Defaults()};
+    bool m_ready = false;
 };
 
 // Lives on a bot thread and owns the bots there.
@@ -138,8 +230,7 @@ public:
     int failures = 0;
 };
 
-void BM_ServerLoad(benchmark::State& state) {
-    const int tables = static_cast<int>(state.range(0));
+void RunLoad(benchmark::State& state, int tables, bool flood) {
     for (auto _ : state) {
         QTemporaryDir dir;
         QThread serverThread;
@@ -147,7 +238,7 @@ void BM_ServerLoad(benchmark::State& state) {
         server.moveToThread(&serverThread);
         serverThread.start();
         RunIn(&server,
-              [&] { server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables); });
+              [&] { server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables + 1); });
 
         std::vector<std::unique_ptr<QThread>> threads;
         std::vector<std::unique_ptr<BotHost>> hosts;
@@ -181,6 +272,22 @@ void BM_ServerLoad(benchmark::State& state) {
             QThread::msleep(50);
         }
 
+        QThread floodThread;
+        Flooder flooder;
+        if (flood) {
+            flooder.moveToThread(&floodThread);
+            floodThread.start();
+            RunIn(&flooder, [&] {
+                flooder.Start(server.port, static_cast<std::uint32_t>(2 * tables + 1),
+                              static_cast<std::int16_t>(tables + 1));
+            });
+            QThread::sleep(1); // the flood under way
+        }
+        std::uint64_t floodBefore = 0;
+        if (flood) {
+            RunIn(&flooder, [&] { floodBefore = flooder.lines; });
+        }
+
         server::ServerStats before;
         std::int64_t cpuBefore = 0;
         RunIn(&server, [&] {
@@ -202,6 +309,15 @@ void BM_ServerLoad(benchmark::State& state) {
             server.measuring = false;
             relays.swap(server.relays);
         });
+        std::uint64_t floodAfter = 0;
+        if (flood) {
+            RunIn(&flooder, [&] {
+                floodAfter = flooder.lines;
+                flooder.Stop();
+            });
+            floodThread.quit();
+            floodThread.wait();
+        }
         std::vector<std::int64_t> echoes;
         int failures = 0;
         for (auto& host : hosts) {
@@ -234,7 +350,18 @@ void BM_ServerLoad(benchmark::State& state) {
         state.counters["server_cpu_us_per_move"] =
             moves > 0 ? static_cast<double>(cpuAfter - cpuBefore) / 1000.0 / moves : 0;
         state.counters["rss_mib"] = rss;
+        if (flood) {
+            state.counters["flood_lines_per_s"] = static_cast<double>(floodAfter - floodBefore) / window;
+        }
     }
+}
+
+void BM_ServerLoad(benchmark::State& state) {
+    RunLoad(state, static_cast<int>(state.range(0)), false);
+}
+
+void BM_ServerLoadFlood(benchmark::State& state) {
+    RunLoad(state, static_cast<int>(state.range(0)), state.range(1) != 0);
 }
 BENCHMARK(BM_ServerLoad)
     ->Name("ServerLoad")
@@ -243,6 +370,15 @@ BENCHMARK(BM_ServerLoad)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerLoadFlood)
+    ->Name("ServerLoadFlood")
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({500, 0})
+    ->Args({500, 1})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);

@@ -131,8 +131,15 @@ void TableClient::ClickSquare(int square) {
 
 bool TableClient::MyTurn() const {
     auto& self = const_cast<TableClient&>(*this);
-    return self.Context().TableState == TableState::kPlaying && !self.Board().MoveLock() &&
-           self.Ports().Seats().SeatToMove() == self.Ports().Seats().LocalSeat();
+    if (self.Context().TableState != TableState::kPlaying || self.Board().MoveLock() ||
+        self.Ports().Seats().SeatToMove() != self.Ports().Seats().LocalSeat()) {
+        return false;
+    }
+    // A move that leaves this side stuck hands it the turn while the game is already over: the table has
+    // claimed the result and waits for the server's answer. That is no turn to play.
+    std::vector<int> pieces;
+    self.Board().Rules().GetMovablePieces(pieces);
+    return !pieces.empty();
 }
 
 bool TableClient::PlayMove() {

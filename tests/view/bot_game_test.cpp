@@ -108,9 +108,13 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     CPlayerManager& players = c.Single<CPlayerManager>();
     int myMoves = 0;
     QImage middle;
+    // A turn with a move to make: the move that leaves our side stuck hands us the turn while the game is
+    // already over (our table has claimed the result and waits for the server's answer).
     auto myTurn = [&] {
+        std::vector<int> movable;
+        t.board().Rules().GetMovablePieces(movable);
         return c.TableState == TableState::kPlaying && players.GetSeatToMove() == players.GetMySeat() && !t.board().MoveLock() &&
-               !t.board().Animation().Running();
+               !t.board().Animation().Running() && !movable.empty();
     };
     while (c.TableState == TableState::kPlaying && real.elapsed() < 240000) {
         if (!until([&] { return myTurn() || c.TableState != TableState::kPlaying; }, 240)) {
