@@ -90,6 +90,7 @@ void ServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> bytes) {
         if (connection->closing) {
             break;
         }
+        ++m_stats.messagesRead;
         if (!message) {
             // A frame that fails its checks may be a forgery or a replay: nothing more is read from it.
             const QString why = QLatin1String(DescribeProtocolError(message.error()));

@@ -46,6 +46,7 @@ struct ServerOptions {
 
 struct ServerStats {
     std::uint64_t connections = 0;
+    std::uint64_t messagesRead = 0; // frames taken off the connections, good or bad
     std::uint64_t movesRelayed = 0;
     std::uint64_t gamesFinished = 0;
     // Calls into the core while it was handling another (a link that delivered data from inside a send).

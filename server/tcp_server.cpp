@@ -2,6 +2,8 @@
 
 #include "server/server_core.h"
 
+#include <algorithm>
+
 namespace tavlero::server {
 
 namespace {
@@ -10,10 +12,6 @@ namespace {
 constexpr qint64 kMaxPendingBytes = 4 * 1024 * 1024;
 // How long a closing connection may take to deliver its last messages.
 constexpr int kCloseTimeoutMs = 10000;
-// What one connection may hand to the core in one turn of the event loop; the rest waits for the next
-// turn, after the other connections had theirs, so a flood from one cannot starve the others.
-constexpr qint64 kReadBudgetBytes = 16 * 1024;
-constexpr qint64 kReadBufferBytes = 4 * kReadBudgetBytes;
 // How long the listener rests after accept failed (no file descriptor left).
 constexpr int kAcceptPauseMs = 1000;
 
@@ -26,12 +24,13 @@ QString PeerName(const QTcpSocket& socket) {
 
 } // namespace
 
-SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, QObject* parent)
-    : QObject(parent), m_core(core), m_batch(batch), m_socket(socket) {
+SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, qint64 readBudget,
+                       QObject* parent)
+    : QObject(parent), m_core(core), m_batch(batch), m_socket(socket), m_readBudget(readBudget) {
     m_socket->setParent(this);
     // Bytes wait in the kernel, not here, while the core works through its share of them: a client
     // that sends without pause cannot make the server buffer without end.
-    m_socket->setReadBufferSize(kReadBufferBytes);
+    m_socket->setReadBufferSize(4 * m_readBudget);
     m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_closeTimer.setSingleShot(true);
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { m_socket->abort(); });
@@ -108,7 +107,7 @@ void SocketPeer::OnReadyRead() {
     if (m_gone || m_socket->bytesAvailable() <= 0) {
         return;
     }
-    const QByteArray data = m_socket->read(kReadBudgetBytes);
+    const QByteArray data = m_socket->read(m_readBudget);
     if (!data.isEmpty()) {
         m_core.Receive(m_id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
                                        static_cast<std::size_t>(data.size())));
@@ -127,7 +126,7 @@ void SocketPeer::Gone() {
     // What the peer sent before it hung up still counts (a quit right before the close).
     m_draining = true;
     while (!m_gone && !m_overflow && m_socket->bytesAvailable() > 0) {
-        const QByteArray data = m_socket->read(kReadBudgetBytes);
+        const QByteArray data = m_socket->read(m_readBudget);
         if (data.isEmpty()) {
             break;
         }
@@ -146,7 +145,8 @@ void SocketPeer::Gone() {
     deleteLater();
 }
 
-TcpServer::TcpServer(ServerCore& core, QObject* parent) : QObject(parent), m_core(core) {
+TcpServer::TcpServer(ServerCore& core, qint64 readBudgetBytes, QObject* parent)
+    : QObject(parent), m_core(core), m_readBudget(std::max<qint64>(readBudgetBytes, 1)) {
     connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
     // Out of file descriptors (or another reason accept fails): the waiting connection stays in the
     // queue and the socket stays readable, so accepting on would spin. Pause, say so, and try again.
@@ -178,7 +178,7 @@ bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error
 
 void TcpServer::OnNewConnection() {
     while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        new SocketPeer(m_core, m_batch, socket, this); // owned by this server through the parent
+        new SocketPeer(m_core, m_batch, socket, m_readBudget, this); // owned by this server through the parent
     }
 }
 

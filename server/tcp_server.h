@@ -19,7 +19,7 @@ class ServerCore;
 class SocketPeer final : public QObject, public PeerLink, private BatchedWriter {
 public:
     // Takes the socket over (it becomes a child of the peer).
-    SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, QObject* parent);
+    SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, qint64 readBudget, QObject* parent);
     ~SocketPeer() override;
 
     void Send(std::span<const std::uint8_t> bytes) override;
@@ -33,6 +33,7 @@ private:
     ServerCore& m_core;
     OutputBatch& m_batch;
     QTcpSocket* m_socket;
+    qint64 m_readBudget;
     std::vector<char> m_out; // gathered in this turn
     bool m_marked = false;   // the batch writes it at the turn's end
     ConnectionId m_id = 0;
@@ -45,7 +46,11 @@ private:
 
 class TcpServer final : public QObject {
 public:
-    explicit TcpServer(ServerCore& core, QObject* parent = nullptr);
+    // What one connection may hand to the core in one turn of the event loop; the rest waits for the
+    // next turn, after the other connections had theirs, so a flood from one cannot starve the others.
+    static constexpr qint64 kReadBudgetBytes = 16 * 1024;
+
+    explicit TcpServer(ServerCore& core, qint64 readBudgetBytes = kReadBudgetBytes, QObject* parent = nullptr);
     ~TcpServer() override;
 
     // Port 0 picks a free port; ServerPort tells which.
@@ -58,6 +63,7 @@ private:
     void OnNewConnection();
 
     ServerCore& m_core;
+    qint64 m_readBudget;
     OutputBatch m_batch;
     QTcpServer m_server;
     QTimer m_resume; // accepting again after a failure
