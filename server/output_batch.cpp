@@ -8,7 +8,8 @@ void OutputBatch::Mark(BatchedWriter& writer) {
     m_marked.push_back(&writer);
     if (!m_posted) {
         m_posted = true;
-        QMetaObject::invokeMethod(this, [this] { FlushAll(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { FlushAll(); }, Qt::QueuedConnection);
     }
 }
 

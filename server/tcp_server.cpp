@@ -3,6 +3,7 @@
 #include "server/server_core.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace tavlero::server {
 
@@ -146,20 +147,9 @@ void SocketPeer::Gone() {
 }
 
 TcpServer::TcpServer(ServerCore& core, qint64 readBudgetBytes, QObject* parent)
-    : QObject(parent), m_core(core), m_readBudget(std::max<qint64>(readBudgetBytes, 1)) {
-    connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
-    // Out of file descriptors (or another reason accept fails): the waiting connection stays in the
-    // queue and the socket stays readable, so accepting on would spin. Pause, say so, and try again.
-    m_resume.setSingleShot(true);
-    connect(&m_resume, &QTimer::timeout, this, [this] { m_server.resumeAccepting(); });
-    connect(&m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        m_server.pauseAccepting();
-        m_core.Report(QStringLiteral("cannot accept a connection: %1; new connections wait %2 s")
-                          .arg(m_server.errorString())
-                          .arg(kAcceptPauseMs / 1000));
-        m_resume.start(kAcceptPauseMs);
-    });
-}
+    : QObject(parent), m_core(core), m_readBudget(std::max<qint64>(readBudgetBytes, 1)),
+      m_listener([this](int descriptor) { OnNewConnection(descriptor); },
+                 [this](const QString& line) { m_core.Report(line); }, kAcceptPauseMs) {}
 
 TcpServer::~TcpServer() {
     // The peers go before the batch they are marked in (children would outlive the members).
@@ -167,19 +157,18 @@ TcpServer::~TcpServer() {
 }
 
 bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
-    if (!m_server.listen(address, port)) {
-        if (error != nullptr) {
-            *error = m_server.errorString();
-        }
-        return false;
-    }
-    return true;
+    return m_listener.Listen(address, port, error);
 }
 
-void TcpServer::OnNewConnection() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        new SocketPeer(m_core, m_batch, socket, m_readBudget, this); // owned by this server through the parent
+void TcpServer::OnNewConnection(int descriptor) {
+    auto* socket = new QTcpSocket;
+    if (!socket->setSocketDescriptor(descriptor)) {
+        m_core.Report(QStringLiteral("cannot take an accepted connection: %1").arg(socket->errorString()));
+        ::close(descriptor);
+        delete socket;
+        return;
     }
+    new SocketPeer(m_core, m_batch, socket, m_readBudget, this); // owned by this server through the parent
 }
 
 } // namespace tavlero::server

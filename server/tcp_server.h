@@ -2,12 +2,12 @@
 // The server on TCP: a listening socket whose connections feed the core, one SocketPeer per client.
 
 #include "server/connection.h"
+#include "server/listener.h"
 #include "server/output_batch.h"
 #include "server/peer_link.h"
 
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -55,18 +55,17 @@ public:
 
     // Port 0 picks a free port; ServerPort tells which.
     bool Listen(const QHostAddress& address, quint16 port, QString* error);
-    QHostAddress ServerAddress() const { return m_server.serverAddress(); }
-    quint16 ServerPort() const { return m_server.serverPort(); }
+    QHostAddress ServerAddress() const { return m_listener.Address(); }
+    quint16 ServerPort() const { return m_listener.Port(); }
     OutputBatch& Batch() { return m_batch; }
 
 private:
-    void OnNewConnection();
+    void OnNewConnection(int descriptor);
 
     ServerCore& m_core;
     qint64 m_readBudget;
     OutputBatch m_batch;
-    QTcpServer m_server;
-    QTimer m_resume; // accepting again after a failure
+    Listener m_listener;
 };
 
 } // namespace tavlero::server

@@ -1,10 +1,9 @@
-// One connection that sends chat lines and magic actions without pause gets its share of each turn of the server's loop and no
-// more: another table's moves go through while its flood is still being read, and its chat lines
-// beyond the limit reach nobody.
-#include "tests/server/game_fixture.h"
-
-#include "protocol/chat_body.h"
+// One connection that sends chat lines and magic actions without pause gets its share of each turn of
+// the server's loop and no more: another table's moves go through while its flood is still being read,
+// and its lines beyond the limit reach nobody.
 #include "protocol/action_records.h"
+#include "protocol/chat_body.h"
+#include "tests/server/game_fixture.h"
 
 #include <QtTest/QTest>
 #include <sys/socket.h>
@@ -55,7 +54,8 @@ TEST_F(FairnessTest, AFloodOfChatLinesAtOneTableDoesNotHoldUpTheMovesAtAnother) 
     EXPECT_LT(floodRead, 100u) << "the move waited for " << floodRead << " of " << queued << " messages";
 
     // The flood is read to its end all the same, and only the lines within the limit went out.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return m_core->Stats().messagesRead - readBefore >= queued + 1; }, kWaitMs));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return m_core->Stats().messagesRead - readBefore >= queued + 1; }, kWaitMs));
     flooder->Send(MSG_KEEPALIVE, {}); // answered after everything before it
     ASSERT_TRUE(flooder->Expect(MSG_KEEPALIVE));
     int echoed = 0;
