@@ -26,7 +26,7 @@ QString PeerName(const QTcpSocket& socket) {
 } // namespace
 
 SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, qint64 readBudget,
-                       QObject* parent)
+                       QObject* parent, const QByteArray& alreadyRead)
     : QObject(parent), m_core(core), m_batch(batch), m_socket(socket), m_readBudget(readBudget) {
     m_socket->setParent(this);
     // Bytes wait in the kernel, not here, while the core works through its share of them: a client
@@ -42,7 +42,16 @@ SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket,
         m_gone = true; // the core never knew it
         m_socket->abort();
         deleteLater();
-    } else if (m_socket->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    if (!alreadyRead.isEmpty()) {
+        m_core.Receive(m_id, std::span(reinterpret_cast<const std::uint8_t*>(alreadyRead.constData()),
+                                       static_cast<std::size_t>(alreadyRead.size())));
+    }
+    if (m_gone) {
+        return;
+    }
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
         Gone();
     } else if (m_socket->bytesAvailable() > 0) {
         OnReadyRead();
@@ -148,7 +157,7 @@ void SocketPeer::Gone() {
 
 TcpServer::TcpServer(ServerCore& core, qint64 readBudgetBytes, QObject* parent)
     : QObject(parent), m_core(core), m_readBudget(std::max<qint64>(readBudgetBytes, 1)),
-      m_listener([this](int descriptor) { OnNewConnection(descriptor); },
+      m_listener([this](int descriptor) { Adopt(descriptor, {}); },
                  [this](const QString& line) { m_core.Report(line); }, kAcceptPauseMs) {}
 
 TcpServer::~TcpServer() {
@@ -160,7 +169,7 @@ bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error
     return m_listener.Listen(address, port, error);
 }
 
-void TcpServer::OnNewConnection(int descriptor) {
+void TcpServer::Adopt(int descriptor, const QByteArray& alreadyRead) {
     auto* socket = new QTcpSocket;
     if (!socket->setSocketDescriptor(descriptor)) {
         m_core.Report(QStringLiteral("cannot take an accepted connection: %1").arg(socket->errorString()));
@@ -168,7 +177,8 @@ void TcpServer::OnNewConnection(int descriptor) {
         delete socket;
         return;
     }
-    new SocketPeer(m_core, m_batch, socket, m_readBudget, this); // owned by this server through the parent
+    // Owned by this server through the parent.
+    new SocketPeer(m_core, m_batch, socket, m_readBudget, this, alreadyRead);
 }
 
 } // namespace tavlero::server

@@ -19,7 +19,10 @@ class ServerCore;
 class SocketPeer final : public QObject, public PeerLink, private BatchedWriter {
 public:
     // Takes the socket over (it becomes a child of the peer).
-    SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, qint64 readBudget, QObject* parent);
+    // `alreadyRead`: what was read from the socket before it came here (the login, read to find the
+    // connection's table); the core gets it first.
+    SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, qint64 readBudget, QObject* parent,
+               const QByteArray& alreadyRead = {});
     ~SocketPeer() override;
 
     void Send(std::span<const std::uint8_t> bytes) override;
@@ -58,9 +61,12 @@ public:
     QHostAddress ServerAddress() const { return m_listener.Address(); }
     quint16 ServerPort() const { return m_listener.Port(); }
     OutputBatch& Batch() { return m_batch; }
+    // A connection accepted elsewhere (the descriptor is this server's from now on), with what was
+    // read from it there.
+    void Adopt(int descriptor, const QByteArray& alreadyRead);
 
 private:
-    void OnNewConnection(int descriptor);
+
 
     ServerCore& m_core;
     qint64 m_readBudget;

@@ -5,7 +5,7 @@
 //   relay_p50_us/p99  from the arrival of a move's bytes in the server until the relay was written to
 //                     every connection at the table (the end of the event-loop turn that gathered it)
 //   echo_p50_us/p99   from a bot sending its move until it read the move back (the whole round trip)
-//   server_cpu_us_per_move  CPU time of the server's thread in the window per relayed move
+//   server_cpu_us_per_move  CPU time of the server's threads in the window per relayed move
 //   rss_mib           resident memory of this process (the server and the bots) at the window's end
 // Threads run on Qt's Unix event dispatcher (QT_NO_GLIB, which the server program honours too:
 // QT_NO_GLIB=1 tavlero-server); --glib keeps glib's, for the comparison.
@@ -13,7 +13,9 @@
 // who sends 400-byte chat lines without pause; flood_lines_per_s says how many
 // lines the server took off the line.
 // Run it by hand (not part of ctest), pinned:
-//   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--glib]
+//   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--threads=K] [--glib]
+// --threads: the server's threads of tables (default 1); server_cpu_us_per_move counts them all and its
+// front, which accepts the connections.
 #include "bot/bot_client.h"
 #include "protocol/chat_body.h"
 #include "protocol/client_bound_reader.h"
@@ -23,6 +25,7 @@
 #include "server/server_clock.h"
 #include "server/server_core.h"
 #include "server/server_log.h"
+#include "server/server_pool.h"
 #include "server/tcp_server.h"
 #include "server/user_store.h"
 
@@ -45,6 +48,7 @@ namespace {
 using namespace tavlero;
 
 int g_windowSeconds = 10;
+int g_threads = 1; // the server's threads of tables
 constexpr int kBotThreads = 6;
 constexpr int kBotDepth = 2; // the bots' search is not what is measured
 
@@ -83,60 +87,78 @@ double ResidentMib() {
     return 0;
 }
 
-// Lives on the server thread and owns everything of the server there.
+// Lives on the server thread (the pool's front) and owns the server's pool of table threads.
 class ServerHost : public QObject {
 public:
-    void Start(const std::string& database, int users) {
+    void Start(const std::string& database, int users, int threads) {
         std::string error;
-        store = server::UserStore::Open(database, &error);
-        for (int id = 1; id <= users; ++id) {
-            server::UserRecord user;
-            user.id = static_cast<std::uint32_t>(id);
-            user.username = "u";
-            user.username += std::to_string(id);
-            user.nickname = user.username;
-            store->AddUser(user, &error);
+        {
+            auto store = server::UserStore::Open(database, &error);
+            for (int id = 1; id <= users; ++id) {
+                server::UserRecord user;
+                user.id = static_cast<std::uint32_t>(id);
+                user.username = "u";
+                user.username += std::to_string(id);
+                user.nickname = user.username;
+                store->AddUser(user, &error);
+            }
         }
-        clock = std::make_unique<server::QtServerClock>();
         server::ServerOptions options;
         options.seed = 1;
-        core = std::make_unique<server::ServerCore>(*store, *clock, log, std::move(options));
-        // A relay is done when the turn's output is written: the start of each relay waits for that.
-        core->SetRelayObserver([this](std::int64_t ns) {
-            if (measuring) {
-                pending.push_back(SteadyNs() - ns);
-            }
-        });
-        tcp = std::make_unique<server::TcpServer>(*core);
-        tcp->Batch().SetFlushObserver([this] {
-            if (!pending.empty()) {
-                const std::int64_t now = SteadyNs();
-                for (std::int64_t start : pending) {
-                    relays.push_back(now - start);
-                }
-                pending.clear();
-            }
-        });
+        pool = std::make_unique<server::ServerPool>(threads, database, log, std::move(options),
+                                                    server::TcpServer::kReadBudgetBytes);
         QString listenError;
-        tcp->Listen(QHostAddress::LocalHost, 0, &listenError);
-        port = tcp->ServerPort();
+        pool->Start(QHostAddress::LocalHost, 0, &listenError);
+        port = pool->Port();
+        perWorker.resize(static_cast<std::size_t>(pool->Threads()));
+        std::size_t index = 0;
+        pool->ForEach([&](server::ServerCore& core, server::OutputBatch& batch) {
+            Relays& mine = perWorker[index++];
+            // A relay is done when the turn's output is written: the start of each relay waits for that.
+            core.SetRelayObserver([this, &mine](std::int64_t ns) {
+                if (measuring.load(std::memory_order_relaxed)) {
+                    mine.pending.push_back(SteadyNs() - ns);
+                }
+            });
+            batch.SetFlushObserver([&mine] {
+                if (!mine.pending.empty()) {
+                    const std::int64_t now = SteadyNs();
+                    for (std::int64_t start : mine.pending) {
+                        mine.relays.push_back(now - start);
+                    }
+                    mine.pending.clear();
+                }
+            });
+        });
     }
-    void Stop() {
-        tcp.reset();
-        core.reset();
-        clock.reset();
-        store.reset();
+    void Stop() { pool.reset(); }
+    server::ServerStats Stats() { return pool->Stats(); }
+    // CPU time of the front and every table thread.
+    std::int64_t CpuNs() {
+        std::int64_t sum = ThreadCpuNs();
+        pool->ForEach([&](server::ServerCore&, server::OutputBatch&) { sum += ThreadCpuNs(); });
+        return sum;
+    }
+    std::vector<std::int64_t> TakeRelays() {
+        std::vector<std::int64_t> all;
+        std::size_t index = 0;
+        pool->ForEach([&](server::ServerCore&, server::OutputBatch&) {
+            Relays& mine = perWorker[index++];
+            all.insert(all.end(), mine.relays.begin(), mine.relays.end());
+            mine.relays.clear();
+        });
+        return all;
     }
 
+    struct Relays {
+        std::vector<std::int64_t> pending;
+        std::vector<std::int64_t> relays;
+    };
     server::NullLog log;
-    std::unique_ptr<server::UserStore> store;
-    std::unique_ptr<server::QtServerClock> clock;
-    std::unique_ptr<server::ServerCore> core;
-    std::unique_ptr<server::TcpServer> tcp;
+    std::unique_ptr<server::ServerPool> pool;
+    std::vector<Relays> perWorker;
     quint16 port = 0;
-    bool measuring = false;
-    std::vector<std::int64_t> pending;
-    std::vector<std::int64_t> relays;
+    std::atomic<bool> measuring{false};
 };
 
 // A logged-in user alone at his table who sends chat lines as fast as the line takes them, and reads
@@ -238,7 +260,7 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
         server.moveToThread(&serverThread);
         serverThread.start();
         RunIn(&server,
-              [&] { server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables + 1); });
+              [&] { server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables + 1, g_threads); });
 
         std::vector<std::unique_ptr<QThread>> threads;
         std::vector<std::unique_ptr<BotHost>> hosts;
@@ -265,7 +287,7 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
         // Every table under way before measuring.
         for (int i = 0; i < 200; ++i) {
             std::uint64_t moves = 0;
-            RunIn(&server, [&] { moves = server.core->Stats().movesRelayed; });
+            RunIn(&server, [&] { moves = server.Stats().movesRelayed; });
             if (moves >= static_cast<std::uint64_t>(4 * tables)) {
                 break;
             }
@@ -291,8 +313,8 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
         server::ServerStats before;
         std::int64_t cpuBefore = 0;
         RunIn(&server, [&] {
-            cpuBefore = ThreadCpuNs();
-            before = server.core->Stats();
+            cpuBefore = server.CpuNs();
+            before = server.Stats();
             server.measuring = true;
         });
         for (auto& host : hosts) {
@@ -304,10 +326,10 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
         std::int64_t cpuAfter = 0;
         const double rss = ResidentMib();
         RunIn(&server, [&] {
-            cpuAfter = ThreadCpuNs();
-            after = server.core->Stats();
+            cpuAfter = server.CpuNs();
+            after = server.Stats();
             server.measuring = false;
-            relays.swap(server.relays);
+            relays = server.TakeRelays();
         });
         std::uint64_t floodAfter = 0;
         if (flood) {
@@ -402,6 +424,8 @@ int main(int argc, char** argv) {
         }
         if (arg.rfind("--window_s=", 0) == 0) {
             g_windowSeconds = std::max(1, std::stoi(arg.substr(11)));
+        } else if (arg.rfind("--threads=", 0) == 0) {
+            g_threads = std::max(1, std::stoi(arg.substr(10)));
         } else {
             rest.push_back(argv[i]);
         }

@@ -235,14 +235,16 @@ TEST_F(CliTest, AtTheFileDescriptorLimitTheServerSaysSoRestsAndServesAgainOnceSo
         0);
     QProcess server;
     server.setProcessEnvironment(Environment());
-    // Room for what the server opens itself and a few connections.
+    // Room for what the server opens itself (its two threads of tables each have the database open)
+    // and a few connections.
     server.setChildProcessModifier([] {
-        const rlimit limit{16, 16};
+        const rlimit limit{32, 32};
         setrlimit(RLIMIT_NOFILE, &limit);
     });
     server.start(
         QStringLiteral(TAVLERO_SERVER_EXE),
-        {QStringLiteral("--db"), Database(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")});
+        {QStringLiteral("--db"), Database(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+         QStringLiteral("--threads"), QStringLiteral("2")});
     ASSERT_TRUE(server.waitForReadyRead(kProcessWaitMs));
     const QString line = QString::fromUtf8(server.readLine()).trimmed();
     ASSERT_TRUE(line.startsWith(QLatin1String("listening on 127.0.0.1:"))) << line.toStdString();
@@ -255,7 +257,7 @@ TEST_F(CliTest, AtTheFileDescriptorLimitTheServerSaysSoRestsAndServesAgainOnceSo
 
     // More connections than the server has descriptors left; they stay open and silent.
     std::vector<std::unique_ptr<QTcpSocket>> crowd;
-    for (int i = 0; i < 24; ++i) {
+    for (int i = 0; i < 40; ++i) {
         crowd.push_back(std::make_unique<QTcpSocket>());
         crowd.back()->connectToHost(QHostAddress::LocalHost, port);
     }
@@ -280,6 +282,54 @@ TEST_F(CliTest, AtTheFileDescriptorLimitTheServerSaysSoRestsAndServesAgainOnceSo
     server.terminate();
     EXPECT_TRUE(server.waitForFinished(kProcessWaitMs));
     EXPECT_TRUE(logSays(QStringLiteral("user 1001 logged in"))) << log.toStdString();
+}
+
+// Tables 1 and 2 live on different threads of a server with two: both are served, and a user's newer
+// login at the other table still ends his older connection.
+TEST_F(CliTest, WithTablesOnTwoThreadsBothServeAndTheNewerLoginWinsAcrossThem) {
+    for (const char* user : {"1001", "1002"}) {
+        ASSERT_EQ(Server({QStringLiteral("add-user"), QLatin1String(user), QStringLiteral("a"), QStringLiteral("b")})
+                      .code,
+                  0);
+    }
+    QProcess server;
+    server.setProcessEnvironment(Environment());
+    server.start(
+        QStringLiteral(TAVLERO_SERVER_EXE),
+        {QStringLiteral("--db"), Database(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+         QStringLiteral("--threads"), QStringLiteral("2")});
+    ASSERT_TRUE(server.waitForReadyRead(kProcessWaitMs));
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    const quint16 port = static_cast<quint16>(line.section(QLatin1Char(':'), -1).toUInt());
+    ASSERT_NE(port, 0) << line.toStdString();
+
+    ScriptedPeer first(TestProtocol());
+    ScriptedPeer other(TestProtocol());
+    ASSERT_TRUE(first.Connect(port));
+    ASSERT_TRUE(other.Connect(port));
+    first.Login(kAlice, 1, 0);
+    other.Login(kBob, 2, 0);
+    ASSERT_TRUE(first.Expect(MSG_SEQUENCE_HANDSHAKE));
+    ASSERT_TRUE(other.Expect(MSG_SEQUENCE_HANDSHAKE));
+    for (ScriptedPeer* peer : {&first, &other}) {
+        peer->SendChat(peer == &first ? kAlice : kBob, "hello");
+        EXPECT_TRUE(peer->Expect(MSG_CHAT));
+    }
+
+    ScriptedPeer newer(TestProtocol());
+    ASSERT_TRUE(newer.Connect(port));
+    newer.Login(kAlice, 2, 1);
+    ASSERT_TRUE(newer.Expect(MSG_SEQUENCE_HANDSHAKE));
+    EXPECT_TRUE(first.Expect(MSG_LOGGED_IN_ELSEWHERE));
+    EXPECT_TRUE(first.WaitClosed());
+    EXPECT_TRUE(newer.Connected());
+
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(kProcessWaitMs));
+    const QString log = QString::fromUtf8(server.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("user 1001 logged in at another table; closing this one")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("closed: logged in elsewhere"))) << log.toStdString();
 }
 
 TEST_F(CliTest, TheDemoPlaysAWholeGameAndShowsTheTotals) {
