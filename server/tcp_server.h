@@ -6,23 +6,28 @@
 #include "server/output_batch.h"
 #include "server/peer_link.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <memory>
+#include <vector>
 
 namespace tavlero::server {
 
 class ServerCore;
 
-// What the core sends is gathered and written once per turn of the event loop (through the batch).
+// One client's socket, read and written by hand (non-blocking, level-triggered: what a turn's share
+// leaves unread waits in the kernel and makes the socket readable again in the next turn). What the
+// core sends is gathered and written once per turn of the event loop (through the batch).
 class SocketPeer final : public QObject, public PeerLink, private BatchedWriter {
 public:
-    // Takes the socket over (it becomes a child of the peer).
-    // `alreadyRead`: what was read from the socket before it came here (the login, read to find the
-    // connection's table); the core gets it first.
-    SocketPeer(ServerCore& core, OutputBatch& batch, QTcpSocket* socket, qint64 readBudget, QObject* parent,
-               const QByteArray& alreadyRead = {});
+    // Takes the descriptor over. One turn's share is read into `readBuffer` (its size), which the peers
+    // of one thread share. `alreadyRead`: what was read from the socket before it came here (the
+    // login, read to find the connection's table); the core gets it first.
+    SocketPeer(ServerCore& core, OutputBatch& batch, int descriptor, std::vector<char>& readBuffer,
+               QObject* parent, const QByteArray& alreadyRead = {});
     ~SocketPeer() override;
 
     void Send(std::span<const std::uint8_t> bytes) override;
@@ -30,20 +35,30 @@ public:
 
 private:
     void FlushOutput() override;
-    void OnReadyRead();
+    void WriteOut();
+    void OnReadable();
+    void OnWritable();
+    // Writes what waits; false when the line failed.
+    bool WritePending();
+    // The socket is done with: closed, the core told (not from inside one of its calls).
+    void End(const QString& why);
     void Gone();
 
     ServerCore& m_core;
     OutputBatch& m_batch;
-    QTcpSocket* m_socket;
-    qint64 m_readBudget;
-    std::vector<char> m_out; // gathered in this turn
-    bool m_marked = false;   // the batch writes it at the turn's end
+    int m_fd;
+    std::vector<char>& m_in;
+    std::unique_ptr<QSocketNotifier> m_readNotifier;
+    std::unique_ptr<QSocketNotifier> m_writeNotifier;
+    std::vector<char> m_out;     // gathered in this turn
+    std::vector<char> m_pending; // written in an earlier turn, not yet taken by the kernel
     ConnectionId m_id = 0;
-    bool m_gone = false;
+    bool m_marked = false;  // the batch writes it at the turn's end
+    bool m_gone = false;    // the core has been told
+    bool m_ending = false;  // the socket is closed; the core hears of it in a moment
+    bool m_closing = false; // closes once the pending bytes are written
     bool m_overflow = false;
-    bool m_readScheduled = false; // another turn of reading is queued
-    bool m_draining = false;      // reading what came before the hang-up
+    QString m_endReason;
     QTimer m_closeTimer;
 };
 
@@ -53,7 +68,8 @@ public:
     // next turn, after the other connections had theirs, so a flood from one cannot starve the others.
     static constexpr qint64 kReadBudgetBytes = 16 * 1024;
 
-    explicit TcpServer(ServerCore& core, qint64 readBudgetBytes = kReadBudgetBytes, QObject* parent = nullptr);
+    explicit TcpServer(ServerCore& core, qint64 readBudgetBytes = kReadBudgetBytes,
+                       QObject* parent = nullptr);
     ~TcpServer() override;
 
     // Port 0 picks a free port; ServerPort tells which.
@@ -66,10 +82,9 @@ public:
     void Adopt(int descriptor, const QByteArray& alreadyRead);
 
 private:
-
-
     ServerCore& m_core;
     qint64 m_readBudget;
+    std::vector<char> m_readBuffer;
     OutputBatch m_batch;
     Listener m_listener;
 };

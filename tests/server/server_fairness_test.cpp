@@ -14,9 +14,9 @@ namespace {
 class FairnessTest : public GameFixture {};
 
 TEST_F(FairnessTest, AFloodOfChatLinesAtOneTableDoesNotHoldUpTheMovesAtAnother) {
-    // A share of two or three lines a turn, so that a turn's share is far less than one read from the
+    // A share of about ten lines a turn, so that a turn's share is far less than one read from the
     // kernel brings in.
-    StartServer({}, 1024);
+    StartServer({}, 4096);
     ToPlaying();
     auto flooder = Seat(kDave, 0, 2);
     ASSERT_TRUE(flooder);
@@ -54,8 +54,9 @@ TEST_F(FairnessTest, AFloodOfChatLinesAtOneTableDoesNotHoldUpTheMovesAtAnother) 
     EXPECT_LT(floodRead, 100u) << "the move waited for " << floodRead << " of " << queued << " messages";
 
     // The flood is read to its end all the same, and only the lines within the limit went out.
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return m_core->Stats().messagesRead - readBefore >= queued + 1; }, kWaitMs));
+    const auto read = [&] { return m_core->Stats().messagesRead - readBefore; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return read() >= queued + 1; }, kWaitMs))
+        << read() << " of " << queued + 1;
     flooder->Send(MSG_KEEPALIVE, {}); // answered after everything before it
     ASSERT_TRUE(flooder->Expect(MSG_KEEPALIVE));
     int echoed = 0;
