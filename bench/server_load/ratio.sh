@@ -2,19 +2,22 @@
 # CPU per relayed move of the game server against the bare epoll relay, measured in one run: for each N
 # the server load benchmark runs first, then the anchor at the move rate the server reached (its reply
 # delay chosen so that N tables give the same moves per second).
-#   bench/server_load/ratio.sh [--build DIR] [--cpus LIST] [--window S] [--threads K] [N ...]
-# (default N: 1000 2000; K: the server's threads of tables, 1 unless given)
+#   bench/server_load/ratio.sh [--build DIR] [--cpus LIST] [--window S] [--threads K] [--move-delay-ms D] [N ...]
+# (default N: 1000 2000; K: the server's threads of tables, 1 unless given; D: the bots' pause before
+# each move, 0 unless given)
 set -eu
 build=build
 cpus=4-11
 window=10
 threads=1
+delay=0
 while [ $# -gt 0 ]; do
     case "$1" in
     --build) build=$2; shift 2 ;;
     --cpus) cpus=$2; shift 2 ;;
     --window) window=$2; shift 2 ;;
     --threads) threads=$2; shift 2 ;;
+    --move-delay-ms) delay=$2; shift 2 ;;
     *) break ;;
     esac
 done
@@ -25,10 +28,10 @@ for program in "$load" "$anchor"; do
     [ -x "$program" ] || { echo "ratio.sh: no $program (build the project first)" >&2; exit 1; }
 done
 echo "load: $(uptime)"
-echo "cpus: $cpus, server threads of tables: $threads"
+echo "cpus: $cpus, server threads of tables: $threads, bots' move delay: $delay ms"
 printf '%6s %10s %10s %12s %12s %14s %14s %7s\n' tables games/s moves/s relay_p50_us relay_p99_us server_us/move anchor_us/move ratio
 for n in "$@"; do
-    out=$(taskset -c "$cpus" "$load" --benchmark_filter="^ServerLoad/$n/" --window_s="$window" --threads="$threads" \
+    out=$(taskset -c "$cpus" "$load" --benchmark_filter="^ServerLoad/$n/" --window_s="$window" --threads="$threads" --move-delay-ms="$delay" \
           --benchmark_format=json 2>/dev/null)
     value() { printf '%s\n' "$out" | sed -n "s/.*\"$1\": \([0-9.e+-]*\).*/\1/p" | head -n 1; }
     moves=$(value moves_per_s)

@@ -13,7 +13,9 @@
 // who sends 400-byte chat lines without pause; flood_lines_per_s says how many
 // lines the server took off the line.
 // Run it by hand (not part of ctest), pinned:
-//   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--threads=K] [--glib]
+//   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--threads=K]
+//   [--move-delay-ms=D] [--glib]
+// --move-delay-ms=D: each bot waits D ms before it moves (a paced load, for latency below saturation).
 // --threads: the server's threads of tables (default 1); server_cpu_us_per_move counts them all and its
 // front, which accepts the connections.
 #include "bot/bot_client.h"
@@ -48,7 +50,8 @@ namespace {
 using namespace tavlero;
 
 int g_windowSeconds = 10;
-int g_threads = 1; // the server's threads of tables
+int g_threads = 1;     // the server's threads of tables
+int g_moveDelayMs = 0; // the bots' pause before each move: 0 plays as fast as the server relays
 constexpr int kBotThreads = 6;
 constexpr int kBotDepth = 2; // the bots' search is not what is measured
 
@@ -72,7 +75,8 @@ std::int64_t ThreadCpuNs() {
 }
 
 std::int64_t SteadyNs() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -186,7 +190,8 @@ private:
     void Send(MessageType type, std::span<const std::uint8_t> body) {
         m_state.AdvanceForSend();
         if (auto message = AssembleClientMessage(type, body, m_state)) {
-            m_socket->write(reinterpret_cast<const char*>(message->data()), static_cast<qint64>(message->size()));
+            m_socket->write(reinterpret_cast<const char*>(message->data()),
+                            static_cast<qint64>(message->size()));
         }
     }
     void OnRead() {
@@ -259,8 +264,10 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
         ServerHost server;
         server.moveToThread(&serverThread);
         serverThread.start();
-        RunIn(&server,
-              [&] { server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables + 1, g_threads); });
+        RunIn(&server, [&] {
+            server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables + 1,
+                         g_threads);
+        });
 
         std::vector<std::unique_ptr<QThread>> threads;
         std::vector<std::unique_ptr<BotHost>> hosts;
@@ -280,6 +287,7 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
                 options.games = 0;
                 options.seed = static_cast<std::uint64_t>(2 * t + seat + 1);
                 options.depth = kBotDepth;
+                options.moveDelayMs = g_moveDelayMs;
                 BotHost* host = hosts[static_cast<std::size_t>((2 * t + seat) % kBotThreads)].get();
                 RunIn(host, [host, options] { host->Add(options); });
             }
@@ -426,6 +434,8 @@ int main(int argc, char** argv) {
             g_windowSeconds = std::max(1, std::stoi(arg.substr(11)));
         } else if (arg.rfind("--threads=", 0) == 0) {
             g_threads = std::max(1, std::stoi(arg.substr(10)));
+        } else if (arg.rfind("--move-delay-ms=", 0) == 0) {
+            g_moveDelayMs = std::max(0, std::stoi(arg.substr(16)));
         } else {
             rest.push_back(argv[i]);
         }
