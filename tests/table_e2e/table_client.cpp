@@ -136,6 +136,8 @@ bool TableClient::MyTurn() const {
         self.Ports().Seats().SeatToMove() != self.Ports().Seats().LocalSeat()) {
         return false;
     }
+    // A move that leaves this side stuck hands it the turn while the game is already over: the table has
+    // claimed the result and waits for the server's answer. That is no turn to play.
     std::vector<int> pieces;
     self.Board().Rules().GetMovablePieces(pieces);
     return !pieces.empty();

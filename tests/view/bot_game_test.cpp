@@ -109,8 +109,8 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     CPlayerManager& players = t.env.players();
     int myMoves = 0;
     QImage middle;
-    // Our turn with a move to play: after the bot's last move we may be to move with none left, and the
-    // game's result is then on the way.
+    // A turn with a move to make: the move that leaves our side stuck hands us the turn while the game is
+    // already over (our table has claimed the result and waits for the server's answer).
     auto myTurn = [&] {
         std::vector<int> movable;
         t.board().Rules().GetMovablePieces(movable);
