@@ -1,5 +1,6 @@
 #include "companions/bitmap_viewer.h"
 
+#include "companions/bitmap_button_shared.h"
 #include "platform/gbk.h"
 #include "platform/media/resources.h"
 #include "platform/messages.h"
@@ -17,18 +18,14 @@ namespace {
 constexpr int kIconSize = 32;
 constexpr int kCaptionCharWidth = 6; // pixels per byte of the caption
 
-// One count for every bitmap button of the table.
-struct SharedTickCounter {
-    int ticks = 0;
-};
-
 platform::Timers* TableTimers() {
     return CurrentTable().Services().timers;
 }
 
 } // namespace
 
-CBitmapViewer::CBitmapViewer(QWidget* parent) : QWidget(parent) {
+CBitmapViewer::CBitmapViewer(CBitmapButtonShared& shared, QWidget* parent)
+    : QWidget(parent), m_shared(shared) {
     m_font.setFamily(QString::fromUtf8("宋体"));
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium); // 500
@@ -125,10 +122,6 @@ void CBitmapViewer::StopAnimation() {
     }
 }
 
-int CBitmapViewer::SharedTicks() {
-    return CurrentTable().Single<SharedTickCounter>().ticks;
-}
-
 void CBitmapViewer::onTimer(int id) {
     if (id != kAnimationTimer || m_frames.empty()) {
         return;
@@ -138,9 +131,7 @@ void CBitmapViewer::onTimer(int id) {
         SetFrame((m_currentFrame + 1) % count);
         return;
     }
-    int& ticks = CurrentTable().Single<SharedTickCounter>().ticks;
-    ticks = (ticks + 1) % 3;
-    if (ticks == 0 && m_animated) {
+    if (m_shared.Tick() && m_animated) {
         SetFrame((m_currentFrame + 1) % count);
     }
 }
@@ -164,7 +155,7 @@ void CBitmapViewer::mouseMoveEvent(QMouseEvent* e) {
         return;
     }
     m_mouseInside = true;
-    PlayTableSound(502);
+    PlayTableSound(m_shared.Settings(), 502);
     SetFrame(m_frames.empty() ? 0 : 1 % int(m_frames.size()));
     if (m_animated) {
         StartAnimation();
@@ -189,7 +180,7 @@ void CBitmapViewer::mousePressEvent(QMouseEvent* e) {
         return;
     }
     if (!m_animated) {
-        PlayTableSound(503);
+        PlayTableSound(m_shared.Settings(), 503);
         if (m_frames.size() > 2) {
             SetFrame(2);
         }

@@ -17,6 +17,8 @@
 
 namespace tavlero {
 
+class CBitmapButtonShared;
+
 // Told when a press on a bitmap button has been completed by its release.
 class CBitmapViewerTarget {
 public:
@@ -34,7 +36,8 @@ public:
     static constexpr int kAnimationTimer = 1;
     enum ImageKind : std::int16_t { kBitmaps = 1, kIcons = 2 };
 
-    explicit CBitmapViewer(QWidget* parent = nullptr);
+    // The shared part (sound switch, tick count) outlives the button.
+    explicit CBitmapViewer(CBitmapButtonShared& shared, QWidget* parent = nullptr);
     ~CBitmapViewer() override;
 
     // Places the control in the parent with an empty title.
@@ -73,9 +76,6 @@ public:
 
     void onTimer(int id) override;
 
-    // Ticks of every bitmap button's timer together, counted modulo 3.
-    static int SharedTicks();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -94,6 +94,7 @@ private:
     void StartAnimation();
     void StopAnimation();
 
+    CBitmapButtonShared& m_shared;
     int m_controlId = 0;
     CBitmapViewerTarget* m_target = nullptr;
     QFont m_font;

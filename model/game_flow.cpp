@@ -398,8 +398,13 @@ void CGameFlow::OnRestoreBegin() {
 }
 
 void CGameFlow::OnRestoreIdle() {
+    // No game is running: the board keeps what it showed (the last game's end, or nothing yet); the
+    // starting position comes with the start as at any other table. A game the table was still playing
+    // ended while the line was down.
     m_context.RestorePhase = 2;
-    StartPosition();
+    if (m_context.TableState == TableState::kPlaying) {
+        m_context.TableState = TableState::kGameOver;
+    }
 }
 
 void CGameFlow::OnRestoreTable(const RestoreState& state) {

@@ -5,8 +5,10 @@
 #include "protocol/connection/message_rev.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
+#include "protocol/record_lists.h"
 #include "protocol/result.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tavlero {
@@ -113,9 +115,12 @@ void CTableModel::OnGameMessage(const CMessageRev& message) {
     }
     if (type == MSG_RESTORE_TABLE) {
         if (const std::optional<RestoreState>& state = message.Restore()) {
-            m_clock.OnRestoreTable(*state);
+            m_clock.OnRestoreTable(*state, RestoredGameOf(*state));
         }
     } else {
+        if (type == MSG_RESTORE_MOVES && !ShowedMoves(body)) {
+            m_clock.OnRestoredMovesDiffer();
+        }
         m_clock.HandleMessage(type, body);
     }
     TakeSeats(message);
@@ -134,6 +139,23 @@ void CTableModel::OnGameMessage(const CMessageRev& message) {
         emit peopleChanged(people);
         LetPersonGo(*m_players, people);
     }
+}
+
+GameClock::RestoredGame CTableModel::RestoredGameOf(const RestoreState& state) {
+    // Taken before the flow puts the restored game on the board; the moves themselves follow (10001).
+    const bool shown = State() == TableState::kPlaying && m_diagram.GetMoveCount() == state.moveCount;
+    m_movesBeforeRestore = m_diagram.Moves();
+    return shown ? GameClock::RestoredGame::kShown : GameClock::RestoredGame::kOther;
+}
+
+bool CTableModel::ShowedMoves(std::span<const std::uint8_t> body) {
+    const std::vector<MoveRecord> before = std::exchange(m_movesBeforeRestore, {});
+    const auto moves = DecodeMoveList(body);
+    // The same game move for move; the clock fields may differ where the server charged its own time.
+    const auto samePlay = [](const MoveRecord& a, const MoveRecord& b) {
+        return a.side == b.side && a.from == b.from && a.to == b.to && a.routeIndex == b.routeIndex;
+    };
+    return moves && std::ranges::equal(*moves, before, samePlay);
 }
 
 PeopleChange CTableModel::TakePeople(const CMessageRev& message) {

@@ -41,7 +41,9 @@
 #include <QObject>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
+#include <vector>
 
 namespace tavlero {
 
@@ -146,6 +148,11 @@ private:
     void BringToForeground() override { emit attentionWanted(); }
     void SendResult(const ResultRecord& result) override;
 
+    // Whether a restore (663) brings back the game on the board, on the same move, and whether the
+    // restored moves (10001) are the ones the board showed: the clock then goes on with its own count of
+    // the move in progress.
+    GameClock::RestoredGame RestoredGameOf(const RestoreState& state);
+    bool ShowedMoves(std::span<const std::uint8_t> body);
     void TakeSeats(const CMessageRev& message);
     PeopleChange TakePeople(const CMessageRev& message);
 
@@ -159,6 +166,7 @@ private:
     GameClock m_clock;
     std::optional<TableModelPorts> m_ports;
     std::optional<GameRecord> m_pendingResume;
+    std::vector<MoveRecord> m_movesBeforeRestore; // from a 663 to its moves
     std::unique_ptr<CGameFlow> m_flow;
 };
 

@@ -1,6 +1,5 @@
 #include "platform/table_context.h"
 
-#include <algorithm>
 #include <string>
 
 namespace tavlero {
@@ -8,39 +7,6 @@ namespace tavlero {
 namespace {
 TableContext* g_current = nullptr;
 } // namespace
-
-void TableContext::Release() {
-    // Pop before destroying, so an object's destructor still finds the ones created before it, and a
-    // fresh object made from a destructor is released by a later round of the loop.
-    while (!m_singles.empty()) {
-        Slot slot = std::move(m_singles.back());
-        m_singles.pop_back();
-        slot.object.reset();
-    }
-}
-
-void* TableContext::Find(Key key) const {
-    for (const Slot& slot : m_singles) {
-        if (slot.key == key) {
-            return slot.object.get();
-        }
-    }
-    return nullptr;
-}
-
-void TableContext::BeginCreate(Key key) {
-    if (std::find(m_creating.begin(), m_creating.end(), key) != m_creating.end()) {
-        throw TableContextError("a single object asked for itself while it was being created");
-    }
-    m_creating.push_back(key);
-}
-
-void TableContext::EndCreate(Key key) {
-    auto it = std::find(m_creating.begin(), m_creating.end(), key);
-    if (it != m_creating.end()) {
-        m_creating.erase(it);
-    }
-}
 
 void TableContext::NoService(const char* name) {
     throw TableContextError(std::string("no ") + name + " is installed in the table context");
@@ -63,8 +29,6 @@ ScopedTableContext::ScopedTableContext(const PlatformServices& services)
 }
 
 ScopedTableContext::~ScopedTableContext() {
-    // Release while still in force: destructors of single objects that read CurrentTable() see this one.
-    m_context->Release();
     g_current = m_previous;
 }
 

@@ -1,31 +1,22 @@
 #pragma once
-// The table context: everything one table holds process-wide, in one place that owns it.
+// The table context: what one table holds process-wide, in one place.
 //
 // - The table-wide values, as plain fields.
-// - The table's single objects (position model, player registry, game clock, outgoing path, skin record,
-//   ...). Their types belong to the layers above this one, so the context keeps them in typed slots it
-//   knows nothing about: Single<T>() creates a T on first use and returns the same one afterwards, and
-//   Release() destroys them all, the last created first. Each layer offers its own accessor
-//   (GetPlayerManager() in players, and so on) that reads CurrentTable().Single<...>().
 // - The platform services in force (prompter, timers, clock, registry, sound), not owned: the program
 //   installs its Qt implementations once, a test installs its fakes.
 //
-// The program creates one context when the table starts; a test opens a ScopedTableContext so that no
-// value or single object leaks from one test into the next.
+// The table's long-lived objects (player registry, clock settings, outgoing path, settings, skin record)
+// are not kept here: the program makes them at its start and hands them on through constructors.
 //
-// Values that are records of a higher layer (the pending resume request, the sequence numbers with
-// HandshakeDone) are single objects of that layer, for example Single<std::optional<ResumeRequest>>().
+// The program uses the process-wide context; a test opens a ScopedTableContext so that no value leaks
+// from one test into the next.
 
 #include "platform/lobby_settings.h"
 #include "platform/table_state.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
-#include <type_traits>
-#include <utility>
-#include <vector>
 
 namespace tavlero {
 
@@ -45,7 +36,7 @@ struct PlatformServices {
     platform::Sound* sound = nullptr;
 };
 
-// Asking for a service nobody installed, or a single object whose construction needs itself.
+// Asking for a service nobody installed.
 class TableContextError : public std::logic_error {
 public:
     using std::logic_error::logic_error;
@@ -57,7 +48,6 @@ public:
     explicit TableContext(const PlatformServices& services) : m_services(services) {}
     TableContext(const TableContext&) = delete;
     TableContext& operator=(const TableContext&) = delete;
-    ~TableContext() { Release(); }
 
     // --- Table-wide values ---------------------------------------------------------------------------
     // The game's phase; the table model is the one that changes it as the game goes.
@@ -82,67 +72,7 @@ public:
     platform::Registry& GetRegistry() const { return Need(m_services.registry, "registry"); }
     platform::Sound& GetSound() const { return Need(m_services.sound, "sound"); }
 
-    // --- Single objects ------------------------------------------------------------------------------
-    // The table's T, created on first use: T(TableContext&) when T has that constructor, else T().
-    template <class T> T& Single() {
-        if (T* found = FindSingle<T>()) {
-            return *found;
-        }
-        if constexpr (std::is_constructible_v<T, TableContext&>) {
-            return Adopt<T>([this] { return std::make_unique<T>(*this); });
-        } else {
-            return Adopt<T>([] { return std::make_unique<T>(); });
-        }
-    }
-
-    // Creates the table's T from these arguments; throws when a T exists already.
-    template <class T, class... Args> T& EmplaceSingle(Args&&... args) {
-        if (FindSingle<T>() != nullptr) {
-            throw TableContextError("a single object of this type exists already");
-        }
-        return Adopt<T>([&] { return std::make_unique<T>(std::forward<Args>(args)...); });
-    }
-
-    // The table's T if it has been created, else nullptr; never creates.
-    template <class T> T* FindSingle() const { return static_cast<T*>(Find(KeyOf<T>())); }
-
-    // Destroys every single object, the last created first. An object whose destructor asks for another
-    // one that no longer exists gets a fresh one, which is released in the same call.
-    void Release();
-
-    std::size_t SingleCount() const { return m_singles.size(); }
-
 private:
-    using Key = const void*;
-    struct Slot {
-        Key key;
-        std::unique_ptr<void, void (*)(void*)> object;
-    };
-
-    template <class T> static Key KeyOf() {
-        static const char tag = 0;
-        return &tag;
-    }
-
-    template <class T, class Make> T& Adopt(Make make) {
-        BeginCreate(KeyOf<T>());
-        std::unique_ptr<T> made;
-        try {
-            made = make();
-        } catch (...) {
-            EndCreate(KeyOf<T>());
-            throw;
-        }
-        EndCreate(KeyOf<T>());
-        T& ref = *made;
-        m_singles.push_back(Slot{KeyOf<T>(), {made.release(), [](void* p) { delete static_cast<T*>(p); }}});
-        return ref;
-    }
-
-    void* Find(Key key) const;
-    void BeginCreate(Key key);
-    void EndCreate(Key key);
-
     template <class S> static S& Need(S* service, const char* name) {
         if (service == nullptr) {
             NoService(name);
@@ -152,15 +82,13 @@ private:
     [[noreturn]] static void NoService(const char* name);
 
     PlatformServices m_services;
-    std::vector<Slot> m_singles;
-    std::vector<Key> m_creating;
 };
 
 // The context in force. Before any context is opened this is a process-wide one made on first use.
 TableContext& CurrentTable();
 
-// Opens a fresh context and puts it in force; on destruction releases it and restores the one that was
-// in force before. Scopes nest. The new context starts with the services of the one it replaces.
+// Opens a fresh context and puts it in force; on destruction restores the one that was in force
+// before. Scopes nest. The new context starts with the services of the one it replaces.
 class ScopedTableContext {
 public:
     ScopedTableContext();

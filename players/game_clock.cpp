@@ -109,10 +109,13 @@ void GameClock::OnGameBegin() {
 }
 
 std::int16_t GameClock::RestoredElapsed() const {
-    const int cap = m_clockSettings.MoveTime - 30;
-    // A move time under 30 seconds would make the cap negative and give back more than the whole move;
-    // the restored move then starts from 0 like a fresh one.
-    return Saturate(std::max(0, std::min<int>(m_nRecoverUsedTime, cap)));
+    const int measured = std::max<int>(m_nRecoverUsedTime, 0);
+    return Saturate(m_shownElapsed ? std::max<int>(*m_shownElapsed, measured) : measured);
+}
+
+void GameClock::ResumeMoveInProgress() {
+    m_clockSettings.SetElapsed(RestoredElapsed());
+    m_shownElapsed.reset();
 }
 
 void GameClock::OnMove(const MoveRecord& move) {
@@ -123,8 +126,7 @@ void GameClock::OnMove(const MoveRecord& move) {
     ++m_movesReceived;
     if (m_movesReceived == m_movesToReplay) {
         // The last move of a restore: the move in progress resumes with the time it had used.
-        control.SetElapsed(RestoredElapsed());
-        AddTo(mine ? m_top.usedTime : m_bottom.usedTime, m_nRecoverUsedTime);
+        ResumeMoveInProgress();
     } else {
         control.SetElapsed(0);
     }
@@ -139,17 +141,12 @@ void GameClock::OnMove(const MoveRecord& move) {
     StartTick();
 }
 
-ClockPanel* GameClock::PanelOfSeat(std::int32_t seat) {
-    if (m_bottom.seat == seat) {
-        return &m_bottom;
+void GameClock::OnRestoreTable(const RestoreState& state, RestoredGame game) {
+    if (game == RestoredGame::kShown) {
+        m_shownElapsed = m_clockSettings.GetElapsed();
+    } else {
+        m_shownElapsed.reset();
     }
-    if (m_top.seat == seat) {
-        return &m_top;
-    }
-    return nullptr;
-}
-
-void GameClock::OnRestoreTable(const RestoreState& state) {
     // The moves that follow are replayed through OnMove, which charges each one: the times charged
     // before a reconnection would otherwise count twice.
     m_top.usedTime = 0;
@@ -159,16 +156,16 @@ void GameClock::OnRestoreTable(const RestoreState& state) {
     m_movesReceived = 0;
     m_movesToReplay = state.moveCount;
     m_nRecoverUsedTime = state.m_nRecoverUsedTime;
-    CPlayerTimeControl& control = m_clockSettings;
-    control.SetTimes(state.TotalTime, state.MoveTime, state.MoveAllowance);
-    if (state.moveCount == 0) {
-        control.SetElapsed(RestoredElapsed());
-        if (ClockPanel* panel = PanelOfSeat(state.firstMoveSeat)) {
-            AddTo(panel->usedTime, m_nRecoverUsedTime);
-        }
+    m_clockSettings.SetTimes(state.TotalTime, state.MoveTime, state.MoveAllowance);
+    if (state.moveCount <= 0) {
+        ResumeMoveInProgress();
         StartTick();
     }
     m_host.RepaintClocks();
+}
+
+void GameClock::OnRestoredMovesDiffer() {
+    m_shownElapsed.reset();
 }
 
 void GameClock::OnTableReset() {

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace tavlero {
@@ -60,13 +61,24 @@ public:
     // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 3106. A body that
     // does not decode is ignored. Returns whether the type is one of these. A 663 comes decoded, through
     // OnRestoreTable.
+    //
+    // A restore resumes the move in progress with the time already spent on it and charges nothing
+    // more: the move, when it is made, carries that time in its clock field. The time spent is what the
+    // table counted itself when the restore brings back the very game it was showing (the table's clock
+    // went on while the line was down), and never less than what the server measured; otherwise it is
+    // the server's. It is not cut short: the server ends the game on time from the start of the move
+    // whatever the table shows.
     bool HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body);
 
     void OnGameSettings(const GameSettings& settings);       // 606
     void OnRestoreSettings(const RestoreSettings& settings); // 662
     void OnGameBegin();                                      // 627
     void OnMove(const MoveRecord& move);                     // 631
-    void OnRestoreTable(const RestoreState& state);          // 663
+    // Whether a restore brings back the game the table was showing, on the same move.
+    enum class RestoredGame { kOther, kShown };
+    void OnRestoreTable(const RestoreState& state, RestoredGame game); // 663
+    // The restored moves are not the ones the table showed: the server's time for the move stands.
+    void OnRestoredMovesDiffer();
     void OnTableReset();                                     // 601
     // 3106, the persons already decoded; acts only when the local user is known.
     void OnPersonList(std::span<const PersonWireRecord> persons);
@@ -96,10 +108,10 @@ public:
 private:
     void StartTick();
     void StopTick();
-    // Elapsed when a restored move in progress resumes: what was spent, leaving at least 30 seconds of
-    // the move time.
+    // Elapsed when a restored move in progress resumes: the time already spent on it.
     std::int16_t RestoredElapsed() const;
-    ClockPanel* PanelOfSeat(std::int32_t seat);
+    // Resumes the restored move in progress.
+    void ResumeMoveInProgress();
     void SendTimeOut(std::int16_t winnerSeat);
 
     TableContext& m_table;
@@ -112,6 +124,9 @@ private:
     std::int32_t m_movesReceived = 0;
     std::int16_t m_movesToReplay = 0;
     std::int16_t m_nRecoverUsedTime = 0;
+    // The table's own count of the move in progress when a restore began, if the restore brings back
+    // the game it was showing.
+    std::optional<std::int16_t> m_shownElapsed;
 };
 
 } // namespace tavlero

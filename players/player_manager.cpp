@@ -239,8 +239,4 @@ void CPlayerManager::AssignSides(std::int16_t s) {
     }
 }
 
-CPlayerManager& GetPlayerManager() {
-    return CurrentTable().Single<CPlayerManager>();
-}
-
 } // namespace tavlero

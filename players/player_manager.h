@@ -1,7 +1,7 @@
 #pragma once
 // The table's register of people: the players in the seats, the watchers, which of them is the local
 // user, which seat moves first, whose turn it is, and which side each person plays or watches. One per
-// table, reached through GetPlayerManager(). Lookups never fail: they give nullptr or -1.
+// table, owned by the table's start-up. Lookups never fail: they give nullptr or -1.
 
 #include "protocol/person.h"
 
@@ -78,8 +78,5 @@ private:
     std::int16_t m_firstMoveSeat = -1;
     std::int16_t m_seatToMove = -1;
 };
-
-// The table's player registry, created on first use.
-CPlayerManager& GetPlayerManager();
 
 } // namespace tavlero

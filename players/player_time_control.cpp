@@ -1,7 +1,5 @@
 #include "players/player_time_control.h"
 
-#include "platform/table_context.h"
-
 #include <limits>
 
 namespace tavlero {
@@ -10,10 +8,6 @@ void CPlayerTimeControl::AddSecond() {
     if (m_elapsed < std::numeric_limits<std::int16_t>::max()) {
         ++m_elapsed;
     }
-}
-
-CPlayerTimeControl& GetPlayerTimeControl() {
-    return CurrentTable().Single<CPlayerTimeControl>();
 }
 
 } // namespace tavlero

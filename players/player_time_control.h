@@ -1,6 +1,6 @@
 #pragma once
 // The clock settings of the game (total time, time per move, seconds given back per move) and the seconds
-// spent on the move in progress. One per table, reached through GetPlayerTimeControl().
+// spent on the move in progress. One per table, owned by the table's start-up.
 
 #include <cstdint>
 
@@ -26,7 +26,5 @@ public:
 private:
     std::int16_t m_elapsed = 0;
 };
-
-CPlayerTimeControl& GetPlayerTimeControl();
 
 } // namespace tavlero

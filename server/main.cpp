@@ -1,5 +1,5 @@
 // tavlero-server: the game server for draughts tables.
-//   tavlero-server [--listen ADDR:PORT] [--db PATH] [--tables PATH]
+//   tavlero-server [--listen ADDR:PORT] [--db PATH|postgresql://ADDRESS] [--tables PATH] [--threads K]
 //   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
 #include "cli/parse_arguments.h"
@@ -9,6 +9,7 @@
 #include "server/server_clock.h"
 #include "server/server_core.h"
 #include "server/server_log.h"
+#include "server/server_pool.h"
 #include "server/tcp_server.h"
 #include "server/user_commands.h"
 #include "server/user_store.h"
@@ -19,6 +20,8 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <sys/socket.h>
@@ -64,8 +67,14 @@ void QuitOnSignals(QCoreApplication& app) {
     sigaction(SIGTERM, &action, nullptr);
 }
 
-int Serve(QCoreApplication& app, const QCommandLineParser& parser, UserStore& store,
-          const QString& listenText, const QString& tablesPath) {
+// Threads for the tables when none are asked for: a few, as the machine has them; the front and the
+// clients' own work need cores too.
+int DefaultThreads() {
+    return std::clamp(QThread::idealThreadCount() / 2, 1, 4);
+}
+
+int Serve(QCoreApplication& app, const QCommandLineParser& parser, const std::string& database,
+          const QString& listenText, const QString& tablesPath, const QString& threadsText) {
     const auto listen = ParseListenAddress(listenText);
     if (!listen) {
         return cli::RefuseUsage(parser, QStringLiteral("--listen takes ADDR:PORT, not %1").arg(listenText));
@@ -74,6 +83,14 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, UserStore& st
     if (!protocol.ok) {
         PrintError(protocol.error);
         return 1;
+    }
+    int threads = DefaultThreads();
+    if (!threadsText.isEmpty()) {
+        bool ok = false;
+        threads = threadsText.toInt(&ok);
+        if (!ok || threads < 1 || threads > 256) {
+            return cli::RefuseUsage(parser, QStringLiteral("--threads takes a number from 1 to 256, not %1").arg(threadsText));
+        }
     }
     ServerOptions options;
     options.protocol = protocol.settings;
@@ -87,19 +104,16 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, UserStore& st
         options.tables = std::move(*book);
     }
 
-    QtServerClock clock;
     StreamLog log(stderr);
     log.Write(protocol.source.isEmpty() ? QStringLiteral("protocol settings: built in")
                                         : QStringLiteral("protocol settings: %1").arg(protocol.source));
-    ServerCore core(store, clock, log, std::move(options));
-    TcpServer server(core);
+    ServerPool server(threads, database, log, std::move(options), TcpServer::kReadBudgetBytes);
     QString error;
-    if (!server.Listen(listen->address, listen->port, &error)) {
+    if (!server.Start(listen->address, listen->port, &error)) {
         PrintError(QStringLiteral("cannot listen on %1: %2").arg(listenText, error));
         return 1;
     }
-    std::printf("listening on %s\n",
-                FormatListenAddress(server.ServerAddress(), server.ServerPort()).toUtf8().constData());
+    std::printf("listening on %s\n", FormatListenAddress(server.Address(), server.Port()).toUtf8().constData());
     std::fflush(stdout);
     QuitOnSignals(app);
     const int code = app.exec();
@@ -110,6 +124,11 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, UserStore& st
 } // namespace
 
 int main(int argc, char** argv) {
+    // Qt's own Unix dispatcher: glib's costs the server most of its time once it holds a few thousand
+    // sockets. QT_NO_GLIB=0 in the environment keeps glib's.
+    if (!qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+        qputenv("QT_NO_GLIB", "1");
+    }
     QCoreApplication app(argc, argv);
     EnableProgramLog(); // the server's log is on unless QT_LOGGING_RULES says otherwise
     QCoreApplication::setApplicationName(QStringLiteral("tavlero-server"));
@@ -119,13 +138,20 @@ int main(int argc, char** argv) {
     const QCommandLineOption listenOption(QStringLiteral("listen"),
                                           QStringLiteral("Address and port to listen on."),
                                           QStringLiteral("ADDR:PORT"), QString::fromLatin1(kDefaultListen));
-    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("The users database file."),
-                                      QStringLiteral("PATH"));
+    const QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("The users database: a SQLite file, or a postgresql:// address "
+                                                     "(the password in PGPASSWORD or ~/.pgpass) that several "
+                                                     "servers may share."),
+                                      QStringLiteral("PATH|ADDRESS"));
     const QCommandLineOption tablesOption(
         QStringLiteral("tables"), QStringLiteral("Settings of the tables (INI)."), QStringLiteral("PATH"));
     parser.addOption(listenOption);
     parser.addOption(dbOption);
     parser.addOption(tablesOption);
+    const QCommandLineOption threadsOption(QStringLiteral("threads"),
+                                           QStringLiteral("Threads the tables are spread over (default: %1).")
+                                               .arg(DefaultThreads()),
+                                           QStringLiteral("K"));
+    parser.addOption(threadsOption);
     const QCommandLineOption headOption(QStringLiteral("head"),
                                         QStringLiteral("add-user: the user's head picture (default 0)."),
                                         QStringLiteral("N"));
@@ -154,15 +180,21 @@ int main(int argc, char** argv) {
     }
 
     const QString dbPath = parser.isSet(dbOption) ? parser.value(dbOption) : DefaultDatabasePath();
+    const bool shared = UserStore::IsPostgresAddress(dbPath.toStdString());
+    const std::string database = shared ? dbPath.toStdString() : QFileInfo(dbPath).filePath().toStdString();
     std::string error;
-    auto store = UserStore::Open(QFileInfo(dbPath).filePath().toStdString(), &error);
+    auto store = UserStore::Open(database, &error);
     if (!store) {
-        PrintError(QStringLiteral("%1: %2").arg(dbPath, QString::fromStdString(error)));
+        // A PostgreSQL address is not repeated: its error says what is wrong without it.
+        PrintError(shared ? QString::fromStdString(error)
+                          : QStringLiteral("%1: %2").arg(dbPath, QString::fromStdString(error)));
         return 1;
     }
 
     if (command.isEmpty()) {
-        return Serve(app, parser, *store, parser.value(listenOption), parser.value(tablesOption));
+        store.reset(); // each thread of the server opens the database for itself
+        return Serve(app, parser, database, parser.value(listenOption),
+                     parser.value(tablesOption), parser.value(threadsOption));
     }
     if (command == QLatin1String("add-user")) {
         return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr, parser.value(avatarOption),

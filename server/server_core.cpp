@@ -27,14 +27,23 @@ bool SameBoard(std::int16_t a, std::int16_t b) {
 
 } // namespace
 
-ServerCore::ServerCore(UserStore& store, ServerClock& clock, ServerLog& log, ServerOptions options)
+ServerCore::ServerCore(UserStore& store, ServerClock& clock, ServerLog& log, ServerOptions options,
+                       std::optional<SharedPart> shared)
     : m_store(store), m_clock(clock), m_log(log), m_options(std::move(options)),
-      m_random(static_cast<std::mt19937::result_type>(SeedFrom(m_options.seed))) {
+      m_random(static_cast<std::mt19937::result_type>(SeedFrom(m_options.seed))), m_shared(std::move(shared)) {
     m_clock.SetTicker([this] { Tick(); });
 }
 
 ServerCore::~ServerCore() {
     m_clock.SetTicker({});
+    if (m_shared) {
+        for (const auto& [id, connection] : m_connections) {
+            m_shared->directory.Leave(connection->address);
+            if (connection->user) {
+                m_shared->directory.Release(connection->user->id, this, id);
+            }
+        }
+    }
 }
 
 void ServerCore::Write(const QString& line) {
@@ -52,11 +61,16 @@ const Table* ServerCore::FindTable(std::int16_t number) const {
 }
 
 ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName, const QHostAddress& address) {
-    if (m_connections.size() >= m_options.maxConnections) {
+    if (m_shared) {
+        if (const auto why = m_shared->directory.Admit(address)) {
+            Write(QStringLiteral("connection from %1 refused: %2").arg(peerName, *why));
+            return 0;
+        }
+    } else if (m_connections.size() >= m_options.maxConnections) {
         Write(QStringLiteral("connection from %1 refused: %2 connections are open").arg(peerName).arg(m_connections.size()));
         return 0;
     }
-    if (!address.isNull() && !address.isLoopback()) {
+    if (!m_shared && !address.isNull() && !address.isLoopback()) {
         const auto fromThere = std::count_if(m_connections.begin(), m_connections.end(), [&](const auto& entry) {
             return entry.second->address.isEqual(address, QHostAddress::TolerantConversion);
         });
@@ -90,6 +104,7 @@ void ServerCore::Receive(ConnectionId id, std::span<const std::uint8_t> bytes) {
         if (connection->closing) {
             break;
         }
+        ++m_stats.messagesRead;
         if (!message) {
             // A frame that fails its checks may be a forgery or a replay: nothing more is read from it.
             const QString why = QLatin1String(DescribeProtocolError(message.error()));
@@ -134,6 +149,12 @@ void ServerCore::CloseNow(ConnectionId id) {
         }
     }
     Write(QStringLiteral("connection %1 closed: %2").arg(id).arg(connection.closeReason));
+    if (m_shared) {
+        m_shared->directory.Leave(connection.address);
+        if (connection.user) {
+            m_shared->directory.Release(connection.user->id, this, id);
+        }
+    }
     m_deadConnections.push_back(std::move(it->second));
     m_connections.erase(it);
 }
@@ -298,6 +319,15 @@ void ServerCore::HandleLogin(Connection& connection, const ClientMessage& messag
                   .arg(connection.id));
         Disconnect(*older, true, QStringLiteral("logged in elsewhere"));
     }
+    if (m_shared) {
+        const auto before = m_shared->directory.Claim(user->id, {this, connection.id, m_shared->post});
+        if (before && before->core != this && before->post) {
+            ServerCore* other = before->core;
+            const std::uint32_t userId = user->id;
+            const ConnectionId otherId = before->connection;
+            before->post([other, userId, otherId] { other->LoggedInElsewhere(userId, otherId); });
+        }
+    }
 
     auto it = m_tables.find(login->deskno);
     if (it == m_tables.end()) {
@@ -316,6 +346,20 @@ void ServerCore::HandleLogin(Connection& connection, const ClientMessage& messag
               .arg(user->id)
               .arg(login->deskno));
     it->second->Admit(connection);
+}
+
+void ServerCore::LoggedInElsewhere(std::uint32_t userId, ConnectionId id) {
+    Entry entry(*this);
+    Connection* older = Find(id);
+    if (older == nullptr || older->closing || !older->user || older->user->id != userId) {
+        return;
+    }
+    older->Send(Frame(MSG_LOGGED_IN_ELSEWHERE, {}));
+    if (Table* table = older->table) {
+        table->ConnectionLost(*older);
+    }
+    Write(QStringLiteral("connection %1: user %2 logged in at another table; closing this one").arg(id).arg(userId));
+    Disconnect(*older, true, QStringLiteral("logged in elsewhere"));
 }
 
 std::vector<std::uint8_t> ServerCore::Frame(MessageType type, std::span<const std::uint8_t> body) {
@@ -359,7 +403,10 @@ void ServerCore::RemoveTable(Table& table) {
     }
 }
 
-std::optional<std::array<UserTotals, 2>> ServerCore::StoreResult(const FinishedGame& game) {
+std::optional<std::array<UserTotals, 2>> ServerCore::StoreResult(const FinishedGame& finished) {
+    // The key goes with the game into every try; random, as other servers on the database make keys too.
+    FinishedGame game = finished;
+    game.key = QRandomGenerator::system()->generate64() | 1;
     if (m_keptResults.empty()) {
         std::string error;
         if (auto totals = m_store.RecordGame(game, &error)) {

@@ -5,6 +5,7 @@
 
 #include "protocol/protocol_settings.h"
 #include "server/connection.h"
+#include "server/shared_directory.h"
 #include "server/table.h"
 #include "server/table_host.h"
 #include "server/table_settings.h"
@@ -46,6 +47,7 @@ struct ServerOptions {
 
 struct ServerStats {
     std::uint64_t connections = 0;
+    std::uint64_t messagesRead = 0; // frames taken off the connections, good or bad
     std::uint64_t movesRelayed = 0;
     std::uint64_t gamesFinished = 0;
     // Calls into the core while it was handling another (a link that delivered data from inside a send).
@@ -53,9 +55,19 @@ struct ServerStats {
     std::uint64_t nestedCalls = 0;
 };
 
+// What a server shares with the others of its process (tables spread over threads): the directory, and
+// how a call reaches this server's thread.
+struct SharedPart {
+    SharedDirectory& directory;
+    SharedDirectory::Post post;
+};
+
 class ServerCore final : private TableHost {
 public:
-    ServerCore(UserStore& store, ServerClock& clock, ServerLog& log, ServerOptions options);
+    // Alone in its process without `shared`; with it, the caps and one login per user hold across all
+    // servers of the directory (their own caps in `options` are not used then).
+    ServerCore(UserStore& store, ServerClock& clock, ServerLog& log, ServerOptions options,
+               std::optional<SharedPart> shared = std::nullopt);
     ~ServerCore() override;
     ServerCore(const ServerCore&) = delete;
     ServerCore& operator=(const ServerCore&) = delete;
@@ -74,6 +86,10 @@ public:
     // Checks silence, the server's keep-alives and kept seats, and writes kept results; the clock calls
     // it about once a second.
     void Tick();
+
+    // The user logged in on another server of the directory: his connection here ends, as if the newer
+    // login had come here.
+    void LoggedInElsewhere(std::uint32_t userId, ConnectionId id);
 
     // A line for the server's log from the parts around the core (the listener).
     void Report(const QString& line) { Write(line); }
@@ -156,6 +172,7 @@ private:
 
     ServerStats m_stats;
     std::function<void(std::int64_t)> m_relayObserver;
+    std::optional<SharedPart> m_shared;
     std::chrono::steady_clock::time_point m_receiveStart;
 };
 

@@ -88,6 +88,22 @@ void Table::SendToAll(MessageType type, std::span<const std::uint8_t> body, cons
             c->Send(bytes);
         }
     }
+    KeepForTheAway(type, body);
+}
+
+void Table::KeepForTheAway(MessageType type, std::span<const std::uint8_t> body) {
+    // How the game ended (or the answer to his draw offer) is what a player whose line is down cannot
+    // learn from the restore; he hears it when he is back. A game ends once, so a few are all there is.
+    constexpr std::size_t kMostKept = 8;
+    if (type != MSG_GAME_RESULT && type != MSG_GAME_SCORE && type != MSG_DRAW_REPLY) {
+        return;
+    }
+    for (std::size_t seat = 0; seat < m_seats.size(); ++seat) {
+        auto& kept = m_missed[seat];
+        if (m_seats[seat].user && m_seats[seat].connection == nullptr && kept.size() < kMostKept) {
+            kept.push_back(KeptMessage{type, std::vector<std::uint8_t>(body.begin(), body.end())});
+        }
+    }
 }
 
 std::vector<Connection*> Table::Everybody() const {
@@ -187,6 +203,9 @@ void Table::Admit(Connection& connection) {
     if (connection.player) {
         Seat& seat = m_seats[static_cast<std::size_t>(connection.seat)];
         restore = seat.user.has_value(); // his seat was kept for him
+        if (!restore) {
+            m_missed[static_cast<std::size_t>(connection.seat)].clear();
+        }
         seat.user = user;
         seat.connection = &connection;
         seat.droppedAt.reset();
@@ -368,7 +387,7 @@ std::int16_t Table::SeatOfUser(std::uint32_t userId) const {
 void Table::ClearNegotiations() {
     m_swapFrom.reset();
     m_takeBack.reset();
-    m_drawFrom.reset();
+    m_drawOffer.reset();
     m_adjourn.reset();
     m_resume.reset();
     m_exitFrom.reset();
@@ -436,6 +455,16 @@ void Table::SendRestore(Connection& connection) {
         SendTo(connection, MSG_RESTORE_IDLE, EncodeBody<MSG_RESTORE_IDLE>(settings));
     }
     SendTo(connection, MSG_RESTORE_END, {});
+    if (connection.player) {
+        auto& kept = m_missed[static_cast<std::size_t>(connection.seat)];
+        for (const KeptMessage& message : kept) {
+            SendTo(connection, message.type, message.body);
+        }
+        kept.clear();
+    }
+    if (m_phase == Phase::kPlaying && connection.player) {
+        AskAgain(connection);
+    }
     // The restore forgets who already answered the reset or pressed "开始"; the table says it again, as
     // it was said before the line went.
     for (std::int16_t seat = 0; seat < 2; ++seat) {
@@ -445,6 +474,21 @@ void Table::SendRestore(Connection& connection) {
         } else if (m_phase == Phase::kReady && m_started[index]) {
             SendTo(connection, MSG_START, EncodeBody<MSG_START>(StartRequest{seat, 1}));
         }
+    }
+}
+
+void Table::AskAgain(Connection& connection) {
+    // A request waiting for his answer is asked again: the dialog that asked it went with his line (its
+    // countdown ran out while he was away, and an answer it sent never came).
+    const auto other = static_cast<std::int16_t>(1 - connection.seat);
+    if (m_takeBack && m_takeBack->requester == other) {
+        SendTo(connection, MSG_TAKEBACK_REQUEST, EncodeBody<MSG_TAKEBACK_REQUEST>(*m_takeBack));
+    }
+    if (m_drawOffer && m_drawOffer->offerer == other) {
+        SendTo(connection, MSG_DRAW_OFFER, EncodeBody<MSG_DRAW_OFFER>(*m_drawOffer));
+    }
+    if (m_adjourn && m_adjourn->requester == other) {
+        SendTo(connection, MSG_ADJOURN_REQUEST, EncodeBody<MSG_ADJOURN_REQUEST>(*m_adjourn));
     }
 }
 

@@ -96,6 +96,8 @@ private:
         SendToAll(Type, bytes);
     }
     std::vector<Connection*> Everybody() const;
+    // Keeps what a seated player whose line is down must hear when he is back.
+    void KeepForTheAway(MessageType type, std::span<const std::uint8_t> body);
     PersonWireRecord PersonOf(const UserRecord& user, bool player, std::int16_t seat,
                               std::int16_t watchno) const;
     std::vector<std::uint8_t> PersonList() const;
@@ -149,6 +151,7 @@ private:
     void StartNewGameIfReady();
     void BeginGame();
     void SendRestore(Connection& connection);
+    void AskAgain(Connection& connection);
     std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const;
     // Stores the game and tells the table the scores; then offers the next game unless told not to.
     void FinishGame(const Outcome& outcome, bool offerNext = true);
@@ -195,10 +198,17 @@ private:
     // Requests waiting for the other player's answer.
     std::optional<std::int16_t> m_swapFrom;
     std::optional<TakeBackRequest> m_takeBack;
-    std::optional<std::int16_t> m_drawFrom;
+    std::optional<DrawOffer> m_drawOffer;
     std::optional<AdjournRequest> m_adjourn;
     std::optional<ResumeRequest> m_resume;
     std::optional<std::int16_t> m_exitFrom;
+
+    // The end of a game as the players heard it, kept for a seated player who was away (KeepForTheAway).
+    struct KeptMessage {
+        MessageType type;
+        std::vector<std::uint8_t> body;
+    };
+    std::array<std::vector<KeptMessage>, 2> m_missed;
 };
 
 } // namespace tavlero::server

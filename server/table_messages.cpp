@@ -335,7 +335,7 @@ void Table::OnTakeBackReply(Connection& from, const TakeBackReply& reply,
 
 void Table::OnDrawOffer(Connection& from, const DrawOffer& offer, std::span<const std::uint8_t> payload) {
     if (RelayOwnRequest(from, MSG_DRAW_OFFER, offer.offerer, payload)) {
-        m_drawFrom = from.seat;
+        m_drawOffer = offer;
     }
 }
 
@@ -344,12 +344,12 @@ void Table::OnDrawReply(Connection& from, const DrawReply& reply, std::span<cons
         Refuse(from, MSG_DRAW_REPLY, "not his seat");
         return;
     }
-    if (m_drawFrom != OtherSeat(from)) {
+    if (!m_drawOffer || m_drawOffer->offerer != OtherSeat(from)) {
         Refuse(from, MSG_DRAW_REPLY, "no draw was offered to him");
         return;
     }
     SendToAll(MSG_DRAW_REPLY, payload);
-    m_drawFrom.reset();
+    m_drawOffer.reset();
     if (reply.agree == 1) {
         // An agreed draw ends with the scores alone: there is no result to announce.
         FinishGame(Outcome{true, from.seat, 0});

@@ -2,50 +2,88 @@
 
 #include "server/server_core.h"
 
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace tavlero::server {
 
 namespace {
 
 // A client that stops reading cannot make the server hold its messages without end.
-constexpr qint64 kMaxPendingBytes = 4 * 1024 * 1024;
+constexpr std::size_t kMaxPendingBytes = 4 * 1024 * 1024;
 // How long a closing connection may take to deliver its last messages.
 constexpr int kCloseTimeoutMs = 10000;
-// What one connection may hand to the core in one turn of the event loop; the rest waits for the next
-// turn, after the other connections had theirs, so a flood from one cannot starve the others.
-constexpr qint64 kReadBudgetBytes = 16 * 1024;
 // How long the listener rests after accept failed (no file descriptor left).
 constexpr int kAcceptPauseMs = 1000;
 
-QString PeerName(const QTcpSocket& socket) {
-    const QHostAddress address = socket.peerAddress();
+QHostAddress PeerAddress(int fd, quint16* port) {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    *port = 0;
+    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
+        return {};
+    }
+    *port = storage.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port)
+                                          : ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
+}
+
+QString PeerName(const QHostAddress& address, quint16 port) {
     return address.protocol() == QAbstractSocket::IPv6Protocol
-               ? QStringLiteral("[%1]:%2").arg(address.toString()).arg(socket.peerPort())
-               : QStringLiteral("%1:%2").arg(address.toString()).arg(socket.peerPort());
+               ? QStringLiteral("[%1]:%2").arg(address.toString()).arg(port)
+               : QStringLiteral("%1:%2").arg(address.toString()).arg(port);
+}
+
+bool Retry(int error) {
+    return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
 
 } // namespace
 
-SocketPeer::SocketPeer(ServerCore& core, QTcpSocket* socket, QObject* parent)
-    : QObject(parent), m_core(core), m_socket(socket) {
-    m_socket->setParent(this);
-    m_socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, int descriptor, std::vector<char>& readBuffer,
+                       QObject* parent, const QByteArray& alreadyRead)
+    : QObject(parent), m_core(core), m_batch(batch), m_fd(descriptor), m_in(readBuffer) {
+    ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
+    const int one = 1;
+    ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     m_closeTimer.setSingleShot(true);
-    connect(&m_closeTimer, &QTimer::timeout, this, [this] { m_socket->abort(); });
-    connect(m_socket, &QTcpSocket::readyRead, this, [this] { OnReadyRead(); });
-    connect(m_socket, &QTcpSocket::disconnected, this, [this] { Gone(); });
-    m_id = m_core.Open(*this, PeerName(*m_socket), m_socket->peerAddress());
+    connect(&m_closeTimer, &QTimer::timeout, this, [this] { End({}); });
+    quint16 port = 0;
+    const QHostAddress address = PeerAddress(m_fd, &port);
+    m_id = m_core.Open(*this, PeerName(address, port), address);
     if (m_id == 0) {
         m_gone = true; // the core never knew it
-        m_socket->abort();
+        ::close(m_fd);
+        m_fd = -1;
         deleteLater();
-    } else if (m_socket->state() != QAbstractSocket::ConnectedState) {
-        Gone();
-    } else if (m_socket->bytesAvailable() > 0) {
-        OnReadyRead();
+        return;
+    }
+    m_readNotifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+    connect(m_readNotifier.get(), &QSocketNotifier::activated, this, [this] { OnReadable(); });
+    m_writeNotifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Write);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier.get(), &QSocketNotifier::activated, this, [this] { OnWritable(); });
+    if (!alreadyRead.isEmpty()) {
+        m_core.Receive(m_id, std::span(reinterpret_cast<const std::uint8_t*>(alreadyRead.constData()),
+                                       static_cast<std::size_t>(alreadyRead.size())));
     }
 }
 
 SocketPeer::~SocketPeer() {
+    if (m_marked) {
+        m_batch.Forget(*this);
+    }
+    m_readNotifier.reset();
+    m_writeNotifier.reset();
+    if (m_fd >= 0) {
+        ::close(m_fd);
+    }
     if (!m_gone) {
         m_gone = true;
         m_core.Closed(m_id);
@@ -53,106 +91,154 @@ SocketPeer::~SocketPeer() {
 }
 
 void SocketPeer::Send(std::span<const std::uint8_t> bytes) {
-    if (m_gone || m_overflow || bytes.empty()) {
+    if (m_ending || m_closing || m_overflow || bytes.empty()) {
         return;
     }
-    if (m_socket->bytesToWrite() > kMaxPendingBytes) {
+    if (m_pending.size() + m_out.size() + bytes.size() > kMaxPendingBytes) {
         m_overflow = true;
-        // Not from inside the core's call: the core hears of it like of any other hang-up.
-        QMetaObject::invokeMethod(
-            this, [this] { m_socket->abort(); }, Qt::QueuedConnection);
+        m_out.clear();
+        m_pending.clear();
+        End(QStringLiteral("more than %1 bytes waited to be sent to it").arg(kMaxPendingBytes));
         return;
     }
-    m_socket->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    m_socket->flush();
+    m_out.insert(m_out.end(), bytes.begin(), bytes.end());
+    if (!m_marked) {
+        m_marked = true;
+        m_batch.Mark(*this);
+    }
 }
 
-void SocketPeer::Close(bool flush) {
-    if (m_gone) {
+void SocketPeer::FlushOutput() {
+    m_marked = false;
+    WriteOut();
+}
+
+void SocketPeer::WriteOut() {
+    if (m_ending || m_out.empty()) {
+        m_out.clear();
         return;
     }
-    if (flush) {
-        m_closeTimer.start(kCloseTimeoutMs);
-        m_socket->disconnectFromHost();
+    if (m_pending.empty()) {
+        m_pending.swap(m_out);
     } else {
-        m_socket->abort();
+        m_pending.insert(m_pending.end(), m_out.begin(), m_out.end());
+        m_out.clear();
+    }
+    if (!WritePending()) {
+        End({});
     }
 }
 
-void SocketPeer::OnReadyRead() {
-    m_readScheduled = false;
-    if (m_gone || m_socket->bytesAvailable() <= 0) {
-        return;
-    }
-    const QByteArray data = m_socket->read(kReadBudgetBytes);
-    if (!data.isEmpty()) {
-        m_core.Receive(m_id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                       static_cast<std::size_t>(data.size())));
-    }
-    if (!m_gone && !m_readScheduled && m_socket->bytesAvailable() > 0) {
-        // readyRead does not come again for bytes already buffered: ask for another turn.
-        m_readScheduled = true;
-        QMetaObject::invokeMethod(this, [this] { OnReadyRead(); }, Qt::QueuedConnection);
-    }
-}
-
-void SocketPeer::Gone() {
-    if (m_gone || m_draining) {
-        return;
-    }
-    // What the peer sent before it hung up still counts (a quit right before the close).
-    m_draining = true;
-    while (!m_gone && !m_overflow && m_socket->bytesAvailable() > 0) {
-        const QByteArray data = m_socket->read(kReadBudgetBytes);
-        if (data.isEmpty()) {
+bool SocketPeer::WritePending() {
+    std::size_t done = 0;
+    while (done < m_pending.size()) {
+        const ssize_t n = ::send(m_fd, m_pending.data() + done, m_pending.size() - done, MSG_NOSIGNAL);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
             break;
         }
-        m_core.Receive(m_id, std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
-                                       static_cast<std::size_t>(data.size())));
-    }
-    m_draining = false;
-    if (m_gone) {
-        return;
-    }
-    m_gone = true;
-    m_closeTimer.stop();
-    m_core.Closed(m_id, m_overflow ? QStringLiteral("more than %1 bytes waited to be sent to it")
-                                         .arg(kMaxPendingBytes)
-                                   : QString());
-    deleteLater();
-}
-
-TcpServer::TcpServer(ServerCore& core, QObject* parent) : QObject(parent), m_core(core) {
-    connect(&m_server, &QTcpServer::newConnection, this, [this] { OnNewConnection(); });
-    // Out of file descriptors (or another reason accept fails): the waiting connection stays in the
-    // queue and the socket stays readable, so accepting on would spin. Pause, say so, and try again.
-    m_resume.setSingleShot(true);
-    connect(&m_resume, &QTimer::timeout, this, [this] { m_server.resumeAccepting(); });
-    connect(&m_server, &QTcpServer::acceptError, this, [this](QAbstractSocket::SocketError) {
-        m_server.pauseAccepting();
-        m_core.Report(QStringLiteral("cannot accept a connection: %1; new connections wait %2 s")
-                          .arg(m_server.errorString())
-                          .arg(kAcceptPauseMs / 1000));
-        m_resume.start(kAcceptPauseMs);
-    });
-}
-
-TcpServer::~TcpServer() = default;
-
-bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
-    if (!m_server.listen(address, port)) {
-        if (error != nullptr) {
-            *error = m_server.errorString();
-        }
         return false;
+    }
+    m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(done));
+    m_writeNotifier->setEnabled(!m_pending.empty());
+    if (m_pending.empty() && m_closing) {
+        End({});
     }
     return true;
 }
 
-void TcpServer::OnNewConnection() {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
-        new SocketPeer(m_core, socket, this); // owned by this server through the parent
+void SocketPeer::OnWritable() {
+    if (!m_ending && !WritePending()) {
+        End({});
     }
+}
+
+void SocketPeer::Close(bool flush) {
+    if (m_ending || m_closing) {
+        return;
+    }
+    if (flush) {
+        // The refusal it should read goes first; the line closes once the kernel has taken it.
+        m_closing = true;
+        m_readNotifier->setEnabled(false);
+        m_closeTimer.start(kCloseTimeoutMs);
+        WriteOut();
+        if (!m_ending && m_pending.empty()) {
+            End({});
+        }
+    } else {
+        m_out.clear();
+        m_pending.clear();
+        End({});
+    }
+}
+
+void SocketPeer::OnReadable() {
+    if (m_ending || m_closing) {
+        return;
+    }
+    // One share a turn; what is left waits in the kernel and the socket stays readable.
+    const ssize_t n = ::recv(m_fd, m_in.data(), m_in.size(), 0);
+    if (n > 0) {
+        m_core.Receive(
+            m_id, std::span(reinterpret_cast<const std::uint8_t*>(m_in.data()), static_cast<std::size_t>(n)));
+        return;
+    }
+    if (n < 0 && Retry(errno)) {
+        return;
+    }
+    End({}); // the peer hung up (what it sent before has been read), or the line failed
+}
+
+void SocketPeer::End(const QString& why) {
+    if (m_ending) {
+        return;
+    }
+    m_ending = true;
+    m_endReason = why;
+    m_closeTimer.stop();
+    m_readNotifier.reset();
+    m_writeNotifier.reset();
+    ::close(m_fd);
+    m_fd = -1;
+    // Not from inside the core's call: the core hears of it like of any other hang-up.
+    QMetaObject::invokeMethod(
+        this, [this] { Gone(); }, Qt::QueuedConnection);
+}
+
+void SocketPeer::Gone() {
+    if (m_gone) {
+        return;
+    }
+    m_gone = true;
+    m_core.Closed(m_id, m_endReason);
+    deleteLater();
+}
+
+TcpServer::TcpServer(ServerCore& core, qint64 readBudgetBytes, QObject* parent)
+    : QObject(parent), m_core(core), m_readBudget(std::max<qint64>(readBudgetBytes, 1)),
+      m_readBuffer(static_cast<std::size_t>(m_readBudget)),
+      m_listener([this](int descriptor) { Adopt(descriptor, {}); },
+                 [this](const QString& line) { m_core.Report(line); }, kAcceptPauseMs) {}
+
+TcpServer::~TcpServer() {
+    // The peers go before the batch they are marked in (children would outlive the members).
+    qDeleteAll(findChildren<SocketPeer*>(Qt::FindDirectChildrenOnly));
+}
+
+bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error) {
+    return m_listener.Listen(address, port, error);
+}
+
+void TcpServer::Adopt(int descriptor, const QByteArray& alreadyRead) {
+    // Owned by this server through the parent.
+    new SocketPeer(m_core, m_batch, descriptor, m_readBuffer, this, alreadyRead);
 }
 
 } // namespace tavlero::server

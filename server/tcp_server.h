@@ -2,57 +2,91 @@
 // The server on TCP: a listening socket whose connections feed the core, one SocketPeer per client.
 
 #include "server/connection.h"
+#include "server/listener.h"
+#include "server/output_batch.h"
 #include "server/peer_link.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
-#include <QTcpServer>
-#include <QTcpSocket>
+#include <QSocketNotifier>
 #include <QTimer>
+#include <memory>
+#include <vector>
 
 namespace tavlero::server {
 
 class ServerCore;
 
-class SocketPeer final : public QObject, public PeerLink {
+// One client's socket, read and written by hand (non-blocking, level-triggered: what a turn's share
+// leaves unread waits in the kernel and makes the socket readable again in the next turn). What the
+// core sends is gathered and written once per turn of the event loop (through the batch).
+class SocketPeer final : public QObject, public PeerLink, private BatchedWriter {
 public:
-    // Takes the socket over (it becomes a child of the peer).
-    SocketPeer(ServerCore& core, QTcpSocket* socket, QObject* parent);
+    // Takes the descriptor over. One turn's share is read into `readBuffer` (its size), which the peers
+    // of one thread share. `alreadyRead`: what was read from the socket before it came here (the
+    // login, read to find the connection's table); the core gets it first.
+    SocketPeer(ServerCore& core, OutputBatch& batch, int descriptor, std::vector<char>& readBuffer,
+               QObject* parent, const QByteArray& alreadyRead = {});
     ~SocketPeer() override;
 
     void Send(std::span<const std::uint8_t> bytes) override;
     void Close(bool flush) override;
 
 private:
-    void OnReadyRead();
+    void FlushOutput() override;
+    void WriteOut();
+    void OnReadable();
+    void OnWritable();
+    // Writes what waits; false when the line failed.
+    bool WritePending();
+    // The socket is done with: closed, the core told (not from inside one of its calls).
+    void End(const QString& why);
     void Gone();
 
     ServerCore& m_core;
-    QTcpSocket* m_socket;
+    OutputBatch& m_batch;
+    int m_fd;
+    std::vector<char>& m_in;
+    std::unique_ptr<QSocketNotifier> m_readNotifier;
+    std::unique_ptr<QSocketNotifier> m_writeNotifier;
+    std::vector<char> m_out;     // gathered in this turn
+    std::vector<char> m_pending; // written in an earlier turn, not yet taken by the kernel
     ConnectionId m_id = 0;
-    bool m_gone = false;
+    bool m_marked = false;  // the batch writes it at the turn's end
+    bool m_gone = false;    // the core has been told
+    bool m_ending = false;  // the socket is closed; the core hears of it in a moment
+    bool m_closing = false; // closes once the pending bytes are written
     bool m_overflow = false;
-    bool m_readScheduled = false; // another turn of reading is queued
-    bool m_draining = false;      // reading what came before the hang-up
+    QString m_endReason;
     QTimer m_closeTimer;
 };
 
 class TcpServer final : public QObject {
 public:
-    explicit TcpServer(ServerCore& core, QObject* parent = nullptr);
+    // What one connection may hand to the core in one turn of the event loop; the rest waits for the
+    // next turn, after the other connections had theirs, so a flood from one cannot starve the others.
+    static constexpr qint64 kReadBudgetBytes = 16 * 1024;
+
+    explicit TcpServer(ServerCore& core, qint64 readBudgetBytes = kReadBudgetBytes,
+                       QObject* parent = nullptr);
     ~TcpServer() override;
 
     // Port 0 picks a free port; ServerPort tells which.
     bool Listen(const QHostAddress& address, quint16 port, QString* error);
-    QHostAddress ServerAddress() const { return m_server.serverAddress(); }
-    quint16 ServerPort() const { return m_server.serverPort(); }
+    QHostAddress ServerAddress() const { return m_listener.Address(); }
+    quint16 ServerPort() const { return m_listener.Port(); }
+    OutputBatch& Batch() { return m_batch; }
+    // A connection accepted elsewhere (the descriptor is this server's from now on), with what was
+    // read from it there.
+    void Adopt(int descriptor, const QByteArray& alreadyRead);
 
 private:
-    void OnNewConnection();
-
     ServerCore& m_core;
-    QTcpServer m_server;
-    QTimer m_resume; // accepting again after a failure
+    qint64 m_readBudget;
+    std::vector<char> m_readBuffer;
+    OutputBatch m_batch;
+    Listener m_listener;
 };
 
 } // namespace tavlero::server

@@ -1,375 +1,43 @@
 #include "server/user_store.h"
 
-#include <algorithm>
-#include <limits>
-#include <sqlite3.h>
+#include "server/pg_user_store.h"
+#include "server/sqlite_user_store.h"
+#include "server/store_rules.h"
 
 namespace tavlero::server {
 
-namespace {
-
-constexpr int kSchemaVersion = 1;
-constexpr std::size_t kMaxNameBytes = 33; // the wire field is 34 bytes with its zero byte
-
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS users (
-    id              INTEGER PRIMARY KEY CHECK (id BETWEEN 1 AND 4294967295),
-    username        BLOB    NOT NULL,
-    nickname        BLOB    NOT NULL,
-    sex             INTEGER NOT NULL DEFAULT 0,
-    headpicid       INTEGER NOT NULL DEFAULT 0,
-    ismember        INTEGER NOT NULL DEFAULT 0,
-    level           INTEGER NOT NULL DEFAULT 0,
-    priority        INTEGER NOT NULL DEFAULT 0,
-    forbidtype      INTEGER NOT NULL DEFAULT 0,
-    wealth          INTEGER NOT NULL DEFAULT 0,
-    money           INTEGER NOT NULL DEFAULT 0,
-    groupid         INTEGER NOT NULL DEFAULT 0,
-    link_num        INTEGER NOT NULL DEFAULT 0,
-    break_num       INTEGER NOT NULL DEFAULT 0,
-    startgame_num   INTEGER NOT NULL DEFAULT 0,
-    forceexit_num   INTEGER NOT NULL DEFAULT 0,
-    is_permit_watch INTEGER NOT NULL DEFAULT 1,
-    gamescore       INTEGER NOT NULL DEFAULT 0,
-    winnum          INTEGER NOT NULL DEFAULT 0,
-    losenum         INTEGER NOT NULL DEFAULT 0,
-    equalnum        INTEGER NOT NULL DEFAULT 0,
-    score_level     INTEGER NOT NULL DEFAULT 0
-);
-CREATE TABLE IF NOT EXISTS avatars (
-    user_id INTEGER PRIMARY KEY REFERENCES users(id),
-    file    BLOB    NOT NULL,
-    kind    INTEGER NOT NULL DEFAULT 0
-);
-CREATE TABLE IF NOT EXISTS games (
-    id          INTEGER PRIMARY KEY AUTOINCREMENT,
-    finished_at INTEGER NOT NULL DEFAULT (strftime('%s', 'now')),
-    table_no    INTEGER NOT NULL,
-    user0       INTEGER NOT NULL REFERENCES users(id),
-    user1       INTEGER NOT NULL REFERENCES users(id),
-    points0     INTEGER NOT NULL,
-    points1     INTEGER NOT NULL,
-    reason      INTEGER NOT NULL,
-    moves       INTEGER NOT NULL
-);
-)sql";
-
-constexpr const char* kUserColumns =
-    "id, username, nickname, sex, headpicid, ismember, level, priority, forbidtype, wealth, money, groupid, "
-    "link_num, break_num, startgame_num, forceexit_num, is_permit_watch, gamescore, winnum, losenum, "
-    "equalnum, "
-    "score_level";
-
-// One prepared statement, finalised with its scope.
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql) : m_db(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            m_stmt = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool ok() const { return m_stmt != nullptr; }
-    void Bind(int index, std::int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }
-    void BindBlob(int index, const std::string& bytes) {
-        sqlite3_bind_blob(m_stmt, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int Step() { return m_stmt != nullptr ? sqlite3_step(m_stmt) : SQLITE_MISUSE; }
-
-    std::int64_t Int64(int column) const { return sqlite3_column_int64(m_stmt, column); }
-    // Values read back are clamped to the width of their field: the file is outside input too.
-    template <class T> T Int(int column) const {
-        const std::int64_t v = Int64(column);
-        return static_cast<T>(
-            std::clamp<std::int64_t>(v, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
-    }
-    std::string Blob(int column) const {
-        const void* data = sqlite3_column_blob(m_stmt, column);
-        const int size = sqlite3_column_bytes(m_stmt, column);
-        if (data == nullptr || size <= 0) {
-            return {};
-        }
-        std::string out(static_cast<const char*>(data), static_cast<std::size_t>(size));
-        // A name longer than its field, or one with a zero byte, is cut where the wire would cut it.
-        out = out.substr(0, std::min(out.find('\0'), kMaxNameBytes));
-        return out;
-    }
-
-    const char* Error() const { return sqlite3_errmsg(m_db); }
-    sqlite3_stmt* Raw() const { return m_stmt; }
-
-private:
-    sqlite3* m_db;
-    sqlite3_stmt* m_stmt = nullptr;
-};
-
-UserRecord ReadUser(const Statement& s) {
-    UserRecord u;
-    u.id = s.Int<std::uint32_t>(0);
-    u.username = s.Blob(1);
-    u.nickname = s.Blob(2);
-    u.sex = s.Int<std::int16_t>(3);
-    u.headpicid = s.Int<std::int16_t>(4);
-    u.ismember = s.Int<std::int16_t>(5);
-    u.level = s.Int<std::int16_t>(6);
-    u.priority = s.Int<std::int16_t>(7);
-    u.forbidtype = s.Int<std::int16_t>(8);
-    u.wealth = s.Int<std::int32_t>(9);
-    u.money = s.Int<std::int32_t>(10);
-    u.groupid = s.Int<std::int32_t>(11);
-    u.link_num = s.Int<std::int32_t>(12);
-    u.break_num = s.Int<std::int32_t>(13);
-    u.startgame_num = s.Int<std::int32_t>(14);
-    u.forceexit_num = s.Int<std::int32_t>(15);
-    u.is_permit_watch = s.Int<std::int16_t>(16);
-    u.gamescore = s.Int<std::int32_t>(17);
-    u.winnum = s.Int<std::int32_t>(18);
-    u.losenum = s.Int<std::int32_t>(19);
-    u.equalnum = s.Int<std::int32_t>(20);
-    u.score_level = s.Int<std::int16_t>(21);
-    return u;
+bool UserStore::IsPostgresAddress(const std::string& address) {
+    return address.rfind("postgresql://", 0) == 0 || address.rfind("postgres://", 0) == 0;
 }
 
-bool NameOk(const std::string& name) {
-    return !name.empty() && name.size() <= kMaxNameBytes && name.find('\0') == std::string::npos;
-}
-
-void SetError(std::string* error, std::string text) {
-    if (error != nullptr) {
-        *error = std::move(text);
+std::unique_ptr<UserStore> UserStore::Open(const std::string& address, std::string* error) {
+    if (IsPostgresAddress(address)) {
+        return PgUserStore::Open(address, error);
     }
-}
-
-} // namespace
-
-std::unique_ptr<UserStore> UserStore::Open(const std::string& path, std::string* error) {
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    auto store = std::make_unique<UserStore>(OpenKey{}, db); // closes db whatever happens next
-    if (rc != SQLITE_OK) {
-        SetError(error, std::string("cannot open the database: ") +
-                            (db != nullptr ? sqlite3_errmsg(db) : "out of memory"));
-        return nullptr;
-    }
-    // The command line may add a user while the server runs: wait for the other writer a while.
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_extended_result_codes(db, 1);
-    {
-        Statement version(db, "PRAGMA user_version");
-        if (!version.ok() || version.Step() != SQLITE_ROW) {
-            // Only a file that is not a database is called one; a locked, unreadable or full one says
-            // what is wrong with it.
-            const int code = sqlite3_errcode(db) & 0xff;
-            SetError(error, code == SQLITE_NOTADB
-                                ? std::string("the file is not a database")
-                                : std::string("cannot read the database: ") + sqlite3_errmsg(db));
-            return nullptr;
-        }
-        if (version.Int64(0) > kSchemaVersion) {
-            SetError(error, "the database was made by a newer server");
-            return nullptr;
-        }
-    }
-    if (path != ":memory:" && !store->Exec("PRAGMA journal_mode=WAL", error)) {
-        return nullptr;
-    }
-    if (!store->Exec("PRAGMA foreign_keys=ON", error) || !store->Exec(kSchema, error) ||
-        !store->Exec("PRAGMA user_version=1", error)) {
-        return nullptr;
-    }
-    return store;
-}
-
-UserStore::~UserStore() {
-    sqlite3_close(m_db);
-}
-
-bool UserStore::Exec(const char* sql, std::string* error) {
-    char* message = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        SetError(error,
-                 std::string("database error: ") + (message != nullptr ? message : sqlite3_errmsg(m_db)));
-        sqlite3_free(message);
-        return false;
-    }
-    return true;
-}
-
-bool UserStore::AddUser(const UserRecord& u, std::string* error) {
-    if (u.id == 0) {
-        SetError(error, "a user id must be between 1 and 4294967295");
-        return false;
-    }
-    if (!NameOk(u.username) || !NameOk(u.nickname)) {
-        SetError(error, "user name and nickname must each be 1 to 33 bytes in GBK");
-        return false;
-    }
-    const std::string sql =
-        std::string("INSERT INTO users (") + kUserColumns +
-        ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, "
-        "?17, ?18, ?19, ?20, ?21, ?22)";
-    Statement s(m_db, sql.c_str());
-    if (!s.ok()) {
-        SetError(error, std::string("database error: ") + s.Error());
-        return false;
-    }
-    s.Bind(1, u.id);
-    s.BindBlob(2, u.username);
-    s.BindBlob(3, u.nickname);
-    const std::int64_t numbers[] = {u.sex,           u.headpicid,       u.ismember,   u.level,
-                                    u.priority,      u.forbidtype,      u.wealth,     u.money,
-                                    u.groupid,       u.link_num,        u.break_num,  u.startgame_num,
-                                    u.forceexit_num, u.is_permit_watch, u.gamescore,  u.winnum,
-                                    u.losenum,       u.equalnum,        u.score_level};
-    int index = 4;
-    for (std::int64_t v : numbers) {
-        s.Bind(index++, v);
-    }
-    const int rc = s.Step();
-    if (rc == SQLITE_CONSTRAINT_PRIMARYKEY) {
-        SetError(error, "a user with id " + std::to_string(u.id) + " exists already");
-        return false;
-    }
-    if (rc != SQLITE_DONE) {
-        SetError(error, std::string("database error: ") + s.Error());
-        return false;
-    }
-    return true;
+    return SqliteUserStore::Open(address, error);
 }
 
 bool UserStore::AvatarNameOk(const std::string& file) {
-    constexpr std::size_t kMaxAvatarBytes = 71; // the wire field is 72 bytes with its zero byte
-    return !file.empty() && file.size() <= kMaxAvatarBytes && file.find('\0') == std::string::npos &&
+    return !file.empty() && file.size() <= store::kMaxAvatarBytes && file.find('\0') == std::string::npos &&
            file.find('/') == std::string::npos && file.find('\\') == std::string::npos &&
            file.find("..") == std::string::npos;
 }
 
-bool UserStore::SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind, std::string* error) {
-    if (!AvatarNameOk(file)) {
-        SetError(error, "an avatar is a plain file name of 1 to 71 bytes");
-        return false;
-    }
-    if (!Find(id)) {
-        SetError(error, "no user with id " + std::to_string(id));
-        return false;
-    }
-    Statement s(m_db, "INSERT OR REPLACE INTO avatars (user_id, file, kind) VALUES (?1, ?2, ?3)");
-    s.Bind(1, id);
-    s.BindBlob(2, file);
-    s.Bind(3, kind);
-    if (s.Step() != SQLITE_DONE) {
-        SetError(error, std::string("database error: ") + s.Error());
-        return false;
-    }
-    return true;
-}
+namespace store {
 
-std::optional<UserStore::Avatar> UserStore::FindAvatar(std::uint32_t id) {
-    Statement s(m_db, "SELECT file, kind FROM avatars WHERE user_id = ?1");
-    s.Bind(1, id);
-    if (s.Step() != SQLITE_ROW) {
-        return std::nullopt;
-    }
-    const void* data = sqlite3_column_blob(s.Raw(), 0);
-    const int size = sqlite3_column_bytes(s.Raw(), 0);
-    Avatar a;
-    if (data != nullptr && size > 0) {
-        a.file.assign(static_cast<const char*>(data), static_cast<std::size_t>(std::min(size, 71)));
-        a.file = a.file.substr(0, a.file.find('\0'));
-    }
-    a.kind = s.Int<std::int16_t>(1);
-    if (a.file.empty()) {
-        return std::nullopt;
-    }
-    return a;
-}
-
-std::optional<UserRecord> UserStore::Find(std::uint32_t id) {
-    const std::string sql = std::string("SELECT ") + kUserColumns + " FROM users WHERE id = ?1";
-    Statement s(m_db, sql.c_str());
-    s.Bind(1, id);
-    if (s.Step() != SQLITE_ROW) {
-        return std::nullopt;
-    }
-    return ReadUser(s);
-}
-
-std::vector<UserRecord> UserStore::List() {
-    const std::string sql = std::string("SELECT ") + kUserColumns + " FROM users ORDER BY id";
-    Statement s(m_db, sql.c_str());
-    std::vector<UserRecord> out;
-    while (s.Step() == SQLITE_ROW) {
-        out.push_back(ReadUser(s));
-    }
-    return out;
-}
-
-std::optional<std::array<UserTotals, 2>> UserStore::RecordGame(const FinishedGame& game, std::string* error) {
-    if (!Exec("BEGIN IMMEDIATE", error)) {
-        return std::nullopt;
-    }
-    const auto fail = [&](const char* what) -> std::optional<std::array<UserTotals, 2>> {
-        SetError(error, std::string(what) + ": " + sqlite3_errmsg(m_db));
-        Exec("ROLLBACK", nullptr);
-        return std::nullopt;
+std::string CheckNewUser(const UserRecord& u) {
+    const auto nameOk = [](const std::string& name) {
+        return !name.empty() && name.size() <= kMaxNameBytes && name.find('\0') == std::string::npos;
     };
-    for (int seat = 0; seat < 2; ++seat) {
-        Statement s(m_db, "UPDATE users SET gamescore = gamescore + ?1, winnum = winnum + ?2, "
-                          "losenum = losenum + ?3, equalnum = equalnum + ?4 WHERE id = ?5");
-        const auto count = game.count[static_cast<std::size_t>(seat)];
-        s.Bind(1, game.points[static_cast<std::size_t>(seat)]);
-        s.Bind(2, count == FinishedGame::Count::kWin ? 1 : 0);
-        s.Bind(3, count == FinishedGame::Count::kLoss ? 1 : 0);
-        s.Bind(4, count == FinishedGame::Count::kDraw ? 1 : 0);
-        s.Bind(5, game.userId[static_cast<std::size_t>(seat)]);
-        if (s.Step() != SQLITE_DONE) {
-            return fail("cannot update the scores");
-        }
-        if (sqlite3_changes(m_db) != 1) {
-            SetError(error,
-                     "user " + std::to_string(game.userId[static_cast<std::size_t>(seat)]) + " is missing");
-            Exec("ROLLBACK", nullptr);
-            return std::nullopt;
-        }
+    if (u.id == 0) {
+        return "a user id must be between 1 and 4294967295";
     }
-    {
-        Statement s(m_db, "INSERT INTO games (table_no, user0, user1, points0, points1, reason, moves) "
-                          "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-        s.Bind(1, game.table);
-        s.Bind(2, game.userId[0]);
-        s.Bind(3, game.userId[1]);
-        s.Bind(4, game.points[0]);
-        s.Bind(5, game.points[1]);
-        s.Bind(6, game.reason);
-        s.Bind(7, game.moveCount);
-        if (s.Step() != SQLITE_DONE) {
-            return fail("cannot store the game");
-        }
+    if (!nameOk(u.username) || !nameOk(u.nickname)) {
+        return "user name and nickname must each be 1 to 33 bytes in GBK";
     }
-    std::array<UserTotals, 2> totals{};
-    for (int seat = 0; seat < 2; ++seat) {
-        Statement s(m_db, "SELECT gamescore, winnum, losenum, equalnum FROM users WHERE id = ?1");
-        s.Bind(1, game.userId[static_cast<std::size_t>(seat)]);
-        if (s.Step() != SQLITE_ROW) {
-            return fail("cannot read the scores");
-        }
-        totals[static_cast<std::size_t>(seat)] = UserTotals{s.Int<std::int32_t>(0), s.Int<std::int32_t>(1),
-                                                            s.Int<std::int32_t>(2), s.Int<std::int32_t>(3)};
-    }
-    if (!Exec("COMMIT", error)) {
-        Exec("ROLLBACK", nullptr);
-        return std::nullopt;
-    }
-    return totals;
+    return {};
 }
 
-std::int64_t UserStore::GameCount() {
-    Statement s(m_db, "SELECT COUNT(*) FROM games");
-    return s.Step() == SQLITE_ROW ? s.Int64(0) : 0;
-}
+} // namespace store
 
 } // namespace tavlero::server

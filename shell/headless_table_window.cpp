@@ -5,9 +5,11 @@
 
 namespace tavlero {
 
-HeadlessTableWindow::HeadlessTableWindow(TableContext& table, CPlayerManager& players, CCommunicationLayer& outgoing,
-                                         FrameHost& host, ControlFactory makeControl)
-    : m_table(table), m_players(players), m_outgoing(outgoing), m_host(host), m_makeControl(std::move(makeControl)) {
+HeadlessTableWindow::HeadlessTableWindow(TableContext& table, ProtocolState& state, CPlayerManager& players,
+                                         CCommunicationLayer& outgoing, FrameHost& host,
+                                         ControlFactory makeControl)
+    : m_table(table), m_state(state), m_players(players), m_outgoing(outgoing), m_host(host),
+      m_makeControl(std::move(makeControl)) {
     if (!m_makeControl) {
         m_makeControl = [this] { return std::make_unique<TcpSocketControl>(m_table.GetTimers()); };
     }
@@ -15,7 +17,8 @@ HeadlessTableWindow::HeadlessTableWindow(TableContext& table, CPlayerManager& pl
 
 CFrameConnection& HeadlessTableWindow::OpenTable() {
     if (!m_runtime) {
-        m_runtime = std::make_unique<TableRuntime>(m_table, m_players, m_outgoing, m_makeControl(), m_host);
+        m_runtime =
+            std::make_unique<TableRuntime>(m_table, m_state, m_players, m_outgoing, m_makeControl(), m_host);
     }
     return m_runtime->Connection();
 }

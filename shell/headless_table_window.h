@@ -16,8 +16,8 @@ class HeadlessTableWindow final : public TableWindowPort {
 public:
     using ControlFactory = std::function<std::unique_ptr<CSocketControl>()>;
 
-    HeadlessTableWindow(TableContext& table, CPlayerManager& players, CCommunicationLayer& outgoing, FrameHost& host,
-                        ControlFactory makeControl);
+    HeadlessTableWindow(TableContext& table, ProtocolState& state, CPlayerManager& players,
+                        CCommunicationLayer& outgoing, FrameHost& host, ControlFactory makeControl);
 
     bool TableExists() const override { return m_runtime != nullptr; }
     CFrameConnection& OpenTable() override;
@@ -32,6 +32,7 @@ public:
 
 private:
     TableContext& m_table;
+    ProtocolState& m_state;
     CPlayerManager& m_players;
     CCommunicationLayer& m_outgoing;
     FrameHost& m_host;

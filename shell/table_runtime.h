@@ -13,14 +13,15 @@ class CCommunicationLayer;
 class CPlayerManager;
 class CSocketControl;
 class FrameHost;
+class ProtocolState;
 class TableContext;
 
 class TableRuntime {
 public:
-    // The control is the program's TCP control or a test's fake; the registry and the outgoing path are
-    // the table's.
-    TableRuntime(TableContext& table, CPlayerManager& players, CCommunicationLayer& outgoing,
-                 std::unique_ptr<CSocketControl> control, FrameHost& host);
+    // The control is the program's TCP control or a test's fake; the protocol state, the registry and
+    // the outgoing path are the table's.
+    TableRuntime(TableContext& table, ProtocolState& state, CPlayerManager& players,
+                 CCommunicationLayer& outgoing, std::unique_ptr<CSocketControl> control, FrameHost& host);
 
     CFrameConnection& Connection() { return m_connection; }
     CSocketControl& Control() { return *m_control; }

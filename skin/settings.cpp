@@ -6,16 +6,11 @@
 #include "platform/table_context.h"
 #include "skin/folders.h"
 #include "skin/ini_file.h"
-#include "skin/skin_manager.h"
 
 #include <QDir>
 #include <QFile>
 
 namespace tavlero {
-
-TableSettings& GetSettings() {
-    return CurrentTable().Single<TableSettings>();
-}
 
 namespace {
 // Marks a value GBK cannot hold, stored as UTF-8 behind it. GBK text never starts with these bytes
@@ -80,11 +75,7 @@ void LoadSettings(TableSettings& s, const SettingsPlaces& places) {
     file.Close();
 }
 
-void LoadSettings() {
-    LoadSettings(GetSettings(), SettingsPlaces::Current());
-}
-
-bool SaveSettings(const TableSettings& s, const SettingsPlaces& places) {
+bool SaveSettings(const TableSettings& s, const SettingsPlaces& places, const QString& title) {
     // The config folder may not exist yet on a fresh account.
     QDir().mkpath(QFile::decodeName(QByteArray::fromStdString(places.settingsFolder)));
     CIniFile file;
@@ -102,18 +93,14 @@ bool SaveSettings(const TableSettings& s, const SettingsPlaces& places) {
     }
     if (!written) {
         const QString folder = QFile::decodeName(QByteArray::fromStdString(places.settingsFolder));
-        CurrentTable().GetPrompter().messageBox(QString::fromUtf8(" 文件(%1)无法保存 ！").arg(folder),
-                                                TableTitle(), platform::MessageIcon::Warning);
+        CurrentTable().GetPrompter().messageBox(QString::fromUtf8(" 文件(%1)无法保存 ！").arg(folder), title,
+                                                platform::MessageIcon::Warning);
     }
     return written;
 }
 
-bool SaveSettings() {
-    return SaveSettings(GetSettings(), SettingsPlaces::Current());
-}
-
-void PlayTableSound(int waveId) {
-    if (GetSettings().sound == 0) {
+void PlayTableSound(const TableSettings& settings, int waveId) {
+    if (settings.sound == 0) {
         return;
     }
     if (platform::Sound* sound = CurrentTable().Services().sound) {

@@ -1,6 +1,7 @@
 #pragma once
 // The user's preferences: sound effects, the window on top, square numbers, how finished games are
-// saved and where. One set per table, read everywhere directly, kept in a small profile file.
+// saved and where. One set per table, owned by the table's start-up and handed to whoever reads it, kept
+// in a small profile file.
 
 #include <QString>
 #include <cstdint>
@@ -18,9 +19,6 @@ struct TableSettings {
     std::int16_t tableback = 1; // only carried
 };
 
-// The table's settings (created with their start values on first use).
-TableSettings& GetSettings();
-
 inline constexpr const char* kSettingsName = "ZUVuzuviraDaru"; // file name (+ ".ini") and section
 
 // Where LoadSettings and SaveSettings look. The program uses SettingsPlaces::Current().
@@ -36,15 +34,13 @@ struct SettingsPlaces {
 // empty); with one, an empty manualpath becomes the save folder and an empty dllfilename the picture
 // library beside the program folder.
 void LoadSettings(TableSettings& settings, const SettingsPlaces& places);
-void LoadSettings();
 
-// Writes the whole file; when it cannot be written the user is told and the values stay as they are.
-// True when the file was written.
-bool SaveSettings(const TableSettings& settings, const SettingsPlaces& places);
-bool SaveSettings();
+// Writes the whole file; when it cannot be written the user is told, in a box with this title, and the
+// values stay as they are. True when the file was written.
+bool SaveSettings(const TableSettings& settings, const SettingsPlaces& places, const QString& title);
 
 // Plays one of the table's waves (501..504) when the "sound" setting is on.
-void PlayTableSound(int waveId);
+void PlayTableSound(const TableSettings& settings, int waveId);
 
 // The folder as a path to use, and a chosen folder as the file's text.
 QString SettingsText(const std::string& gbk);

@@ -60,9 +60,10 @@ void SetWindowTopmost(QWidget* window, bool topmost) {
     window->show();
 }
 
-CDialogSet::CDialogSet(QWidget* mainWindow, QWidget* parent, SettingsPlaces places)
-    : QDialog(parent), m_mainWindow(mainWindow), m_places(std::move(places)),
-      m_saveType(new QButtonGroup(this)) {
+CDialogSet::CDialogSet(TableSettings& settings, QString title, QWidget* mainWindow, QWidget* parent,
+                       SettingsPlaces places)
+    : QDialog(parent), m_settings(settings), m_title(std::move(title)), m_mainWindow(mainWindow),
+      m_places(std::move(places)), m_saveType(new QButtonGroup(this)) {
     setFixedSize(Du(176), Du(135));
     // Group boxes first, so the controls drawn over them stay on top.
     auto* settingsGroup = new QGroupBox(U8("设置"), this);
@@ -97,7 +98,7 @@ CDialogSet::CDialogSet(QWidget* mainWindow, QWidget* parent, SettingsPlaces plac
         m_saveType->addButton(Control(id), id);
     }
 
-    const TableSettings& s = GetSettings();
+    const TableSettings& s = m_settings;
     // Any other savetype selects no radio button, and confirming keeps it.
     if (s.savetype >= 1 && s.savetype <= 3) {
         Control(kAuto + s.savetype - 1)->setChecked(true);
@@ -136,7 +137,7 @@ int CDialogSet::finishModal(int command) {
 }
 
 void CDialogSet::accept() {
-    TableSettings& s = GetSettings();
+    TableSettings& s = m_settings;
     if (Control(kAuto)->isChecked()) {
         s.savetype = 1;
     } else if (Control(kAsk)->isChecked()) {
@@ -151,12 +152,12 @@ void CDialogSet::accept() {
         s.showontop = onTop;
         SetWindowTopmost(m_mainWindow, onTop);
     }
-    SaveSettings(s, m_places);
+    SaveSettings(s, m_places, m_title);
     QDialog::accept();
 }
 
 void CDialogSet::OnSaveFolder() {
-    TableSettings& s = GetSettings();
+    TableSettings& s = m_settings;
     const QString start = s.manualpath.empty()
                               ? QFile::decodeName(QByteArray::fromStdString(m_places.programFolder))
                               : SettingsText(s.manualpath);
@@ -170,7 +171,7 @@ void CDialogSet::OnSaveFolder() {
         folder += '/';
     }
     s.manualpath = SettingsBytes(folder);
-    SaveSettings(s, m_places);
+    SaveSettings(s, m_places, m_title);
 }
 
 } // namespace tavlero

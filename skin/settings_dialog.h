@@ -31,9 +31,10 @@ public:
         kNumbers = 235
     };
 
-    // mainWindow is the table window whose on-top state the dialog switches.
-    explicit CDialogSet(QWidget* mainWindow, QWidget* parent = nullptr,
-                        SettingsPlaces places = SettingsPlaces::Current());
+    // The dialog shows and changes these settings; mainWindow is the table window whose on-top state
+    // the dialog switches, and title the caption of the box that says the file could not be written.
+    CDialogSet(TableSettings& settings, QString title, QWidget* mainWindow, QWidget* parent = nullptr,
+               SettingsPlaces places = SettingsPlaces::Current());
 
     QAbstractButton* Control(int id) const;
 
@@ -48,6 +49,8 @@ private:
     void OnSaveFolder();
     QAbstractButton* Add(QAbstractButton* button, int id, int x, int y, int w, int h);
 
+    TableSettings& m_settings;
+    QString m_title;
     QWidget* m_mainWindow;
     SettingsPlaces m_places;
     QButtonGroup* m_saveType;

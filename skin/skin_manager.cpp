@@ -1,7 +1,6 @@
 #include "skin/skin_manager.h"
 
 #include "platform/gbk.h"
-#include "platform/table_context.h"
 #include "skin/folders.h"
 #include "skin/ini_file.h"
 #include "skin/picture_file.h"
@@ -22,9 +21,9 @@ QImage LoadBitmap(const std::string& path) {
 
 } // namespace
 
-SkinEnvironment CurrentSkinEnvironment() {
+SkinEnvironment CurrentSkinEnvironment(std::int32_t subtype) {
     SkinEnvironment environment;
-    environment.subtype = CurrentTable().Lobby.subtype;
+    environment.subtype = subtype;
     environment.programFolder = ProgramFolder();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
@@ -34,19 +33,8 @@ SkinEnvironment CurrentSkinEnvironment() {
     return environment;
 }
 
-CSkinManager& GetSkinManager() {
-    TableContext& table = CurrentTable();
-    if (CSkinManager* skin = table.FindSingle<CSkinManager>()) {
-        return *skin;
-    }
-    CSkinManager& skin = table.Single<CSkinManager>();
-    skin.LoadSkin(CurrentSkinEnvironment());
-    return skin;
-}
-
-QString TableTitle() {
-    const CSkinManager* skin = CurrentTable().FindSingle<CSkinManager>();
-    return skin != nullptr && !skin->title.empty() ? FromGbk(skin->title) : QString::fromUtf8("国际跳棋");
+QString TableTitle(const CSkinManager& skin) {
+    return !skin.title.empty() ? FromGbk(skin.title) : QString::fromUtf8("国际跳棋");
 }
 
 std::string SkinImageRoot(const std::string& programFolder) {

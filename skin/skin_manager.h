@@ -26,7 +26,7 @@ struct SkinEnvironment {
 };
 
 // The environment of the running table: the lobby's subtype, the program folder, the primary screen.
-SkinEnvironment CurrentSkinEnvironment();
+SkinEnvironment CurrentSkinEnvironment(std::int32_t subtype);
 
 // "skin/image/" under the program folder, and below it the folder for the screen's resolution.
 std::string SkinImageRoot(const std::string& programFolder);
@@ -134,10 +134,7 @@ private:
     ActionSkinLoader m_loadActionSkin;
 };
 
-// The table's skin record, read from the skin folder on the first call.
-CSkinManager& GetSkinManager();
-
 // The caption of the table's message boxes: the skin's title once the skin is read.
-QString TableTitle();
+QString TableTitle(const CSkinManager& skin);
 
 } // namespace tavlero

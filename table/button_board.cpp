@@ -45,7 +45,7 @@ int AtLeast(std::int32_t value, int least) {
 } // namespace
 
 CButtonBoard::CButtonBoard(TableContext& table, CTableModel& model, ButtonBoardPorts ports, QWidget* parent)
-    : QWidget(parent), m_table(table), m_skin(ports.skin),
+    : QWidget(parent), m_table(table), m_skin(ports.skin), m_shared(ports.buttons),
       m_logic(table, model.Diagram(), model.PendingResume(),
               ButtonPanelPorts{*this, ports.board, ports.seats, ports.outgoing, ports.table, ports.dialogs,
                                std::move(ports.loadRecord)}) {
@@ -92,7 +92,7 @@ void CButtonBoard::CreateButtons() {
         b.id = spec.id;
         b.text = b.text2 = QString::fromUtf8(spec.text);
         b.position = spec.position;
-        auto window = std::make_unique<CBitmapViewer>();
+        auto window = std::make_unique<CBitmapViewer>(m_shared);
         window->SetImageKind(CBitmapViewer::kBitmaps);
         for (int bitmap : b.bitmaps) {
             window->AddFrame(bitmap);

@@ -17,6 +17,7 @@
 
 namespace tavlero {
 
+class CBitmapButtonShared;
 class CBitmapViewer;
 class CSkinManager;
 class CTableModel;
@@ -30,6 +31,7 @@ struct ButtonBoardPorts {
     TablePort& table;
     DialogsPort& dialogs;
     const CSkinManager& skin; // the panel's grid
+    CBitmapButtonShared& buttons;
     RecordLoader loadRecord;
 };
 
@@ -78,6 +80,7 @@ private:
 
     TableContext& m_table;
     const CSkinManager& m_skin;
+    CBitmapButtonShared& m_shared;
     ButtonPanelLogic m_logic;
     std::map<int, GButton> m_buttons;
     std::map<int, std::unique_ptr<CBitmapViewer>> m_windows;

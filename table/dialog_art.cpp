@@ -43,9 +43,10 @@ QImage ButtonLook(const QImage& bitmap, const QSize& control) {
     return look;
 }
 
-CBitmapViewer* MakeDialogButton(QWidget* dialog, int command, const QString& caption, const QString& tooltip,
-                                const QRect& rect, int normalBitmap, int otherBitmap) {
-    auto* button = new CBitmapViewer(dialog);
+CBitmapViewer* MakeDialogButton(CBitmapButtonShared& shared, QWidget* dialog, int command,
+                                const QString& caption, const QString& tooltip, const QRect& rect,
+                                int normalBitmap, int otherBitmap) {
+    auto* button = new CBitmapViewer(shared, dialog);
     button->SetImageKind(CBitmapViewer::kBitmaps);
     button->AddFrame(ButtonLook(DialogBitmap(normalBitmap), rect.size()));
     button->AddFrame(ButtonLook(DialogBitmap(otherBitmap), rect.size()));

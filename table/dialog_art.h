@@ -10,6 +10,7 @@ class QWidget;
 
 namespace tavlero {
 
+class CBitmapButtonShared;
 class CBitmapViewer;
 
 namespace art {
@@ -38,8 +39,8 @@ QRect ButtonLookArea(const QSize& control);
 // An enabled bitmap button in the dialog, owned by it: the normal and the other-state bitmap under its
 // caption in 10, 10, 140 (200, 200, 200 under the mouse). A press posts the dialog the button-down
 // message with the command id.
-CBitmapViewer* MakeDialogButton(QWidget* dialog, int command, const QString& caption, const QString& tooltip,
-                                const QRect& rect, int normalBitmap = art::kAnswerNormal,
-                                int otherBitmap = art::kAnswerOther);
+CBitmapViewer* MakeDialogButton(CBitmapButtonShared& shared, QWidget* dialog, int command,
+                                const QString& caption, const QString& tooltip, const QRect& rect,
+                                int normalBitmap = art::kAnswerNormal, int otherBitmap = art::kAnswerOther);
 
 } // namespace tavlero

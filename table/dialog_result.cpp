@@ -31,11 +31,12 @@ QString FitNameCell(const QString& name) {
     return out;
 }
 
-CDialogResult::CDialogResult(TableContext& context, const SeatsPort& seats, const ScoreBlock& scores)
-    : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint),
-      m_context(context), m_columns{{QStringLiteral("用户"), 80}, {QStringLiteral("本局"), 60},
-                                    {QStringLiteral("总分"), 60}, {QStringLiteral("赢"), 30},
-                                    {QStringLiteral("输"), 30},   {QStringLiteral("平"), 30}},
+CDialogResult::CDialogResult(TableContext& context, CBitmapButtonShared& buttons, const SeatsPort& seats,
+                             const ScoreBlock& scores)
+    : QWidget(nullptr, Qt::Dialog | Qt::FramelessWindowHint), m_context(context),
+      m_buttonShared(buttons), m_columns{{QStringLiteral("用户"), 80}, {QStringLiteral("本局"), 60},
+                                         {QStringLiteral("总分"), 60}, {QStringLiteral("赢"), 30},
+                                         {QStringLiteral("输"), 30},   {QStringLiteral("平"), 30}},
       m_band{DialogBitmap(art::kResultBandLeft), DialogBitmap(art::kResultBandMiddle),
              DialogBitmap(art::kResultBandRight)} {
     for (std::int16_t seat = 0; seat < 2; ++seat) {
@@ -63,8 +64,8 @@ void CDialogResult::ShowModeless() {
         move((s.width() - w) / 2, (s.height() - h) / 2);
     }
     const int left = (w - 60) / 2;
-    m_button = MakeDialogButton(this, kCloseCommand, QStringLiteral("关闭"), QStringLiteral("关闭窗口"),
-                                QRect(left, h - 35, 60, 30));
+    m_button = MakeDialogButton(m_buttonShared, this, kCloseCommand, QStringLiteral("关闭"),
+                                QStringLiteral("关闭窗口"), QRect(left, h - 35, 60, 30));
     m_count = new QLabel(QString::number(kCountdown), this);
     m_count->setGeometry(left + 80, h - 25, 30, 15);
     // Dark on the table's pale green, as the table's own text: white there could hardly be read.

@@ -16,6 +16,7 @@
 
 namespace tavlero {
 
+class CBitmapButtonShared;
 class CBitmapViewer;
 class TableContext;
 
@@ -36,7 +37,8 @@ public:
         std::array<std::int32_t, 5> values{};
     };
 
-    CDialogResult(TableContext& context, const SeatsPort& seats, const ScoreBlock& scores);
+    CDialogResult(TableContext& context, CBitmapButtonShared& buttons, const SeatsPort& seats,
+                  const ScoreBlock& scores);
 
     void SetHeadline(const QString& text) { m_headline = text; }
     // Lays the window out, starts the countdown and shows it; the dialog destroys itself when closed.
@@ -62,6 +64,7 @@ protected:
 
 private:
     TableContext& m_context;
+    CBitmapButtonShared& m_buttonShared;
     std::vector<Column> m_columns;
     std::vector<Row> m_rows;
     QString m_headline;

@@ -72,11 +72,12 @@ void CNegotiationDialog::Build() {
     ShowText(OpeningText());
 
     // From (width - 40, 3) to (width - 8, 35), the right and bottom edges outside.
-    m_closeBox = MakeDialogButton(this, command::kRefuse, {}, {}, QRect(size.width() - 40, 3, 32, 32),
-                                  art::kCloseNormal, art::kCloseOther);
+    m_closeBox = MakeDialogButton(m_env.buttons, this, command::kRefuse, {}, {},
+                                  QRect(size.width() - 40, 3, 32, 32), art::kCloseNormal, art::kCloseOther);
     m_layout = Layout(size);
     for (const ButtonSpec& spec : m_layout) {
-        m_buttons.push_back(MakeDialogButton(this, spec.command, spec.caption, spec.tooltip, spec.rect));
+        m_buttons.push_back(
+            MakeDialogButton(m_env.buttons, this, spec.command, spec.caption, spec.tooltip, spec.rect));
     }
     if (m_style == CountStyle::CountControl && !m_buttons.empty()) {
         // Its bottom on the bottom of the last button as it is seen (a look lower than its control is

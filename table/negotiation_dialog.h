@@ -28,6 +28,7 @@ struct AnsweredRequest {
     std::int16_t third = 1;
 };
 
+class CBitmapButtonShared;
 class CBitmapViewer;
 class TableContext;
 
@@ -45,6 +46,7 @@ struct DialogEnv {
     OutgoingPort& outgoing;
     SeatsPort& seats;
     const CBaseDiagram& diagram;
+    CBitmapButtonShared& buttons;
     std::function<void()> closeTable; // the exit dialog ends the table through the main frame
 };
 

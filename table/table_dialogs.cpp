@@ -5,11 +5,11 @@
 namespace tavlero {
 
 CTableDialogs::CTableDialogs(TableContext& table, OutgoingPort& outgoing, SeatsPort& seats,
-                             const CBaseDiagram& diagram)
-    : m_table(table), m_outgoing(outgoing), m_seats(seats), m_diagram(diagram) {}
+                             const CBaseDiagram& diagram, CBitmapButtonShared& buttons)
+    : m_table(table), m_outgoing(outgoing), m_seats(seats), m_diagram(diagram), m_buttons(buttons) {}
 
 DialogEnv CTableDialogs::Env() const {
-    return DialogEnv{m_table, m_outgoing, m_seats, m_diagram, m_closeTable};
+    return DialogEnv{m_table, m_outgoing, m_seats, m_diagram, m_buttons, m_closeTable};
 }
 
 template <class Dialog>
@@ -50,7 +50,7 @@ void CTableDialogs::ShowInformation(const QString& text) {
 }
 
 void CTableDialogs::ShowResult(const ScoreBlock& scores, const QString& headline) {
-    auto* dialog = new CDialogResult(m_table, m_seats, scores);
+    auto* dialog = new CDialogResult(m_table, m_buttons, m_seats, scores);
     dialog->SetHeadline(headline);
     dialog->ShowModeless();
 }

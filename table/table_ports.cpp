@@ -1,6 +1,5 @@
 #include "table/table_ports.h"
 
-#include "platform/table_context.h"
 #include "players/player_manager.h"
 #include "protocol/connection/communication_layer.h"
 #include "records/dialog_input.h"
@@ -12,14 +11,15 @@ namespace tavlero {
 
 CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats,
                              const TableObjects& objects)
-    : m_seats(seats), m_outgoing(objects.outgoing), m_dialogs(table, m_outgoing, m_seats, diagram),
+    : m_seats(seats), m_outgoing(objects.outgoing),
+      m_dialogs(table, m_outgoing, m_seats, diagram, objects.buttons),
       m_services(table, objects,
-                 CResumeManager::Parts{&diagram,
-                                              [this](const QString& text, const QString& saveCaption,
-                                                     const QString& discardCaption) {
-                                                  return m_dialogs.Verify(text, saveCaption, discardCaption);
-                                              },
-                                              PresentDialogInput}),
+                 CResumeManager::Parts{
+                     &diagram,
+                     [this](const QString& text, const QString& saveCaption, const QString& discardCaption) {
+                         return m_dialogs.Verify(text, saveCaption, discardCaption);
+                     },
+                     PresentDialogInput}),
       m_host(m_dialogs, m_services) {}
 
 CTablePortSet::~CTablePortSet() = default;

@@ -1,6 +1,5 @@
 #include "table/table_services.h"
 
-#include "platform/table_context.h"
 #include "players/player_time_control.h"
 #include "records/resume_manager.h"
 #include "skin/settings.h"
@@ -30,7 +29,7 @@ bool CTableServices::SoundOn() const {
 }
 
 QString CTableServices::SkinTitle() const {
-    return TableTitle();
+    return TableTitle(m_objects.skin);
 }
 
 std::optional<GameRecord> CTableServices::LoadRecord(const QString& path) {

@@ -77,6 +77,9 @@ else
     "$SERVER" --db "$db" add-user 1002 black 黑方棋手 --head "$HEAD_BOT" >/dev/null
 fi
 
+# The file exists before the server starts: the background job opens its output only once it runs, and
+# a read of a file not yet there would end this script.
+: >"$work/server.out"
 "$SERVER" --db "$db" --listen 127.0.0.1:0 >"$work/server.out" 2>"$work/server.log" &
 pids+=($!)
 address=""

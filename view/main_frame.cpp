@@ -1,7 +1,6 @@
 #include "view/main_frame.h"
 
 #include "model/table_model.h"
-#include "platform/table_context.h"
 #include "view/main_view.h"
 #include "protocol/connection/message_rev.h"
 #include "skin/settings.h"
@@ -24,11 +23,12 @@ QRegion RoundedRegion(QSize size, QSize corner) {
     return QRegion(path.toFillPolygon().toPolygon());
 }
 
-CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& control, const TablePeople& people,
-                       const ViewServices& services)
+CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& control,
+                       const TablePeople& people, const ViewServices& services)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_model(graph.Model()),
       m_ports(graph.Ports()), m_settings(graph.Objects().settings), m_skin(services.skin),
-      m_connection(table, control, graph.Objects().outgoing, people, m_ports.Host()) {
+      m_connection(table, graph.Objects().protocol, control, graph.Objects().outgoing, people,
+                   m_ports.Host()) {
     // The model is the first to receive what the connection reads; the windows observe the model.
     m_connection.RegisterWindow(&m_model);
     setWindowTitle(QStringLiteral("国际跳棋"));

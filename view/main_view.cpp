@@ -50,12 +50,11 @@
 
 namespace tavlero {
 
-
 CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
     : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
       m_players(graph.Objects().players), m_clockSettings(graph.Objects().clockSettings),
-      m_settings(graph.Objects().settings), m_frame(frame), m_services(services), m_chatPorts(graph.Chat()),
-      m_chatControls(services.shell) {
+      m_settings(graph.Objects().settings), m_buttonShared(graph.Objects().buttons), m_frame(frame),
+      m_services(services), m_chatPorts(graph.Chat()), m_chatControls(services.shell) {
     setObjectName(QString::number(CMainFrame::kViewId));
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -69,10 +68,9 @@ CMainView::~CMainView() {
     }
     // The frame's notices stay with the host again once the chat is gone.
     m_ports.Host().SetChatSink(nullptr);
-    // Open studies read the settings and the skin record, which go with the board panel: they close
-    // first.
+    // Open studies read the table's game and this view's services: they close first.
     qDeleteAll(findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly));
-    // The buttons go before the board, whose panel releases the table's single objects.
+    // The buttons go before the board.
     m_buttons.reset();
     m_board.reset();
 }
@@ -104,7 +102,7 @@ void CMainView::Create() {
     m_font.setWeight(QFont::Medium);
     const CSkinManager& skin = m_services.skin;
     m_skin = &skin;
-    m_studyRoutes = std::make_unique<CStudyRouteChoice>(m_table, this);
+    m_studyRoutes = std::make_unique<CStudyRouteChoice>(m_table, m_buttonShared, this);
     m_rects[kClose] = skin.sysbtnexit.ToQRect();
     m_rects[kMinimise] = skin.sysbtnmin.ToQRect();
     m_rects[kHall] = skin.m_hallButtonRect.ToQRect();
@@ -119,18 +117,18 @@ void CMainView::Create() {
     QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { update(); });
     QObject::connect(&m_model, &CTableModel::attentionWanted, this, [this] { BringToForeground(); });
 
-    m_board = std::make_unique<CChnChessBoardImp>(
-        m_table, m_model,
-        BoardPorts{m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs(), m_settings,
-                   m_services.skin});
+    m_board = std::make_unique<CChnChessBoardImp>(m_table, m_model,
+                                                  BoardPorts{m_ports.Seats(), m_ports.Outgoing(),
+                                                             m_ports.Table(), m_ports.Dialogs(), m_settings,
+                                                             m_services.skin, m_buttonShared});
     m_board->Attach(this, &m_frame);
     if (QWidget* board = m_board->WindowHandle()) {
         board->hide();
     }
-    m_buttons = std::make_unique<CButtonBoardImp>(m_table, m_model,
-                                                  ButtonBoardPorts{*this, m_ports.Seats(), m_ports.Outgoing(),
-                                                                   m_ports.Table(), m_ports.Dialogs(),
-                                                                   m_services.skin, m_ports.Loader()});
+    m_buttons = std::make_unique<CButtonBoardImp>(
+        m_table, m_model,
+        ButtonBoardPorts{*this, m_ports.Seats(), m_ports.Outgoing(), m_ports.Table(), m_ports.Dialogs(),
+                         m_services.skin, m_buttonShared, m_ports.Loader()});
     m_buttons->Attach(this, &m_frame);
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
@@ -153,7 +151,7 @@ void CMainView::Create() {
     if (CPlayerManager* registry = m_model.Registry()) {
         m_people = new CBaseGameinfoView(
             this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
-                                                              m_table.GetPrompter(), skin, TableTitle()},
+                                                              m_table.GetPrompter(), skin, TableTitle(skin)},
                                            m_services.heads, m_model, *registry, *this});
         m_people->setGeometry(skin.userlistrect.ToQRect());
         m_people->Create();
@@ -178,7 +176,7 @@ void CMainView::EnsureActions() {
 }
 
 void CMainView::CreateAvatars() {
-    m_actionPeople = std::make_unique<PersonDirectory>(m_table.GetPrompter(), TableTitle());
+    m_actionPeople = std::make_unique<PersonDirectory>(m_table.GetPrompter(), TableTitle(m_services.skin));
     FillActionPeople();
     QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { FillActionPeople(); });
     const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
@@ -701,7 +699,7 @@ void CMainView::OnHall() {
 }
 
 void CMainView::OnSettings() {
-    CDialogSet dialog(window(), window());
+    CDialogSet dialog(m_settings, TableTitle(m_services.skin), window(), window());
     m_table.GetPrompter().runModal(dialog);
     if (m_board && m_board->Board() != nullptr) {
         m_board->Board()->Repaint();

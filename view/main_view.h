@@ -24,6 +24,7 @@
 namespace tavlero {
 
 class CActionManager;
+class CBitmapButtonShared;
 class CActionSkin;
 class CAvactManager;
 class CAvactSkin;
@@ -158,6 +159,7 @@ private:
     CPlayerManager& m_players;
     const CPlayerTimeControl& m_clockSettings;
     TableSettings& m_settings;
+    CBitmapButtonShared& m_buttonShared;
     CMainFrame& m_frame;
     ViewServices m_services;
     Panel m_top;

@@ -14,7 +14,7 @@ int CStudyRouteChoice::ChooseRoute(const std::vector<std::vector<int>>& routes,
     if (parent == nullptr) {
         parent = m_fallback;
     }
-    CPromoteDlg dialog(m_table, routes, preview, parent);
+    CPromoteDlg dialog(m_table, m_buttons, routes, preview, parent);
     return m_table.GetPrompter().runModal(dialog);
 }
 

@@ -9,18 +9,21 @@
 
 namespace tavlero {
 
+class CBitmapButtonShared;
 class TableContext;
 
 class CStudyRouteChoice final : public StudyRouteChooser {
 public:
     // `fallback` owns the dialog when no window of the program is active.
-    CStudyRouteChoice(TableContext& table, QWidget* fallback) : m_table(table), m_fallback(fallback) {}
+    CStudyRouteChoice(TableContext& table, CBitmapButtonShared& buttons, QWidget* fallback)
+        : m_table(table), m_buttons(buttons), m_fallback(fallback) {}
 
     int ChooseRoute(const std::vector<std::vector<int>>& routes,
                     const std::function<void(const std::vector<int>&)>& preview) override;
 
 private:
     TableContext& m_table;
+    CBitmapButtonShared& m_buttons;
     QPointer<QWidget> m_fallback;
 };
 

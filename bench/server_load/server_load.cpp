@@ -3,27 +3,47 @@
 //   games_per_s       games finished per second of the measuring window
 //   moves_per_s       moves relayed per second
 //   relay_p50_us/p99  from the arrival of a move's bytes in the server until the relay was written to
-//                     every connection at the table
+//                     every connection at the table (the end of the event-loop turn that gathered it)
 //   echo_p50_us/p99   from a bot sending its move until it read the move back (the whole round trip)
-//   server_cpu_us_per_move  CPU time of the server's thread in the window per relayed move
+//   server_cpu_us_per_move  CPU time of the server's threads in the window per relayed move
 //   rss_mib           resident memory of this process (the server and the bots) at the window's end
 // Threads run on Qt's Unix event dispatcher (QT_NO_GLIB, which the server program honours too:
 // QT_NO_GLIB=1 tavlero-server); --glib keeps glib's, for the comparison.
+// ServerLoadFlood/N/F runs N tables with (F=1) or without (F=0) one more user at a table of his own
+// who sends 400-byte chat lines without pause; flood_lines_per_s says how many
+// lines the server took off the line.
 // Run it by hand (not part of ctest), pinned:
-//   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--glib]
+//   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--threads=K]
+//   [--move-delay-ms=D] [--glib]
+// --move-delay-ms=D: each bot waits D ms before it moves (a paced load, for latency below saturation).
+// --threads: the server's threads of tables (default 1); server_cpu_us_per_move counts them all and its
+// front, which accepts the connections.
+// With --processes K [--db postgresql://USER@HOST:PORT/DB] it also offers ServerLoadProcesses/N: K
+// tavlero-server programs on one database (process_mode.cpp):
+//   bench_server_load --processes 4 --db postgresql://... --benchmark_filter=ServerLoadProcesses/100
+#include "bench/server_load/process_mode.h"
 #include "bot/bot_client.h"
+#include "protocol/chat_body.h"
+#include "protocol/client_bound_reader.h"
+#include "protocol/connection_records.h"
+#include "protocol/message_assembly.h"
+#include "protocol/protocol_state.h"
 #include "server/server_clock.h"
 #include "server/server_core.h"
 #include "server/server_log.h"
+#include "server/server_pool.h"
 #include "server/tcp_server.h"
 #include "server/user_store.h"
 
 #include <QCoreApplication>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <memory>
@@ -35,6 +55,8 @@ namespace {
 using namespace tavlero;
 
 int g_windowSeconds = 10;
+int g_threads = 1;     // the server's threads of tables
+int g_moveDelayMs = 0; // the bots' pause before each move: 0 plays as fast as the server relays
 constexpr int kBotThreads = 6;
 constexpr int kBotDepth = 2; // the bots' search is not what is measured
 
@@ -57,6 +79,12 @@ std::int64_t ThreadCpuNs() {
     return static_cast<std::int64_t>(now.tv_sec) * 1000000000LL + now.tv_nsec;
 }
 
+std::int64_t SteadyNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 double ResidentMib() {
     std::ifstream status("/proc/self/status");
     std::string line;
@@ -68,49 +96,145 @@ double ResidentMib() {
     return 0;
 }
 
-// Lives on the server thread and owns everything of the server there.
+// Lives on the server thread (the pool's front) and owns the server's pool of table threads.
 class ServerHost : public QObject {
 public:
-    void Start(const std::string& database, int users) {
+    void Start(const std::string& database, int users, int threads) {
         std::string error;
-        store = server::UserStore::Open(database, &error);
-        for (int id = 1; id <= users; ++id) {
-            server::UserRecord user;
-            user.id = static_cast<std::uint32_t>(id);
-            user.username = "u";
-            user.username += std::to_string(id);
-            user.nickname = user.username;
-            store->AddUser(user, &error);
+        {
+            auto store = server::UserStore::Open(database, &error);
+            for (int id = 1; id <= users; ++id) {
+                server::UserRecord user;
+                user.id = static_cast<std::uint32_t>(id);
+                user.username = "u";
+                user.username += std::to_string(id);
+                user.nickname = user.username;
+                store->AddUser(user, &error);
+            }
         }
-        clock = std::make_unique<server::QtServerClock>();
         server::ServerOptions options;
         options.seed = 1;
-        core = std::make_unique<server::ServerCore>(*store, *clock, log, std::move(options));
-        core->SetRelayObserver([this](std::int64_t ns) {
-            if (measuring) {
-                relays.push_back(ns);
-            }
-        });
-        tcp = std::make_unique<server::TcpServer>(*core);
+        pool = std::make_unique<server::ServerPool>(threads, database, log, std::move(options),
+                                                    server::TcpServer::kReadBudgetBytes);
         QString listenError;
-        tcp->Listen(QHostAddress::LocalHost, 0, &listenError);
-        port = tcp->ServerPort();
+        pool->Start(QHostAddress::LocalHost, 0, &listenError);
+        port = pool->Port();
+        perWorker.resize(static_cast<std::size_t>(pool->Threads()));
+        std::size_t index = 0;
+        pool->ForEach([&](server::ServerCore& core, server::OutputBatch& batch) {
+            Relays& mine = perWorker[index++];
+            // A relay is done when the turn's output is written: the start of each relay waits for that.
+            core.SetRelayObserver([this, &mine](std::int64_t ns) {
+                if (measuring.load(std::memory_order_relaxed)) {
+                    mine.pending.push_back(SteadyNs() - ns);
+                }
+            });
+            batch.SetFlushObserver([&mine] {
+                if (!mine.pending.empty()) {
+                    const std::int64_t now = SteadyNs();
+                    for (std::int64_t start : mine.pending) {
+                        mine.relays.push_back(now - start);
+                    }
+                    mine.pending.clear();
+                }
+            });
+        });
     }
-    void Stop() {
-        tcp.reset();
-        core.reset();
-        clock.reset();
-        store.reset();
+    void Stop() { pool.reset(); }
+    server::ServerStats Stats() { return pool->Stats(); }
+    // CPU time of the front and every table thread.
+    std::int64_t CpuNs() {
+        std::int64_t sum = ThreadCpuNs();
+        pool->ForEach([&](server::ServerCore&, server::OutputBatch&) { sum += ThreadCpuNs(); });
+        return sum;
+    }
+    std::vector<std::int64_t> TakeRelays() {
+        std::vector<std::int64_t> all;
+        std::size_t index = 0;
+        pool->ForEach([&](server::ServerCore&, server::OutputBatch&) {
+            Relays& mine = perWorker[index++];
+            all.insert(all.end(), mine.relays.begin(), mine.relays.end());
+            mine.relays.clear();
+        });
+        return all;
     }
 
+    struct Relays {
+        std::vector<std::int64_t> pending;
+        std::vector<std::int64_t> relays;
+    };
     server::NullLog log;
-    std::unique_ptr<server::UserStore> store;
-    std::unique_ptr<server::QtServerClock> clock;
-    std::unique_ptr<server::ServerCore> core;
-    std::unique_ptr<server::TcpServer> tcp;
+    std::unique_ptr<server::ServerPool> pool;
+    std::vector<Relays> perWorker;
     quint16 port = 0;
-    bool measuring = false;
-    std::vector<std::int64_t> relays;
+    std::atomic<bool> measuring{false};
+};
+
+// A logged-in user alone at his table who sends chat lines as fast as the line takes them, and reads
+// and drops whatever comes back.
+class Flooder : public QObject {
+public:
+    void Start(quint16 port, std::uint32_t userId, std::int16_t table) {
+        m_userId = userId;
+        m_socket = std::make_unique<QTcpSocket>();
+        connect(m_socket.get(), &QTcpSocket::connected, this, [this, table] {
+            LoginRecord login;
+            login.userId = m_userId;
+            login.deskno = table;
+            login.seatno = 0;
+            Send(MSG_LOGIN, login.Encode());
+        });
+        connect(m_socket.get(), &QTcpSocket::readyRead, this, [this] { OnRead(); });
+        connect(m_socket.get(), &QTcpSocket::bytesWritten, this, [this] { Fill(); });
+        m_socket->connectToHost(QHostAddress::LocalHost, port);
+    }
+    void Stop() { m_socket.reset(); }
+    std::uint64_t lines = 0;
+
+private:
+    void Send(MessageType type, std::span<const std::uint8_t> body) {
+        m_state.AdvanceForSend();
+        if (auto message = AssembleClientMessage(type, body, m_state)) {
+            m_socket->write(reinterpret_cast<const char*>(message->data()),
+                            static_cast<qint64>(message->size()));
+        }
+    }
+    void OnRead() {
+        const QByteArray data = m_socket->readAll();
+        if (m_ready) {
+            return;
+        }
+        for (auto& message : m_reader.Feed(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                                     static_cast<std::size_t>(data.size())))) {
+            if (message && message->type == MSG_SEQUENCE_HANDSHAKE) {
+                if (const auto handshake = HandshakeRecord::Decode(message->body)) {
+                    m_state.TakeHandshake(*handshake);
+                    m_ready = true;
+                    Fill();
+                }
+            }
+        }
+    }
+    void Fill() {
+        if (!m_ready) {
+            return;
+        }
+        ChatBody chat;
+        chat.senderId = m_userId;
+        chat.watchno = -1;
+        chat.fontFace = "SimSun";
+        chat.text.assign(400, 'x');
+        while (m_socket->bytesToWrite() < 256 * 1024) {
+            Send(MSG_CHAT, chat.Encode());
+            ++lines;
+        }
+    }
+
+    std::uint32_t m_userId = 0;
+    std::unique_ptr<QTcpSocket> m_socket;
+    ProtocolState m_state{ProtocolSettings::Defaults()};
+    ClientBoundReader m_reader{ProtocolSettings::Defaults()};
+    bool m_ready = false;
 };
 
 // Lives on a bot thread and owns the bots there.
@@ -138,16 +262,17 @@ public:
     int failures = 0;
 };
 
-void BM_ServerLoad(benchmark::State& state) {
-    const int tables = static_cast<int>(state.range(0));
+void RunLoad(benchmark::State& state, int tables, bool flood) {
     for (auto _ : state) {
         QTemporaryDir dir;
         QThread serverThread;
         ServerHost server;
         server.moveToThread(&serverThread);
         serverThread.start();
-        RunIn(&server,
-              [&] { server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables); });
+        RunIn(&server, [&] {
+            server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables + 1,
+                         g_threads);
+        });
 
         std::vector<std::unique_ptr<QThread>> threads;
         std::vector<std::unique_ptr<BotHost>> hosts;
@@ -167,6 +292,7 @@ void BM_ServerLoad(benchmark::State& state) {
                 options.games = 0;
                 options.seed = static_cast<std::uint64_t>(2 * t + seat + 1);
                 options.depth = kBotDepth;
+                options.moveDelayMs = g_moveDelayMs;
                 BotHost* host = hosts[static_cast<std::size_t>((2 * t + seat) % kBotThreads)].get();
                 RunIn(host, [host, options] { host->Add(options); });
             }
@@ -174,18 +300,34 @@ void BM_ServerLoad(benchmark::State& state) {
         // Every table under way before measuring.
         for (int i = 0; i < 200; ++i) {
             std::uint64_t moves = 0;
-            RunIn(&server, [&] { moves = server.core->Stats().movesRelayed; });
+            RunIn(&server, [&] { moves = server.Stats().movesRelayed; });
             if (moves >= static_cast<std::uint64_t>(4 * tables)) {
                 break;
             }
             QThread::msleep(50);
         }
 
+        QThread floodThread;
+        Flooder flooder;
+        if (flood) {
+            flooder.moveToThread(&floodThread);
+            floodThread.start();
+            RunIn(&flooder, [&] {
+                flooder.Start(server.port, static_cast<std::uint32_t>(2 * tables + 1),
+                              static_cast<std::int16_t>(tables + 1));
+            });
+            QThread::sleep(1); // the flood under way
+        }
+        std::uint64_t floodBefore = 0;
+        if (flood) {
+            RunIn(&flooder, [&] { floodBefore = flooder.lines; });
+        }
+
         server::ServerStats before;
         std::int64_t cpuBefore = 0;
         RunIn(&server, [&] {
-            cpuBefore = ThreadCpuNs();
-            before = server.core->Stats();
+            cpuBefore = server.CpuNs();
+            before = server.Stats();
             server.measuring = true;
         });
         for (auto& host : hosts) {
@@ -197,11 +339,20 @@ void BM_ServerLoad(benchmark::State& state) {
         std::int64_t cpuAfter = 0;
         const double rss = ResidentMib();
         RunIn(&server, [&] {
-            cpuAfter = ThreadCpuNs();
-            after = server.core->Stats();
+            cpuAfter = server.CpuNs();
+            after = server.Stats();
             server.measuring = false;
-            relays.swap(server.relays);
+            relays = server.TakeRelays();
         });
+        std::uint64_t floodAfter = 0;
+        if (flood) {
+            RunIn(&flooder, [&] {
+                floodAfter = flooder.lines;
+                flooder.Stop();
+            });
+            floodThread.quit();
+            floodThread.wait();
+        }
         std::vector<std::int64_t> echoes;
         int failures = 0;
         for (auto& host : hosts) {
@@ -234,7 +385,18 @@ void BM_ServerLoad(benchmark::State& state) {
         state.counters["server_cpu_us_per_move"] =
             moves > 0 ? static_cast<double>(cpuAfter - cpuBefore) / 1000.0 / moves : 0;
         state.counters["rss_mib"] = rss;
+        if (flood) {
+            state.counters["flood_lines_per_s"] = static_cast<double>(floodAfter - floodBefore) / window;
+        }
     }
+}
+
+void BM_ServerLoad(benchmark::State& state) {
+    RunLoad(state, static_cast<int>(state.range(0)), false);
+}
+
+void BM_ServerLoadFlood(benchmark::State& state) {
+    RunLoad(state, static_cast<int>(state.range(0)), state.range(1) != 0);
 }
 BENCHMARK(BM_ServerLoad)
     ->Name("ServerLoad")
@@ -243,6 +405,15 @@ BENCHMARK(BM_ServerLoad)
     ->Arg(500)
     ->Arg(1000)
     ->Arg(2000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerLoadFlood)
+    ->Name("ServerLoadFlood")
+    ->Args({100, 0})
+    ->Args({100, 1})
+    ->Args({500, 0})
+    ->Args({500, 1})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
@@ -266,11 +437,24 @@ int main(int argc, char** argv) {
         }
         if (arg.rfind("--window_s=", 0) == 0) {
             g_windowSeconds = std::max(1, std::stoi(arg.substr(11)));
+        } else if (arg.rfind("--threads=", 0) == 0) {
+            g_threads = std::max(1, std::stoi(arg.substr(10)));
+        } else if (arg.rfind("--move-delay-ms=", 0) == 0) {
+            g_moveDelayMs = std::max(0, std::stoi(arg.substr(16)));
         } else {
             rest.push_back(argv[i]);
         }
     }
     int restCount = static_cast<int>(rest.size());
+    tavlero::bench::ProcessModeOptions processMode;
+    std::string modeError;
+    if (!tavlero::bench::TakeProcessModeOptions(restCount, rest.data(), processMode, modeError)) {
+        std::fprintf(stderr, "bench_server_load: %s\n", modeError.c_str());
+        return 2;
+    }
+    if (processMode.processes > 0) {
+        tavlero::bench::RegisterProcessMode(processMode, g_windowSeconds);
+    }
     benchmark::Initialize(&restCount, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

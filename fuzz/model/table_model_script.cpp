@@ -1,10 +1,9 @@
 #include "fuzz/model/table_model_script.h"
 
-#include "protocol/message_catalogue.h"
 #include "players/player_manager.h"
+#include "protocol/message_catalogue.h"
 #include "rules/board.h"
 #include "table/button_ids.h"
-#include "table/table_objects.h"
 #include "tests/support/table_fakes.h"
 
 #include <QtGlobal>
@@ -86,8 +85,7 @@ PERSON LobbyPerson(std::uint32_t id, const char* name, std::int16_t seat, bool w
 // the table's windows do.
 struct Graph {
     explicit Graph(std::uint8_t place)
-        : registry(TableObjectsOf(Prepared(env.context(), place)).players),
-          model(env.context(), registry, TableObjectsOf(env.context()).clockSettings) {
+        : registry(Prepared(env, place).players()), model(env.context(), registry, env.clockSettings()) {
         const auto seat = static_cast<std::int16_t>(place & 1);
         const bool watcher = (place & 2) != 0;
         registry.AddFromLobby(LobbyPerson(1001, "ming", seat, watcher));
@@ -99,17 +97,18 @@ struct Graph {
                          [this](const CMessageRev& m) { panel.OnServerMessage(m.type(), m.body()); });
         panel.InitialState();
     }
-    static TableContext& Prepared(TableContext& table, std::uint8_t place) {
+    static test::ObjectsTable& Prepared(test::ObjectsTable& objects, std::uint8_t place) {
+        TableContext& table = objects.context();
         table.Lobby.subtype = 1;
         table.Lobby.seatCount = 2;
         if (place & 2) {
             table.WatchMode = WatchMode::kWatcher;
         }
         table.OfflineReview = (place & 4) != 0;
-        return table;
+        return objects;
     }
 
-    test::TestTable env;
+    test::ObjectsTable env;
     CPlayerManager& registry;
     CTableModel model;
     test::FakeBoard board;

@@ -1,10 +1,10 @@
 #include "protocol/connection/communication_layer.h"
 
 #include "platform/table_context.h"
-#include "protocol/connection/protocol_state_access.h"
 #include "protocol/connection/table_people.h"
 #include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
+#include "protocol/protocol_state.h"
 #include "protocol/socket_control.h"
 
 #include <algorithm>
@@ -26,11 +26,8 @@ template <std::size_t N> bool Contains(const std::array<MessageType, N>& list, M
 
 } // namespace
 
-CCommunicationLayer::CCommunicationLayer(TableContext& table) : m_table(table) {}
-
-ProtocolState& CCommunicationLayer::State() {
-    return GetProtocolState(m_table);
-}
+CCommunicationLayer::CCommunicationLayer(TableContext& table, ProtocolState& state)
+    : m_table(table), m_state(state) {}
 
 void CCommunicationLayer::Send(MessageType type, std::span<const std::uint8_t> payload) {
     SendThrough(Path::kRecord, type, payload);
@@ -55,7 +52,7 @@ void CCommunicationLayer::SendThrough(Path path, MessageType type, std::span<con
         }
         return;
     }
-    ProtocolState& state = State();
+    ProtocolState& state = m_state;
     if (!state.HandshakeDone) {
         if (type == MSG_CHAT) {
             type = MSG_CHAT_EARLY;
@@ -78,7 +75,7 @@ void CCommunicationLayer::Transmit(MessageType type, std::span<const std::uint8_
     if (control == nullptr || payload.size() > kMaxClientPayload) {
         return;
     }
-    ProtocolState& state = State();
+    ProtocolState& state = m_state;
     state.AdvanceForSend();
     const auto message = AssembleClientMessage(type, payload, state);
     if (!message) {
@@ -89,7 +86,7 @@ void CCommunicationLayer::Transmit(MessageType type, std::span<const std::uint8_
 }
 
 void CCommunicationLayer::SendKeepAlive() {
-    if (m_table.OfflineReview || !State().HandshakeDone) {
+    if (m_table.OfflineReview || !m_state.HandshakeDone) {
         return;
     }
     Transmit(MSG_KEEPALIVE, {});
@@ -97,10 +94,6 @@ void CCommunicationLayer::SendKeepAlive() {
 
 bool CCommunicationLayer::CanChat() const {
     return !m_table.OfflineReview && m_table.ConnectionDown != 1;
-}
-
-CCommunicationLayer& GetCommunicationLayer() {
-    return CurrentTable().Single<CCommunicationLayer>();
 }
 
 } // namespace tavlero

@@ -5,8 +5,8 @@
 // message, frames it with header and trailer and hands it to the socket control in one piece. Every
 // message sent restarts the frame's keep-alive timer.
 //
-// Dropped messages are not reported to the caller. One per table, reached through
-// GetCommunicationLayer(); the frame attaches itself as the target when it is created.
+// Dropped messages are not reported to the caller. One per table, made at the table's start over the
+// table's sequence numbers; the frame attaches itself as the target when it is created.
 
 #include "protocol/message_types.h"
 
@@ -35,7 +35,9 @@ protected:
 
 class CCommunicationLayer {
 public:
-    explicit CCommunicationLayer(TableContext& table);
+    // The state (sequence numbers, HandshakeDone) is the one the frame's connection reads with; it
+    // outlives the layer.
+    CCommunicationLayer(TableContext& table, ProtocolState& state);
     CCommunicationLayer(const CCommunicationLayer&) = delete;
     CCommunicationLayer& operator=(const CCommunicationLayer&) = delete;
 
@@ -64,14 +66,10 @@ private:
     enum class Path { kRecord, kRaw };
     void SendThrough(Path path, MessageType type, std::span<const std::uint8_t> payload);
     void Transmit(MessageType type, std::span<const std::uint8_t> payload);
-    ProtocolState& State();
-
     TableContext& m_table;
+    ProtocolState& m_state;
     OutgoingTarget* m_target = nullptr;
     bool m_connected = false;
 };
-
-// The table's outgoing path, created on first use.
-CCommunicationLayer& GetCommunicationLayer();
 
 } // namespace tavlero

@@ -7,7 +7,6 @@
 #include "protocol/connection/connection_texts.h"
 #include "protocol/connection/frame_host.h"
 #include "protocol/connection/message_rev.h"
-#include "protocol/connection/protocol_state_access.h"
 #include "protocol/connection/table_people.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_records.h"
@@ -45,10 +44,10 @@ QString QuitText(std::int16_t reason, const std::string& username) {
 
 } // namespace
 
-CFrameConnection::CFrameConnection(TableContext& table, CSocketControl& control, CCommunicationLayer& outgoing,
-                                   const TablePeople& people, FrameHost& host)
-    : m_table(table), m_control(control), m_outgoing(outgoing), m_people(people), m_host(host),
-      m_reader(ProtocolSettings::Defaults()) {
+CFrameConnection::CFrameConnection(TableContext& table, ProtocolState& state, CSocketControl& control,
+                                   CCommunicationLayer& outgoing, const TablePeople& people, FrameHost& host)
+    : m_table(table), m_state(state), m_control(control), m_outgoing(outgoing), m_people(people),
+      m_host(host), m_reader(ProtocolSettings::Defaults()) {
     // A header with a bad digest is shown to the user and read all the same.
     m_reader.OnBadDigest([this](const MessageHeader& header) {
         const int shownType = static_cast<std::int16_t>(header.type);
@@ -71,10 +70,6 @@ CFrameConnection::~CFrameConnection() {
             m_table.GetTimers().stop(*this, id);
         }
     }
-}
-
-ProtocolState& CFrameConnection::State() {
-    return GetProtocolState(m_table);
 }
 
 CCommunicationLayer& CFrameConnection::Outgoing() {

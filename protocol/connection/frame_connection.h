@@ -51,9 +51,10 @@ public:
     static constexpr std::uint32_t kMaxBody = kMaxServerBody;
 
     // Becomes the control's listener and the outgoing path's target; neither is owned, and both outlive
-    // the connection.
-    CFrameConnection(TableContext& table, CSocketControl& control, CCommunicationLayer& outgoing,
-                     const TablePeople& people, FrameHost& host);
+    // the connection, as does the table's protocol state, which the outgoing path numbers its messages
+    // with.
+    CFrameConnection(TableContext& table, ProtocolState& state, CSocketControl& control,
+                     CCommunicationLayer& outgoing, const TablePeople& people, FrameHost& host);
     ~CFrameConnection() override;
     CFrameConnection(const CFrameConnection&) = delete;
     CFrameConnection& operator=(const CFrameConnection&) = delete;
@@ -101,10 +102,11 @@ private:
     void SendQuit();
     QString Title() const;
 
-    ProtocolState& State();
+    ProtocolState& State() { return m_state; }
     CCommunicationLayer& Outgoing();
 
     TableContext& m_table;
+    ProtocolState& m_state;
     CSocketControl& m_control;
     CCommunicationLayer& m_outgoing;
     const TablePeople& m_people;

@@ -91,10 +91,18 @@ std::vector<std::uint8_t> ProxyHandshake::Start() {
         break;
     }
     case ProxyKind::kSocks5:
+        if (!Socks5CanName()) {
+            Fail("the server name cannot be written into a SOCKS5 request");
+            return {};
+        }
         out = {kSocks5Version, 1, kMethodNone};
         m_step = Step::kSocks5Method;
         break;
     case ProxyKind::kSocks5Login: {
+        if (!Socks5CanName()) {
+            Fail("the server name cannot be written into a SOCKS5 request");
+            return {};
+        }
         const QByteArray user = m_request.user.toUtf8();
         const QByteArray password = m_request.password.toUtf8();
         if (user.isEmpty() || user.size() > 255 || password.isEmpty() || password.size() > 255) {
@@ -130,6 +138,17 @@ std::vector<std::uint8_t> ProxyHandshake::Start() {
         return {};
     }
     return out;
+}
+
+bool ProxyHandshake::Socks5CanName() const {
+    // An address literal travels as its bytes; a name as one length byte and the name, so 1 to 255 bytes.
+    const QHostAddress literal(m_request.targetHost);
+    if (literal.protocol() == QAbstractSocket::IPv4Protocol ||
+        literal.protocol() == QAbstractSocket::IPv6Protocol) {
+        return true;
+    }
+    const qsizetype size = m_request.targetHost.toUtf8().size();
+    return size >= 1 && size <= 255;
 }
 
 std::vector<std::uint8_t> ProxyHandshake::Socks5Connect() const {

@@ -59,6 +59,8 @@ private:
 
     Status Fail(const char* why);
     Status Done(std::size_t used);
+    // The target fits a SOCKS5 CONNECT: an address literal, or a name of 1 to 255 bytes.
+    bool Socks5CanName() const;
     std::vector<std::uint8_t> Socks5Connect() const;
     bool HandleSocks5Method(std::vector<std::uint8_t>& reply);
 

@@ -68,8 +68,8 @@ QString RecordPathOfCommandLine(const QString& commandLine, const QString& worki
     return QDir::cleanPath(working.absoluteFilePath(cleaned));
 }
 
-ReviewOutcome StartReview(TableContext& table, StartGame& startGame, TableWindowPort& window, OutgoingPort& outgoing,
-                          const QString& commandLine) {
+ReviewOutcome StartReview(TableContext& table, const TableObjects& objects, StartGame& startGame,
+                          TableWindowPort& window, OutgoingPort& outgoing, const QString& commandLine) {
     table.Lobby.subtype = 2;
     if (commandLine.isEmpty()) {
         return ReviewOutcome::NoCommandLine;
@@ -88,7 +88,6 @@ ReviewOutcome StartReview(TableContext& table, StartGame& startGame, TableWindow
     white.headpicid = 11;
     PERSON black = Placeholder(kReviewOpponentId, kReviewOpponentName, QStringLiteral("黑方"), 1);
     black.forbidtype = 1;
-    const TableObjects objects = TableObjectsOf(table);
     CPlayerManager& players = objects.players;
     table.Lobby.seatCount = 2;
     players.AddFromLobby(white);

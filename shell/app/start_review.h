@@ -13,6 +13,7 @@ class OutgoingPort;
 class StartGame;
 class TableContext;
 class TableWindowPort;
+struct TableObjects;
 
 inline constexpr const char* kReadFailedText = "读取文件失败！";
 inline constexpr std::uint32_t kReviewPlayerId = 1000; // player 1, the local user
@@ -37,7 +38,7 @@ QByteArray CleanRecordPath(QByteArray commandLine);
 QString RecordPathOfCommandLine(const QString& commandLine, const QString& workingFolder);
 
 // `window` is the one the start-up opens; its model takes the record to replay.
-ReviewOutcome StartReview(TableContext& table, StartGame& startGame, TableWindowPort& window, OutgoingPort& outgoing,
-                          const QString& commandLine);
+ReviewOutcome StartReview(TableContext& table, const TableObjects& objects, StartGame& startGame,
+                          TableWindowPort& window, OutgoingPort& outgoing, const QString& commandLine);
 
 } // namespace tavlero

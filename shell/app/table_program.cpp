@@ -11,7 +11,6 @@
 #include "platform/widgets/widget_prompter.h"
 #include "players/player_manager.h"
 #include "protocol/connection/communication_layer.h"
-#include "protocol/connection/protocol_state_access.h"
 #include "protocol/protocol_settings.h"
 #include "rules/geometry.h"
 #include "shell/app/after_first_frame.h"
@@ -26,6 +25,7 @@
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
+#include "table/table_object_set.h"
 #include "table/table_outgoing.h"
 #include "table/table_ports.h"
 
@@ -59,12 +59,13 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
                                        platform::MessageIcon::Error);
         return 1;
     }
-    InstallProtocolState(table, protocol.settings);
+    // The table's long-lived objects, made here once: everything below that uses them goes first.
+    CTableObjectSet tableObjects(table, protocol.settings);
+    const TableObjects objects = tableObjects.Objects();
 
     // The lobby's calls may ask the user (a team invitation) before any table window exists; those
     // dialogs get ports of their own, over a position model that no board uses.
     CDraughtsDiagram lobbyDiagram(GetDimension(1));
-    const TableObjects objects = TableObjectsOf(table);
     CTableSeats lobbySeats(objects.players);
     CTablePortSet lobbyPorts(table, lobbyDiagram, lobbySeats, objects);
     bool windowClosed = false;
@@ -72,8 +73,9 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
         windowClosed = true;
         QCoreApplication::quit();
     };
-    std::unique_ptr<TableWindowPort> window =
-        options.makeWindow ? options.makeWindow(table, closed) : MakeTableWindow(table, closed);
+    std::unique_ptr<TableWindowPort> window = options.makeWindow
+                                                  ? options.makeWindow(table, tableObjects, closed)
+                                                  : MakeTableWindow(table, tableObjects, closed);
 
     StartGame startGame(table, objects.players, *window, lobbyPorts.Host());
     ShutdownMonitor monitor(timers, [] { QCoreApplication::quit(); });
@@ -93,8 +95,8 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
         return true;
     };
     hooks.startReview = [&] {
-        CTableOutgoing outgoing(TableObjectsOf(table).outgoing);
-        StartReview(table, startGame, *window, outgoing, CommandLineOf(arguments));
+        CTableOutgoing outgoing(objects.outgoing);
+        StartReview(table, objects, startGame, *window, outgoing, CommandLineOf(arguments));
     };
     CChessGameClientApp client(AppEnvironment::Current(arguments, &registry), hooks);
 
@@ -123,12 +125,11 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
         break;
     }
     if (options.atExit) {
-        options.atExit(table);
+        options.atExit(table, objects);
     }
     client.ExitInstance();
-    // The window and its runtime go before the single objects they use.
+    // The window and its runtime go before the table's objects they use.
     window.reset();
-    table.Release();
     return code;
 }
 

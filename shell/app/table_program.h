@@ -8,8 +8,10 @@
 
 namespace tavlero {
 
+class CTableObjectSet;
 class TableContext;
 class TableWindowPort;
+struct TableObjects;
 
 namespace platform {
 class Prompter;
@@ -18,13 +20,13 @@ class Prompter;
 struct TableProgramOptions {
     // Replaces the program's message boxes and dialogs (a test's scripted answers).
     platform::Prompter* prompter = nullptr;
-    // Makes the table's window; `closed` is to be called when the table window has closed. Without one
-    // the program's main frame is used.
-    using WindowFactory =
-        std::function<std::unique_ptr<TableWindowPort>(TableContext&, std::function<void()> closed)>;
+    // Makes the table's window over the table's objects; `closed` is to be called when the table window
+    // has closed. Without one the program's main frame is used.
+    using WindowFactory = std::function<std::unique_ptr<TableWindowPort>(TableContext&, CTableObjectSet&,
+                                                                         std::function<void()> closed)>;
     WindowFactory makeWindow;
-    // Runs after the event loop, before the table is released.
-    std::function<void(TableContext&)> atExit;
+    // Runs after the event loop, while the table's objects still exist.
+    std::function<void(TableContext&, const TableObjects&)> atExit;
 };
 
 int RunTableProgram(int argc, char** argv, const TableProgramOptions& options = {});

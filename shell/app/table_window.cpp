@@ -6,15 +6,16 @@
 #include "platform/shell.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
-#include "view/main_frame.h"
-#include "view/main_view.h"
-#include "view/view_services.h"
 #include "protocol/connection/tcp_socket_control.h"
 #include "shell/player_manager_people.h"
 #include "shell/table_window_port.h"
 #include "skin/head_pictures.h"
 #include "skin/skin_manager.h"
 #include "table/table_graph.h"
+#include "table/table_object_set.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
+#include "view/view_services.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -25,8 +26,8 @@ namespace {
 
 class FrameTableWindow final : public TableWindowPort {
 public:
-    FrameTableWindow(TableContext& table, std::function<void()> closed)
-        : m_table(table), m_closed(std::move(closed)) {}
+    FrameTableWindow(TableContext& table, CTableObjectSet& objects, std::function<void()> closed)
+        : m_table(table), m_objects(objects), m_closed(std::move(closed)) {}
 
     ~FrameTableWindow() override {
         // The frame and its connection go before the ports, the model, the control and the people they
@@ -41,15 +42,16 @@ public:
         if (!m_frame) {
             // The table's object graph: the model (with its position model, for the board size the
             // lobby chose), the ports over it, the socket control, and the frame with its windows.
-            const TableObjects objects = TableObjectsOf(m_table);
+            const TableObjects objects = m_objects.Objects();
             m_graph = std::make_unique<CTableGraph>(m_table, objects);
             // The head pictures of the lobby's library, for the panels and the people list.
-            m_heads.Load(
-                HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(), TableTitle()});
+            m_heads.Load(HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(),
+                                            TableTitle(objects.skin)});
             m_control = std::make_unique<TcpSocketControl>(m_table.GetTimers());
             m_people = std::make_unique<PlayerManagerPeople>(objects.players);
-            m_frame = std::make_unique<CMainFrame>(m_table, *m_graph, *m_control, *m_people,
-                                                   ViewServices{m_shell, m_heads, m_programs, GetSkinManager()});
+            m_frame = std::make_unique<CMainFrame>(
+                m_table, *m_graph, *m_control, *m_people,
+                ViewServices{m_shell, m_heads, m_programs, m_objects.LoadedSkin()});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -89,6 +91,7 @@ public:
 
 private:
     TableContext& m_table;
+    CTableObjectSet& m_objects;
     std::function<void()> m_closed;
     DesktopShellOpen m_shell;
     platform::ProcessShell m_programs;
@@ -103,8 +106,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<TableWindowPort> MakeTableWindow(TableContext& table, std::function<void()> closed) {
-    return std::make_unique<FrameTableWindow>(table, std::move(closed));
+std::unique_ptr<TableWindowPort> MakeTableWindow(TableContext& table, CTableObjectSet& objects,
+                                                 std::function<void()> closed) {
+    return std::make_unique<FrameTableWindow>(table, objects, std::move(closed));
 }
 
 } // namespace tavlero

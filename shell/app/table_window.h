@@ -8,10 +8,13 @@
 
 namespace tavlero {
 
+class CTableObjectSet;
 class TableContext;
 class TableWindowPort;
 
-// `closed` runs when the table window has closed.
-std::unique_ptr<TableWindowPort> MakeTableWindow(TableContext& table, std::function<void()> closed);
+// The window works with the table's objects, which outlive it; `closed` runs when the table window has
+// closed.
+std::unique_ptr<TableWindowPort> MakeTableWindow(TableContext& table, CTableObjectSet& objects,
+                                                 std::function<void()> closed);
 
 } // namespace tavlero

@@ -208,7 +208,9 @@ void CBaseBoard::Click(int px, int py) {
         }
         return;
     }
-    if (!m_table.OfflineReview && m_ports.seats.SeatToMove() != m_ports.seats.LocalSeat()) {
+    // A watcher sees the watched player's side but never moves for him.
+    if (!m_table.OfflineReview &&
+        (m_table.WatchMode == WatchMode::kWatcher || m_ports.seats.SeatToMove() != m_ports.seats.LocalSeat())) {
         return;
     }
     if (!IsPlayableSquare(p)) {
@@ -296,7 +298,7 @@ void CBaseBoard::SendMove() {
     m_model.Rules().GetRoutes(record.from, record.to, routes);
     record.routeIndex = 0;
     if (routes.size() > 1) {
-        CPromoteDlg dialog(m_table, routes, *this, this);
+        CPromoteDlg dialog(m_table, m_ports.buttons, routes, *this, this);
         const int chosen = m_table.GetPrompter().runModal(dialog);
         // The dialog only ends with a row of its list; anything else would name no route.
         if (chosen >= 0 && chosen < static_cast<int>(routes.size())) {

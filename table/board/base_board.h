@@ -33,6 +33,7 @@ class CGameStyle;
 class TableContext;
 struct TableSettings;
 class CSkinManager;
+class CBitmapButtonShared;
 
 // The rest of the table as the board and its game flow reach it.
 struct BoardPorts {
@@ -43,6 +44,7 @@ struct BoardPorts {
     // The settings file's values (whether the square numbers are drawn) and the skin record.
     const TableSettings& settings;
     const CSkinManager& skin;
+    CBitmapButtonShared& buttons; // the route choice's button
 };
 
 inline constexpr int kBoardControlId = 102;

@@ -13,7 +13,7 @@ namespace {
 // The game board is the one with this id among the view's children.
 const char* const kBoardControlName = "102";
 
-// The table's single objects first need the values their creation reads.
+// A new board starts from a waiting table seen from side 0.
 TableContext& Prepared(TableContext& table) {
     table.TableState = TableState::kWaiting;
     table.BottomSide = 0;
@@ -33,9 +33,6 @@ CBaseBoardImp::CBaseBoardImp(TableContext& table, CTableModel& model, BoardPorts
 
 CBaseBoardImp::~CBaseBoardImp() {
     m_board.reset();
-    // The panel goes with the table: the player registry, the outgoing path, the clock settings and the
-    // skin record go with it.
-    m_table.Release();
 }
 
 void CBaseBoardImp::Attach(QWidget* owner, QObject* target) {

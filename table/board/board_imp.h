@@ -1,6 +1,6 @@
 #pragma once
 // The board panel inside the main table view: it makes the game board window, places it as the skin
-// says and, when it goes away, releases the table's single objects with it.
+// says, and takes the board window with it when it goes away.
 
 #include "table/board/draughts_board.h"
 #include "platform/widgets/vroom_imp.h"

@@ -28,12 +28,14 @@ constexpr int kButtonOther = 208;
 
 } // namespace
 
-CPromoteDlg::CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes, CBaseBoard& board,
-                         QWidget* parent)
-    : CPromoteDlg(table, std::move(routes), [&board](const std::vector<int>& route) { board.SetRoutePreview(route); },
-                  parent) {}
+CPromoteDlg::CPromoteDlg(TableContext& table, CBitmapButtonShared& buttons,
+                         std::vector<std::vector<int>> routes, CBaseBoard& board, QWidget* parent)
+    : CPromoteDlg(
+          table, buttons, std::move(routes),
+          [&board](const std::vector<int>& route) { board.SetRoutePreview(route); }, parent) {}
 
-CPromoteDlg::CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes,
+CPromoteDlg::CPromoteDlg(TableContext& table, CBitmapButtonShared& buttons,
+                         std::vector<std::vector<int>> routes,
                          std::function<void(const std::vector<int>&)> preview, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_table(table), m_routes(std::move(routes)),
       m_preview(std::move(preview)) {
@@ -48,7 +50,7 @@ CPromoteDlg::CPromoteDlg(TableContext& table, std::vector<std::vector<int>> rout
     }
 
     // The confirm button lies over the template's static control 201.
-    m_confirm = new CBitmapViewer(this);
+    m_confirm = new CBitmapViewer(buttons, this);
     m_confirm->SetImageKind(CBitmapViewer::kBitmaps);
     m_confirm->AddFrame(kButtonNormal);
     m_confirm->AddFrame(kButtonOther);

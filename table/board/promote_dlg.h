@@ -17,6 +17,7 @@ class QListWidget;
 namespace tavlero {
 
 class CBaseBoard;
+class CBitmapButtonShared;
 class CBitmapViewer;
 class TableContext;
 
@@ -31,10 +32,10 @@ class CPromoteDlg final : public QDialog,
                           public platform::ModalDialog {
 public:
     // Opens at once: the list filled and its first route selected and previewed, the countdown running.
-    CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes, CBaseBoard& board,
-                QWidget* parent = nullptr);
+    CPromoteDlg(TableContext& table, CBitmapButtonShared& buttons, std::vector<std::vector<int>> routes,
+                CBaseBoard& board, QWidget* parent = nullptr);
     // The same for any board that can show a route: `preview` is given the route selected.
-    CPromoteDlg(TableContext& table, std::vector<std::vector<int>> routes,
+    CPromoteDlg(TableContext& table, CBitmapButtonShared& buttons, std::vector<std::vector<int>> routes,
                 std::function<void(const std::vector<int>&)> preview, QWidget* parent = nullptr);
     ~CPromoteDlg() override;
 

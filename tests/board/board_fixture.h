@@ -73,17 +73,17 @@ public:
         t.Lobby.subtype = c.subtype;
         t.Services().prompter = &prompter;
         // The build's skin folder, as the program finds it beside its executable.
-        CSkinManager& skin = t.EmplaceSingle<CSkinManager>();
+        CSkinManager& skin = env.skin();
         if (!skin.LoadSkin(SkinEnvironment{c.subtype, TAVLERO_TEST_PROGRAM_DIR, 1024})) {
             throw std::runtime_error("the build's skin is missing: build tavlero_artwork first");
         }
-        GetSettings().sound = 1;
-        GetSettings().shownumber = 0;
+        env.settings().sound = 1;
+        env.settings().shownumber = 0;
         seats.localSeat = c.localSeat;
-        model = std::make_unique<CTableModel>(t, seats, GetPlayerManager(), GetPlayerTimeControl());
+        model = std::make_unique<CTableModel>(t, seats, env.players(), env.clockSettings());
         model->Connect(TableModelPorts{outgoing, tablePort, dialogs});
-        panel =
-            std::make_unique<CChnChessBoardImp>(t, *model, BoardPorts{seats, outgoing, tablePort, dialogs, GetSettings(), skin});
+        panel = std::make_unique<CChnChessBoardImp>(
+            t, *model, BoardPorts{seats, outgoing, tablePort, dialogs, env.settings(), skin, env.buttons()});
         const SkinRect r = skin.chessboardrect;
         owner->resize(r.Width(), r.Height());
         panel->Attach(owner.get(), owner.get());
@@ -198,7 +198,7 @@ public:
     const std::vector<int>& Sounds() { return env.sound().played(); }
 
     BoardCase m_case;
-    TestTable env;
+    ObjectsTable env;
     HookedPrompter prompter;
     FakeSeats seats;
     FakeOutgoing outgoing;

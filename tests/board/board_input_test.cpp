@@ -108,7 +108,7 @@ TEST_P(BoardInput, SelectingHoveringAndSendingAMove) {
     EXPECT_EQ(t.board().SelectionMarks(), Squares{Front(2)});
     t.ClickSquare(from);
 
-    GetPlayerTimeControl().SetElapsed(7);
+    t.env.clockSettings().SetElapsed(7);
     t.board().GetPosition().SetMoveNumber(3);
     t.ClickSquare(targets[1]);
     const auto sent = t.SentMoves();
@@ -178,6 +178,12 @@ TEST_P(BoardInput, WhileTheOpponentMovesNothingIsSelectedAndTheCursorStaysAnArro
     t.context().WatchMode = WatchMode::kWatcher;
     t.HoverSquare(Front());
     EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);
+    // Nor do his clicks select or lock anything.
+    t.ClickSquare(Front());
+    EXPECT_FALSE(t.board().HasSelection());
+    EXPECT_TRUE(t.board().TargetMarks().empty());
+    EXPECT_FALSE(t.board().MoveLock());
+    EXPECT_TRUE(t.Sounds().empty());
     t.context().WatchMode = WatchMode::kPlayer;
     t.context().RestorePhase = 2;
     t.HoverSquare(Front());

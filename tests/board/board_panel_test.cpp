@@ -12,7 +12,7 @@ namespace {
 TEST(BoardPanel, AttachAndLayoutFollowTheSkin) {
     for (const std::int16_t subtype : {1, 2}) {
         BoardTable t{BoardCase{subtype, 0}};
-        const CSkinManager& skin = GetSkinManager();
+        const CSkinManager& skin = t.env.skin();
         CDraughtsBoard& board = t.board();
         EXPECT_EQ(board.parentWidget(), t.owner.get());
         EXPECT_EQ(board.objectName(), "102");
@@ -66,13 +66,10 @@ TEST(BoardPanel, ATableResetClearsTheMarksAndStopsTheAnimation) {
     EXPECT_EQ(t.board().PlayableSquares().size(), 50u);
 }
 
-TEST(BoardPanel, ItsEndReleasesTheTablesSingleObjects) {
+TEST(BoardPanel, ItsEndTakesTheBoardWindowWithIt) {
     BoardTable t{BoardCase{1, 0}};
-    GetPlayerManager();
     ASSERT_NE(t.panel->Style().GetPieceElements(), nullptr);
-    ASSERT_GT(t.context().SingleCount(), 2u);
     t.panel.reset();
-    EXPECT_EQ(t.context().SingleCount(), 0u);
     EXPECT_TRUE(t.owner->children().isEmpty()) << "the board window went with the panel";
 }
 
@@ -81,7 +78,6 @@ TEST(BoardPanel, AnOwnerDestroyedFirstTakesTheBoardWindowWithIt) {
     t.owner.reset();
     EXPECT_EQ(t.panel->Board(), nullptr);
     t.panel.reset(); // must not destroy the board window a second time
-    EXPECT_EQ(t.context().SingleCount(), 0u);
 }
 
 TEST(BoardPanel, OfflineReviewIsNeverRotatedAndMovesForTheSideToMove) {

@@ -34,7 +34,7 @@ protected:
         return cell.pixelColor(cell.width() / 2, cell.height() / 2);
     }
     QColor Background(QPoint at) {
-        const CSkinManager& skin = GetSkinManager();
+        const CSkinManager& skin = t.env.skin();
         return skin.m_bmpBack.pixelColor(at + skin.chessboardrect.ToQRect().topLeft());
     }
     QColor Shown(int square) { return At(t.board().LastFrame(), t.Pixel(square)); }
@@ -74,7 +74,7 @@ TEST_P(BoardRender, TheCapturedStayWhileThePieceMovesThenGoOneAfterAnother) {
 
     // While the piece moves both captured pieces are on the board, unchanged (where the moving piece
     // does not pass over them).
-    const int pieceSize = GetSkinManager().piecesize.cx;
+    const int pieceSize = t.env.skin().piecesize.cx;
     for (std::size_t f = 0; f <= 16; ++f) {
         for (const int square : {t.Sq(first), t.Sq(second)}) {
             if ((moverAt[f] - t.Pixel(square)).manhattanLength() > 2 * pieceSize) {
@@ -130,13 +130,25 @@ TEST_P(BoardRender, AManCrownedByItsMoveShowsAsAKingOnceTheAnimationEnds) {
 
 TEST_P(BoardRender, PicturesOfTheStartTheAnimationAndTheRoutePreview) {
     const BoardCase c = GetParam();
-    GetSettings().shownumber = 1;
+    t.env.settings().shownumber = 1;
     t.BeginGame(t.seats.localSeat);
     t.SetPosition(t.Scenario(tenByTen() ? "W:W31-50:B1-20" : "W:W21-32:B1-12"), t.Side(0));
-    t.board().SelectPiece(t.dim().SquareToPoint(t.Sq(t.S() - t.S() * 2 / 5 + 2)));
+    const int selected = t.Sq(t.S() - t.S() * 2 / 5 + 2);
+    t.board().SelectPiece(t.dim().SquareToPoint(selected));
     t.board().repaint();
     const QImage start = t.board().grab().toImage();
     Save(ShotName(c, "start"), start);
+    // The frame around the selected piece is this board's: as wide as its squares, with its corner
+    // drawn on the square's corner.
+    const QImage& moveFrame = t.panel->Style().GetPieceElements()->MoveFrameImage();
+    ASSERT_EQ(moveFrame.size(), QSize(t.board().Geometry().squareWidth, t.board().Geometry().squareHeight));
+    int corner = 0;
+    while (corner < moveFrame.width() / 2 && qAlpha(moveFrame.pixel(corner, corner)) < 255) {
+        ++corner;
+    }
+    ASSERT_LT(corner, moveFrame.width() / 2) << "the frame has no opaque corner";
+    const QPoint squareCorner = t.Pixel(selected) - QPoint(moveFrame.width() / 2, moveFrame.height() / 2);
+    EXPECT_TRUE(Near(At(start, squareCorner + QPoint(corner, corner)), moveFrame.pixelColor(corner, corner), 8));
     // Every piece is where the board says its square is, and square 1 carries its number in white.
     const Snapshot& position = t.board().GetPosition().Current();
     for (int n = 1; n <= t.S(); ++n) {

@@ -19,7 +19,7 @@ protected:
         t.board().Rules().GetRoutes(5, 46, routes);
     }
     std::unique_ptr<CPromoteDlg> Open() {
-        return std::make_unique<CPromoteDlg>(t.context(), routes, t.board(), &t.board());
+        return std::make_unique<CPromoteDlg>(t.context(), t.env.buttons(), routes, t.board(), &t.board());
     }
 
     BoardTable t{BoardCase{1, 0}};

@@ -1,5 +1,6 @@
 // The bitmap button: frames under the mouse, sounds, notifications, captions, animation on virtual
 // time, and what it paints.
+#include "companions/bitmap_button_shared.h"
 #include "companions/bitmap_viewer.h"
 #include "platform/media/resources.h"
 #include "platform/messages.h"
@@ -79,8 +80,10 @@ protected:
 
     test::TestMouse m_mouse;
     test::TestTable m_table;
+    TableSettings m_settings;
+    CBitmapButtonShared m_shared{m_settings};
     Parent m_parent;
-    CBitmapViewer m_button;
+    CBitmapViewer m_button{m_shared};
 };
 
 TEST_F(BitmapViewerTest, FramesFollowTheMouse) {
@@ -99,8 +102,10 @@ TEST_F(BitmapViewerTest, FramesFollowTheMouse) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         test::TestTable table;
+        TableSettings settings;
+        CBitmapButtonShared shared{settings};
         Parent parent;
-        CBitmapViewer button;
+        CBitmapViewer button{shared};
         button.Create(&parent, QRect(0, 0, 58, 28), 300);
         button.SetImageKind(CBitmapViewer::kBitmaps);
         for (int i = 0; i < c.frames; ++i) {
@@ -170,7 +175,7 @@ TEST_F(BitmapViewerTest, PaintsTheCurrentFrameWithBlackSeeThrough) {
 }
 
 TEST_F(BitmapViewerTest, NoSoundsWhenTheSettingIsOff) {
-    GetSettings().sound = 0;
+    m_settings.sound = 0;
     Button(3, false);
     Move();
     Press(QEvent::MouseButtonPress);
@@ -196,7 +201,7 @@ TEST_F(BitmapViewerTest, CaptionPlacement) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        CBitmapViewer b;
+        CBitmapViewer b{m_shared};
         b.Create(&m_parent, QRect(0, 0, 100, 40), 1);
         b.SetImageKind(CBitmapViewer::kBitmaps);
         for (int i = 0; i < c.frames; ++i) {
@@ -250,10 +255,10 @@ TEST_F(BitmapViewerTest, AnimatedFramesTurnOnEveryThirdSharedTick) {
     EXPECT_EQ(b.CurrentFrame(), 2);
     m_table.clock().advance(300);
     EXPECT_EQ(b.CurrentFrame(), 0);
-    EXPECT_EQ(CBitmapViewer::SharedTicks(), 0);
+    EXPECT_EQ(m_shared.Ticks(), 0);
 
     // A second animated button shares the count.
-    CBitmapViewer other;
+    CBitmapViewer other{m_shared};
     other.Create(&m_parent, QRect(100, 0, 58, 28), 301);
     other.SetImageKind(CBitmapViewer::kBitmaps);
     other.AddFrame(Solid(QSize(58, 28), Qt::red));
@@ -262,9 +267,9 @@ TEST_F(BitmapViewerTest, AnimatedFramesTurnOnEveryThirdSharedTick) {
     other.SetTimerInterval(100);
     m_mouse.Move(other);
     m_table.clock().advance(100); // two ticks: the count goes from 0 to 2
-    EXPECT_EQ(CBitmapViewer::SharedTicks(), 2);
+    EXPECT_EQ(m_shared.Ticks(), 2);
     m_table.clock().advance(100); // the third tick turns one of them, the fourth does not
-    EXPECT_EQ(CBitmapViewer::SharedTicks(), 1);
+    EXPECT_EQ(m_shared.Ticks(), 1);
     EXPECT_EQ(b.CurrentFrame() + other.CurrentFrame(), 0 + 1 + 1); // b moved on once (to 1), other is at 1
 
     Leave(); // leaving stops b's frames
@@ -290,7 +295,7 @@ TEST_F(BitmapViewerTest, AFreeRunningButtonTurnsEveryTickAndIgnoresTheMouse) {
 }
 
 TEST_F(BitmapViewerTest, IconFramesAreDrawnCentredAt32Pixels) {
-    CBitmapViewer b;
+    CBitmapViewer b{m_shared};
     b.Create(&m_parent, QRect(0, 0, 60, 50), 1);
     QPixmap pixmap(32, 32);
     pixmap.fill(Qt::magenta);
@@ -318,7 +323,7 @@ TEST_F(BitmapViewerTest, TheShippedLooksInEveryState) {
                                 QString::fromUtf8("强退"), QString::fromUtf8("取消")};
     std::vector<std::unique_ptr<CBitmapViewer>> buttons;
     for (int i = 0; i < 4; ++i) {
-        auto b = std::make_unique<CBitmapViewer>();
+        auto b = std::make_unique<CBitmapViewer>(m_shared);
         b->Create(&dialog, QRect(12 + 70 * i, 60, 58, 30), 8001 + i);
         b->SetImageKind(CBitmapViewer::kBitmaps);
         // As the button panel uses them: 207 normal (and disabled), 208 under the mouse, 209 pressed.

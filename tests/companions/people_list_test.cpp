@@ -9,6 +9,7 @@
 #include "model/table_model.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
+#include "players/player_time_control.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_records.h"
@@ -180,7 +181,8 @@ protected:
     CSkinManager m_skin;
     CHeadPictureSet m_heads;
     CPlayerManager m_players{m_table.context()};
-    CTableModel m_model{m_table.context(), m_players, GetPlayerTimeControl()};
+    CPlayerTimeControl m_clockSettings;
+    CTableModel m_model{m_table.context(), m_players, m_clockSettings};
     Chat m_chat;
     QWidget m_parent;
     RecordingControl m_recording;

@@ -14,7 +14,7 @@ namespace {
 
 class OutgoingTest : public ConnectionTest {
 protected:
-    CCommunicationLayer& out() { return table().Single<CCommunicationLayer>(); }
+    CCommunicationLayer& out() { return link.outgoing; }
     std::vector<SentMessage> Sent() const {
         std::vector<SentMessage> all;
         for (const auto& bytes : control.sent()) {

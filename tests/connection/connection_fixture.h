@@ -4,14 +4,15 @@
 // to a fake socket control.
 
 #include "platform/messages.h"
+#include "protocol/connection/communication_layer.h"
 #include "protocol/connection/frame_connection.h"
 #include "protocol/connection/frame_host.h"
 #include "protocol/connection/message_rev.h"
-#include "protocol/connection/protocol_state_access.h"
 #include "protocol/connection/table_people.h"
 #include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/message_header.h"
+#include "protocol/protocol_state.h"
 #include "tests/support/fake_socket_control.h"
 #include "tests/support/test_table.h"
 
@@ -167,10 +168,18 @@ inline SentMessage TakeApart(const std::vector<std::uint8_t>& bytes) {
     return m;
 }
 
+// The table's sequence numbers and its one outgoing path over them, as the program makes them at its
+// start (the whole set is CTableObjectSet, above this layer).
+struct TableLink {
+    TableLink(TableContext& table, const ProtocolSettings& settings)
+        : state(settings), outgoing(table, state) {}
+    ProtocolState state;
+    CCommunicationLayer outgoing;
+};
+
 class ConnectionTest : public ::testing::Test {
 protected:
     ConnectionTest() {
-        InstallProtocolState(table(), ConnectionTestSettings());
         table().Lobby.serverAddress = "127.0.0.1";
         table().Lobby.serverPort = 6100;
         table().Lobby.tableNumber = 12;
@@ -188,7 +197,7 @@ protected:
     }
 
     TableContext& table() { return t.context(); }
-    ProtocolState& state() { return GetProtocolState(table()); }
+    ProtocolState& state() { return link.state; }
     platform::Timers& timers() { return t.clock(); }
 
     // Connected, logged in, nothing recorded yet.
@@ -214,10 +223,11 @@ protected:
     void Deliver() { t.clock().advance(0); }
 
     TestTable t;
+    TableLink link{table(), ConnectionTestSettings()};
     FakePeople people;
     RecordingHost host;
     FakeSocketControl control;
-    CFrameConnection frame{table(), control, table().Single<CCommunicationLayer>(), people, host};
+    CFrameConnection frame{table(), link.state, control, link.outgoing, people, host};
     FrameWindowStandIn frameWindow;
     RecordingWindow first;
     RecordingWindow second;

@@ -157,11 +157,11 @@ TEST_F(ConnectionMessages, PersonArrivalsDecideTheLocalRoleOrCloseTheTable) {
     };
     for (const Case& c : cases) {
         TestTable fresh; // nothing of one case may leak into the next
-        InstallProtocolState(fresh.context(), ConnectionTestSettings());
+        TableLink objects(fresh.context(), ConnectionTestSettings());
         FakePeople who = people;
         who.myId = c.myId;
         FakeSocketControl link;
-        CFrameConnection conn(fresh.context(), link, fresh.context().Single<CCommunicationLayer>(), who, host);
+        CFrameConnection conn(fresh.context(), objects.state, link, objects.outgoing, who, host);
         FrameWindowStandIn window;
         window.frame = &conn;
         conn.SetFrameWindow(&window);

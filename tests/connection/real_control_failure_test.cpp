@@ -25,7 +25,6 @@ void ResetConnection(QTcpSocket& socket) {
 class RealControlFailure : public ::testing::Test {
 protected:
     RealControlFailure() {
-        InstallProtocolState(t.context(), ConnectionTestSettings());
         t.context().Lobby.serverAddress = "127.0.0.1";
         t.context().Lobby.serverPort = static_cast<std::int16_t>(peer.port());
         people.add({1001, "alice", "Alice", 0, -1});
@@ -33,11 +32,12 @@ protected:
     }
 
     TestTable t; // first: the application object comes with it
+    TableLink link{t.context(), ConnectionTestSettings()};
     LoopbackPeer peer;
     FakePeople people;
     RecordingHost host;
     TcpSocketControl control{t.clock()};
-    CFrameConnection frame{t.context(), control, t.context().Single<CCommunicationLayer>(), people, host};
+    CFrameConnection frame{t.context(), link.state, control, link.outgoing, people, host};
 };
 
 TEST_F(RealControlFailure, ASendIntoAResetConnectionEndsTheLineQuietly) {
@@ -48,7 +48,7 @@ TEST_F(RealControlFailure, ASendIntoAResetConnectionEndsTheLineQuietly) {
     ChatBody chat;
     chat.senderId = 1001;
     chat.text = "hello";
-    EXPECT_NO_THROW(GetCommunicationLayer().SendRaw(MSG_CHAT, chat.Encode()));
+    EXPECT_NO_THROW(link.outgoing.SendRaw(MSG_CHAT, chat.Encode()));
     EXPECT_FALSE(control.IsConnected());
 }
 

@@ -81,7 +81,6 @@ protected:
             f.write(ini);
         }
         f.close();
-        InstallProtocolState(t.context(), s);
         TableContext& table = t.context();
         table.Lobby.serverAddress = "127.0.0.1";
         table.Lobby.tableNumber = 3;
@@ -104,12 +103,13 @@ protected:
     }
 
     TestTable t; // first: the application object comes with it
+    TableLink link{t.context(), ConnectionTestSettings()};
     QTemporaryDir dir;
     ServerProcess server{dir.filePath("users.db"), dir.filePath("protocol.ini")};
     FakePeople people;
     RecordingHost host;
     TcpSocketControl control{t.clock()};
-    CFrameConnection frame{t.context(), control, t.context().Single<CCommunicationLayer>(), people, host};
+    CFrameConnection frame{t.context(), link.state, control, link.outgoing, people, host};
     RecordingWindow view;
 };
 
@@ -120,7 +120,7 @@ TEST_F(ServerIntegration, LogsInHandshakesKeepsAliveAndReconnectsWhenTheServerCo
     t.context().Lobby.serverPort = static_cast<std::int16_t>(port); // as the lobby hands it over
 
     frame.ConnectToServer();
-    ASSERT_TRUE(Until([&] { return GetProtocolState(t.context()).HandshakeDone && Has(MSG_PERSON_LIST); }));
+    ASSERT_TRUE(Until([&] { return link.state.HandshakeDone && Has(MSG_PERSON_LIST); }));
     const auto list = std::find_if(view.received.begin(), view.received.end(),
                                    [](const Received& r) { return r.type == MSG_PERSON_LIST; });
     const auto persons = DecodePersonList(list->body);
@@ -136,7 +136,7 @@ TEST_F(ServerIntegration, LogsInHandshakesKeepsAliveAndReconnectsWhenTheServerCo
     ChatBody chat;
     chat.senderId = 1001;
     chat.text = "hello";
-    GetCommunicationLayer().SendRaw(MSG_CHAT, chat.Encode());
+    link.outgoing.SendRaw(MSG_CHAT, chat.Encode());
     ASSERT_TRUE(Until([&] { return Has(MSG_CHAT); }));
 
     // The server goes away and comes back on the same port; the silence watchdog reconnects.
@@ -146,12 +146,11 @@ TEST_F(ServerIntegration, LogsInHandshakesKeepsAliveAndReconnectsWhenTheServerCo
     t.clock().advance(CFrameConnection::kSilenceMs);
     EXPECT_EQ(t.context().ConnectionDown, 1);
     ASSERT_TRUE(Until([&] {
-        if (!GetProtocolState(t.context()).HandshakeDone &&
-            t.clock().isActive(frame, CFrameConnection::kSilenceTimer) &&
+        if (!link.state.HandshakeDone && t.clock().isActive(frame, CFrameConnection::kSilenceTimer) &&
             t.clock().interval(frame, CFrameConnection::kSilenceTimer) == CFrameConnection::kRetryMs) {
             t.clock().advance(CFrameConnection::kRetryMs); // an attempt failed: the retry comes 5 s later
         }
-        return GetProtocolState(t.context()).HandshakeDone && Has(MSG_PERSON_LIST);
+        return link.state.HandshakeDone && Has(MSG_PERSON_LIST);
     }));
     EXPECT_EQ(t.context().ConnectionDown, 0);
     EXPECT_EQ(frame.ReconnectAttempts(), 0);

@@ -196,6 +196,23 @@ TEST(ProxyHandshake, Socks5ConnectsByNameOneByteAtATime) {
     EXPECT_EQ(h.TakeLeftover(), B({0x42}));
 }
 
+// A name travels behind one length byte: a longer one would be cut to its length modulo 256 and the rest
+// of it read by the proxy as the port and the tunnel's first bytes.
+TEST(ProxyHandshake, Socks5RefusesANameItsLengthByteCannotCount) {
+    const QString longest(255, 'a');
+    for (const ProxyKind kind : {ProxyKind::kSocks5, ProxyKind::kSocks5Login}) {
+        ProxyHandshake fits({kind, longest, 6100, 0, "tv", "pw"});
+        EXPECT_FALSE(fits.Start().empty());
+        for (const QString& name :
+             {longest + 'a', QString(100, QChar(0x4E2D)) /* 300 bytes in UTF-8 */, QString()}) {
+            ProxyHandshake h({kind, name, 6100, 0, "tv", "pw"});
+            EXPECT_TRUE(h.Start().empty()) << name.size();
+            EXPECT_EQ(h.status(), ProxyHandshake::Status::kFailed);
+            EXPECT_STREQ(h.FailureReason(), "the server name cannot be written into a SOCKS5 request");
+        }
+    }
+}
+
 TEST(ProxyHandshake, HttpConnectCarriesBasicLoginAndRefusesWhatCouldInjectHeaders) {
     ProxyHandshake h({ProxyKind::kHttpConnect, "10.0.0.2", 6100, 0, "tv", "pw"});
     const auto request = h.Start();

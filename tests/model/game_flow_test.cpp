@@ -456,5 +456,22 @@ TEST_F(GameFlowTest, NoSwapAnswerInOfflineReviewAndNoDrawAnswerForAWatcher) {
     EXPECT_TRUE(watcher.dialogs.shown.isEmpty());
 }
 
+// A restore that brings no game back (662) keeps the board as it was; when the table was still playing,
+// the game it showed is over.
+TEST_F(GameFlowTest, ARestoreWithoutAGameKeepsTheBoardAndEndsTheGameShown) {
+    t.BeginGame();
+    t.Relay();
+    t.Relay();
+    const auto moves = t.diagram.Moves();
+    t.Deliver(MSG_RESTORE_IDLE, RestoreSettings{0, 0, 1800, 60, 10, 3, 0, 0, 0});
+    EXPECT_EQ(t.context().RestorePhase, 2);
+    EXPECT_EQ(t.context().TableState, TableState::kGameOver);
+    EXPECT_EQ(t.diagram.Moves(), moves);
+
+    t.context().TableState = TableState::kReady;
+    t.Deliver(MSG_RESTORE_IDLE, RestoreSettings{0, 0, 1800, 60, 10, 3, 0, 0, 0});
+    EXPECT_EQ(t.context().TableState, TableState::kReady);
+}
+
 } // namespace
 } // namespace tavlero::test

@@ -74,7 +74,8 @@ TEST(TableModelPeople, EnteredBeforeTheWindowsAndLetGoAfterThem) {
     me.seatno = 0;
     players.AddFromLobby(me);
     players.SetMyId(1);
-    CTableModel model(env.context(), players, GetPlayerTimeControl());
+    CPlayerTimeControl clockSettings;
+    CTableModel model(env.context(), players, clockSettings);
     std::vector<std::string> seen;
     QObject::connect(&model, &CTableModel::serverMessage, [&](const CMessageRev& m) {
         seen.push_back("message, 7 " + std::string(players.IsAtTable(7) ? "in" : "out"));

@@ -1,4 +1,6 @@
 #include "players/game_clock.h"
+#include "players/player_manager.h"
+#include "players/player_time_control.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
 #include "protocol/move_wire_record.h"
@@ -14,7 +16,8 @@ namespace {
 // The part of the main view the clock talks to: timer 1 and what the clock asks it to do.
 class View : public platform::TimerReceiver, public GameClockHost {
 public:
-    View() : clock(CurrentTable(), *this, *this, GetPlayerManager(), GetPlayerTimeControl()) {}
+    View(CPlayerManager& players, CPlayerTimeControl& times)
+        : clock(CurrentTable(), *this, *this, players, times) {}
     void onTimer(int id) override {
         if (id == kClockTimerId) {
             clock.Tick();
@@ -81,7 +84,7 @@ protected:
     }
 
     void Restore(std::int16_t recovered, std::int16_t moveCount, std::int16_t seatToMove,
-                 std::int16_t move = 60) {
+                 std::int16_t move = 60, GameClock::RestoredGame game = GameClock::RestoredGame::kOther) {
         RestoreState r;
         r.firstMoveSeat = seatToMove;
         r.TotalTime = 1800;
@@ -90,15 +93,16 @@ protected:
         r.m_nRecoverUsedTime = recovered;
         r.moveCount = moveCount;
         players.SetSeatToMove(seatToMove);
-        view.clock.OnRestoreTable(r);
+        view.clock.OnRestoreTable(r, game);
     }
 
     bool Ticking() { return table.clock().isActive(view, kClockTimerId); }
-    std::int16_t Elapsed() const { return GetPlayerTimeControl().GetElapsed(); }
+    std::int16_t Elapsed() const { return times.GetElapsed(); }
 
     test::TestTable table;
-    CPlayerManager& players = GetPlayerManager();
-    View view;
+    CPlayerManager players{table.context()};
+    CPlayerTimeControl times;
+    View view{players, times};
 };
 
 TEST_F(GameClockTest, EightSecondsPerMoveWinsTwoSecondsOfTotalTimeEachMove) {
@@ -182,16 +186,21 @@ TEST_F(GameClockTest, InOfflineReviewEitherSideCanLoseOnTime) {
     EXPECT_FALSE(Ticking());
 }
 
-TEST_F(GameClockTest, ARestoredMoveResumesWithThirtySecondsSpentAndAllFiftyCharged) {
+// The move in progress resumes with the 50 seconds the server measured, all of them on the move clock
+// (the server ends the move on time from its start), and they are charged once: with the move.
+TEST_F(GameClockTest, ARestoredMoveResumesWithTheTimeSpentOnItChargedOnce) {
     Settings(1800, 60, 10);
     table.context().TableState = TableState::kPlaying;
     Restore(50, 0, 1);
-    EXPECT_EQ(Elapsed(), 30);
-    EXPECT_EQ(view.clock.Top().usedTime, 50);
-    EXPECT_EQ(view.clock.Bottom().usedTime, 0);
+    EXPECT_EQ(Elapsed(), 50);
+    EXPECT_EQ(view.clock.Top().usedTime, 0);
     EXPECT_TRUE(Ticking());
-    EXPECT_EQ(view.clock.RemainingTotal(view.clock.Top()), 1800 - 50 - 30);
-    EXPECT_EQ(view.clock.RemainingMoveTime(view.clock.Top()), 30);
+    EXPECT_EQ(view.clock.RemainingTotal(view.clock.Top()), 1800 - 50);
+    EXPECT_EQ(view.clock.RemainingMoveTime(view.clock.Top()), 10);
+    table.clock().advance(2000);
+    Move(1, Elapsed());
+    EXPECT_EQ(view.clock.Top().usedTime, 52 - 10);
+    EXPECT_EQ(view.clock.RemainingTotal(view.clock.Top()), 1800 - 42);
 }
 
 TEST_F(GameClockTest, WithMovesToReplayTheLastOneResumesTheMoveInProgress) {
@@ -201,18 +210,46 @@ TEST_F(GameClockTest, WithMovesToReplayTheLastOneResumesTheMoveInProgress) {
     EXPECT_FALSE(Ticking());
     Move(0, 10);
     EXPECT_EQ(Elapsed(), 0);
-    Move(1, 10); // the opponent's move was replayed last: we are to move with 30 s spent
-    EXPECT_EQ(Elapsed(), 30);
-    EXPECT_EQ(view.clock.Bottom().usedTime, 50);
+    Move(1, 10); // the opponent's move was replayed last: we are to move with 50 s spent
+    EXPECT_EQ(Elapsed(), 50);
+    EXPECT_EQ(view.clock.Bottom().usedTime, 0);
     EXPECT_EQ(view.clock.Top().usedTime, 0);
+    EXPECT_EQ(view.clock.RemainingTotal(view.clock.Bottom()), 1800 - 50);
     EXPECT_TRUE(Ticking());
 }
 
-TEST_F(GameClockTest, AShortMoveTimeDoesNotTurnTheRestoredTimeNegative) {
-    Settings(1800, 20, 10);
-    Restore(5, 0, 0, 20);
-    EXPECT_EQ(Elapsed(), 0);
-    EXPECT_EQ(view.clock.Bottom().usedTime, 5);
+// A table that was showing the game goes on with its own count of the move (its clock ran on while the
+// line was down), but never below the server's; a game it was not showing takes the server's time.
+TEST_F(GameClockTest, ARestoreTakesTheTablesOwnCountOfTheGameItShowed) {
+    using Game = GameClock::RestoredGame;
+    struct Case {
+        Game game;
+        bool movesDiffer;
+        std::int16_t recovered;
+        std::int16_t expected;
+    } const cases[] = {
+        {Game::kShown, false, 3, 20},  // the server measured less (its clock is not ours)
+        {Game::kShown, false, 35, 35}, // or more
+        {Game::kShown, true, 3, 3},    // the moves that came were not the board's
+        {Game::kOther, false, 3, 3},
+        {Game::kOther, false, -4, 0},  // a server's nonsense charges nothing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "recovered " << c.recovered << (c.movesDiffer ? " other moves" : ""));
+        Settings(1800, 60, 10);
+        Begin();
+        table.clock().advance(20000);
+        ASSERT_EQ(Elapsed(), 20);
+        Restore(c.recovered, 1, 0, 60, c.game);
+        if (c.movesDiffer) {
+            view.clock.OnRestoredMovesDiffer();
+        }
+        Move(1, 7);
+        EXPECT_EQ(Elapsed(), c.expected);
+        EXPECT_EQ(view.clock.Bottom().usedTime, 0);
+        EXPECT_EQ(view.clock.Top().usedTime, -3);
+    }
 }
 
 TEST_F(GameClockTest, ResetsStopTheClock) {
@@ -229,8 +266,8 @@ TEST_F(GameClockTest, ResetsStopTheClock) {
     EXPECT_FALSE(Ticking());
     EXPECT_EQ(view.clock.Bottom().usedTime, 0);
     EXPECT_EQ(view.clock.Bottom().moveNumber, 0);
-    EXPECT_EQ(GetPlayerTimeControl().TotalTime, 600);
-    EXPECT_EQ(GameClock::FormatSetting(GetPlayerTimeControl().TotalTime), QString::fromUtf8("10分00秒"));
+    EXPECT_EQ(times.TotalTime, 600);
+    EXPECT_EQ(GameClock::FormatSetting(times.TotalTime), QString::fromUtf8("10分00秒"));
 
     Begin();
     table.context().TableState = TableState::kGameOver; // a result arrived: the next tick stops the clock
@@ -277,7 +314,7 @@ TEST_F(GameClockTest, AMalformedBodyIsIgnoredAndAHugeClaimDoesNotWrapTheUsedTime
     Settings(1800, 60, 10);
     const std::uint8_t shortBody[13] = {};
     EXPECT_TRUE(view.clock.HandleMessage(MSG_GAME_SETTINGS, shortBody));
-    EXPECT_EQ(GetPlayerTimeControl().TotalTime, 1800);
+    EXPECT_EQ(times.TotalTime, 1800);
     EXPECT_FALSE(view.clock.HandleMessage(MSG_DRAW_OFFER, {}));
 
     Begin();

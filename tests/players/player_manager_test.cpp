@@ -29,7 +29,7 @@ class PlayerManagerTest : public ::testing::Test {
 protected:
     PlayerManagerTest() { scope->Lobby.seatCount = 2; }
     ScopedTableContext scope;
-    CPlayerManager& pm = GetPlayerManager();
+    CPlayerManager pm{scope.get()};
 };
 
 TEST_F(PlayerManagerTest, TheLobbysStatusDecidesBetweenSeatAndWatchers) {
@@ -43,7 +43,6 @@ TEST_F(PlayerManagerTest, TheLobbysStatusDecidesBetweenSeatAndWatchers) {
     ASSERT_EQ(pm.Watchers().size(), 1u);
     EXPECT_EQ(pm.FindById(12)->status, kWatcherStatus);
     EXPECT_EQ(pm.GetSeated(0), nullptr);
-    EXPECT_EQ(&GetPlayerManager(), &pm);
 }
 
 TEST_F(PlayerManagerTest, TheLocalUserIsUnknownUntilNamedAndAWrongNameChangesNothing) {
@@ -127,7 +126,7 @@ TEST_F(PlayerManagerTest, TheTurnSkipsEmptySeatsAndStopsWhenNobodySits) {
 
     ScopedTableContext empty;
     empty->Lobby.seatCount = 2;
-    CPlayerManager& nobody = GetPlayerManager();
+    CPlayerManager nobody{empty.get()};
     nobody.SetSeatToMove(1);
     nobody.AdvanceSeatToMove(true); // returns instead of looking for ever
     EXPECT_EQ(nobody.GetSeatToMove(), 1);

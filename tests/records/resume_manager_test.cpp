@@ -68,14 +68,13 @@ protected:
         table.clock().advance(123456);
         table.clock().setLocalTime(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 42)));
 
-        CPlayerManager& players = GetPlayerManager();
         players.AddFromLobby(Person(11, "Ann", 0));
         players.AddFromLobby(Person(22, "Bob", 1));
         players.SetMyId(22);
         players.SetFirstMoveSeat(0);
         players.SetSeatToMove(1);
         players.AssignSides(0);
-        GetPlayerTimeControl().SetTimes(1200, 60, 10);
+        times.SetTimes(1200, 60, 10);
 
         diagram.ResetGame();
         diagram.SetupPosition(-1);
@@ -94,8 +93,7 @@ protected:
     test::ScriptedPrompter& script() { return table.prompter(); }
     CResumeManager Manager(std::int16_t savetype = 1) { return Manager(savetype, folder); }
     CResumeManager Manager(std::int16_t savetype, const QString& saveFolder) {
-        return CResumeManager({savetype, saveFolder}, ctx(), ctx().Single<CPlayerManager>(),
-                              ctx().Single<CPlayerTimeControl>(), ResumeParts{&diagram, {}, {}});
+        return CResumeManager({savetype, saveFolder}, ctx(), players, times, ResumeParts{&diagram, {}, {}});
     }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     GameRecord ReadBack(const QString& path) {
@@ -109,6 +107,8 @@ protected:
     }
 
     test::TestTable table;
+    CPlayerManager players{table.context()};
+    CPlayerTimeControl times;
     CDraughtsDiagram diagram{Dimension10x10()};
     TypingPrompter typing{table.prompter()};
     QString folder;
@@ -245,7 +245,7 @@ TEST_F(ResumeManagerTest, AdjournmentAsksTheNameAndWritesIndexAndRecord) {
 TEST_F(ResumeManagerTest, WithoutTheLocalPlayersSeatThePrefixIsEmptyAndNoNameIsAsked) {
     // A table whose seat count the lobby never gave collects no players, so nothing fails on the way.
     ctx().Lobby.seatCount = 0;
-    GetPlayerManager().SetMyId(999);
+    players.SetMyId(999);
 
     EXPECT_EQ(Manager().MakeGameName(true), QString());
     Manager().SaveGame(SaveAdjourned);
@@ -268,11 +268,9 @@ TEST_F(ResumeManagerTest, AnIndexThatCannotBeWrittenStopsTheAdjournment) {
 TEST_F(ResumeManagerTest, AFolderGbkCannotHoldKeepsTheAdjournedGame) {
     const QString german = folder + QString::fromUtf8("jörg/Spiele/");
     ASSERT_TRUE(QDir().mkpath(german));
-    CResumeManager({1, german}, ctx(), ctx().Single<CPlayerManager>(), ctx().Single<CPlayerTimeControl>(),
-                   ResumeParts{&diagram, {}, {}})
-        .SaveGame(SaveAdjourned);
+    CResumeManager({1, german}, ctx(), players, times, ResumeParts{&diagram, {}, {}}).SaveGame(SaveAdjourned);
     EXPECT_EQ(script().texts(), QStringList{"封盘名："}) << "no failure";
-    CResumeManager reader({1, german}, ctx(), ctx().Single<CPlayerManager>(), ctx().Single<CPlayerTimeControl>(), ResumeParts{&diagram, {}, {}});
+    CResumeManager reader({1, german}, ctx(), players, times, ResumeParts{&diagram, {}, {}});
     reader.LoadIndex();
     ASSERT_EQ(reader.Entries().size(), 1u);
     EXPECT_EQ(reader.Entries()[0].recordPath, german + automatic);
@@ -327,7 +325,7 @@ TEST_F(ResumeManagerTest, SaveFolderWithoutSeparatorStillHoldsTheFiles) {
 }
 
 TEST_F(ResumeManagerTest, NicknamesCannotLeadTheFileOutOfTheSaveFolder) {
-    GetPlayerManager().GetSeated(0)->nickname = "../../x";
+    players.GetSeated(0)->nickname = "../../x";
     Manager(1).SaveGame(SaveFinished);
     EXPECT_EQ(Files(), QStringList{"Bob_.._.._x_240315_0905.dra"});
 }
@@ -419,7 +417,6 @@ TEST_F(LoadRecordTest, InReviewThePlaceholdersTakeTheNamesOfTheirSides) {
 
     // The review's placeholders take the two seats.
     ctx().OfflineReview = true;
-    CPlayerManager& players = GetPlayerManager();
     players.AddFromLobby(Person(1000, "白方", 0));
     players.AddFromLobby(Person(1001, "黑方", 1));
     players.SetMyId(1000);

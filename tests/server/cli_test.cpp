@@ -4,10 +4,17 @@
 #include "tests/server/server_fixture.h"
 #include "tests/support/qt_app.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
 
 namespace tavlero::test {
 namespace {
@@ -203,6 +210,126 @@ TEST_F(CliTest, TheServerLogsEveryRefusalOnceAndKeepsSecretsOutOfItsLog) {
     const QString none = ServerLogOfASession(*this, quiet);
     EXPECT_FALSE(none.contains(QStringLiteral("refused"))) << none.toStdString();
     EXPECT_FALSE(none.contains(QStringLiteral("logged in"))) << none.toStdString();
+}
+
+// User and system CPU time the process has used, in seconds; negative when it cannot be read.
+double CpuSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return -1;
+    }
+    // The fields after the name in parentheses; utime and stime are the 12th and 13th of them.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) {
+        return -1;
+    }
+    return static_cast<double>(fields[11].toLongLong() + fields[12].toLongLong()) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+TEST_F(CliTest, AtTheFileDescriptorLimitTheServerSaysSoRestsAndServesAgainOnceSomeAreFree) {
+    ASSERT_EQ(
+        Server({QStringLiteral("add-user"), QStringLiteral("1001"), QStringLiteral("a"), QStringLiteral("b")})
+            .code,
+        0);
+    QProcess server;
+    server.setProcessEnvironment(Environment());
+    // Room for what the server opens itself (its two threads of tables each have the database open)
+    // and a few connections.
+    server.setChildProcessModifier([] {
+        const rlimit limit{32, 32};
+        setrlimit(RLIMIT_NOFILE, &limit);
+    });
+    server.start(
+        QStringLiteral(TAVLERO_SERVER_EXE),
+        {QStringLiteral("--db"), Database(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+         QStringLiteral("--threads"), QStringLiteral("2")});
+    ASSERT_TRUE(server.waitForReadyRead(kProcessWaitMs));
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    ASSERT_TRUE(line.startsWith(QLatin1String("listening on 127.0.0.1:"))) << line.toStdString();
+    const quint16 port = static_cast<quint16>(line.section(QLatin1Char(':'), -1).toUInt());
+    QString log;
+    const auto logSays = [&](const QString& text) {
+        log += QString::fromUtf8(server.readAllStandardError());
+        return log.contains(text);
+    };
+
+    // More connections than the server has descriptors left; they stay open and silent.
+    std::vector<std::unique_ptr<QTcpSocket>> crowd;
+    for (int i = 0; i < 40; ++i) {
+        crowd.push_back(std::make_unique<QTcpSocket>());
+        crowd.back()->connectToHost(QHostAddress::LocalHost, port);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return logSays(QStringLiteral("cannot accept a connection")); },
+                                kProcessWaitMs))
+        << log.toStdString();
+
+    // While the refused connections wait, the server rests: over two seconds it uses a small part of
+    // one second of CPU, where a server that kept trying would use all of it.
+    const double before = CpuSeconds(server.processId());
+    QTest::qWait(2000);
+    const double used = CpuSeconds(server.processId()) - before;
+    ASSERT_GE(before, 0);
+    EXPECT_LT(used, 0.3) << "the server spun at its descriptor limit";
+
+    // The crowd leaves; the next user is served.
+    crowd.clear();
+    ScriptedPeer peer(TestProtocol());
+    ASSERT_TRUE(peer.Connect(port));
+    peer.Login(kAlice, kTable, 0);
+    EXPECT_TRUE(peer.Expect(MSG_SEQUENCE_HANDSHAKE, kProcessWaitMs)) << log.toStdString();
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(kProcessWaitMs));
+    EXPECT_TRUE(logSays(QStringLiteral("user 1001 logged in"))) << log.toStdString();
+}
+
+// Tables 1 and 2 live on different threads of a server with two: both are served, and a user's newer
+// login at the other table still ends his older connection.
+TEST_F(CliTest, WithTablesOnTwoThreadsBothServeAndTheNewerLoginWinsAcrossThem) {
+    for (const char* user : {"1001", "1002"}) {
+        ASSERT_EQ(Server({QStringLiteral("add-user"), QLatin1String(user), QStringLiteral("a"), QStringLiteral("b")})
+                      .code,
+                  0);
+    }
+    QProcess server;
+    server.setProcessEnvironment(Environment());
+    server.start(
+        QStringLiteral(TAVLERO_SERVER_EXE),
+        {QStringLiteral("--db"), Database(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0"),
+         QStringLiteral("--threads"), QStringLiteral("2")});
+    ASSERT_TRUE(server.waitForReadyRead(kProcessWaitMs));
+    const QString line = QString::fromUtf8(server.readLine()).trimmed();
+    const quint16 port = static_cast<quint16>(line.section(QLatin1Char(':'), -1).toUInt());
+    ASSERT_NE(port, 0) << line.toStdString();
+
+    ScriptedPeer first(TestProtocol());
+    ScriptedPeer other(TestProtocol());
+    ASSERT_TRUE(first.Connect(port));
+    ASSERT_TRUE(other.Connect(port));
+    first.Login(kAlice, 1, 0);
+    other.Login(kBob, 2, 0);
+    ASSERT_TRUE(first.Expect(MSG_SEQUENCE_HANDSHAKE));
+    ASSERT_TRUE(other.Expect(MSG_SEQUENCE_HANDSHAKE));
+    for (ScriptedPeer* peer : {&first, &other}) {
+        peer->SendChat(peer == &first ? kAlice : kBob, "hello");
+        EXPECT_TRUE(peer->Expect(MSG_CHAT));
+    }
+
+    ScriptedPeer newer(TestProtocol());
+    ASSERT_TRUE(newer.Connect(port));
+    newer.Login(kAlice, 2, 1);
+    ASSERT_TRUE(newer.Expect(MSG_SEQUENCE_HANDSHAKE));
+    EXPECT_TRUE(first.Expect(MSG_LOGGED_IN_ELSEWHERE));
+    EXPECT_TRUE(first.WaitClosed());
+    EXPECT_TRUE(newer.Connected());
+
+    server.terminate();
+    EXPECT_TRUE(server.waitForFinished(kProcessWaitMs));
+    const QString log = QString::fromUtf8(server.readAllStandardError());
+    EXPECT_TRUE(log.contains(QStringLiteral("user 1001 logged in at another table; closing this one")))
+        << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("closed: logged in elsewhere"))) << log.toStdString();
 }
 
 TEST_F(CliTest, TheDemoPlaysAWholeGameAndShowsTheTotals) {

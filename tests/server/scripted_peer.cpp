@@ -7,6 +7,7 @@
 
 #include <QtTest/QTest>
 #include <algorithm>
+#include <sys/socket.h>
 
 namespace tavlero::test {
 
@@ -35,11 +36,25 @@ void ScriptedPeer::Login(std::uint32_t userId, std::int16_t table, std::int16_t 
 }
 
 void ScriptedPeer::Send(MessageType type, std::span<const std::uint8_t> payload) {
+    const auto message = Frame(type, payload);
+    if (!message.empty()) {
+        SendRaw(message);
+    }
+}
+
+std::vector<std::uint8_t> ScriptedPeer::Frame(MessageType type, std::span<const std::uint8_t> payload) {
     m_state.AdvanceForSend();
     auto message = AssembleClientMessage(type, payload, m_state);
-    if (message) {
-        SendRaw(*message);
+    return message ? std::move(*message) : std::vector<std::uint8_t>{};
+}
+
+std::size_t ScriptedPeer::WriteWhatFits(std::span<const std::uint8_t> bytes) {
+    if (m_socket.bytesToWrite() > 0) {
+        return 0;
     }
+    const auto written = ::send(static_cast<int>(m_socket.socketDescriptor()), bytes.data(), bytes.size(),
+                                MSG_DONTWAIT | MSG_NOSIGNAL);
+    return written > 0 ? static_cast<std::size_t>(written) : 0;
 }
 
 void ScriptedPeer::SendMove(const MoveRecord& move) {

@@ -39,6 +39,12 @@ public:
     // A chat line of this peer (the user id must be his own for the server to take it).
     void SendChat(std::uint32_t userId, const std::string& text, MessageType type = MSG_CHAT);
     void SendRaw(std::span<const std::uint8_t> bytes);
+    // The whole message as Send would write it (the peer's sequence moves on), for a test that writes it
+    // its own way.
+    std::vector<std::uint8_t> Frame(MessageType type, std::span<const std::uint8_t> payload);
+    // Writes straight into the kernel, as much as it takes now without waiting and without Qt's buffer:
+    // the bytes written. Only while nothing waits in Qt's buffer, or the order breaks.
+    std::size_t WriteWhatFits(std::span<const std::uint8_t> bytes);
     const std::vector<std::uint8_t>& LastSent() const { return m_lastSent; }
     ProtocolState& State() { return m_state; }
 
@@ -48,6 +54,7 @@ public:
     bool Has(MessageType type) const;
     // Waits until the server closes the connection.
     bool WaitClosed(int timeoutMs = kWaitMs);
+    qintptr Descriptor() const { return m_socket.socketDescriptor(); }
     bool Connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     // Hangs up without a word, like a client whose line went dead.
     void Abort() { m_socket.abort(); }

@@ -32,11 +32,11 @@ void ServerFixture::SetUp() {
     }
 }
 
-void ServerFixture::StartServer(server::ServerOptions options) {
+void ServerFixture::StartServer(server::ServerOptions options, qint64 readBudgetBytes) {
     options.protocol = TestProtocol();
     options.seed = 7;
     m_core = std::make_unique<server::ServerCore>(*m_store, m_clock, m_log, std::move(options));
-    m_tcp = std::make_unique<server::TcpServer>(*m_core);
+    m_tcp = std::make_unique<server::TcpServer>(*m_core, readBudgetBytes);
     QString error;
     ASSERT_TRUE(m_tcp->Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
     m_port = m_tcp->ServerPort();

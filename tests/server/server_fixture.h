@@ -28,7 +28,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     // Builds the server; SetUp calls it with the default options unless a test calls it first with its own.
-    void StartServer(server::ServerOptions options);
+    void StartServer(server::ServerOptions options,
+                     qint64 readBudgetBytes = server::TcpServer::kReadBudgetBytes);
 
     // A connected peer that has logged in and read its handshake.
     std::unique_ptr<ScriptedPeer> Seat(std::uint32_t user, std::int16_t seat, std::int16_t table = kTable);

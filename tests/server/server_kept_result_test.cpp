@@ -4,6 +4,7 @@
 #include "protocol/game_records.h"
 #include "rules/result_reason.h"
 #include "tests/server/game_fixture.h"
+#include "tests/server/pg_cluster.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -12,7 +13,20 @@
 namespace tavlero::test {
 namespace {
 
-class KeptResultTest : public GameFixture {};
+class KeptResultTest : public GameFixture {
+protected:
+    void AddPlayers() {
+        std::string error;
+        for (const std::uint32_t id : {kAlice, kBob, kCarol}) {
+            server::UserRecord user;
+            user.id = id;
+            user.username = "u";
+            user.username += std::to_string(id);
+            user.nickname = user.username;
+            ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
+        }
+    }
+};
 
 TEST_F(KeptResultTest, AResultTheDatabaseRefusesIsKeptToldAndStoredLater) {
     QTemporaryDir dir;
@@ -20,14 +34,7 @@ TEST_F(KeptResultTest, AResultTheDatabaseRefusesIsKeptToldAndStoredLater) {
     std::string error;
     m_store = server::UserStore::Open(path, &error);
     ASSERT_TRUE(m_store) << error;
-    for (const std::uint32_t id : {kAlice, kBob, kCarol}) {
-        server::UserRecord user;
-        user.id = id;
-        user.username = "u";
-        user.username += std::to_string(id);
-        user.nickname = user.username;
-        ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
-    }
+    AddPlayers();
     StartServer({});
     ToPlaying();
 
@@ -49,6 +56,40 @@ TEST_F(KeptResultTest, AResultTheDatabaseRefusesIsKeptToldAndStoredLater) {
     // The database is free again: the next try writes it.
     ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(other);
+    Advance(10000);
+    EXPECT_EQ(m_core->KeptResults(), 0u);
+    EXPECT_EQ(m_store->GameCount(), 1);
+    EXPECT_EQ(m_store->Find(kAlice)->losenum, 1);
+    EXPECT_EQ(m_store->Find(kBob)->gamescore, 1);
+}
+
+// A shared database that goes away mid-game: the result waits, and the connection is made again when
+// the database is back.
+TEST_F(KeptResultTest, AResultThePostgresServerMissesIsStoredWhenItIsBack) {
+    if (PgCluster::FindPrograms().isEmpty()) {
+        GTEST_SKIP() << PgCluster::NotInstalled();
+    }
+    PgCluster cluster;
+    ASSERT_TRUE(cluster.Ok()) << cluster.Error().toStdString();
+    const std::string address = cluster.NewDatabase("kept");
+    ASSERT_FALSE(address.empty()) << cluster.Error().toStdString();
+    std::string error;
+    m_store = server::UserStore::Open(address, &error);
+    ASSERT_TRUE(m_store) << error;
+    AddPlayers();
+    StartServer({});
+    ToPlaying();
+
+    ASSERT_TRUE(cluster.Stop());
+    m_alice->SendRecord(MSG_GAME_RESULT, ResultRecord{0, kResultKindWin, 1, reason::kResigned});
+    const auto score = m_bob->Expect(MSG_GAME_SCORE, 20000);
+    ASSERT_TRUE(score);
+    EXPECT_EQ(ScoreBlock::Decode(score->body)->gamescore, (std::array<std::int32_t, 2>{-1, 1}));
+    EXPECT_EQ(m_core->KeptResults(), 1u);
+    Advance(10000); // still down: it stays kept
+    EXPECT_EQ(m_core->KeptResults(), 1u);
+
+    ASSERT_TRUE(cluster.Start()) << cluster.Error().toStdString();
     Advance(10000);
     EXPECT_EQ(m_core->KeptResults(), 0u);
     EXPECT_EQ(m_store->GameCount(), 1);

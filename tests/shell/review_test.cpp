@@ -2,12 +2,12 @@
 // the record's board size, the replay of every move, and the failures.
 
 #include "companions/base_chat_view.h"
+#include "companions/bitmap_viewer.h"
 #include "companions/chat_control_widget.h"
 #include "companions/people/gameinfo_view.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "protocol/connection/communication_layer.h"
-#include "protocol/connection/protocol_state_access.h"
 #include "records/record_file.h"
 #include "rules/geometry.h"
 #include "rules/move_applier.h"
@@ -15,30 +15,30 @@
 #include "shell/app/table_window.h"
 #include "shell/start_game.h"
 #include "shell/table_window_port.h"
-#include "companions/bitmap_viewer.h"
+#include "skin/head_pictures.h"
+#include "skin/skin_manager.h"
 #include "study/dialog_manual.h"
+#include "table/board/board_imp.h"
+#include "table/board/draughts_board.h"
 #include "table/button_board.h"
 #include "table/button_board_imp.h"
 #include "table/button_ids.h"
-#include "skin/head_pictures.h"
-#include "skin/skin_manager.h"
-#include "table/board/board_imp.h"
-#include "table/board/draughts_board.h"
 #include "table/table_outgoing.h"
 #include "table/table_ports.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/table_fakes.h"
 #include "tests/support/test_mouse.h"
 #include "tests/support/test_table.h"
 #include "view/main_frame.h"
 #include "view/main_view.h"
 
 #include <QApplication>
-#include <QTextBlock>
-#include <QTextBrowser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -131,12 +131,10 @@ class ReviewTest : public ::testing::Test {
 protected:
     ReviewTest() {
         EnsureQtApp();
-        InstallProtocolState(table.context(), ProtocolSettings::Defaults());
-        lobbyPorts = std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats,
-                                                     TableObjectsOf(table.context()));
-        window = MakeTableWindow(table.context(), [] {});
-        game = std::make_unique<StartGame>(table.context(), table.context().Single<CPlayerManager>(), *window,
-                                            lobbyPorts->Host());
+        lobbyPorts =
+            std::make_unique<CTablePortSet>(table.context(), lobbyDiagram, lobbySeats, table.objects());
+        window = MakeTableWindow(table.context(), table.set(), [] {});
+        game = std::make_unique<StartGame>(table.context(), table.players(), *window, lobbyPorts->Host());
     }
     ~ReviewTest() override {
         game.reset();
@@ -149,8 +147,9 @@ protected:
         return path;
     }
     ReviewOutcome Review(const QString& commandLine) {
-        CTableOutgoing outgoing(table.context().Single<CCommunicationLayer>());
-        const ReviewOutcome outcome = StartReview(table.context(), *game, *window, outgoing, commandLine);
+        CTableOutgoing outgoing(table.outgoingPath());
+        const ReviewOutcome outcome =
+            StartReview(table.context(), table.objects(), *game, *window, outgoing, commandLine);
         for (int i = 0; i < 200; ++i) { // the replay runs on the board's timer
             table.clock().advance(50);
             QApplication::processEvents();
@@ -167,9 +166,9 @@ protected:
     }
     QStringList Texts() { return table.prompter().texts(); }
 
-    TestTable table;
+    ObjectsTable table;
     CDraughtsDiagram lobbyDiagram{GetDimension(1)};
-    CTableSeats lobbySeats{table.context().Single<CPlayerManager>()};
+    CTableSeats lobbySeats{table.players()};
     std::unique_ptr<CTablePortSet> lobbyPorts;
     std::unique_ptr<TableWindowPort> window;
     std::unique_ptr<StartGame> game;
@@ -183,7 +182,7 @@ TEST_F(ReviewTest, AQuotedPathOpensTheTableWithTheRecordsNamesAndReplaysEveryMov
     EXPECT_TRUE(t.OfflineReview);
     EXPECT_EQ(t.Lobby.gametype, 107);
     EXPECT_EQ(t.TakeBackLimit, 5);
-    const CPlayerManager& players = t.Single<CPlayerManager>();
+    const CPlayerManager& players = table.players();
     EXPECT_EQ(players.GetMyId(), kReviewPlayerId);
     ASSERT_NE(players.GetSeated(0), nullptr);
     ASSERT_NE(players.GetSeated(1), nullptr);
@@ -306,7 +305,7 @@ TEST_F(ReviewTest, TheProgramDrawsTheLobbysHeadPictures) {
         }
         return opaque > 0;
     };
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = table.skin();
     EXPECT_TRUE(drawn(skin.bottomheadpicrect.ToQRect(), 11));
     EXPECT_TRUE(drawn(skin.topheadpicrect.ToQRect(), 0));
     EXPECT_FALSE(drawn(skin.topheadpicrect.ToQRect(), 11));
@@ -319,7 +318,7 @@ TEST_F(ReviewTest, AnEmptyCommandLineSetsNothingUp) {
     EXPECT_EQ(Review(""), ReviewOutcome::NoCommandLine);
     EXPECT_FALSE(window->TableExists());
     EXPECT_EQ(table.context().Lobby.subtype, 2);
-    EXPECT_TRUE(table.context().Single<CPlayerManager>().Seated().empty());
+    EXPECT_TRUE(table.players().Seated().empty());
     EXPECT_TRUE(Texts().isEmpty());
 }
 

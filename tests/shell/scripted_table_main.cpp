@@ -6,6 +6,7 @@
 #include "platform/table_context.h"
 #include "players/player_manager.h"
 #include "shell/app/table_program.h"
+#include "table/table_objects.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <QFile>
@@ -15,7 +16,8 @@
 
 namespace {
 
-QJsonObject Describe(tavlero::TableContext& table, const tavlero::test::ScriptedPrompter& prompter) {
+QJsonObject Describe(tavlero::TableContext& table, const tavlero::CPlayerManager& players,
+                     const tavlero::test::ScriptedPrompter& prompter) {
     const auto& lobby = table.Lobby;
     QJsonObject out;
     out["serverAddress"] = tavlero::FromGbk(lobby.serverAddress);
@@ -36,7 +38,6 @@ QJsonObject Describe(tavlero::TableContext& table, const tavlero::test::Scripted
     out["helpUrl"] = tavlero::FromGbk(lobby.helpUrl);
     out["watchMode"] = static_cast<int>(table.WatchMode);
     out["offlineReview"] = table.OfflineReview;
-    auto& players = table.Single<tavlero::CPlayerManager>();
     out["myId"] = static_cast<qint64>(players.GetMyId());
     out["mySeat"] = players.GetMySeat();
     QJsonArray seated;
@@ -66,14 +67,14 @@ int main(int argc, char** argv) {
     }
     tavlero::TableProgramOptions options;
     options.prompter = &prompter;
-    options.atExit = [&prompter](tavlero::TableContext& table) {
+    options.atExit = [&prompter](tavlero::TableContext& table, const tavlero::TableObjects& objects) {
         const QString path = qEnvironmentVariable("TAVLERO_TEST_STATE_FILE");
         if (path.isEmpty()) {
             return;
         }
         QFile file(path);
         if (file.open(QIODevice::WriteOnly)) {
-            file.write(QJsonDocument(Describe(table, prompter)).toJson());
+            file.write(QJsonDocument(Describe(table, objects.players, prompter)).toJson());
         }
     };
     return tavlero::RunTableProgram(argc, argv, options);

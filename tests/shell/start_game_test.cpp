@@ -41,24 +41,23 @@ PERSON Person(std::uint32_t id, const char* name, std::int16_t status, std::int1
 
 class StartGameTest : public ::testing::Test {
 protected:
-    StartGameTest() {
-        InstallProtocolState(table(), ConnectionTestSettings());
-        lobby.SetEvents(&events);
-    }
+    StartGameTest() { lobby.SetEvents(&events); }
     TableContext& table() { return t.context(); }
-    CPlayerManager& players() { return table().Single<CPlayerManager>(); }
+    CPlayerManager& players() { return m_players; }
     FakeSocketControl& control() { return *fake; }
     static GAMESTR G(const std::string& s) { return GAMESTR::From(s); }
 
     TestTable t;
+    TableLink link{table(), ConnectionTestSettings()};
+    CPlayerManager m_players{table()};
     RecordingHost host;
     FakeSocketControl* fake = nullptr; // owned by the runtime once the table is open
-    HeadlessTableWindow window{table(), table().Single<CPlayerManager>(), table().Single<CCommunicationLayer>(), host, [this] {
+    HeadlessTableWindow window{table(), link.state, m_players, link.outgoing, host, [this] {
                                    auto made = std::make_unique<FakeSocketControl>();
                                    fake = made.get();
                                    return made;
                                }};
-    StartGame lobby{table(), table().Single<CPlayerManager>(), window, host};
+    StartGame lobby{table(), m_players, window, host};
     RecordingEvents events;
 };
 

@@ -34,6 +34,7 @@ protected:
 
     test::TestTable m_table;
     SettingsPlaces m_places;
+    TableSettings m_settings; // the table's, as the dialog and the sounds read them
 };
 
 TEST_F(SettingsTest, WithoutAFileEveryValueKeepsItsStartValue) {
@@ -79,7 +80,7 @@ TEST_F(SettingsTest, AFolderGbkCannotHoldIsStoredSoThatItReadsBackAsItself) {
 
     TableSettings s;
     s.manualpath = SettingsBytes(german);
-    ASSERT_TRUE(SaveSettings(s, m_places));
+    ASSERT_TRUE(SaveSettings(s, m_places, QStringLiteral("国际跳棋")));
     TableSettings back;
     LoadSettings(back, m_places);
     EXPECT_EQ(SettingsText(back.manualpath), german);
@@ -108,7 +109,7 @@ TEST_F(SettingsTest, WritesTheWholeFileWithCrLf) {
     TableSettings s;
     s.manualpath = "/home/u/records/";
     s.dllfilename = "/Game/style/picture1.dll";
-    ASSERT_TRUE(SaveSettings(s, m_places));
+    ASSERT_TRUE(SaveSettings(s, m_places, QStringLiteral("国际跳棋")));
     EXPECT_EQ(ReadFile(),
               "[ZUVuzuviraDaru]\r\nsound=1\r\nshowontop=0\r\nshownumber=0\r\nsavetype=1\r\n"
               "manualpath=/home/u/records/\r\ndllfilename=/Game/style/picture1.dll\r\ntableback=1\r\n");
@@ -123,16 +124,17 @@ TEST_F(SettingsTest, AFileThatCannotBeWrittenIsReported) {
     std::ofstream(m_table.folders().root().toStdString() + "/blocker") << "x";
     m_places.settingsFolder = m_table.folders().root().toStdString() + "/blocker/";
     TableSettings s;
-    EXPECT_FALSE(SaveSettings(s, m_places));
+    EXPECT_FALSE(SaveSettings(s, m_places, QStringLiteral("皮肤标题")));
     ASSERT_EQ(m_table.prompter().prompts().size(), 1u);
+    EXPECT_EQ(m_table.prompter().prompts()[0].title, QStringLiteral("皮肤标题"));
     EXPECT_EQ(m_table.prompter().prompts()[0].text,
               QString::fromUtf8(" 文件(%1)无法保存 ！").arg(QString::fromStdString(m_places.settingsFolder)));
 }
 
 TEST_F(SettingsTest, TableSoundsFollowTheSoundSetting) {
-    PlayTableSound(504);
-    GetSettings().sound = 0;
-    PlayTableSound(501);
+    PlayTableSound(m_settings, 504);
+    m_settings.sound = 0;
+    PlayTableSound(m_settings, 501);
     EXPECT_EQ(m_table.sound().played(), std::vector<int>{504});
 }
 
@@ -142,10 +144,10 @@ protected:
 };
 
 TEST_F(SettingsDialogTest, OpensWithTheValuesAndStoresThemOnConfirm) {
-    GetSettings().savetype = 2;
-    GetSettings().shownumber = 1;
+    m_settings.savetype = 2;
+    m_settings.shownumber = 1;
     QWidget window;
-    CDialogSet dialog(&window, nullptr, m_places);
+    CDialogSet dialog(m_settings, QStringLiteral("国际跳棋"), &window, nullptr, m_places);
     EXPECT_TRUE(Checked(dialog, CDialogSet::kSound));
     EXPECT_FALSE(Checked(dialog, CDialogSet::kOnTop));
     EXPECT_TRUE(Checked(dialog, CDialogSet::kNumbers));
@@ -156,12 +158,12 @@ TEST_F(SettingsDialogTest, OpensWithTheValuesAndStoresThemOnConfirm) {
     dialog.Control(CDialogSet::kNumbers)->click();
     EXPECT_EQ(m_table.prompter().runModal(dialog),
               CDialogSet::IDCANCEL);      // the script's default: the close box
-    EXPECT_EQ(GetSettings().savetype, 2); // closed: nothing changed
+    EXPECT_EQ(m_settings.savetype, 2);    // closed: nothing changed
 
     EXPECT_EQ(dialog.finishModal(CDialogSet::IDOK), CDialogSet::IDOK);
-    EXPECT_EQ(GetSettings().savetype, 3);
-    EXPECT_EQ(GetSettings().sound, 0);
-    EXPECT_EQ(GetSettings().shownumber, 0);
+    EXPECT_EQ(m_settings.savetype, 3);
+    EXPECT_EQ(m_settings.sound, 0);
+    EXPECT_EQ(m_settings.shownumber, 0);
     EXPECT_NE(ReadFile().find("savetype=3\r\n"), std::string::npos);
     // The on-top choice did not change, so the window was left alone.
     EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
@@ -170,7 +172,7 @@ TEST_F(SettingsDialogTest, OpensWithTheValuesAndStoresThemOnConfirm) {
 
 TEST_F(SettingsDialogTest, EveryTextFitsAndNothingOverlapsAtTheFontsInUse) {
     QWidget window;
-    CDialogSet dialog(&window, nullptr, m_places);
+    CDialogSet dialog(m_settings, QStringLiteral("国际跳棋"), &window, nullptr, m_places);
     dialog.show();
     QDir().mkpath(TAVLERO_SKIN_SHOTS);
     dialog.grab().save(QStringLiteral(TAVLERO_SKIN_SHOTS "/settings-dialog.png"));
@@ -218,13 +220,13 @@ TEST_F(SettingsDialogTest, EveryTextFitsAndNothingOverlapsAtTheFontsInUse) {
 
 TEST_F(SettingsDialogTest, ASaveTypeOutsideOneToThreeSelectsNothingAndIsKept) {
     for (const std::int16_t value : {0, 4}) {
-        GetSettings().savetype = value;
-        CDialogSet dialog(nullptr, nullptr, m_places);
+        m_settings.savetype = value;
+        CDialogSet dialog(m_settings, QStringLiteral("国际跳棋"), nullptr, nullptr, m_places);
         for (int id : {CDialogSet::kAuto, CDialogSet::kAsk, CDialogSet::kNever}) {
             EXPECT_FALSE(Checked(dialog, id));
         }
         dialog.finishModal(CDialogSet::IDOK);
-        EXPECT_EQ(GetSettings().savetype, value);
+        EXPECT_EQ(m_settings.savetype, value);
     }
 }
 
@@ -232,39 +234,39 @@ TEST_F(SettingsDialogTest, SwitchingOnTopMovesTheWindowAndCancelChangesNothing) 
     QWidget window;
     window.setGeometry(40, 50, 300, 200);
     {
-        CDialogSet dialog(&window, nullptr, m_places);
+        CDialogSet dialog(m_settings, QStringLiteral("国际跳棋"), &window, nullptr, m_places);
         dialog.Control(CDialogSet::kOnTop)->click();
         dialog.Control(CDialogSet::kSound)->click();
         dialog.finishModal(CDialogSet::IDCANCEL);
-        EXPECT_EQ(GetSettings().showontop, 0);
-        EXPECT_EQ(GetSettings().sound, 1);
+        EXPECT_EQ(m_settings.showontop, 0);
+        EXPECT_EQ(m_settings.sound, 1);
         EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     }
-    CDialogSet dialog(&window, nullptr, m_places);
+    CDialogSet dialog(m_settings, QStringLiteral("国际跳棋"), &window, nullptr, m_places);
     dialog.Control(CDialogSet::kOnTop)->click();
     dialog.finishModal(CDialogSet::IDOK);
-    EXPECT_EQ(GetSettings().showontop, 1);
+    EXPECT_EQ(m_settings.showontop, 1);
     EXPECT_TRUE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(window.geometry().size(), QSize(300, 200));
 }
 
 TEST_F(SettingsDialogTest, TheFolderBrowserStoresTheChosenFolderAtOnce) {
-    CDialogSet dialog(nullptr, nullptr, m_places);
+    CDialogSet dialog(m_settings, QStringLiteral("国际跳棋"), nullptr, nullptr, m_places);
     m_table.prompter().answerPath(std::nullopt); // cancelled: nothing changes
     dialog.Control(CDialogSet::kSaveFolder)->click();
-    EXPECT_EQ(GetSettings().manualpath, "");
+    EXPECT_EQ(m_settings.manualpath, "");
     EXPECT_EQ(ReadFile(), "");
 
     m_table.prompter().answerPath(QString::fromUtf8("/home/u/棋谱"));
     dialog.Control(CDialogSet::kSaveFolder)->click();
-    EXPECT_EQ(GetSettings().manualpath, SettingsBytes(QString::fromUtf8("/home/u/棋谱/")));
+    EXPECT_EQ(m_settings.manualpath, SettingsBytes(QString::fromUtf8("/home/u/棋谱/")));
     EXPECT_NE(ReadFile().find("manualpath=" + SettingsBytes(QString::fromUtf8("/home/u/棋谱/")) + "\r\n"),
               std::string::npos);
     m_table.prompter().answerPath(std::nullopt);
     dialog.Control(CDialogSet::kSaveFolder)->click();
     dialog.finishModal(CDialogSet::IDCANCEL); // the chosen folder stays chosen
-    EXPECT_EQ(SettingsText(GetSettings().manualpath), QString::fromUtf8("/home/u/棋谱/"));
+    EXPECT_EQ(SettingsText(m_settings.manualpath), QString::fromUtf8("/home/u/棋谱/"));
 
     const auto& prompts = m_table.prompter().prompts();
     ASSERT_EQ(prompts.size(), 3u);

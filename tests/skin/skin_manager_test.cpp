@@ -1,6 +1,5 @@
 // Loading the skin record: folders by screen width, the skin file by subtype, every kind of key, the
 // derived rectangles and paths, and what a failed load keeps.
-#include "platform/table_context.h"
 #include "skin/skin_manager.h"
 #include "tests/support/qt_app.h"
 
@@ -140,13 +139,11 @@ TEST_F(SkinManagerTest, TheActionSkinIsLoadedFirst) {
     EXPECT_EQ(skin.m_programFolder, Program());
 }
 
-TEST_F(SkinManagerTest, TheRecordIsReadOncePerTable) {
-    ScopedTableContext table;
-    table->Lobby.subtype = 2;
-    CSkinManager& first = GetSkinManager();
-    CSkinManager& second = GetSkinManager();
-    EXPECT_EQ(&first, &second);
-    EXPECT_EQ(TableTitle(), QString::fromUtf8("国际跳棋")); // no skin file beside the test program
+TEST_F(SkinManagerTest, TheTitleIsTheSkinsOnceItHasOne) {
+    CSkinManager skin;
+    EXPECT_EQ(TableTitle(skin), QString::fromUtf8("国际跳棋")); // not read yet, or a skin without one
+    skin.title = "\xC6\xE5";                                    // 棋, GBK
+    EXPECT_EQ(TableTitle(skin), QString::fromUtf8("棋"));
 }
 
 } // namespace

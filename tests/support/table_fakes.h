@@ -4,7 +4,8 @@
 // does (CTableGraph) over the real ones: messages go in as the frame hands them to the model, the fake
 // board and the button panel observe the model, and everything the flow sends or posts can be looped back
 // the way the outgoing path and the main frame do. The board's tests put the board window over the same
-// fakes; tests of the real ports and windows build CTableGraph itself.
+// fakes; tests of the real ports and windows build CTableGraph itself, over the table's objects of an
+// ObjectsTable, which owns them as the program's start-up does.
 
 #include "model/game_flow.h"
 #include "model/table_model.h"
@@ -13,6 +14,7 @@
 #include "protocol/move_wire_record.h"
 #include "rules/geometry.h"
 #include "table/button_panel_logic.h"
+#include "table/table_object_set.h"
 #include "tests/support/test_table.h"
 
 #include <QString>
@@ -193,6 +195,28 @@ public:
     int repaints = 0;
 };
 
+// A test table (fresh folders, fakes, a fresh context) with the table's long-lived objects over it: the
+// player registry, the clock settings, the outgoing path with its protocol state, the settings, an
+// unread skin record and the bitmap buttons' shared part. They go before the context.
+class ObjectsTable : public TestTable {
+public:
+    explicit ObjectsTable(const ProtocolSettings& protocol = ProtocolSettings::Defaults())
+        : m_set(context(), protocol) {}
+
+    TableObjects objects() { return m_set.Objects(); }
+    CTableObjectSet& set() { return m_set; }
+    ProtocolState& protocol() { return objects().protocol; }
+    CPlayerManager& players() { return objects().players; }
+    CPlayerTimeControl& clockSettings() { return objects().clockSettings; }
+    CCommunicationLayer& outgoingPath() { return objects().outgoing; }
+    TableSettings& settings() { return objects().settings; }
+    CSkinManager& skin() { return objects().skin; }
+    CBitmapButtonShared& buttons() { return objects().buttons; }
+
+private:
+    CTableObjectSet m_set;
+};
+
 template <class Record> std::vector<std::uint8_t> Bytes(const Record& record) {
     const auto b = record.Encode();
     return {b.begin(), b.end()};
@@ -204,7 +228,8 @@ template <class Record> std::vector<std::uint8_t> Bytes(const Record& record) {
 class FlowTable {
 public:
     FlowTable()
-        : model(env.context(), seats, GetPlayerManager(), GetPlayerTimeControl()), diagram(model.Diagram()), rules(model.Rules()),
+        : model(env.context(), seats, env.players(), env.clockSettings()), diagram(model.Diagram()),
+          rules(model.Rules()),
           flow((model.Connect(TableModelPorts{outgoing, tablePort, dialogs}), model.Flow())),
           panel(env.context(), diagram, model.PendingResume(),
                 ButtonPanelPorts{buttons, board, seats, outgoing, tablePort, dialogs,
@@ -281,7 +306,7 @@ public:
         Deliver(MSG_GAME_BEGIN, GameBegin{0, 0});
     }
 
-    TestTable env;
+    ObjectsTable env;
     FakeBoard board;
     FakeSeats seats;
     FakeOutgoing outgoing;

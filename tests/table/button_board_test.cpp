@@ -24,15 +24,15 @@ class ButtonBoardTest : public ::testing::Test {
 protected:
     ButtonBoardTest() {
         EnsureQtApp();
-        CSkinManager& skin = t.context().EmplaceSingle<CSkinManager>();
+        CSkinManager& skin = t.env.skin();
         skinLoaded = skin.LoadSkin(SkinEnvironment{1, TAVLERO_TEST_PROGRAM_DIR, 1024});
     }
 
     std::unique_ptr<CButtonBoardImp> MakePanel() {
         auto panel = std::make_unique<CButtonBoardImp>(
             t.context(), t.model,
-            ButtonBoardPorts{t.board, t.seats, t.outgoing, t.tablePort, t.dialogs, t.context().Single<CSkinManager>(),
-                             [](const QString&) { return std::optional<GameRecord>(); }});
+            ButtonBoardPorts{t.board, t.seats, t.outgoing, t.tablePort, t.dialogs, t.env.skin(),
+                             t.env.buttons(), [](const QString&) { return std::optional<GameRecord>(); }});
         panel->Attach(owner.get(), owner.get());
         return panel;
     }
@@ -111,7 +111,7 @@ TEST_F(ButtonBoardTest, ButtonsOfEachModeOnTheSkinGrid) {
 }
 
 TEST_F(ButtonBoardTest, AGridOfTwoRowsAndABrokenOne) {
-    CSkinManager& skin = GetSkinManager();
+    CSkinManager& skin = t.env.skin();
     skin.buttoncol = 4;
     skin.buttonrow = 2;
     auto panel = MakePanel();
@@ -163,7 +163,7 @@ TEST_F(ButtonBoardTest, PaintsTheTableBackgroundUnderThePanel) {
     auto panel = MakePanel();
     CButtonBoard& b = *panel->Board();
     panel->Layout(0, 0, 0, 0);
-    const CSkinManager& skin = GetSkinManager();
+    const CSkinManager& skin = t.env.skin();
     // Some enabled, one under the mouse, for the picture.
     b.EnableButton(button::kStart, true);
     b.EnableButton(button::kSwap, true);

@@ -85,7 +85,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     DialogEnv Env() {
-        return DialogEnv{t.context(), t.outgoing, t.seats, t.diagram, [] {}};
+        return DialogEnv{t.context(), t.outgoing, t.seats, t.diagram, t.env.buttons(), [] {}};
     }
     FlowTable t;
 };
@@ -180,7 +180,7 @@ TEST_F(DialogPicturesTest, ResultDialogWithItsBandGridAndHeadline) {
     s.winnum = {14, 9};
     s.losenum = {6, 12};
     s.equalnum = {3, 2};
-    auto* d = new CDialogResult(t.context(), t.seats, s);
+    auto* d = new CDialogResult(t.context(), t.env.buttons(), t.seats, s);
     d->SetHeadline(QStringLiteral("小红[hong]中途认输！"));
     d->ShowModeless();
     const QImage shot = d->grab().toImage();

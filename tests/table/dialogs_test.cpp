@@ -21,7 +21,8 @@ class DialogsTest : public ::testing::Test {
 protected:
     DialogsTest() { EnsureQtApp(); }
     DialogEnv Env() {
-        return DialogEnv{t.context(), t.outgoing, t.seats, t.diagram, [this] { ++closedTable; }};
+        return DialogEnv{t.context(), t.outgoing,      t.seats,
+                         t.diagram,   t.env.buttons(), [this] { ++closedTable; }};
     }
     template <class D> D* Modeless(bool request, AnsweredRequest fields = {}) {
         auto* d = new D(Env());
@@ -230,7 +231,7 @@ TEST_F(DialogsTest, ResultDialogSizeRowsCountdown) {
     s.losenum = {1, 3};
     s.equalnum = {2, 2};
     t.seats.players.erase(1);
-    QPointer<CDialogResult> d = new CDialogResult(t.context(), t.seats, s);
+    QPointer<CDialogResult> d = new CDialogResult(t.context(), t.env.buttons(), t.seats, s);
     d->SetHeadline(QStringLiteral("小明[ming]胜利！"));
     d->ShowModeless();
     EXPECT_EQ(d->size(), QSize(290, 166));

@@ -78,8 +78,8 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    TestTable t;
-    CPlayerManager& players = t.context().Single<CPlayerManager>();
+    ObjectsTable t;
+    CPlayerManager& players = t.players();
     CDraughtsDiagram diagram{Dimension10x10()};
     CTableSeats registrySeats{players};
 };
@@ -120,7 +120,7 @@ TEST_F(TablePortsTest, SeatsFromTheRegistry) {
 }
 
 TEST_F(TablePortsTest, OutgoingPathAndTheFramesBroadcast) {
-    CCommunicationLayer& layer = t.context().Single<CCommunicationLayer>();
+    CCommunicationLayer& layer = t.outgoingPath();
     CTableOutgoing outgoing(layer);
     const std::vector<std::uint8_t> move(20, 7);
     outgoing.PostToFrame(MSG_MOVE, move); // no frame yet: dropped
@@ -141,24 +141,37 @@ TEST_F(TablePortsTest, OutgoingPathAndTheFramesBroadcast) {
 }
 
 TEST_F(TablePortsTest, ClockSoundTitleAndAnUnreadableRecord) {
-    const TableObjects objects = TableObjectsOf(t.context());
-    CTableServices services(t.context(), objects, ResumeParts{});
+    CTableServices services(t.context(), t.objects(), ResumeParts{});
     services.SetClockSettings(600, 30, 5);
-    const CPlayerTimeControl& clock = GetPlayerTimeControl();
+    const CPlayerTimeControl& clock = t.clockSettings();
     EXPECT_EQ((std::array{clock.TotalTime, clock.MoveTime, clock.MoveAllowance}),
               (std::array<std::int16_t, 3>{600, 30, 5}));
-    GetSettings().sound = 0;
+    t.settings().sound = 0;
     EXPECT_FALSE(services.SoundOn());
-    GetSettings().sound = 1;
+    t.settings().sound = 1;
     EXPECT_TRUE(services.SoundOn());
     EXPECT_EQ(services.SkinTitle(), QStringLiteral("国际跳棋")); // no skin read
+    t.skin().title = "\xC6\xE5";                                 // the table's one skin record, once read
+    EXPECT_EQ(services.SkinTitle(), QStringLiteral("棋"));
     EXPECT_EQ(services.LoadRecord(t.folders().dataHome() + "/none.dra"), std::nullopt);
+}
+
+TEST(TableObjectSet, TheSkinIsReadOnceWhenTheWindowAsksForIt) {
+    ObjectsTable t;
+    t.context().Lobby.subtype = 2;
+    CSkinManager& unread = t.skin();
+    EXPECT_TRUE(unread.m_programFolder.empty());
+    CSkinManager& read = t.set().LoadedSkin();
+    EXPECT_EQ(&read, &unread) << "the ports and the windows share one record";
+    EXPECT_FALSE(read.m_programFolder.empty());
+    read.m_programFolder = "kept/";
+    EXPECT_EQ(t.set().LoadedSkin().m_programFolder, "kept/") << "read a second time";
 }
 
 TEST_F(TablePortsTest, AnswerDialogsNoticesAndTheResultAreModeless) {
     FakeOutgoing out;
     CTableSeats seats(players);
-    CTableDialogs dialogs(t.context(), out, seats, diagram);
+    CTableDialogs dialogs(t.context(), out, seats, diagram, t.buttons());
 
     dialogs.ShowTakeBackAnswer(TakeBackRequest{1, 2, 1});
     dialogs.ShowInformation(QStringLiteral("对方不同意和棋！"));
@@ -193,7 +206,7 @@ TEST_F(TablePortsTest, TheFramesDialogsThroughTheHost) {
     FakeOutgoing out;
     FakeTablePort table;
     CTableSeats seats(players);
-    CTableDialogs dialogs(t.context(), out, seats, diagram);
+    CTableDialogs dialogs(t.context(), out, seats, diagram, t.buttons());
     int closed = 0;
     dialogs.SetCloseTable([&] { ++closed; });
     CTableFrameHost host(dialogs, table);
@@ -241,9 +254,9 @@ TEST_F(TablePortsTest, TheFramesDialogsThroughTheHost) {
 
 TEST_F(TablePortsTest, AFinishedGameAsksWithTheConfirmationDialog) {
     t.context().TableState = TableState::kGameOver;
-    GetSettings().savetype = 2; // ask first
+    t.settings().savetype = 2; // ask first
     {
-        CTablePortSet ports(t.context(), diagram, registrySeats, TableObjectsOf(t.context()));
+        CTablePortSet ports(t.context(), diagram, registrySeats, t.objects());
         t.prompter().answerDialog(8002); // 放弃
         ports.Table().SaveGame(SaveFinished);
         ASSERT_EQ(t.prompter().prompts().size(), 1u);
@@ -252,7 +265,7 @@ TEST_F(TablePortsTest, AFinishedGameAsksWithTheConfirmationDialog) {
     }
     // Without the table's dialogs the record manager asks with a plain box again.
     t.prompter().clear();
-    CResumeManager({2, {}}, t.context(), players, GetPlayerTimeControl()).SaveGame(SaveFinished);
+    CResumeManager({2, {}}, t.context(), players, t.clockSettings()).SaveGame(SaveFinished);
     ASSERT_FALSE(t.prompter().prompts().empty());
     EXPECT_EQ(t.prompter().prompts()[0].kind, Prompt::Kind::MessageBox);
 }
@@ -267,7 +280,7 @@ QDialog* NameDialog() {
 }
 
 TEST_F(TablePortsTest, TheAdjournmentNameIsTypedIntoItsWindow) {
-    CTablePortSet ports(t.context(), diagram, registrySeats, TableObjectsOf(t.context()));
+    CTablePortSet ports(t.context(), diagram, registrySeats, t.objects());
     // The dialog runs its own loop; what the user does is queued into it.
     QTimer::singleShot(0, [] {
         QDialog* window = NameDialog();

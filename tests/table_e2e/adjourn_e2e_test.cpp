@@ -38,7 +38,7 @@ TEST_F(TableE2e, AdjournmentSavedWithItsIndexEntryThenResumedToItsStoredPosition
     client->Click(*adjourn->Buttons()[0]);
     ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kWaiting; }));
 
-    const TableObjects objects = TableObjectsOf(client->Context());
+    const TableObjects objects = client->Objects();
     CResumeManager index({1, {}}, client->Context(), objects.players, objects.clockSettings);
     index.LoadIndex();
     ASSERT_EQ(index.Entries().size(), 1u);

@@ -88,7 +88,8 @@ protected:
         t.Lobby.tableNumber = kTable;
         t.Lobby.roomNumber = 1;
         window->frame->Connection().ConnectToServer();
-        ASSERT_TRUE(Until([&] { return GetProtocolState(t).HandshakeDone; })) << "the window did not log in";
+        ASSERT_TRUE(Until([&] { return window->env.protocol().HandshakeDone; }))
+            << "the window did not log in";
     }
     void TearDown() override {
         if (HasFailure() && server) {
@@ -192,7 +193,7 @@ TEST_F(ChatE2e, AReconnectionIsToldInTheChat) {
     ASSERT_EQ(server->Start(port), port) << server->Log().toStdString();
     ASSERT_TRUE(Until([&] {
         Pass(1000);
-        return GetProtocolState(window->context()).HandshakeDone && window->context().ConnectionDown == 0;
+        return window->env.protocol().HandshakeDone && window->context().ConnectionDown == 0;
     })) << WindowLines().join('\n').toStdString();
     window->Save(window->Shot(), "chat-after-reconnecting");
 }

@@ -15,7 +15,7 @@ void TableE2e::SetUp() {
     dir = std::make_unique<QTemporaryDir>();
     server = std::make_unique<ServerProcess>(dir->path(),
                                              QStringLiteral("[default]\nmove_time=%1\ntakeback_limit=%2\n")
-                                                 .arg(kE2eMoveTime)
+                                                 .arg(moveTimeSetting)
                                                  .arg(kE2eTakeBackLimit));
     for (const E2ePerson& p : {kMing, kHong, kGuan}) {
         ASSERT_TRUE(server->AddUser(p.id, QString::fromUtf8(p.username), QString::fromUtf8(p.nickname)));

@@ -49,6 +49,9 @@ protected:
     // How often the local user logged in at the server so far.
     int Logins();
 
+    // The move time of the server's table settings; a fixture may set another before SetUp.
+    int moveTimeSetting = kE2eMoveTime;
+
     std::unique_ptr<TestTable> env;
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<ServerProcess> server;

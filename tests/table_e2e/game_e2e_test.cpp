@@ -65,8 +65,7 @@ TEST_F(TableE2e, AWholeGameAgainstTheBotEndsInTheResultDialogWithTheServersScore
     ASSERT_EQ(records.size(), 1);
     GameRecord saved;
     ASSERT_TRUE(
-        CResumeManager({1, {}}, client->Context(), TableObjectsOf(client->Context()).players,
-                       TableObjectsOf(client->Context()).clockSettings)
+        CResumeManager({1, {}}, client->Context(), client->Objects().players, client->Objects().clockSettings)
             .LoadRecord(DefaultSaveFolder() + records[0], saved));
     EXPECT_EQ(saved.moves, client->Board().GetPosition().Moves());
 }

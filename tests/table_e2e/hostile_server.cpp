@@ -7,7 +7,7 @@
 // random bytes, in bursts with random pauses. After N frames in all (over every connection) it prints
 // "sent N", sends a sane tail (the restore's end, the local user arriving again, a table reset, both
 // players ready, the game's settings) and from then on prints "got TYPE" for every message the table
-// sends, so a test can see the table still answers a click.
+// sends (or "refused REASON" for one it cannot read), so a test can see the table still answers a click.
 //
 // Only messages that end the table by design are left out of the stream (3005, 3026, a 3006 that refuses
 // the login) and a 3106 or 3027 never names the local user: the stream is meant to go on.
@@ -99,6 +99,9 @@ private:
             std::span(reinterpret_cast<const std::uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
         for (const auto& result : results) {
             if (!result) {
+                if (m_tailSent) {
+                    Say("refused " + QByteArray(DescribeProtocolError(result.error())));
+                }
                 continue;
             }
             const ClientMessage& message = result.value();
@@ -223,6 +226,13 @@ private:
         }
         Send(info.type, body);
         ++m_sent;
+        // A handshake the table can read renumbers what it sends from then on, so the reader follows
+        // it: else every message after it, the tail's answers included, would be refused here.
+        if (info.type == MSG_SEQUENCE_HANDSHAKE) {
+            if (const auto handshake = HandshakeRecord::Decode(body)) {
+                m_client->reader.ExpectHandshake(handshake.value().sequenceClient, handshake.value().sequenceComm);
+            }
+        }
     }
 
     void Burst() {

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -116,20 +117,34 @@ TEST(HostileServerTest, TheTableLivesThroughTheStreamAndStillAnswersAClick) {
     TableClient client(env, kMing, kHong);
     client.Connect(port);
     ASSERT_TRUE(client.Until([&] { return server.Said("login 1001"); }));
-    client.Until([] { return false; }, 200); // the login's answer and the first frames are in
+    // The login's answer is in once the table has taken the server's handshake.
+    ASSERT_TRUE(client.Until([&] { return client.Inbox().Has(MSG_SEQUENCE_HANDSHAKE); }));
     const std::size_t heapAtStart = HeapInUse();
 
-    // The stream, with the table's time going on (its clocks, keep-alive and watchdogs) as it arrives.
+    // The stream, with the table's time going on (its clocks, keep-alive, watchdogs and the dialogs'
+    // countdowns) as it arrives: a tenth of a second for every message the table took. Time tied to the
+    // stream and not to the wall keeps a slow machine from turning the server's short pauses into
+    // silences the table gives up on.
     QElapsedTimer wall;
     wall.start();
     const qint64 limitMs = 60000 + messages * 20;
+    std::size_t taken = client.Inbox().types.size();
     while (!server.Said("tail sent") && server.Running() && !client.WindowClosed() && wall.elapsed() < limitMs) {
-        env.clock().advance(250);
         QTest::qWait(2);
+        const std::size_t now = client.Inbox().types.size();
+        env.clock().advance(static_cast<int>(100 * (now - taken)));
+        taken = now;
     }
     ASSERT_TRUE(server.Said("sent " + QString::number(messages))) << "the stream did not end in time";
     EXPECT_FALSE(client.WindowClosed());
-    client.Until([] { return false; }, 300); // the tail has arrived
+    // The tail has arrived when the table has taken its last message, the game's settings after both
+    // players' readiness.
+    const auto tailIn = [&] {
+        const auto& types = client.Inbox().types;
+        return types.size() >= 3 && types.end()[-1] == MSG_GAME_SETTINGS && types.end()[-2] == MSG_RESET_ACK &&
+               types.end()[-3] == MSG_RESET_ACK;
+    };
+    ASSERT_TRUE(client.Until(tailIn)) << "the tail did not arrive";
 
     // A click on "开始" is still answered: once the tail has made it a button to press, the table sends
     // its start to the server.
@@ -144,15 +159,16 @@ TEST(HostileServerTest, TheTableLivesThroughTheStreamAndStillAnswersAClick) {
                            << ", connection down " << table.ConnectionDown;
     client.PressButton(button::kStart);
     EXPECT_TRUE(client.Until([&] { return server.Said("got " + QString::number(MSG_START)); }))
-        << server.Lines().filter("got").join('\n').toStdString();
+        << server.Lines().filter(QRegularExpression("^(got|refused) ")).join('\n').toStdString();
 
     // The heap holds about what it held at the start: nothing the stream brought is kept.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const std::size_t heapAtEnd = HeapInUse();
     const long long grown = static_cast<long long>(heapAtEnd) - static_cast<long long>(heapAtStart);
-    std::printf("hostile stream: %ld messages in %lld ms, heap %zu -> %zu bytes (%+lld), %d top-level widgets\n",
-                messages, static_cast<long long>(wall.elapsed()), heapAtStart, heapAtEnd, grown,
-                static_cast<int>(QApplication::topLevelWidgets().size()));
+    std::printf("hostile stream: %ld messages in %lld ms, %d logins, heap %zu -> %zu bytes (%+lld), %d top-level "
+                "widgets\n",
+                messages, static_cast<long long>(wall.elapsed()), static_cast<int>(server.Lines().filter("login ").size()),
+                heapAtStart, heapAtEnd, grown, static_cast<int>(QApplication::topLevelWidgets().size()));
     std::map<std::string, int> open;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         ++open[w->metaObject()->className() + std::string(w->isVisible() ? "" : " (hidden)")];

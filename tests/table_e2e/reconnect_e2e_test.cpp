@@ -1,42 +1,76 @@
 // A reconnection changes nothing the player sees: the server drops the table's line, the table's
-// watchdog logs in again, and after the restore the table is as it was before.
+// watchdog logs in again, and after the restore the table is as it was before, its clocks on by the time
+// the line was down.
 #include "players/game_clock.h"
 #include "protocol/connection/frame_connection.h"
+#include "protocol/move_wire_record.h"
+#include "records/resume_manager.h"
+#include "rules/result_reason.h"
 #include "table/button_ids.h"
+#include "table/dialog_result.h"
+#include "table/negotiation_dialog.h"
 #include "tests/table_e2e/e2e_fixture.h"
+#include "tests/table_e2e/table_snapshot.h"
 
-#include <map>
+#include <QDir>
+#include <algorithm>
+#include <optional>
 
 namespace tavlero::test {
 namespace {
 
-using Buttons = std::map<int, bool>;
-
-Buttons ButtonStates(TableClient& client) {
-    Buttons out;
-    for (int id : {button::kStart, button::kSwap, button::kTakeBack, button::kResign, button::kDraw,
-                   button::kSave, button::kRecord, button::kLoad}) {
-        out[id] = client.Buttons().IsButtonEnabled(id);
-    }
-    return out;
-}
+constexpr int kSilenceSeconds = CFrameConnection::kSilenceMs / 1000;
 
 int Count(const InboxWindow& inbox, MessageType type) {
     return static_cast<int>(std::count(inbox.types.begin(), inbox.types.end(), type));
 }
 
+// The last move the other player was relayed.
+std::optional<MoveRecord> LastMoveRelayed(const ProtocolPeer& peer) {
+    std::optional<MoveRecord> last;
+    for (const ServerMessage& m : peer.Received()) {
+        if (m.type == MSG_MOVE) {
+            if (const auto wire = MoveWireRecord::Decode(m.body)) {
+                last = wire->move;
+            }
+        }
+    }
+    return last;
+}
+
 class ReconnectE2e : public TableE2e {
 protected:
-    // The server drops the line; the table logs in again after its silence limit and is restored.
-    void Reconnect() {
+    // A move outlasts the time the table waits on a silent line.
+    ReconnectE2e() { moveTimeSetting = 120; }
+
+    // The server drops the line; the table logs in again when it has heard nothing for its silence
+    // limit, `quietSoFar` seconds of which have passed already, and is restored. No more time passes
+    // at the table until the restore is done.
+    void Reconnect(int quietSoFar) {
         const int restores = Count(client->Inbox(), MSG_RESTORE_END);
         ASSERT_NO_FATAL_FAILURE(DropAtServer());
-        client->Advance(CFrameConnection::kSilenceMs);
+        client->Advance(CFrameConnection::kSilenceMs - quietSoFar * 1000);
         ASSERT_TRUE(client->Until([&] { return Count(client->Inbox(), MSG_RESTORE_END) > restores; }))
             << "no restore";
         ASSERT_TRUE(client->Until([&] { return client->Context().RestorePhase == 1; }));
-        EXPECT_EQ(Logins(), 2);
+        ASSERT_TRUE(client->Until([&] { return client->Board().GetPosition().GetMoveCount() == moves; }))
+            << "the restored moves were not replayed";
     }
+
+    // Reconnects, and once `settled` holds the table is the one before, the time the line was down
+    // later.
+    void ExpectUnchangedByAReconnection(
+        int quietSoFar = 0, const std::function<bool()>& settled = [] { return true; }) {
+        const TableSnapshot before = SnapshotOf(*client);
+        moves = client->Board().GetPosition().GetMoveCount();
+        const int logins = Logins();
+        ASSERT_NO_FATAL_FAILURE(Reconnect(quietSoFar));
+        ASSERT_TRUE(client->Until(settled));
+        EXPECT_EQ(Logins(), logins + 1);
+        EXPECT_EQ(SnapshotOf(*client), Later(before, kSilenceSeconds - quietSoFar));
+    }
+
+    int moves = 0;
 };
 
 // The other player pressed "开始" before the line went: after the restore the table still knows it, and
@@ -49,13 +83,11 @@ TEST_F(ReconnectE2e, BeforeTheStart) {
     ASSERT_TRUE(peer->Expect(MSG_GAME_SETTINGS));
     peer->SendRecord(MSG_START, StartRequest{kHong.seat, 1});
     ASSERT_TRUE(client->Until([&] { return client->Inbox().Has(MSG_START); }));
-    const Buttons before = ButtonStates(*client);
-    EXPECT_TRUE(before.at(button::kStart));
+    EXPECT_TRUE(client->Buttons().IsButtonEnabled(button::kStart));
 
-    ASSERT_NO_FATAL_FAILURE(Reconnect());
-    ASSERT_TRUE(client->Until([&] { return Count(client->Inbox(), MSG_START) == 2; }))
-        << "the other player's start was not told again";
-    EXPECT_EQ(ButtonStates(*client), before);
+    ASSERT_NO_FATAL_FAILURE(ExpectUnchangedByAReconnection(0, [&] {
+        return Count(client->Inbox(), MSG_START) == 2;
+    })) << "the other player's start was not told again";
 
     client->PressButton(button::kStart);
     ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kPlaying; }));
@@ -65,38 +97,156 @@ TEST_F(ReconnectE2e, BeforeTheStart) {
     EXPECT_FALSE(client->Buttons().IsButtonEnabled(button::kStart));
 }
 
-// Mid-game, with the other player to move: the moves, the turn, the buttons and the charged times of
-// both players are the same after the restore.
-TEST_F(ReconnectE2e, MidGame) {
+// Mid-game, with the other player thinking: his move clock goes on from where it was, nothing more is
+// charged to anybody, and the game goes on.
+TEST_F(ReconnectE2e, MidGameTheOtherPlayerToMove) {
     ASSERT_NO_FATAL_FAILURE(SeatPeer());
     ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
     ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
     ASSERT_TRUE(client->PlayMove());
     ASSERT_TRUE(peer->WaitForMoves(9));
     ASSERT_TRUE(client->Until([&] { return client->Board().GetPosition().GetMoveCount() == 9; }));
-    const auto moves = client->Board().GetPosition().Moves();
-    const Buttons buttons = ButtonStates(*client);
+    client->Advance(7000);
     const GameClock& clock = client->Model().Clock();
     const std::int16_t usedTop = clock.Top().usedTime;
     const std::int16_t usedBottom = clock.Bottom().usedTime;
-    const int remainingBottom = clock.RemainingTotal(clock.Bottom());
-    EXPECT_FALSE(client->MyTurn());
+    ASSERT_FALSE(client->MyTurn());
 
-    ASSERT_NO_FATAL_FAILURE(Reconnect());
-    EXPECT_EQ(client->Board().GetPosition().Moves(), moves);
-    EXPECT_EQ(ButtonStates(*client), buttons);
-    EXPECT_FALSE(client->MyTurn());
+    ASSERT_NO_FATAL_FAILURE(ExpectUnchangedByAReconnection(7));
     EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
-    // The server measured next to nothing of the move in progress (its time is not the table's virtual
-    // time): what was charged before is charged again, no more.
+    EXPECT_EQ(clock.Top().usedTime, usedTop);
     EXPECT_EQ(clock.Bottom().usedTime, usedBottom);
-    EXPECT_LE(clock.Top().usedTime - usedTop, 1);
-    EXPECT_EQ(clock.RemainingTotal(clock.Bottom()), remainingBottom);
+    EXPECT_EQ(client->Model().ClockSettings().GetElapsed(), kSilenceSeconds);
 
     PeerMoves();
     ASSERT_TRUE(client->Until([&] { return client->MyTurn(); }));
     ASSERT_TRUE(client->PlayMove());
     ASSERT_TRUE(peer->WaitForMoves(11));
+}
+
+// The local player's move in progress: its clock goes on from where it was, and when he moves, the move
+// carries all the time spent on it and is charged once, with nothing charged at the restore.
+TEST_F(ReconnectE2e, MidGameTheLocalPlayerToMove) {
+    ASSERT_NO_FATAL_FAILURE(SeatPeer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
+    ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
+    client->Advance(10000);
+    const GameClock& clock = client->Model().Clock();
+    const std::int16_t usedBottom = clock.Bottom().usedTime;
+    const std::int16_t usedTop = clock.Top().usedTime;
+    ASSERT_TRUE(client->MyTurn());
+
+    ASSERT_NO_FATAL_FAILURE(ExpectUnchangedByAReconnection(10));
+    EXPECT_EQ(clock.Bottom().usedTime, usedBottom) << "the move in progress was charged at the restore";
+    EXPECT_EQ(clock.Top().usedTime, usedTop);
+
+    client->Advance(3000);
+    ASSERT_TRUE(client->PlayMove());
+    ASSERT_TRUE(peer->WaitForMoves(9));
+    const std::optional<MoveRecord> sent = LastMoveRelayed(*peer);
+    ASSERT_TRUE(sent);
+    const int spent = kSilenceSeconds + 3;
+    EXPECT_EQ(sent->clock, spent);
+    ASSERT_TRUE(client->Until([&] { return client->Board().GetPosition().GetMoveCount() == 9; }));
+    EXPECT_EQ(clock.Bottom().usedTime, usedBottom + spent - client->Model().ClockSettings().MoveAllowance);
+}
+
+// A request waiting for an answer when the line went is still waiting after the restore: the dialog
+// that asks it is open again (the one before ran out of time while the line was down), and the answer
+// reaches the other player; a request of the local player's own is answered after the restore.
+TEST_F(ReconnectE2e, DuringANegotiation) {
+    struct Case {
+        const char* name;
+        MessageType request; // what the other player asks, or 0: the local player offers a draw
+        MessageType answer;  // what the answer is
+    } const cases[] = {
+        {"draw offer", MSG_DRAW_OFFER, MSG_DRAW_REPLY},
+        {"take-back request", MSG_TAKEBACK_REQUEST, MSG_TAKEBACK_REPLY},
+        {"adjourn request", MSG_ADJOURN_REQUEST, MSG_ADJOURN_REPLY},
+        {"the local player's draw offer", MessageType{}, MSG_DRAW_REPLY},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) { // a fresh table for each case
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        ASSERT_NO_FATAL_FAILURE(SeatPeer());
+        ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
+        ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
+        const std::int16_t moveNumber = client->Board().GetPosition().GetMoveNumber();
+        if (c.request == MessageType{}) {
+            client->PressButton(button::kDraw);
+            CDialogPeace* offer = client->WaitFor<CDialogPeace>();
+            ASSERT_NE(offer, nullptr);
+            client->Click(*offer->Buttons()[0]);
+            ASSERT_TRUE(peer->Expect(MSG_DRAW_OFFER));
+        } else {
+            // The other player asks on his own move.
+            ASSERT_TRUE(client->PlayMove());
+            ASSERT_TRUE(peer->WaitForMoves(9));
+            ASSERT_TRUE(client->Until([&] { return client->Board().GetPosition().GetMoveCount() == 9; }));
+            if (c.request == MSG_DRAW_OFFER) {
+                peer->SendRecord(c.request, DrawOffer{kHong.seat, moveNumber, 0});
+            } else if (c.request == MSG_TAKEBACK_REQUEST) {
+                peer->SendRecord(c.request, TakeBackRequest{kHong.seat, 1, 1});
+            } else {
+                peer->SendRecord(c.request, AdjournRequest{kHong.seat, moveNumber, 0});
+            }
+            ASSERT_TRUE(client->Until([&] { return !client->Open<CNegotiationDialog>().empty(); }));
+        }
+        const auto dialogs = [&] { return client->Open<CNegotiationDialog>().size(); };
+        const std::size_t open = dialogs();
+
+        ASSERT_NO_FATAL_FAILURE(ExpectUnchangedByAReconnection(0, [&] { return dialogs() == open; }));
+
+        // The answer: the local player refuses, or the other player does.
+        if (c.request == MessageType{}) {
+            peer->SendRecord(MSG_DRAW_REPLY, DrawReply{kHong.seat, moveNumber, 0});
+            ASSERT_TRUE(client->Until([&] {
+                const auto notices = client->Open<CDialogInformation>();
+                return std::any_of(notices.begin(), notices.end(), [](CDialogInformation* d) {
+                    return d->ShownText().endsWith(QStringLiteral("对方不同意和棋！"));
+                });
+            })) << "the refusal did not reach the table";
+        } else {
+            const auto asked = client->Open<CNegotiationDialog>();
+            ASSERT_EQ(asked.size(), 1u);
+            ASSERT_FALSE(asked.front()->RequestMode());
+            client->Click(*asked.front()->Buttons()[1]);
+            const std::optional<ServerMessage> answer = peer->Expect(c.answer);
+            ASSERT_TRUE(answer) << "the other player heard no answer";
+        }
+        EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
+    }
+}
+
+// The game ends while the line is down (the other player resigns): back at the table, the player learns
+// how it ended as he would have at the time: the result dialog with the scores, the game saved, the
+// final position still on the board.
+TEST_F(ReconnectE2e, TheGameEndsWhileTheLineIsDown) {
+    ASSERT_NO_FATAL_FAILURE(SeatPeer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
+    ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
+    const std::vector<MoveRecord> played = client->Board().GetPosition().Moves();
+
+    ASSERT_NO_FATAL_FAILURE(DropAtServer());
+    peer->SendRecord(MSG_GAME_RESULT,
+                     ResultRecord{kHong.seat, kResultKindWin, kMing.seat, reason::kResigned});
+    ASSERT_TRUE(peer->Expect(MSG_GAME_SCORE));
+    client->Advance(CFrameConnection::kSilenceMs);
+
+    CDialogResult* result = client->WaitFor<CDialogResult>();
+    ASSERT_NE(result, nullptr) << "the table did not learn how the game ended";
+    EXPECT_EQ(result->Headline(), "小红[hong]中途认输！");
+    EXPECT_EQ(result->Rows()[0].values[0], 1);
+    EXPECT_EQ(result->Rows()[1].values[0], -1);
+    EXPECT_NE(client->Context().TableState, TableState::kPlaying);
+    EXPECT_EQ(client->Board().GetPosition().Moves(), played);
+    const QStringList records = QDir(DefaultSaveFolder()).entryList({"*.dra"}, QDir::Files);
+    EXPECT_EQ(records.size(), 1) << "the finished game was not saved";
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "companions/bitmap_viewer.h"
 #include "platform/gbk.h"
 #include "players/player_manager.h"
-#include "protocol/connection/protocol_state_access.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
 #include "table/dialog_result.h"
@@ -32,7 +31,8 @@ PERSON LobbyPerson(const E2ePerson& p, bool watching) {
 
 } // namespace
 
-TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& other) : m_env(env) {
+TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& other)
+    : m_env(env), m_objects(env.context(), E2eProtocol()) {
     TableContext& table = env.context();
     const bool watching = me.id == kGuan.id;
     table.Lobby.serverAddress = "127.0.0.1";
@@ -40,8 +40,8 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     table.Lobby.seatCount = 2;
     table.Lobby.subtype = 1;
     table.WatchMode = watching ? WatchMode::kWatcher : WatchMode::kPlayer;
-    InstallProtocolState(table, E2eProtocol());
-    CPlayerManager& players = table.Single<CPlayerManager>();
+    const TableObjects objects = m_objects.Objects();
+    CPlayerManager& players = objects.players;
     players.AddFromLobby(LobbyPerson(me, watching));
     players.AddFromLobby(LobbyPerson(other, false));
     if (watching) {
@@ -49,19 +49,20 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
         players.AddFromLobby(LobbyPerson(kMing, false));
     }
     players.SetMyId(me.id);
-    CSkinManager& skin = table.EmplaceSingle<CSkinManager>();
+    CSkinManager& skin = objects.skin;
     if (!skin.LoadSkin(SkinEnvironment{1, TAVLERO_TEST_PROGRAM_DIR, 1024})) {
         throw std::runtime_error("the build's skin is missing: build tavlero_artwork first");
     }
-    GetSettings().savetype = 1; // finished games are saved without asking
+    objects.settings.savetype = 1; // finished games are saved without asking
 
     m_view = std::make_unique<QWidget>();
     m_view->resize(skin.size.cx, skin.size.cy);
-    m_graph = std::make_unique<CTableGraph>(table, TableObjectsOf(table));
+    m_graph = std::make_unique<CTableGraph>(table, objects);
     CTablePortSet& ports = m_graph->Ports();
-    m_boardImp = std::make_unique<CChnChessBoardImp>(
-        table, Model(), BoardPorts{ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(),
-                                  m_graph->Objects().settings, skin});
+    m_boardImp = std::make_unique<CChnChessBoardImp>(table, Model(),
+                                                     BoardPorts{ports.Seats(), ports.Outgoing(),
+                                                                ports.Table(), ports.Dialogs(),
+                                                                objects.settings, skin, objects.buttons});
     m_boardImp->Attach(m_view.get(), m_view.get());
     const SkinRect board = skin.chessboardrect;
     m_boardImp->Layout(board.left, board.top, board.Width(), board.Height());
@@ -69,7 +70,7 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_buttonsImp = std::make_unique<CButtonBoardImp>(
         table, Model(),
         ButtonBoardPorts{*m_commands, ports.Seats(), ports.Outgoing(), ports.Table(), ports.Dialogs(), skin,
-                         ports.Loader()});
+                         objects.buttons, ports.Loader()});
     m_buttonsImp->Attach(m_view.get(), m_view.get());
     m_buttonsImp->Layout(skin.buttonboardrect.left, skin.buttonboardrect.top, 0, 0);
     m_view->show();
@@ -77,8 +78,8 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_people = std::make_unique<PlayerManagerPeople>(players);
     m_control = std::make_unique<TcpSocketControl>(m_env.clock());
     m_wire = std::make_unique<WireRecorder>(*m_control);
-    m_frame = std::make_unique<CFrameConnection>(table, *m_wire, table.Single<CCommunicationLayer>(), *m_people,
-                                                 ports.Host());
+    m_frame = std::make_unique<CFrameConnection>(table, objects.protocol, *m_wire, objects.outgoing,
+                                                 *m_people, ports.Host());
     m_frameWindow.connection = m_frame.get();
     m_frame->SetFrameWindow(&m_frameWindow);
     ports.SetCloseTable([this] { m_frame->CloseTable(); });
@@ -131,8 +132,15 @@ void TableClient::ClickSquare(int square) {
 
 bool TableClient::MyTurn() const {
     auto& self = const_cast<TableClient&>(*this);
-    return self.Context().TableState == TableState::kPlaying && !self.Board().MoveLock() &&
-           self.Ports().Seats().SeatToMove() == self.Ports().Seats().LocalSeat();
+    if (self.Context().TableState != TableState::kPlaying || self.Board().MoveLock() ||
+        self.Ports().Seats().SeatToMove() != self.Ports().Seats().LocalSeat()) {
+        return false;
+    }
+    // A move that leaves this side stuck hands it the turn while the game is already over: the table has
+    // claimed the result and waits for the server's answer. That is no turn to play.
+    std::vector<int> pieces;
+    self.Board().Rules().GetMovablePieces(pieces);
+    return !pieces.empty();
 }
 
 bool TableClient::PlayMove() {

@@ -17,8 +17,9 @@
 #include "table/button_board_imp.h"
 #include "table/model_board_commands.h"
 #include "table/table_graph.h"
-#include "tests/support/test_table.h"
+#include "table/table_object_set.h"
 #include "tests/support/test_mouse.h"
+#include "tests/support/test_table.h"
 #include "tests/table_e2e/wire_recorder.h"
 
 #include <QApplication>
@@ -119,9 +120,13 @@ public:
     }
     // Clicks a dialog's button.
     void Click(CBitmapViewer& button);
+    // The game runs, the local side is to move and has a move to play. After the other side's last
+    // move the local side may be to move with none left: the game is over then, and its result is on
+    // the way from the server.
     bool MyTurn() const;
 
     TableContext& Context() { return m_env.context(); }
+    TableObjects Objects() { return m_objects.Objects(); }
     CDraughtsBoard& Board() { return *m_boardImp->Board(); }
     CButtonBoard& Buttons() { return *m_buttonsImp->Board(); }
     CFrameConnection& Frame() { return *m_frame; }
@@ -135,10 +140,10 @@ public:
 
 private:
     TestTable& m_env;
+    CTableObjectSet m_objects; // the table's long-lived objects, as the program's start-up owns them
     TestMouse m_mouse;
     std::mt19937 m_random{8};
     std::unique_ptr<QWidget> m_view;
-    // Destroyed last: the board panel takes the table's single objects with it.
     std::unique_ptr<CChnChessBoardImp> m_boardImp;
     std::unique_ptr<CTableGraph> m_graph;
     std::unique_ptr<CModelBoardCommands> m_commands;

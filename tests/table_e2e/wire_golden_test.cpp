@@ -5,10 +5,12 @@
 //
 // TAVLERO_RECORD_WIRE=1 writes the recording anew in place of comparing with it.
 
+#include "protocol/game_messages.h"
 #include "table/dialog_result.h"
 #include "tests/table_e2e/e2e_fixture.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cstdlib>
 
 namespace tavlero::test {
@@ -34,6 +36,12 @@ TEST_F(TableE2e, TheWireBytesOfAWholeGameAgainstTheBotAreTheRecordedOnes) {
         }
     }
     ASSERT_TRUE(over) << "no result after 600 moves";
+    // The server offers the next game right behind the scores; the table's answer to that reset is the
+    // last message of the recording.
+    ASSERT_TRUE(client->Until([&] {
+        const auto& types = client->Inbox().types;
+        return std::count(types.begin(), types.end(), MSG_TABLE_RESET) >= 2;
+    })) << "the server offered no next game";
 
     const std::string sent = client->Wire().Hex();
     if (std::getenv("TAVLERO_RECORD_WIRE") != nullptr) {

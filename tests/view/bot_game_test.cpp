@@ -79,17 +79,18 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     c.Lobby.tableNumber = 1;
     c.Lobby.roomNumber = 1;
     c.Lobby.gametype = 7;
-    t.context().Single<CPlayerManager>().AddFromLobby(
-        SeatedPerson(1001, "me", QStringLiteral("本机棋手"), 0));
-    t.context().Single<CPlayerManager>().AddFromLobby(SeatedPerson(1002, "bot", QStringLiteral("机器人"), 1));
+    t.env.players().AddFromLobby(SeatedPerson(1001, "me", QStringLiteral("本机棋手"), 0));
+    t.env.players().AddFromLobby(SeatedPerson(1002, "bot", QStringLiteral("机器人"), 1));
     t.frame->Connection().ConnectToServer();
 
-    // Real sockets, virtual table time: every round lets the network in and moves the clock 50 ms.
+    // Real sockets, virtual table time: every round lets the network in, and the clock moves 50 ms while
+    // the board animates a move. Time that went on while the bot thinks would run away from the wall on
+    // a slow machine, and the table's watchdogs would give up on a line that is only waiting.
     QElapsedTimer real;
     real.start();
     auto round = [&] {
         QApplication::processEvents(QEventLoop::AllEvents, 5);
-        t.env.clock().advance(50);
+        t.env.clock().advance(t.board().Animation().Running() ? 50 : 0);
     };
     auto until = [&](const std::function<bool()>& done, int seconds) {
         while (!done() && real.elapsed() < seconds * 1000) {
@@ -105,12 +106,16 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     t.ClickButton(button::kStart);
     ASSERT_TRUE(until([&] { return c.TableState == TableState::kPlaying; }, 30)) << "the game did not begin";
 
-    CPlayerManager& players = c.Single<CPlayerManager>();
+    CPlayerManager& players = t.env.players();
     int myMoves = 0;
     QImage middle;
+    // A turn with a move to make: the move that leaves our side stuck hands us the turn while the game is
+    // already over (our table has claimed the result and waits for the server's answer).
     auto myTurn = [&] {
+        std::vector<int> movable;
+        t.board().Rules().GetMovablePieces(movable);
         return c.TableState == TableState::kPlaying && players.GetSeatToMove() == players.GetMySeat() && !t.board().MoveLock() &&
-               !t.board().Animation().Running();
+               !t.board().Animation().Running() && !movable.empty();
     };
     while (c.TableState == TableState::kPlaying && real.elapsed() < 240000) {
         if (!until([&] { return myTurn() || c.TableState != TableState::kPlaying; }, 240)) {

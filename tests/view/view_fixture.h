@@ -6,15 +6,11 @@
 #include "companions/bitmap_viewer.h"
 #include "companions/chat_control_widget.h"
 #include "companions/shell_open.h"
-#include "skin/head_pictures.h"
-#include "view/view_services.h"
 #include "platform/gbk.h"
 #include "platform/shell.h"
 #include "players/player_manager.h"
-#include "view/main_frame.h"
-#include "view/main_view.h"
-#include "protocol/connection/protocol_state_access.h"
 #include "shell/player_manager_people.h"
+#include "skin/head_pictures.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
 #include "table/board/board_imp.h"
@@ -24,7 +20,11 @@
 #include "table/table_graph.h"
 #include "tests/support/fake_socket_control.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/table_fakes.h"
 #include "tests/support/test_table.h"
+#include "view/main_frame.h"
+#include "view/main_view.h"
+#include "view/view_services.h"
 
 #include <QApplication>
 #include <QDir>
@@ -61,21 +61,20 @@ inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& ni
 class ViewTable {
 public:
     // A test's own control (a real one against a server) replaces the fake one.
-    explicit ViewTable(ViewCase c = {}, CSocketControl* realControl = nullptr) {
+    explicit ViewTable(ViewCase c = {}, CSocketControl* realControl = nullptr) : env(c.protocol) {
         EnsureQtApp();
         TableContext& t = context();
-        InstallProtocolState(t, c.protocol);
         if (!c.lobbyFolder.isEmpty()) {
             env.registry().setValue(QStringLiteral("SoftWare/Vessmark/AppPath"), c.lobbyFolder);
         }
         t.Lobby.subtype = c.subtype;
         t.Lobby.seatCount = 2;
         t.OfflineReview = c.offline;
-        CSkinManager& skin = t.EmplaceSingle<CSkinManager>();
+        CSkinManager& skin = env.skin();
         if (!skin.LoadSkin(SkinEnvironment{c.subtype, TAVLERO_TEST_PROGRAM_DIR, 1024})) {
             throw std::runtime_error("the build's skin is missing: build tavlero_artwork first");
         }
-        CPlayerManager& players = t.Single<CPlayerManager>();
+        CPlayerManager& players = env.players();
         players.AddFromLobby(SeatedPerson(1001, "alice", QStringLiteral("白方小艾"), 0));
         if (c.seated > 1) {
             players.AddFromLobby(SeatedPerson(1002, "bob", QStringLiteral("黑方小波"), 1));
@@ -90,15 +89,15 @@ public:
         if (c.savedOnTop) {
             TableSettings saved;
             saved.showontop = 1;
-            SaveSettings(saved, SettingsPlaces::Current());
+            SaveSettings(saved, SettingsPlaces::Current(), TableTitle(skin));
         }
         people = std::make_unique<PlayerManagerPeople>(players);
-        graph = std::make_unique<CTableGraph>(t, TableObjectsOf(t));
+        graph = std::make_unique<CTableGraph>(t, env.objects());
         ports = &graph->Ports();
         // As the program's table window does when it opens.
-        heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle()});
-        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control, *people,
-                                             ViewServices{shell, heads, programs, GetSkinManager()});
+        heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle(skin)});
+        frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control,
+                                             *people, ViewServices{shell, heads, programs, skin});
         frame->View()->Create();
         frame->move(0, 0);
         if (c.shown) {
@@ -119,7 +118,7 @@ public:
     CChatControlWidget& chatControl() {
         return *static_cast<CChatControlWidget*>(chat().Chat().ControlWindow());
     }
-    const CSkinManager& skin() { return GetSkinManager(); }
+    const CSkinManager& skin() { return env.skin(); }
 
     // Delivers what is posted and lets Qt paint.
     void Settle() {
@@ -183,7 +182,7 @@ public:
         image.save(QStringLiteral(TAVLERO_VIEW_SHOTS "/") + name + QStringLiteral(".png"));
     }
 
-    TestTable env;
+    ObjectsTable env;
     FakeSocketControl control;
     RecordingShellOpen shell; // the pages the table opened
     platform::RecordingShell programs; // the programs the table started

@@ -156,7 +156,7 @@ TEST(MainFrame, OnTopWhenTheSavedSettingsSaySo) {
         c.savedOnTop = onTop;
         ViewTable t(c);
         EXPECT_EQ(t.frame->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
-        EXPECT_EQ(t.context().Single<TableSettings>().showontop, onTop ? 1 : 0);
+        EXPECT_EQ(t.env.settings().showontop, onTop ? 1 : 0);
     }
 }
 

@@ -1,0 +1,141 @@
+#include "server/login_router.h"
+
+#include "protocol/connection_records.h"
+#include "protocol/message_types.h"
+
+#include <QHostAddress>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace tavlero::server {
+
+namespace {
+
+// A login is a few dozen bytes; more than this without one is left to a server to refuse.
+constexpr qsizetype kMaxLoginBytes = 4096;
+constexpr int kAcceptPauseMs = 1000;
+
+QString PeerOf(int descriptor) {
+    sockaddr_storage storage{};
+    socklen_t length = sizeof storage;
+    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
+        return QStringLiteral("an unknown peer");
+    }
+    QHostAddress address(reinterpret_cast<const sockaddr*>(&storage));
+    const quint16 port = storage.ss_family == AF_INET6
+                             ? ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port)
+                             : ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
+    return address.protocol() == QAbstractSocket::IPv6Protocol
+               ? QStringLiteral("[%1]:%2").arg(address.toString()).arg(port)
+               : QStringLiteral("%1:%2").arg(address.toString()).arg(port);
+}
+
+} // namespace
+
+LoginRouter::LoginRouter(const ProtocolSettings& settings, std::int64_t loginDeadlineMs,
+                         std::size_t maxWaiting, HandOver handOver, Report report, QObject* parent)
+    : QObject(parent), m_settings(settings), m_loginDeadlineMs(loginDeadlineMs), m_maxWaiting(maxWaiting),
+      m_handOver(std::move(handOver)), m_report(std::move(report)),
+      m_listener([this](int descriptor) { Accepted(descriptor); }, m_report, kAcceptPauseMs) {
+    m_elapsed.start();
+    connect(&m_sweep, &QTimer::timeout, this, [this] { Sweep(); });
+    m_sweep.start(1000);
+}
+
+LoginRouter::~LoginRouter() {
+    for (auto& [descriptor, waiting] : m_waiting) {
+        waiting->notifier.reset();
+        ::close(descriptor);
+    }
+}
+
+void LoginRouter::Accepted(int descriptor) {
+    if (m_waiting.size() >= m_maxWaiting) {
+        m_report(
+            QStringLiteral("connection refused: %1 connections wait for their login").arg(m_waiting.size()));
+        ::close(descriptor);
+        return;
+    }
+    auto waiting =
+        std::make_unique<Waiting>(Waiting{nullptr, FrameReader(m_settings), {}, m_elapsed.elapsed()});
+    waiting->notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
+    connect(waiting->notifier.get(), &QSocketNotifier::activated, this,
+            [this, descriptor] { Readable(descriptor); });
+    m_waiting.emplace(descriptor, std::move(waiting));
+    Readable(descriptor); // a client that sent at once
+}
+
+void LoginRouter::Readable(int descriptor) {
+    const auto it = m_waiting.find(descriptor);
+    if (it == m_waiting.end()) {
+        return;
+    }
+    Waiting& waiting = *it->second;
+    char buffer[kMaxLoginBytes];
+    const qsizetype room = kMaxLoginBytes - waiting.bytes.size();
+    const ssize_t got = ::read(descriptor, buffer, static_cast<std::size_t>(room));
+    if (got == 0) {
+        Drop(descriptor, QStringLiteral("the peer hung up before its login"));
+        return;
+    }
+    if (got < 0) {
+        if (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
+            Drop(descriptor, QStringLiteral("the line failed before its login"));
+        }
+        return;
+    }
+    waiting.bytes.append(buffer, got);
+    const auto messages = waiting.reader.Feed(
+        std::span(reinterpret_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(got)));
+    if (!messages.empty()) {
+        std::int16_t table = -1;
+        if (messages.front() && messages.front()->header.type == MSG_LOGIN) {
+            if (const auto login = LoginRecord::Decode(messages.front()->payload)) {
+                table = login->deskno;
+            }
+        }
+        Forward(descriptor, table);
+    } else if (waiting.bytes.size() >= kMaxLoginBytes) {
+        Forward(descriptor, -1);
+    }
+}
+
+void LoginRouter::Forward(int descriptor, std::int16_t table) {
+    const auto it = m_waiting.find(descriptor);
+    if (it == m_waiting.end()) {
+        return;
+    }
+    it->second->notifier.reset();
+    const QByteArray bytes = std::move(it->second->bytes);
+    m_waiting.erase(it);
+    m_handOver(table, descriptor, bytes);
+}
+
+void LoginRouter::Drop(int descriptor, const QString& why) {
+    const auto it = m_waiting.find(descriptor);
+    if (it == m_waiting.end()) {
+        return;
+    }
+    it->second->notifier.reset();
+    m_waiting.erase(it);
+    m_report(QStringLiteral("connection from %1 closed: %2").arg(PeerOf(descriptor), why));
+    ::close(descriptor);
+}
+
+void LoginRouter::Sweep() {
+    const std::int64_t now = m_elapsed.elapsed();
+    std::vector<int> late;
+    for (const auto& [descriptor, waiting] : m_waiting) {
+        if (now - waiting->acceptedMs >= m_loginDeadlineMs) {
+            late.push_back(descriptor);
+        }
+    }
+    for (int descriptor : late) {
+        Drop(descriptor, QStringLiteral("no login within %1 s").arg(m_loginDeadlineMs / 1000));
+    }
+}
+
+} // namespace tavlero::server
