@@ -46,9 +46,9 @@ bool Retry(int error) {
 
 } // namespace
 
-SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, int descriptor, std::vector<char>& readBuffer,
-                       QObject* parent, const QByteArray& alreadyRead)
-    : QObject(parent), m_core(core), m_batch(batch), m_fd(descriptor), m_in(readBuffer) {
+SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, SocketPoller& poller, int descriptor,
+                       std::vector<char>& readBuffer, QObject* parent, const QByteArray& alreadyRead)
+    : QObject(parent), m_core(core), m_batch(batch), m_poller(poller), m_fd(descriptor), m_in(readBuffer) {
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     const int one = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -64,11 +64,10 @@ SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, int descriptor, std
         deleteLater();
         return;
     }
-    m_readNotifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
-    connect(m_readNotifier.get(), &QSocketNotifier::activated, this, [this] { OnReadable(); });
-    m_writeNotifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Write);
-    m_writeNotifier->setEnabled(false);
-    connect(m_writeNotifier.get(), &QSocketNotifier::activated, this, [this] { OnWritable(); });
+    if (!m_poller.Watch(m_fd, *this, true, false)) {
+        End(QStringLiteral("its socket could not be watched"));
+        return;
+    }
     if (!alreadyRead.isEmpty()) {
         m_core.Receive(m_id, std::span(reinterpret_cast<const std::uint8_t*>(alreadyRead.constData()),
                                        static_cast<std::size_t>(alreadyRead.size())));
@@ -79,9 +78,8 @@ SocketPeer::~SocketPeer() {
     if (m_marked) {
         m_batch.Forget(*this);
     }
-    m_readNotifier.reset();
-    m_writeNotifier.reset();
     if (m_fd >= 0) {
+        m_poller.Unwatch(m_fd);
         ::close(m_fd);
     }
     if (!m_gone) {
@@ -146,11 +144,18 @@ bool SocketPeer::WritePending() {
         return false;
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(done));
-    m_writeNotifier->setEnabled(!m_pending.empty());
+    if (m_watchingWrite != !m_pending.empty()) {
+        Rewatch();
+    }
     if (m_pending.empty() && m_closing) {
         End({});
     }
     return true;
+}
+
+void SocketPeer::Rewatch() {
+    m_watchingWrite = !m_pending.empty();
+    m_poller.Change(m_fd, *this, !m_closing, m_watchingWrite);
 }
 
 void SocketPeer::OnWritable() {
@@ -166,7 +171,7 @@ void SocketPeer::Close(bool flush) {
     if (flush) {
         // The refusal it should read goes first; the line closes once the kernel has taken it.
         m_closing = true;
-        m_readNotifier->setEnabled(false);
+        Rewatch();
         m_closeTimer.start(kCloseTimeoutMs);
         WriteOut();
         if (!m_ending && m_pending.empty()) {
@@ -203,8 +208,7 @@ void SocketPeer::End(const QString& why) {
     m_ending = true;
     m_endReason = why;
     m_closeTimer.stop();
-    m_readNotifier.reset();
-    m_writeNotifier.reset();
+    m_poller.Unwatch(m_fd);
     ::close(m_fd);
     m_fd = -1;
     // Not from inside the core's call: the core hears of it like of any other hang-up.
@@ -238,7 +242,7 @@ bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error
 
 void TcpServer::Adopt(int descriptor, const QByteArray& alreadyRead) {
     // Owned by this server through the parent.
-    new SocketPeer(m_core, m_batch, descriptor, m_readBuffer, this, alreadyRead);
+    new SocketPeer(m_core, m_batch, m_poller, descriptor, m_readBuffer, this, alreadyRead);
 }
 
 } // namespace tavlero::server

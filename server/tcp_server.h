@@ -5,11 +5,11 @@
 #include "server/listener.h"
 #include "server/output_batch.h"
 #include "server/peer_link.h"
+#include "server/socket_poller.h"
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QObject>
-#include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
 #include <vector>
@@ -21,13 +21,13 @@ class ServerCore;
 // One client's socket, read and written by hand (non-blocking, level-triggered: what a turn's share
 // leaves unread waits in the kernel and makes the socket readable again in the next turn). What the
 // core sends is gathered and written once per turn of the event loop (through the batch).
-class SocketPeer final : public QObject, public PeerLink, private BatchedWriter {
+class SocketPeer final : public QObject, public PeerLink, private BatchedWriter, private PolledSocket {
 public:
     // Takes the descriptor over. One turn's share is read into `readBuffer` (its size), which the peers
     // of one thread share. `alreadyRead`: what was read from the socket before it came here (the
     // login, read to find the connection's table); the core gets it first.
-    SocketPeer(ServerCore& core, OutputBatch& batch, int descriptor, std::vector<char>& readBuffer,
-               QObject* parent, const QByteArray& alreadyRead = {});
+    SocketPeer(ServerCore& core, OutputBatch& batch, SocketPoller& poller, int descriptor,
+               std::vector<char>& readBuffer, QObject* parent, const QByteArray& alreadyRead = {});
     ~SocketPeer() override;
 
     void Send(std::span<const std::uint8_t> bytes) override;
@@ -36,8 +36,10 @@ public:
 private:
     void FlushOutput() override;
     void WriteOut();
-    void OnReadable();
-    void OnWritable();
+    void OnReadable() override;
+    void OnWritable() override;
+    // Watches for writing exactly while bytes wait for the kernel, for reading until it closes.
+    void Rewatch();
     // Writes what waits; false when the line failed.
     bool WritePending();
     // The socket is done with: closed, the core told (not from inside one of its calls).
@@ -46,10 +48,10 @@ private:
 
     ServerCore& m_core;
     OutputBatch& m_batch;
+    SocketPoller& m_poller;
     int m_fd;
     std::vector<char>& m_in;
-    std::unique_ptr<QSocketNotifier> m_readNotifier;
-    std::unique_ptr<QSocketNotifier> m_writeNotifier;
+    bool m_watchingWrite = false;
     std::vector<char> m_out;     // gathered in this turn
     std::vector<char> m_pending; // written in an earlier turn, not yet taken by the kernel
     ConnectionId m_id = 0;
@@ -86,6 +88,7 @@ private:
     qint64 m_readBudget;
     std::vector<char> m_readBuffer;
     OutputBatch m_batch;
+    SocketPoller m_poller;
     Listener m_listener;
 };
 
