@@ -7,7 +7,7 @@
 //   server_rss_mib    resident memory of the server processes together at the window's end
 #include "bench/server_load/process_mode.h"
 
-#include "bot/bot_client.h"
+#include "bench/server_load/bot_hosting.h"
 #include "server/user_store.h"
 
 #include <QProcess>
@@ -26,22 +26,7 @@ namespace tavlero::bench {
 
 namespace {
 
-constexpr int kBotThreads = 6;
-constexpr int kBotDepth = 2;
 constexpr int kStartWaitMs = 30000;
-
-template <class F> void RunIn(QObject* context, F&& f) {
-    QMetaObject::invokeMethod(context, std::forward<F>(f), Qt::BlockingQueuedConnection);
-}
-
-double Percentile(std::vector<std::int64_t> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    const auto k = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return static_cast<double>(values[k]) / 1000.0;
-}
 
 // User and system CPU time of a process, in microseconds.
 double ProcessCpuUs(qint64 pid) {
@@ -61,39 +46,6 @@ double ProcessCpuUs(qint64 pid) {
     }
     return ticks * 1e6 / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
-
-double ProcessRssMib(qint64 pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
-}
-
-class BotHost : public QObject {
-public:
-    void Add(const bot::BotOptions& options) {
-        auto client = std::make_unique<bot::BotClient>(options);
-        client->OnEcho([this](std::int64_t ns) {
-            ++echoCount;
-            if (measuring) {
-                echoes.push_back(ns);
-            }
-        });
-        client->OnFinished([this](int code) { failures += code != 0 ? 1 : 0; });
-        client->Start();
-        bots.push_back(std::move(client));
-    }
-
-    std::vector<std::unique_ptr<bot::BotClient>> bots;
-    bool measuring = false;
-    std::int64_t echoCount = 0;
-    std::vector<std::int64_t> echoes;
-    int failures = 0;
-};
 
 // K server programs on free loopback ports, stopped with the object.
 class ServerProcesses {
@@ -138,7 +90,7 @@ public:
     double RssMib() const {
         double sum = 0;
         for (const auto& p : m_processes) {
-            sum += ProcessRssMib(p->processId());
+            sum += ResidentMib(std::to_string(p->processId()));
         }
         return sum;
     }

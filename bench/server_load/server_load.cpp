@@ -21,6 +21,7 @@
 // With --processes K [--db postgresql://USER@HOST:PORT/DB] it also offers ServerLoadProcesses/N: K
 // tavlero-server programs on one database (process_mode.cpp):
 //   bench_server_load --processes 4 --db postgresql://... --benchmark_filter=ServerLoadProcesses/100
+#include "bench/server_load/bot_hosting.h"
 #include "bench/server_load/process_mode.h"
 #include "bot/bot_client.h"
 #include "protocol/chat_body.h"
@@ -53,26 +54,11 @@
 namespace {
 
 using namespace tavlero;
+using namespace tavlero::bench;
 
 int g_windowSeconds = 10;
 int g_threads = 1;     // the server's threads of tables
 int g_moveDelayMs = 0; // the bots' pause before each move: 0 plays as fast as the server relays
-constexpr int kBotThreads = 6;
-constexpr int kBotDepth = 2; // the bots' search is not what is measured
-
-template <class F> void RunIn(QObject* context, F&& f) {
-    QMetaObject::invokeMethod(context, std::forward<F>(f), Qt::BlockingQueuedConnection);
-}
-
-double Percentile(std::vector<std::int64_t> values, double p) {
-    if (values.empty()) {
-        return 0;
-    }
-    const auto k = static_cast<std::size_t>(p * static_cast<double>(values.size() - 1));
-    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    return static_cast<double>(values[k]) / 1000.0;
-}
-
 std::int64_t ThreadCpuNs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -83,17 +69,6 @@ std::int64_t SteadyNs() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-double ResidentMib() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) {
-            return std::stod(line.substr(6)) / 1024.0;
-        }
-    }
-    return 0;
 }
 
 // Lives on the server thread (the pool's front) and owns the server's pool of table threads.
@@ -238,30 +213,6 @@ private:
 };
 
 // Lives on a bot thread and owns the bots there.
-class BotHost : public QObject {
-public:
-    void Add(const bot::BotOptions& options) {
-        auto client = std::make_unique<bot::BotClient>(options);
-        client->OnEcho([this](std::int64_t ns) {
-            if (measuring) {
-                echoes.push_back(ns);
-            }
-        });
-        client->OnFinished([this](int code) {
-            if (code != 0) {
-                ++failures;
-            }
-        });
-        client->Start();
-        bots.push_back(std::move(client));
-    }
-
-    std::vector<std::unique_ptr<bot::BotClient>> bots;
-    bool measuring = false;
-    std::vector<std::int64_t> echoes;
-    int failures = 0;
-};
-
 void RunLoad(benchmark::State& state, int tables, bool flood) {
     for (auto _ : state) {
         QTemporaryDir dir;
