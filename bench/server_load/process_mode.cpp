@@ -128,36 +128,14 @@ void RunProcesses(benchmark::State& state, const ProcessModeOptions& options, in
             return;
         }
 
-        std::vector<std::unique_ptr<QThread>> threads;
-        std::vector<std::unique_ptr<BotHost>> hosts;
-        for (int i = 0; i < kBotThreads; ++i) {
-            threads.push_back(std::make_unique<QThread>());
-            hosts.push_back(std::make_unique<BotHost>());
-            hosts.back()->moveToThread(threads.back().get());
-            threads.back()->start();
-        }
+        BotPool bots;
         for (int t = 0; t < tables; ++t) {
-            for (std::int16_t seat = 0; seat < 2; ++seat) {
-                bot::BotOptions bot;
-                // Each table on one server: table t on process t mod K.
-                bot.port = servers.ports[static_cast<std::size_t>(t % options.processes)];
-                bot.userId = static_cast<std::uint32_t>(2 * t + seat + 1);
-                bot.table = static_cast<std::int16_t>(t + 1);
-                bot.seat = seat;
-                bot.games = 0;
-                bot.seed = static_cast<std::uint64_t>(2 * t + seat + 1);
-                bot.depth = kBotDepth;
-                BotHost* host = hosts[static_cast<std::size_t>((2 * t + seat) % kBotThreads)].get();
-                RunIn(host, [host, bot] { host->Add(bot); });
-            }
+            // Each table on one server: table t on process t mod K.
+            bots.SeatTable(t, servers.ports[static_cast<std::size_t>(t % options.processes)], 0);
         }
         // Every table under way before measuring.
         for (int i = 0; i < 200; ++i) {
-            std::int64_t echoed = 0;
-            for (auto& host : hosts) {
-                RunIn(host.get(), [&] { echoed += host->echoCount; });
-            }
-            if (echoed >= 4 * tables) {
+            if (bots.EchoCount() >= 4 * tables) {
                 break;
             }
             QThread::msleep(50);
@@ -165,29 +143,13 @@ void RunProcesses(benchmark::State& state, const ProcessModeOptions& options, in
 
         const std::int64_t gamesBefore = store->GameCount();
         const double cpuBefore = servers.CpuUs();
-        for (auto& host : hosts) {
-            RunIn(host.get(), [&host] { host->measuring = true; });
-        }
+        bots.StartMeasuring();
         QThread::sleep(static_cast<unsigned long>(windowSeconds));
-        std::vector<std::int64_t> echoes;
         int failures = 0;
-        for (auto& host : hosts) {
-            RunIn(host.get(), [&] {
-                host->measuring = false;
-                echoes.insert(echoes.end(), host->echoes.begin(), host->echoes.end());
-                failures += host->failures;
-            });
-        }
+        const std::vector<std::int64_t> echoes = bots.StopMeasuring(failures);
         const double cpuAfter = servers.CpuUs();
         const double rss = servers.RssMib();
         const std::int64_t gamesAfter = store->GameCount();
-        for (auto& host : hosts) {
-            RunIn(host.get(), [&host] { host->bots.clear(); });
-        }
-        for (auto& thread : threads) {
-            thread->quit();
-            thread->wait();
-        }
 
         const double window = windowSeconds;
         const auto moves = static_cast<double>(echoes.size());

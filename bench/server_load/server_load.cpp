@@ -225,28 +225,9 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
                          g_threads);
         });
 
-        std::vector<std::unique_ptr<QThread>> threads;
-        std::vector<std::unique_ptr<BotHost>> hosts;
-        for (int i = 0; i < kBotThreads; ++i) {
-            threads.push_back(std::make_unique<QThread>());
-            hosts.push_back(std::make_unique<BotHost>());
-            hosts.back()->moveToThread(threads.back().get());
-            threads.back()->start();
-        }
+        BotPool bots;
         for (int t = 0; t < tables; ++t) {
-            for (std::int16_t seat = 0; seat < 2; ++seat) {
-                bot::BotOptions options;
-                options.port = server.port;
-                options.userId = static_cast<std::uint32_t>(2 * t + seat + 1);
-                options.table = static_cast<std::int16_t>(t + 1);
-                options.seat = seat;
-                options.games = 0;
-                options.seed = static_cast<std::uint64_t>(2 * t + seat + 1);
-                options.depth = kBotDepth;
-                options.moveDelayMs = g_moveDelayMs;
-                BotHost* host = hosts[static_cast<std::size_t>((2 * t + seat) % kBotThreads)].get();
-                RunIn(host, [host, options] { host->Add(options); });
-            }
+            bots.SeatTable(t, server.port, g_moveDelayMs);
         }
         // Every table under way before measuring.
         for (int i = 0; i < 200; ++i) {
@@ -281,9 +262,7 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
             before = server.Stats();
             server.measuring = true;
         });
-        for (auto& host : hosts) {
-            RunIn(host.get(), [&host] { host->measuring = true; });
-        }
+        bots.StartMeasuring();
         QThread::sleep(static_cast<unsigned long>(g_windowSeconds));
         server::ServerStats after;
         std::vector<std::int64_t> relays;
@@ -304,20 +283,9 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
             floodThread.quit();
             floodThread.wait();
         }
-        std::vector<std::int64_t> echoes;
         int failures = 0;
-        for (auto& host : hosts) {
-            RunIn(host.get(), [&] {
-                host->measuring = false;
-                echoes.insert(echoes.end(), host->echoes.begin(), host->echoes.end());
-                failures += host->failures;
-                host->bots.clear();
-            });
-        }
-        for (auto& thread : threads) {
-            thread->quit();
-            thread->wait();
-        }
+        const std::vector<std::int64_t> echoes = bots.StopMeasuring(failures);
+        bots.Stop();
         RunIn(&server, [&] { server.Stop(); });
         serverThread.quit();
         serverThread.wait();
