@@ -25,7 +25,7 @@ QRegion RoundedRegion(QSize size, QSize corner) {
 
 CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& control,
                        const TablePeople& people, const ViewServices& services)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_table(table), m_model(graph.Model()),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_model(graph.Model()),
       m_ports(graph.Ports()), m_settings(graph.Objects().settings), m_skin(services.skin),
       m_connection(table, graph.Objects().protocol, control, graph.Objects().outgoing, people,
                    m_ports.Host()) {

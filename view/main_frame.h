@@ -65,7 +65,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
-    TableContext& m_table;
     CTableModel& m_model;
     CTablePortSet& m_ports;
     TableSettings& m_settings;
