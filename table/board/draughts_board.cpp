@@ -69,9 +69,13 @@ void CDraughtsBoard::DrawRoute(QPainter& painter) {
 
 QImage CDraughtsBoard::RenderFrame() {
     BeginFrame();
-    QImage frame(BoardSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
-    frame.fill(Qt::black);
-    QPainter painter(&frame);
+    // Drawn into the last frame's buffer: an animation step then allocates nothing.
+    const QSize size = BoardSize().expandedTo(QSize(1, 1));
+    if (m_lastFrame.size() != size) {
+        m_lastFrame = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    }
+    m_lastFrame.fill(Qt::black);
+    QPainter painter(&m_lastFrame);
     DrawBackground(painter);
     DrawMarks(painter);
     if (m_ports.settings.shownumber != 0) {
@@ -79,12 +83,13 @@ QImage CDraughtsBoard::RenderFrame() {
     }
     DrawPieces(painter);
     DrawRoute(painter);
+    painter.end();
     ++m_frames;
-    return frame;
+    return m_lastFrame;
 }
 
 void CDraughtsBoard::paintEvent(QPaintEvent*) {
-    m_lastFrame = RenderFrame();
+    RenderFrame();
     QPainter painter(this);
     painter.drawImage(0, 0, m_lastFrame);
 }
