@@ -1,11 +1,16 @@
 #include "fuzz/model/table_model_script.h"
 
 #include "players/player_manager.h"
+#include "players/player_time_control.h"
 #include "protocol/message_catalogue.h"
 #include "rules/board.h"
 #include "table/button_ids.h"
 #include "tests/support/table_fakes.h"
+#include "tests/support/test_table.h"
 
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <algorithm>
 #include <array>
@@ -80,12 +85,21 @@ PERSON LobbyPerson(std::uint32_t id, const char* name, std::int16_t seat, bool w
     return p;
 }
 
-// The model over the table's own player registry, as the program builds it (the game clock reads the
-// same one), connected to the fakes, with the fake board and the button panel's logic observing it as
-// the table's windows do.
+// What lives as long as the process and costs to make: the Qt application, the temporary folders and the
+// registry store in them. Made for the first input and never destroyed (Qt's globals go first at exit).
+test::TestTable& Shared() {
+    static test::TestTable* const table = new test::TestTable;
+    return *table;
+}
+
+// One input's table: a fresh context over the shared registry, with a clock, a prompter and a sound of
+// its own, so that no timer, answer or value outlives the input; the model over the table's own player
+// registry, as the program builds it (the game clock reads the same one), connected to the fakes, with
+// the fake board and the button panel's logic observing it as the table's windows do.
 struct Graph {
     explicit Graph(std::uint8_t place)
-        : registry(Prepared(env, place).players()), model(env.context(), registry, env.clockSettings()) {
+        : scope(PlatformServices{&prompter, &clock, &clock, &Shared().registry(), &sound}),
+          registry(Prepared(scope.get(), place)), model(scope.get(), registry, clockSettings) {
         const auto seat = static_cast<std::int16_t>(place & 1);
         const bool watcher = (place & 2) != 0;
         registry.AddFromLobby(LobbyPerson(1001, "ming", seat, watcher));
@@ -97,26 +111,31 @@ struct Graph {
                          [this](const CMessageRev& m) { panel.OnServerMessage(m.type(), m.body()); });
         panel.InitialState();
     }
-    static test::ObjectsTable& Prepared(test::ObjectsTable& objects, std::uint8_t place) {
-        TableContext& table = objects.context();
+    static TableContext& Prepared(TableContext& table, std::uint8_t place) {
         table.Lobby.subtype = 1;
         table.Lobby.seatCount = 2;
         if (place & 2) {
             table.WatchMode = WatchMode::kWatcher;
         }
         table.OfflineReview = (place & 4) != 0;
-        return objects;
+        return table;
     }
+    TableContext& context() { return scope.get(); }
 
-    test::ObjectsTable env;
-    CPlayerManager& registry;
+    // In the order they must exist; the model's timers stop before the clock goes.
+    test::VirtualClock clock;
+    test::ScriptedPrompter prompter;
+    test::RecordingSound sound;
+    ScopedTableContext scope;
+    CPlayerManager registry;
+    CPlayerTimeControl clockSettings;
     CTableModel model;
     test::FakeBoard board;
     test::FakeOutgoing outgoing;
     test::FakeTablePort tablePort;
     test::FakeDialogs dialogs;
     test::FakeButtons buttons;
-    ButtonPanelLogic panel{env.context(), model.Diagram(), model.PendingResume(),
+    ButtonPanelLogic panel{context(), model.Diagram(), model.PendingResume(),
                            ButtonPanelPorts{buttons, board, model.Seats(), outgoing, tablePort, dialogs,
                                             [](const QString&) -> std::optional<GameRecord> { return {}; }}};
 };
@@ -142,7 +161,7 @@ public:
 
     // What the board does with a click on `from`, then on `to`, when it lets the user move.
     void Attempt(int from, int to, std::uint8_t routeByte) {
-        TableContext& table = g.env.context();
+        TableContext& table = g.context();
         if (g.model.MoveLock() || table.TableState < TableState::kPlaying) {
             return;
         }
@@ -226,7 +245,7 @@ public:
             } else if (m_sent < g.outgoing.sent.size()) {
                 const test::Sent s = g.outgoing.sent[m_sent++];
                 const MessageInfo* info = FindMessage(s.type);
-                if (g.env.context().OfflineReview || (info != nullptr && info->direction == MessageDirection::kRelayed)) {
+                if (g.context().OfflineReview || (info != nullptr && info->direction == MessageDirection::kRelayed)) {
                     Deliver(s.type, s.body);
                 }
             } else {
@@ -235,24 +254,70 @@ public:
         }
     }
 
-    void Advance(std::int64_t ms) { g.env.clock().advance(ms); }
+    void Advance(std::int64_t ms) { g.clock.advance(ms); }
 
-    // For whoever writes seeds (TAVLERO_FUZZ_TRACE=1): where the script left the table.
-    void Trace() {
-        std::fprintf(stderr, "moves %d, state %d, sent %zu, shown %lld, prompts %zu\n",
-                     static_cast<int>(diagram.GetMoveCount()), static_cast<int>(g.env.context().TableState),
-                     g.outgoing.sent.size(), static_cast<long long>(g.dialogs.shown.size()),
-                     g.env.prompter().prompts().size());
+    // Everything the table did and where it left it: the first lines tell whoever writes seeds
+    // (TAVLERO_FUZZ_TRACE=1) how far a script got; the rest lets a check compare two runs in full.
+    std::string Describe() {
+        QString out;
+        const TableContext& table = g.context();
+        out += QStringLiteral("moves %1, state %2, sent %3, shown %4, prompts %5\n")
+                   .arg(diagram.GetMoveCount())
+                   .arg(static_cast<int>(table.TableState))
+                   .arg(g.outgoing.sent.size())
+                   .arg(g.dialogs.shown.size())
+                   .arg(g.prompter.prompts().size());
         for (const QString& text : g.dialogs.shown) {
-            std::fprintf(stderr, "  shown %s\n", qPrintable(text));
+            out += QStringLiteral("  shown %1\n").arg(text);
         }
-        for (const QString& text : g.env.prompter().texts()) {
-            std::fprintf(stderr, "  prompt %s\n", qPrintable(text));
+        for (const test::Prompt& p : g.prompter.prompts()) {
+            out += QStringLiteral("  prompt %1 %2 [%3] -> %4\n")
+                       .arg(static_cast<int>(p.kind))
+                       .arg(p.dialogName, p.text)
+                       .arg(p.result);
         }
-        for (const test::Sent& s : g.outgoing.sent) {
-            std::fprintf(stderr, " %d", static_cast<int>(s.type));
+        for (const auto* list : {&g.outgoing.sent, &g.outgoing.posted}) {
+            out += list == &g.outgoing.sent ? QStringLiteral("sent") : QStringLiteral("posted");
+            for (const test::Sent& s : *list) {
+                out += QStringLiteral(" %1:%2").arg(static_cast<int>(s.type))
+                           .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(s.body.data()),
+                                                               static_cast<qsizetype>(s.body.size()))
+                                                        .toHex()));
+            }
+            out += QLatin1Char('\n');
         }
-        std::fprintf(stderr, "\n");
+        out += QStringLiteral("position %1, move number %2\n")
+                   .arg(QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(diagram.Current().board.data()),
+                                                       static_cast<qsizetype>(diagram.Current().board.size()))
+                                                .toHex()))
+                   .arg(diagram.GetMoveNumber());
+        out += QStringLiteral("table %1 %2 %3 %4 %5 %6 %7, to move %8, elapsed %9\n")
+                   .arg(static_cast<int>(table.WatchMode))
+                   .arg(table.BottomSide)
+                   .arg(table.RestorePhase)
+                   .arg(table.TakeBackCount)
+                   .arg(table.TakeBackLimit)
+                   .arg(table.ConnectionDown)
+                   .arg(table.OpponentDropped)
+                   .arg(seats.SeatToMove())
+                   .arg(g.clockSettings.GetElapsed());
+        QStringList enabled;
+        for (const int id : g.buttons.enabled) {
+            enabled << QString::number(id);
+        }
+        QStringList played;
+        for (const int id : g.sound.played()) {
+            played << QString::number(id);
+        }
+        out += QStringLiteral("buttons %1; sounds %2; saves %3; timers fired %4; board %5 %6 %7 %8\n")
+                   .arg(enabled.join(QLatin1Char(',')), played.join(QLatin1Char(',')))
+                   .arg(g.tablePort.saves.size())
+                   .arg(g.clock.firedCount())
+                   .arg(g.board.resets)
+                   .arg(g.board.selectionClears)
+                   .arg(g.board.repaints)
+                   .arg(g.board.animated.size());
+        return out.toStdString();
     }
 
 private:
@@ -278,7 +343,10 @@ std::vector<MessageType> ServerBoundTypes() {
     return types;
 }
 
-void RunTableModelScript(std::span<const std::uint8_t> script) {
+namespace {
+
+// Runs the script on a fresh table; `description`, when given, receives Harness::Describe at the end.
+void Run(std::span<const std::uint8_t> script, std::string* description) {
     static const bool quiet = (qInstallMessageHandler(Quiet), true);
     (void)quiet;
     static const std::vector<MessageType> types = ServerBoundTypes();
@@ -314,9 +382,26 @@ void RunTableModelScript(std::span<const std::uint8_t> script) {
         }
     }
     h.Advance(0);
-    if (std::getenv("TAVLERO_FUZZ_TRACE") != nullptr) {
-        h.Trace();
+    if (description != nullptr) {
+        *description = h.Describe();
     }
+}
+
+} // namespace
+
+void RunTableModelScript(std::span<const std::uint8_t> script) {
+    if (std::getenv("TAVLERO_FUZZ_TRACE") != nullptr) {
+        const std::string description = DescribeTableModelScript(script);
+        std::fputs(description.c_str(), stderr);
+        return;
+    }
+    Run(script, nullptr);
+}
+
+std::string DescribeTableModelScript(std::span<const std::uint8_t> script) {
+    std::string description;
+    Run(script, &description);
+    return description;
 }
 
 // --- The writer ----------------------------------------------------------------------------------------

@@ -24,11 +24,17 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tavlero::fuzz {
 
+// Runs the script on a table of its own: a fresh model, context, clock and prompter over the process's
+// Qt application and registry store, so nothing one script does reaches the next.
 void RunTableModelScript(std::span<const std::uint8_t> script);
+// The same, then everything the table did and where it left it, as text: two runs of one script give the
+// same text whatever ran before them.
+std::string DescribeTableModelScript(std::span<const std::uint8_t> script);
 
 // The catalogue rows a server sends (to clients, relayed, each way, and the frame's own 10001), in
 // catalogue order; a message step picks among them.
