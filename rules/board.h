@@ -26,6 +26,22 @@ constexpr std::uint8_t KindNibble(std::uint8_t piece) { return piece & 0x0F; }
 constexpr std::uint8_t SideNibbleOf(int side) { return side != 0 ? 0x10 : 0x00; }
 constexpr bool IsMan(std::uint8_t piece) { return KindNibble(piece) == kKindMan; }
 constexpr bool IsKing(std::uint8_t piece) { return KindNibble(piece) == kKindKing; }
+// The place of a piece among the four (man and king of side 0, then of side 1), the order of the
+// skins' piece strips; -1 for an empty square or any other byte.
+constexpr int PieceIndex(std::uint8_t piece) {
+    switch (piece) {
+    case kManSide0:
+        return 0;
+    case kKingSide0:
+        return 1;
+    case kManSide1:
+        return 2;
+    case kKingSide1:
+        return 3;
+    default:
+        return -1;
+    }
+}
 
 using Board = std::array<std::uint8_t, kBoardBytes>;
 

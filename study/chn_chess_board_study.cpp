@@ -1,5 +1,7 @@
 #include "study/chn_chess_board_study.h"
 
+#include "rules/board.h"
+
 #include "skin/settings.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
@@ -32,22 +34,6 @@ QFont BoardFont() {
     font.setPixelSize(12);
     font.setWeight(QFont::Medium);
     return font;
-}
-
-// The cell of a piece code in the piece strip: man and king of side 0, then of side 1.
-int CellOf(std::uint8_t code) {
-    switch (code) {
-    case kManSide0:
-        return 0;
-    case kKingSide0:
-        return 1;
-    case kManSide1:
-        return 2;
-    case kKingSide1:
-        return 3;
-    default:
-        return -1;
-    }
 }
 
 } // namespace
@@ -95,7 +81,7 @@ void CChnChessBoardStudy::DrawPieces(QPainter& painter) {
     const Snapshot& board = GetPosition().Current();
     const int count = GetPosition().GetDimensionInForce().GetSquareCount();
     for (int n = 1; n <= count; ++n) {
-        const int cell = CellOf(board[n]);
+        const int cell = PieceIndex(board[n]);
         if (cell < 0) {
             continue;
         }

@@ -35,20 +35,6 @@ QString CBasePieceShowElements::NameOf(const CBasePiece&) const {
     return {};
 }
 
-const QImage& CBasePieceShowElements::StudyBoardImage() const {
-    if (!m_studyBoard) {
-        m_studyBoard = LoadImage(m_studyBoardFile);
-    }
-    return *m_studyBoard;
-}
-
-const QImage& CBasePieceShowElements::StudyPieceImage() const {
-    if (!m_studyPieces) {
-        m_studyPieces = LoadImage(m_studyPieceFile);
-    }
-    return *m_studyPieces;
-}
-
 QImage CBasePieceShowElements::PieceCell(std::uint8_t code) const {
     const int cell = GetCellIndex(code);
     if (cell < 0 || m_pieces.isNull() || m_pieceSize.cx <= 0 || m_pieceSize.cy <= 0) {
@@ -61,25 +47,10 @@ void CChnChessPieceShowElements::LoadImages(const CSkinManager& skin) {
     m_pieces = LoadImage(skin.chesspiecefile);
     m_targetMark = LoadImage(skin.chesspieceborderfile);
     m_moveFrame = LoadImage(skin.movepieceframe);
-    m_studyBoardFile = skin.studyboardback;
-    m_studyPieceFile = skin.studypiece;
-    m_studyBoard.reset();
-    m_studyPieces.reset();
 }
 
 int CChnChessPieceShowElements::GetCellIndex(std::uint8_t code) const {
-    switch (code) {
-    case kManSide0:
-        return 0;
-    case kKingSide0:
-        return 1;
-    case kManSide1:
-        return 2;
-    case kKingSide1:
-        return 3;
-    default:
-        return -1;
-    }
+    return PieceIndex(code);
 }
 
 int CChnChessPieceShowElements::GetCellIndex(const CBasePiece& piece) const {

@@ -1,7 +1,7 @@
 #pragma once
 // The drawing elements of the board and the pieces, held by the table's game style: the piece strip
 // (man and king of side 0, then of side 1), the mark of a target square, the frame of the last move and
-// the selection, and the study board's own background and pieces.
+// the selection. The study board reads its own background and pieces.
 
 #include "rules/piece.h"
 #include "skin/game_style.h"
@@ -11,8 +11,6 @@
 #include <QPen>
 #include <QString>
 #include <cstdint>
-#include <optional>
-#include <string>
 
 namespace tavlero {
 
@@ -40,10 +38,6 @@ public:
     const QImage& PieceImage() const { return m_pieces; }
     const QImage& TargetMarkImage() const { return m_targetMark; }
     const QImage& MoveFrameImage() const { return m_moveFrame; }
-    // The study board's pictures, read the first time they are asked for: the table's board never
-    // draws them.
-    const QImage& StudyBoardImage() const;
-    const QImage& StudyPieceImage() const;
 
     // The piece's cell, cut from the strip; null when the code has no cell or the strip is missing.
     QImage PieceCell(std::uint8_t code) const;
@@ -53,10 +47,6 @@ protected:
     QImage m_pieces;
     QImage m_targetMark;
     QImage m_moveFrame;
-    std::string m_studyBoardFile;
-    std::string m_studyPieceFile;
-    mutable std::optional<QImage> m_studyBoard;
-    mutable std::optional<QImage> m_studyPieces;
 };
 
 class CChnChessPieceShowElements final : public CBasePieceShowElements {
