@@ -100,40 +100,33 @@ std::optional<QImage> UnpackPlainBmp(QByteArrayView bytes) {
     return image;
 }
 
+// Runs `use` on a reader over the bytes: of the given format, or of the one the bytes show when it is
+// null. No picture may make it allocate more than a skin picture may hold.
+template <class Use> auto WithReader(QByteArrayView bytes, const char* format, Use&& use) {
+    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    reader.setAutoDetectImageFormat(format == nullptr);
+    reader.setAllocationLimit(kMaxSkinPictureMegabytes);
+    return use(reader);
+}
+
 } // namespace
 
 QImage DecodeSkinPicture(QByteArrayView bytes) {
     if (auto plain = UnpackPlainBmp(bytes)) {
         return std::move(*plain);
     }
-    if (const char* format = Sniff(bytes)) {
-        return DecodePictureAs(bytes, format);
-    }
-    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    reader.setAllocationLimit(kMaxSkinPictureMegabytes);
-    return reader.read();
+    return WithReader(bytes, Sniff(bytes), [](QImageReader& reader) { return reader.read(); });
 }
 
 QImage DecodePictureAs(QByteArrayView bytes, const char* format) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    reader.setAllocationLimit(kMaxSkinPictureMegabytes);
-    return reader.read();
+    return WithReader(bytes, format, [](QImageReader& reader) { return reader.read(); });
 }
 
 QSize PictureSizeAs(QByteArrayView bytes, const char* format) {
-    QByteArray data = QByteArray::fromRawData(bytes.data(), bytes.size());
-    QBuffer buffer(&data);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, format);
-    reader.setAutoDetectImageFormat(false);
-    return reader.size();
+    return WithReader(bytes, format, [](QImageReader& reader) { return reader.size(); });
 }
 
 QImage LoadSkinPicture(const QString& path) {
