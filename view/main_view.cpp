@@ -222,7 +222,8 @@ void CMainView::FillActionPeople() {
     m_actionPeople->setMySelf(m_players.GetMe());
 }
 
-int CMainView::ActionBoardHeight() const {
+int CMainView::ActionBoardHeight() {
+    EnsureActions();
     return m_actions ? m_actions->Catalogue().boardSize.height() : 0;
 }
 
@@ -478,15 +479,6 @@ QRect CMainView::TurnIndicatorRect() const {
 }
 
 void CMainView::paintEvent(QPaintEvent*) {
-    if (!m_painted && m_created) {
-        m_painted = true;
-        // The magic actions show nothing in the first frame: they are made once it is out. Two hops, so
-        // they come after everything the painting turn queued.
-        QMetaObject::invokeMethod(
-            this,
-            [this] { QMetaObject::invokeMethod(this, [this] { EnsureActions(); }, Qt::QueuedConnection); },
-            Qt::QueuedConnection);
-    }
     QPainter painter(this);
     const CSkinManager& skin = m_services.skin;
     if (!skin.m_bmpBack.isNull()) {

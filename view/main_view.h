@@ -89,9 +89,9 @@ public:
     CWebView* AdvertPanel() const { return m_advert; }
     CBaseGameinfoView* PeopleList() const { return m_people; }
     // The magic actions and the avatar show; their chat notices and lines go through ActionChat(), which
-    // a chat panel joins with SetChat. The avatar show is made with the view; the magic actions once the
-    // view's first frame is out, or earlier when something needs them (a message about them, the button,
-    // an avatar's action button, this accessor).
+    // a chat panel joins with SetChat. The avatar show is made with the view; the magic actions, which
+    // show nothing until asked, when something first needs them (a message about them, the button, an
+    // avatar's action button, this accessor).
     CActionManager* ActionManager() {
         EnsureActions();
         return m_actions.get();
@@ -99,7 +99,7 @@ public:
     CAvactManager* AvatarManager() const { return m_avatars.get(); }
     bool ActionsMade() const { return m_actions != nullptr; }
     ActionChatRelay& ActionChat() { return *m_actionChat; }
-    int ActionBoardHeight() const;
+    int ActionBoardHeight();
     bool OfflineReview() const;
     // The magic-action button: the board for everybody, above the button.
     void OnMagicActionButton();
@@ -186,7 +186,6 @@ private:
     CChatControlFactory m_chatControls;
     CBaseChatView* m_chat = nullptr; // child
     bool m_created = false;
-    bool m_painted = false;
     // Kept from the creation for the study dialogs, which read it as the table does.
     const CSkinManager* m_skin = nullptr;
     std::unique_ptr<CStudyRouteChoice> m_studyRoutes;

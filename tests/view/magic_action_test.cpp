@@ -132,19 +132,38 @@ TEST(MagicActions, NothingGoesOutBeforeTheHandshake) {
 namespace tavlero {
 namespace {
 
-// The avatar show is part of the table's first picture; the magic actions, which show nothing, are made
-// once that picture is out.
-TEST(AvatarShowInTheTable, IsInTheFirstFrameWhileTheMagicActionsWaitForIt) {
+// The avatar show is part of the table's first picture; the magic actions, which show nothing until asked,
+// are made when they are first needed.
+TEST(AvatarShowInTheTable, IsInTheFirstFrameWhileTheMagicActionsWaitForTheirFirstUse) {
     ViewCase c = Offline(false);
     c.shown = false;
     ViewTable t(c);
     ASSERT_NE(t.view().AvatarManager(), nullptr);
     EXPECT_EQ(t.view().AvatarManager()->WindowCount(), 2u);
-    t.Settle();
-    EXPECT_FALSE(t.view().ActionsMade());
     t.frame->show();
-    t.Settle();
+    t.Pass(2000);
+    EXPECT_FALSE(t.view().ActionsMade());
+    OpenBoard(t);
     EXPECT_TRUE(t.view().ActionsMade());
+}
+
+// The first board, made with the magic actions by the click itself, stands where every later one does:
+// above the local player's action button, by the board's height.
+TEST(AvatarShowInTheTable, TheFirstBoardFromAnAvatarButtonStandsWhereTheNextOneDoes) {
+    ViewTable t(Offline(true));
+    CAvactManager& avatars = *t.view().AvatarManager();
+    ASSERT_FALSE(t.view().ActionsMade());
+    CAvactBoard* mine = avatars.Window(1001);
+    ASSERT_NE(mine, nullptr);
+    auto open = [&] {
+        QTest::mouseClick(mine, Qt::LeftButton, Qt::NoModifier, mine->ButtonRect(CAvactBoard::kAction).center());
+        t.Settle();
+        CDialogActionBoard* board = t.view().ActionManager()->Board();
+        return board != nullptr ? board->geometry() : QRect();
+    };
+    const QRect first = open();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(open(), first);
 }
 
 TEST(AvatarShowInTheTable, AWindowPerPlayerOnTheirShowRectsFollowingTheServersList) {
