@@ -67,15 +67,9 @@ void CDraughtsBoard::DrawRoute(QPainter& painter) {
     DrawRoutePreview(painter, centres);
 }
 
-QImage CDraughtsBoard::RenderFrame() {
+void CDraughtsBoard::DrawFrame(QPainter& painter) {
     BeginFrame();
-    // Drawn into the last frame's buffer: an animation step then allocates nothing.
-    const QSize size = BoardSize().expandedTo(QSize(1, 1));
-    if (m_lastFrame.size() != size) {
-        m_lastFrame = QImage(size, QImage::Format_ARGB32_Premultiplied);
-    }
-    m_lastFrame.fill(Qt::black);
-    QPainter painter(&m_lastFrame);
+    painter.fillRect(QRect(QPoint(0, 0), BoardSize()), Qt::black);
     DrawBackground(painter);
     DrawMarks(painter);
     if (m_ports.settings.shownumber != 0) {
@@ -83,15 +77,24 @@ QImage CDraughtsBoard::RenderFrame() {
     }
     DrawPieces(painter);
     DrawRoute(painter);
-    painter.end();
-    ++m_frames;
-    return m_lastFrame;
+}
+
+QImage CDraughtsBoard::RenderFrame() {
+    QImage frame(BoardSize().expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&frame);
+    DrawFrame(painter);
+    return frame;
 }
 
 void CDraughtsBoard::paintEvent(QPaintEvent*) {
-    RenderFrame();
+    ++m_frames;
+    if (m_keepFrames) {
+        m_lastFrame = RenderFrame();
+        QPainter(this).drawImage(0, 0, m_lastFrame);
+        return;
+    }
     QPainter painter(this);
-    painter.drawImage(0, 0, m_lastFrame);
+    DrawFrame(painter);
 }
 
 } // namespace tavlero

@@ -88,6 +88,7 @@ public:
         owner->resize(r.Width(), r.Height());
         panel->Attach(owner.get(), owner.get());
         panel->Layout(0, 0, r.Width(), r.Height());
+        board().KeepFrames();
         owner->show();
         QApplication::processEvents();
     }
