@@ -1,6 +1,7 @@
 #include "actions/action_catalogue.h"
 
 #include "platform/gbk.h"
+#include "platform/read_at_most.h"
 #include "skin/ini_file.h"
 #include "skin/private_profile.h"
 
@@ -43,7 +44,7 @@ QByteArray ReadPreview(const QString& path) {
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly) || file.size() > kLargestPreview) {
         return {};
     }
-    return file.read(kLargestPreview);
+    return platform::ReadAtMost(file, kLargestPreview).left(qsizetype(kLargestPreview));
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "actions/advert_feed.h"
 
+#include "platform/read_at_most.h"
+
 #include <QFile>
 #include <QLoggingCategory>
 #include <QXmlStreamReader>
@@ -65,7 +67,7 @@ std::vector<AdvertItem> ReadAdvertFeed(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
-    return ParseAdvertFeed(file.read(kLargestFeed));
+    return ParseAdvertFeed(platform::ReadAtMost(file, kLargestFeed).left(qsizetype(kLargestFeed)));
 }
 
 } // namespace tavlero

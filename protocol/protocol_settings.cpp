@@ -1,5 +1,7 @@
 #include "protocol/protocol_settings.h"
 
+#include "platform/read_at_most.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QList>
@@ -101,7 +103,7 @@ ProtocolSettingsLoad LoadProtocolSettingsFile(const QString& path) {
     if (file.size() > kMaxSettingsFileBytes) {
         return Refuse(path, 0, QStringLiteral("is larger than %1 bytes").arg(kMaxSettingsFileBytes));
     }
-    const QByteArray text = file.read(kMaxSettingsFileBytes + 1);
+    const QByteArray text = platform::ReadAtMost(file, kMaxSettingsFileBytes);
     if (text.size() > kMaxSettingsFileBytes) {
         return Refuse(path, 0, QStringLiteral("is larger than %1 bytes").arg(kMaxSettingsFileBytes));
     }

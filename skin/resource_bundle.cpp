@@ -1,5 +1,7 @@
 #include "skin/resource_bundle.h"
 
+#include "platform/read_at_most.h"
+
 #include <QFile>
 #include <deque>
 #include <unordered_set>
@@ -56,7 +58,7 @@ std::optional<ResourceBundle> ResourceBundle::FromFile(const QString& path, Refu
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
         return Refuse(Refusal::kCannotRead, why);
     }
-    QByteArray bytes = file.read(kMaxFileBytes + 1);
+    QByteArray bytes = platform::ReadAtMost(file, kMaxFileBytes);
     if (bytes.size() > kMaxFileBytes) {
         return Refuse(Refusal::kCannotRead, why);
     }
