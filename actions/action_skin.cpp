@@ -1,6 +1,7 @@
 #include "actions/action_skin.h"
 
 #include "platform/read_at_most.h"
+#include "skin/picture_file.h"
 
 #include <QFile>
 
@@ -8,7 +9,7 @@ namespace tavlero {
 
 void CActionSkin::Load(const QString& programFolder) {
     const QString folder = programFolder + QStringLiteral("/actionskin/");
-    auto image = [&](const char* name) { return QImage(folder + QLatin1String(name)); };
+    auto image = [&](const char* name) { return LoadSkinPicture(folder + QLatin1String(name)); };
     topbtn = image("topbtn.bmp");
     worddlg = image("worddlg.bmp");
     worddlgmask = image("worddlgmask.bmp");

@@ -1,6 +1,7 @@
 #include "actions/advert_view.h"
 
 #include "actions/folder_names.h"
+#include "skin/picture_file.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>
@@ -61,7 +62,7 @@ void CAdvertView::Show() {
         return;
     }
     delete m_movie;
-    m_movie = new QMovie(*path, QByteArray(), this);
+    m_movie = new QMovie(*path, PictureFormatHint(*path), this);
     connect(m_movie, &QMovie::frameChanged, this, [this](int) { update(); });
     m_movie->start();
     Fit();

@@ -2,6 +2,7 @@
 
 #include "actions/advert_view.h"
 #include "actions/avact_skin.h"
+#include "skin/picture_file.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -32,7 +33,7 @@ bool CAvactBoard::ShowPicture(const QString& path) {
         update();
         return false;
     }
-    m_movie = new QMovie(path, QByteArray(), this);
+    m_movie = new QMovie(path, PictureFormatHint(path), this);
     if (!m_movie->isValid()) {
         delete m_movie;
         m_movie = nullptr;

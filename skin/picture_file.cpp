@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QtEndian>
 #include <cstdint>
@@ -127,6 +128,10 @@ QImage DecodePictureAs(QByteArrayView bytes, const char* format) {
 
 QSize PictureSizeAs(QByteArrayView bytes, const char* format) {
     return WithReader(bytes, format, [](QImageReader& reader) { return reader.size(); });
+}
+
+QByteArray PictureFormatHint(const QString& path) {
+    return QFileInfo(path).suffix().toLower().toLatin1();
 }
 
 QImage LoadSkinPicture(const QString& path) {

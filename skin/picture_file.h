@@ -4,6 +4,7 @@
 // pass, as the image decoder would give them (RGB32). Every other file, and a BMP file whose header does
 // not describe its own bytes exactly, goes to Qt's image decoders as before.
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QImage>
 #include <QString>
@@ -23,6 +24,9 @@ QImage DecodeSkinPicture(QByteArrayView bytes);
 // Decoding in a format known beforehand ("png", "bmp", "gif") by Qt's decoder for that format alone.
 // Left to guess, Qt's image reader loads every image format plugin to ask it about the bytes.
 QImage DecodePictureAs(QByteArrayView bytes, const char* format);
+// The format a file's name suggests ("gif" for "knight.gif"), for a reader or movie to try first: it then
+// loads that format's decoder alone, and asks the others only when the bytes are of another format.
+QByteArray PictureFormatHint(const QString& path);
 // The picture's size from its header, invalid when the header is not one of that format.
 QSize PictureSizeAs(QByteArrayView bytes, const char* format);
 
