@@ -1,7 +1,7 @@
 #include "shell/headless_table_window.h"
 
 #include "platform/table_context.h"
-#include "protocol/connection/tcp_socket_control.h"
+#include "protocol/lazy_connection/lazy_socket_control.h"
 
 namespace tavlero {
 
@@ -11,7 +11,9 @@ HeadlessTableWindow::HeadlessTableWindow(TableContext& table, ProtocolState& sta
     : m_table(table), m_state(state), m_players(players), m_outgoing(outgoing), m_host(host),
       m_makeControl(std::move(makeControl)) {
     if (!m_makeControl) {
-        m_makeControl = [this] { return std::make_unique<TcpSocketControl>(m_table.GetTimers()); };
+        m_makeControl = [this] {
+            return std::make_unique<LazySocketControl>(m_table.GetTimers(), ConnectionModuleBesideProgram());
+        };
     }
 }
 

@@ -6,7 +6,7 @@
 #include "platform/shell.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
-#include "protocol/connection/tcp_socket_control.h"
+#include "protocol/lazy_connection/lazy_socket_control.h"
 #include "shell/player_manager_people.h"
 #include "shell/table_window_port.h"
 #include "skin/head_pictures.h"
@@ -47,7 +47,8 @@ public:
             // The head pictures of the lobby's library, for the panels and the people list.
             m_heads.Load(HeadPictureSources{m_table.Services().registry, m_table.GetPrompter(),
                                             TableTitle(objects.skin)});
-            m_control = std::make_unique<TcpSocketControl>(m_table.GetTimers());
+            m_control =
+                std::make_unique<LazySocketControl>(m_table.GetTimers(), ConnectionModuleBesideProgram());
             m_people = std::make_unique<PlayerManagerPeople>(objects.players);
             m_frame = std::make_unique<CMainFrame>(
                 m_table, *m_graph, *m_control, *m_people,
