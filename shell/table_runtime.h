@@ -18,8 +18,8 @@ class TableContext;
 
 class TableRuntime {
 public:
-    // The control is the program's TCP control or a test's fake; the protocol state, the registry and
-    // the outgoing path are the table's.
+    // The control is the program's (the TCP control, its module loaded on first use) or a test's fake;
+    // the protocol state, the registry and the outgoing path are the table's.
     TableRuntime(TableContext& table, ProtocolState& state, CPlayerManager& players,
                  CCommunicationLayer& outgoing, std::unique_ptr<CSocketControl> control, FrameHost& host);
 
