@@ -29,10 +29,11 @@ printf '[Event "start-up"]\n[Result "*"]\n\n1. 32-28 19-23 2. 28x19 14x23 3. 37-
 "$build/records/pdn_tool/tavlero-pdn" import "$work/game.pdn" "$work/game.dra" >/dev/null
 
 if command -v Xvfb >/dev/null 2>&1; then
-    Xvfb :77 -nolisten tcp >/dev/null 2>&1 &
+    # A free display number, so that runs at the same time do not share one.
+    Xvfb -displayfd 3 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
     x_pid=$!
-    sleep 1
-    export DISPLAY=:77 QT_QPA_PLATFORM=xcb
+    for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+    export DISPLAY=":$(cat "$work/display")" QT_QPA_PLATFORM=xcb
     echo "platform: Xvfb"
 else
     export QT_QPA_PLATFORM=offscreen
