@@ -385,12 +385,12 @@ std::int16_t Table::SeatOfUser(std::uint32_t userId) const {
 }
 
 void Table::ClearNegotiations() {
-    m_swapFrom.reset();
+    m_swap.reset();
     m_takeBack.reset();
     m_drawOffer.reset();
     m_adjourn.reset();
     m_resume.reset();
-    m_exitFrom.reset();
+    m_exit.reset();
 }
 
 void Table::StartNewGameIfReady() {
@@ -462,7 +462,7 @@ void Table::SendRestore(Connection& connection) {
         }
         kept.clear();
     }
-    if (m_phase == Phase::kPlaying && connection.player) {
+    if (connection.player) {
         AskAgain(connection);
     }
     // The restore forgets who already answered the reset or pressed "开始"; the table says it again, as
@@ -479,8 +479,12 @@ void Table::SendRestore(Connection& connection) {
 
 void Table::AskAgain(Connection& connection) {
     // A request waiting for his answer is asked again: the dialog that asked it went with his line (its
-    // countdown ran out while he was away, and an answer it sent never came).
+    // countdown ran out while he was away, and an answer it sent never came). Each request lives in its
+    // own phase only (a swap before the start, the others during the game): a new phase forgets them.
     const auto other = static_cast<std::int16_t>(1 - connection.seat);
+    if (m_swap && m_swap->requester == other) {
+        SendTo(connection, MSG_SWAP_REQUEST, EncodeBody<MSG_SWAP_REQUEST>(*m_swap));
+    }
     if (m_takeBack && m_takeBack->requester == other) {
         SendTo(connection, MSG_TAKEBACK_REQUEST, EncodeBody<MSG_TAKEBACK_REQUEST>(*m_takeBack));
     }
@@ -489,6 +493,9 @@ void Table::AskAgain(Connection& connection) {
     }
     if (m_adjourn && m_adjourn->requester == other) {
         SendTo(connection, MSG_ADJOURN_REQUEST, EncodeBody<MSG_ADJOURN_REQUEST>(*m_adjourn));
+    }
+    if (m_exit && m_exit->seat == other) {
+        SendTo(connection, MSG_EXIT_REQUEST, EncodeBody<MSG_EXIT_REQUEST>(*m_exit));
     }
 }
 

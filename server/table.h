@@ -151,6 +151,7 @@ private:
     void StartNewGameIfReady();
     void BeginGame();
     void SendRestore(Connection& connection);
+    // A player back in his kept seat is asked again what the other player asked him while he was away.
     void AskAgain(Connection& connection);
     std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const;
     // Stores the game and tells the table the scores; then offers the next game unless told not to.
@@ -196,12 +197,12 @@ private:
     bool m_ended = false;
 
     // Requests waiting for the other player's answer.
-    std::optional<std::int16_t> m_swapFrom;
+    std::optional<SwapRequest> m_swap;
     std::optional<TakeBackRequest> m_takeBack;
     std::optional<DrawOffer> m_drawOffer;
     std::optional<AdjournRequest> m_adjourn;
     std::optional<ResumeRequest> m_resume;
-    std::optional<std::int16_t> m_exitFrom;
+    std::optional<ExitRequest> m_exit;
 
     // The end of a game as the players heard it, kept for a seated player who was away (KeepForTheAway).
     struct KeptMessage {

@@ -165,13 +165,13 @@ void Table::OnSwapRequest(Connection& from, const SwapRequest& request,
         return;
     }
     SendToAll(MSG_SWAP_REQUEST, payload);
-    m_swapFrom = from.seat;
+    m_swap = request;
 }
 
 void Table::OnSwapReply(Connection& from, const SwapReply& reply, std::span<const std::uint8_t> payload) {
     if (reply.answerer != from.seat) {
         Refuse(from, MSG_SWAP_REPLY, "not his seat");
-    } else if (m_swapFrom != OtherSeat(from)) {
+    } else if (!m_swap || m_swap->requester != OtherSeat(from)) {
         Refuse(from, MSG_SWAP_REPLY, "no swap was asked of him");
     } else if (reply.agree == 1 && reply.firstSeat != 1 - m_firstMoveSeat) {
         Refuse(from, MSG_SWAP_REPLY, "the new first mover is not the other seat");
@@ -181,7 +181,7 @@ void Table::OnSwapReply(Connection& from, const SwapReply& reply, std::span<cons
             m_firstMoveSeat = reply.firstSeat;
             Log(QStringLiteral("colours swapped: seat %1 moves first").arg(m_firstMoveSeat));
         }
-        m_swapFrom.reset();
+        m_swap.reset();
     }
 }
 
@@ -452,7 +452,7 @@ void Table::OnExitRequest(Connection& from, const ExitRequest& request,
         return;
     }
     SendToAll(MSG_EXIT_REQUEST, payload);
-    m_exitFrom = from.seat;
+    m_exit = request;
 }
 
 void Table::OnExitReply(Connection& from, const ExitAnswer& answer, std::span<const std::uint8_t>) {
@@ -462,12 +462,12 @@ void Table::OnExitReply(Connection& from, const ExitAnswer& answer, std::span<co
     }
     const std::int16_t other = OtherSeat(from);
     const Seat& requester = m_seats[static_cast<std::size_t>(other)];
-    if (m_exitFrom != other || answer.requesterSeat != other || !requester.user ||
+    if (!m_exit || m_exit->seat != other || answer.requesterSeat != other || !requester.user ||
         answer.requesterId != requester.user->id) {
         Refuse(from, MSG_EXIT_REPLY, "no exit was asked of him");
         return;
     }
-    m_exitFrom.reset();
+    m_exit.reset();
     if (answer.refused == 0) {
         EndTable(answer.requesterId, kEndAgreedExit, nullptr);
     } else if (requester.connection != nullptr) {

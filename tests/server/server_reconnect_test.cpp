@@ -28,6 +28,17 @@ protected:
             ms -= step;
         }
     }
+
+    // The player's line goes (the other player hears it) and he logs in to his kept seat again; the
+    // restore has come to its end.
+    std::unique_ptr<ScriptedPeer> DropAndReturn(std::unique_ptr<ScriptedPeer> player, std::uint32_t user,
+                                                std::int16_t seat, ScriptedPeer& other) {
+        player->Abort();
+        EXPECT_TRUE(other.Expect(MSG_PERSON_DISCONNECTED));
+        auto back = Seat(user, seat);
+        EXPECT_TRUE(back->Expect(MSG_RESTORE_END));
+        return back;
+    }
 };
 
 TEST_F(ReconnectTest, AConnectionSilentFor90SecondsIsDropped) {
@@ -105,6 +116,43 @@ TEST_F(ReconnectTest, APlayerBackBetweenGamesGetsTheSettings) {
     bob->SendRecord(MSG_START, StartRequest{1, 1});
     EXPECT_TRUE(bob->Expect(MSG_GAME_BEGIN));
     EXPECT_FALSE(m_alice->Has(MSG_RESET_ACK));
+}
+
+// A swap asked of a player whose line then went is asked of him again once he is back, and his answer
+// counts; the requester, back himself, is not asked his own request.
+TEST_F(ReconnectTest, ASwapWaitingForTheReturningPlayerIsAskedAgain) {
+    ToReady();
+    RelayRecord(*m_alice, MSG_SWAP_REQUEST, SwapRequest{0, 1});
+    m_alice = DropAndReturn(std::move(m_alice), kAlice, 0, *m_bob);
+    Sync(*m_alice, kAlice);
+    EXPECT_FALSE(m_alice->Has(MSG_SWAP_REQUEST));
+
+    m_bob = DropAndReturn(std::move(m_bob), kBob, 1, *m_alice);
+    const auto asked = m_bob->Expect(MSG_SWAP_REQUEST);
+    ASSERT_TRUE(asked) << "the swap was not asked again";
+    EXPECT_EQ(*SwapRequest::Decode(asked->body), (SwapRequest{0, 1}));
+    RelayRecord(*m_bob, MSG_SWAP_REPLY, SwapReply{1, 1, 1});
+    m_alice->SendRecord(MSG_START, StartRequest{0, 1});
+    m_bob->SendRecord(MSG_START, StartRequest{1, 1});
+    const auto begin = m_alice->Expect(MSG_GAME_BEGIN);
+    ASSERT_TRUE(begin);
+    EXPECT_EQ(GameBegin::Decode(begin->body)->firstSeat, 1) << "the colours were not swapped";
+}
+
+// The same for the other player's request to leave during the game: asked again, and the refusal goes
+// to the requester.
+TEST_F(ReconnectTest, AnExitRequestWaitingForTheReturningPlayerIsAskedAgain) {
+    ToPlaying();
+    RelayRecord(*m_alice, MSG_EXIT_REQUEST, ExitRequest{kAlice, 0, 1});
+    m_bob = DropAndReturn(std::move(m_bob), kBob, 1, *m_alice);
+    const auto asked = m_bob->Expect(MSG_EXIT_REQUEST);
+    ASSERT_TRUE(asked) << "the exit request was not asked again";
+    EXPECT_EQ(*ExitRequest::Decode(asked->body), (ExitRequest{kAlice, 0, 1}));
+    m_bob->SendRecord(MSG_EXIT_REPLY, ExitAnswer{kBob, 1, kAlice, 0, 1});
+    const auto refusal = m_alice->Expect(MSG_EXIT_REFUSED);
+    ASSERT_TRUE(refusal) << "the answer was not taken";
+    EXPECT_EQ(RefusalRecord::Decode(refusal->body)->userId, kAlice);
+    Play(*m_alice, Move(32, 28, 0, 1)); // the game goes on
 }
 
 TEST_F(ReconnectTest, APlayerNotBackWithin60SecondsEndsTheTable) {

@@ -3,6 +3,8 @@
 // the line was down.
 #include "players/game_clock.h"
 #include "protocol/connection/frame_connection.h"
+#include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/move_wire_record.h"
 #include "records/resume_manager.h"
 #include "rules/result_reason.h"
@@ -97,6 +99,41 @@ TEST_F(ReconnectE2e, BeforeTheStart) {
     EXPECT_FALSE(client->Buttons().IsButtonEnabled(button::kStart));
 }
 
+// The other player asked for a swap before the line went: after the restore the swap dialog is open
+// again, once, and the local player's agreement swaps the colours of the game that begins.
+TEST_F(ReconnectE2e, BeforeTheStartASwapAsked) {
+    ASSERT_NO_FATAL_FAILURE(SeatPeer());
+    client->Connect(port);
+    ASSERT_TRUE(peer->Expect(MSG_TABLE_RESET));
+    peer->SendRecord(MSG_RESET_ACK, ResetAck{kHong.seat, 1});
+    ASSERT_TRUE(peer->Expect(MSG_GAME_SETTINGS));
+    peer->SendRecord(MSG_SWAP_REQUEST, SwapRequest{kHong.seat, kMing.seat});
+    ASSERT_NE(client->WaitFor<CDialogExchange>(), nullptr);
+    const auto dialogs = [&] { return client->Open<CNegotiationDialog>().size(); };
+    ASSERT_EQ(dialogs(), 1u);
+
+    ASSERT_NO_FATAL_FAILURE(ExpectUnchangedByAReconnection(0, [&] { return dialogs() == 1; }))
+        << "the swap was not asked again";
+
+    const auto asked = client->Open<CDialogExchange>();
+    ASSERT_EQ(asked.size(), 1u);
+    ASSERT_FALSE(asked.front()->RequestMode());
+    client->Click(*asked.front()->Buttons()[0]);
+    const std::optional<ServerMessage> answer = peer->Expect(MSG_SWAP_REPLY);
+    ASSERT_TRUE(answer) << "the other player heard no answer";
+    EXPECT_EQ(*SwapReply::Decode(answer->body), (SwapReply{kMing.seat, 1, kHong.seat}));
+    ASSERT_TRUE(client->Until([&] { return client->Ports().Seats().FirstMoveSeat() == kHong.seat; }));
+
+    peer->SendRecord(MSG_START, StartRequest{kHong.seat, 1});
+    ASSERT_TRUE(client->Until([&] { return client->Buttons().IsButtonEnabled(button::kStart); }));
+    client->PressButton(button::kStart);
+    const std::optional<ServerMessage> begin = peer->Expect(MSG_GAME_BEGIN);
+    ASSERT_TRUE(begin);
+    EXPECT_EQ(GameBegin::Decode(begin->body)->firstSeat, kHong.seat) << "the server did not swap the colours";
+    ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kPlaying; }));
+    EXPECT_FALSE(client->MyTurn());
+}
+
 // Mid-game, with the other player thinking: his move clock goes on from where it was, nothing more is
 // charged to anybody, and the game goes on.
 TEST_F(ReconnectE2e, MidGameTheOtherPlayerToMove) {
@@ -158,11 +195,12 @@ TEST_F(ReconnectE2e, DuringANegotiation) {
     struct Case {
         const char* name;
         MessageType request; // what the other player asks, or 0: the local player offers a draw
-        MessageType answer;  // what the answer is
+        MessageType answer;  // what the other player hears of the answer
     } const cases[] = {
         {"draw offer", MSG_DRAW_OFFER, MSG_DRAW_REPLY},
         {"take-back request", MSG_TAKEBACK_REQUEST, MSG_TAKEBACK_REPLY},
         {"adjourn request", MSG_ADJOURN_REQUEST, MSG_ADJOURN_REPLY},
+        {"exit request", MSG_EXIT_REQUEST, MSG_EXIT_REFUSED},
         {"the local player's draw offer", MessageType{}, MSG_DRAW_REPLY},
     };
     bool first = true;
@@ -192,6 +230,8 @@ TEST_F(ReconnectE2e, DuringANegotiation) {
                 peer->SendRecord(c.request, DrawOffer{kHong.seat, moveNumber, 0});
             } else if (c.request == MSG_TAKEBACK_REQUEST) {
                 peer->SendRecord(c.request, TakeBackRequest{kHong.seat, 1, 1});
+            } else if (c.request == MSG_EXIT_REQUEST) {
+                peer->SendRecord(c.request, ExitRequest{kHong.id, kHong.seat, 1});
             } else {
                 peer->SendRecord(c.request, AdjournRequest{kHong.seat, moveNumber, 0});
             }
