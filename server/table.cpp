@@ -480,7 +480,8 @@ void Table::SendRestore(Connection& connection) {
 void Table::AskAgain(Connection& connection) {
     // A request waiting for his answer is asked again: the dialog that asked it went with his line (its
     // countdown ran out while he was away, and an answer it sent never came). Each request lives in its
-    // own phase only (a swap before the start, the others during the game): a new phase forgets them.
+    // own phase only (a swap or a resume before the start, the others during the game): a new phase
+    // forgets them.
     const auto other = static_cast<std::int16_t>(1 - connection.seat);
     if (m_swap && m_swap->requester == other) {
         SendTo(connection, MSG_SWAP_REQUEST, EncodeBody<MSG_SWAP_REQUEST>(*m_swap));
@@ -496,6 +497,11 @@ void Table::AskAgain(Connection& connection) {
     }
     if (m_exit && m_exit->seat == other) {
         SendTo(connection, MSG_EXIT_REQUEST, EncodeBody<MSG_EXIT_REQUEST>(*m_exit));
+    }
+    if (m_resume && m_resume->header.requesterSeat == other) {
+        if (const auto body = m_resume->Encode()) { // it was decoded from a message of this size
+            SendTo(connection, MSG_RESUME_REQUEST, *body);
+        }
     }
 }
 

@@ -155,6 +155,27 @@ TEST_F(ReconnectTest, AnExitRequestWaitingForTheReturningPlayerIsAskedAgain) {
     Play(*m_alice, Move(32, 28, 0, 1)); // the game goes on
 }
 
+// So is the other player's request to resume an adjourned game, and his agreement starts it.
+TEST_F(ReconnectTest, AResumeWaitingForTheReturningPlayerIsAskedAgain) {
+    ToReady();
+    ResumeRequest resume;
+    resume.header.requesterSeat = 0;
+    resume.header.userId = {kAlice, kBob};
+    resume.header.side = {0, 1};
+    resume.header.TotalTime = 1800;
+    resume.header.MoveTime = 60;
+    resume.header.MoveAllowance = 10;
+    resume.moves = {Move(32, 28, 0, 1), Move(19, 23, 1, 1)};
+    const auto body = *resume.Encode();
+    Relay(*m_alice, MSG_RESUME_REQUEST, body);
+    m_bob = DropAndReturn(std::move(m_bob), kBob, 1, *m_alice);
+    const auto asked = m_bob->Expect(MSG_RESUME_REQUEST);
+    ASSERT_TRUE(asked) << "the resume was not asked again";
+    EXPECT_EQ(asked->body, body);
+    RelayRecord(*m_bob, MSG_RESUME_REPLY, ResumeReply{1, 1});
+    Play(*m_alice, Move(28, 19, 0, 2)); // the resumed game goes on after 32-28 19-23
+}
+
 TEST_F(ReconnectTest, APlayerNotBackWithin60SecondsEndsTheTable) {
     ToPlaying();
     m_alice->Abort();
