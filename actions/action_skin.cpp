@@ -19,7 +19,9 @@ void CActionSkin::Load(const QString& programFolder) {
     list = image("list.bmp");
     QFile gif(folder + QStringLiteral("defaultPreview.gif"));
     constexpr qint64 kLargest = 4 * 1024 * 1024;
-    defaultPreview = gif.open(QIODevice::ReadOnly) && gif.size() <= kLargest ? platform::ReadAtMost(gif, kLargest).left(qsizetype(kLargest)) : QByteArray();
+    defaultPreview = gif.open(QIODevice::ReadOnly) && gif.size() <= kLargest
+                         ? platform::ReadAtMost(gif, kLargest).left(qsizetype(kLargest))
+                         : QByteArray();
 
     const std::string ini = QFile::encodeName(folder + QStringLiteral("config.ini")).toStdString();
     const char* s = "actionboard";
