@@ -6,9 +6,8 @@
 #include "protocol/record_lists.h"
 #include "tests/server/game_fixture.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <optional>
 
 namespace tavlero::test {
@@ -259,7 +258,8 @@ TEST_F(ReconnectTest, ARefusalWhileTheRequesterIsAwayReachesHimWhenHeIsBack) {
         }
         EXPECT_GT(heard - end, 0) << "the answer came before the restore was done";
         EXPECT_EQ(heard->body, c.heardBody);
-        EXPECT_EQ(std::count_if(inbox.begin(), inbox.end(), [&](const ServerMessage& m) { return m.type == c.heard; }),
+        EXPECT_EQ(std::count_if(inbox.begin(), inbox.end(),
+                                [&](const ServerMessage& m) { return m.type == c.heard; }),
                   1);
         // Told once: the next return does not tell it again.
         m_alice = DropAndReturn(std::move(m_alice), kAlice, 0, *m_bob);
@@ -278,17 +278,18 @@ TEST_F(ReconnectTest, WhatTheRestoreShowsIsNotToldAgain) {
         std::vector<std::uint8_t> asked;
         MessageType answer;
         std::vector<std::uint8_t> answered;
-        std::int16_t firstMoveSeat; // what the restore shows
+        std::int16_t firstMoveSeat;            // what the restore shows
         std::optional<std::int16_t> moveCount; // nullopt: no game runs
         bool aliceStartedFirst = false;        // and Bob starts after his answer
     };
     const std::vector<std::uint8_t> resume = *AlicesResume().Encode();
     const Case cases[] = {
-        {"swap agreed", false, MSG_SWAP_REQUEST, Bytes(SwapRequest{0, 1}), MSG_SWAP_REPLY, Bytes(SwapReply{1, 1, 1}),
-         1, std::nullopt},
+        {"swap agreed", false, MSG_SWAP_REQUEST, Bytes(SwapRequest{0, 1}), MSG_SWAP_REPLY,
+         Bytes(SwapReply{1, 1, 1}), 1, std::nullopt},
         {"take-back agreed", true, MSG_TAKEBACK_REQUEST, Bytes(TakeBackRequest{0, 1, 1}), MSG_TAKEBACK_REPLY,
          Bytes(TakeBackReply{0, 1, 1, 1}), 0, 0},
-        {"resume agreed", false, MSG_RESUME_REQUEST, resume, MSG_RESUME_REPLY, Bytes(ResumeReply{1, 1}), 0, 2},
+        {"resume agreed", false, MSG_RESUME_REQUEST, resume, MSG_RESUME_REPLY, Bytes(ResumeReply{1, 1}), 0,
+         2},
         {"resume refused, then the game began", false, MSG_RESUME_REQUEST, resume, MSG_RESUME_REPLY,
          Bytes(ResumeReply{1, 0}), 0, 0, true},
     };
