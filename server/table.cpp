@@ -93,16 +93,36 @@ void Table::SendToAll(MessageType type, std::span<const std::uint8_t> body, cons
 
 void Table::KeepForTheAway(MessageType type, std::span<const std::uint8_t> body) {
     // How the game ended (or the answer to his draw offer) is what a player whose line is down cannot
-    // learn from the restore; he hears it when he is back. A game ends once, so a few are all there is.
-    constexpr std::size_t kMostKept = 8;
+    // learn from the restore; he hears it when he is back.
     if (type != MSG_GAME_RESULT && type != MSG_GAME_SCORE && type != MSG_DRAW_REPLY) {
         return;
     }
     for (std::size_t seat = 0; seat < m_seats.size(); ++seat) {
-        auto& kept = m_missed[seat];
-        if (m_seats[seat].user && m_seats[seat].connection == nullptr && kept.size() < kMostKept) {
-            kept.push_back(KeptMessage{type, std::vector<std::uint8_t>(body.begin(), body.end())});
-        }
+        KeepFor(static_cast<std::int16_t>(seat), type, body);
+    }
+}
+
+void Table::KeepFor(std::int16_t seat, MessageType type, std::span<const std::uint8_t> body) {
+    // A game ends once, and while a player is away nobody answers more than the few requests he made
+    // before his line went: a few are all there is.
+    constexpr std::size_t kMostKept = 8;
+    if (seat != 0 && seat != 1) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(seat);
+    auto& kept = m_missed[index];
+    if (m_seats[index].user && m_seats[index].connection == nullptr && kept.size() < kMostKept) {
+        kept.push_back(KeptMessage{type, std::vector<std::uint8_t>(body.begin(), body.end())});
+    }
+}
+
+void Table::ForgetKeptBeforeTheStart() {
+    // A "no" to a swap or a resume is about the table before the start; once a game runs it is stale, and
+    // the answer to a resume would open the swap button in the middle of the game.
+    for (auto& kept : m_missed) {
+        std::erase_if(kept, [](const KeptMessage& m) {
+            return m.type == MSG_SWAP_REPLY || m.type == MSG_RESUME_REPLY;
+        });
     }
 }
 
@@ -414,6 +434,7 @@ void Table::BeginGame() {
     m_phase = Phase::kPlaying;
     m_turnStartMs = m_host.Clock().NowMs();
     ClearNegotiations();
+    ForgetKeptBeforeTheStart();
     Send<MSG_GAME_BEGIN>(GameBegin{m_firstMoveSeat, 0});
     Log(QStringLiteral("game started: user %1 in seat 0, user %2 in seat 1, seat %3 moves first")
             .arg(m_seats[0].user->id)

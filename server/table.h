@@ -96,8 +96,15 @@ private:
         SendToAll(Type, bytes);
     }
     std::vector<Connection*> Everybody() const;
-    // Keeps what a seated player whose line is down must hear when he is back.
+    // Keeps what a seated player whose line is down must hear when he is back: the end of the game, for
+    // either seat (called for everything sent to all).
     void KeepForTheAway(MessageType type, std::span<const std::uint8_t> body);
+    // Keeps a message for this seat if its line is down. The handlers keep a refusal (0) for the player
+    // who asked; an agreement is not kept: its effect is what the restore shows (the colours, the
+    // position after a take-back, the resumed game), and the table would apply it a second time.
+    void KeepFor(std::int16_t seat, MessageType type, std::span<const std::uint8_t> body);
+    // A game has begun: the kept refusals of a swap or a resume are stale.
+    void ForgetKeptBeforeTheStart();
     PersonWireRecord PersonOf(const UserRecord& user, bool player, std::int16_t seat,
                               std::int16_t watchno) const;
     std::vector<std::uint8_t> PersonList() const;
@@ -204,7 +211,8 @@ private:
     std::optional<ResumeRequest> m_resume;
     std::optional<ExitRequest> m_exit;
 
-    // The end of a game as the players heard it, kept for a seated player who was away (KeepForTheAway).
+    // The end of a game and the refusals of his requests as the players heard them, kept for a seated
+    // player who was away (KeepForTheAway).
     struct KeptMessage {
         MessageType type;
         std::vector<std::uint8_t> body;

@@ -180,6 +180,8 @@ void Table::OnSwapReply(Connection& from, const SwapReply& reply, std::span<cons
         if (reply.agree == 1) {
             m_firstMoveSeat = reply.firstSeat;
             Log(QStringLiteral("colours swapped: seat %1 moves first").arg(m_firstMoveSeat));
+        } else if (reply.agree == 0) {
+            KeepFor(m_swap->requester, MSG_SWAP_REPLY, payload);
         }
         m_swap.reset();
     }
@@ -232,7 +234,9 @@ void Table::OnResumeReply(Connection& from, const ResumeReply& reply, std::span<
         return;
     }
     SendToAll(MSG_RESUME_REPLY, payload);
-    if (reply.agree == 1) {
+    if (reply.agree == 0) {
+        KeepFor(m_resume->header.requesterSeat, MSG_RESUME_REPLY, payload);
+    } else if (reply.agree == 1) {
         const auto& h = m_resume->header;
         const std::size_t first = h.side[0] == h.firstMoveSide ? 0 : 1;
         m_firstMoveSeat = SeatOfUser(h.userId[first]);
@@ -247,6 +251,7 @@ void Table::OnResumeReply(Connection& from, const ResumeReply& reply, std::span<
                 .arg(m_game.MoveCount())
                 .arg(m_firstMoveSeat));
         ClearNegotiations();
+        ForgetKeptBeforeTheStart();
     }
     m_resume.reset();
 }
@@ -326,7 +331,9 @@ void Table::OnTakeBackReply(Connection& from, const TakeBackReply& reply,
         return;
     }
     SendToAll(MSG_TAKEBACK_REPLY, payload);
-    if (reply.agree == 1 && m_game.TakeBack()) {
+    if (reply.agree == 0) {
+        KeepFor(reply.requester, MSG_TAKEBACK_REPLY, payload);
+    } else if (reply.agree == 1 && m_game.TakeBack()) {
         m_turnStartMs = m_host.Clock().NowMs();
         Log(QStringLiteral("a move of each side taken back"));
     }
@@ -374,6 +381,9 @@ void Table::OnAdjournReply(Connection& from, const AdjournReply& reply,
         return;
     }
     SendToAll(MSG_ADJOURN_REPLY, payload);
+    if (reply.agree == 0) {
+        KeepFor(m_adjourn->requester, MSG_ADJOURN_REPLY, payload);
+    }
     m_adjourn.reset();
     if (reply.agree == 1) {
         // Both clients save the game. Whether they meant to leave or to go on, the table offers the next
@@ -470,10 +480,15 @@ void Table::OnExitReply(Connection& from, const ExitAnswer& answer, std::span<co
     m_exit.reset();
     if (answer.refused == 0) {
         EndTable(answer.requesterId, kEndAgreedExit, nullptr);
-    } else if (requester.connection != nullptr) {
-        RefusalRecord refusal;
-        refusal.userId = answer.requesterId;
-        SendTo(*requester.connection, MSG_EXIT_REFUSED, EncodeBody<MSG_EXIT_REFUSED>(refusal));
+        return;
+    }
+    RefusalRecord refusal;
+    refusal.userId = answer.requesterId;
+    const auto body = EncodeBody<MSG_EXIT_REFUSED>(refusal);
+    if (requester.connection != nullptr) {
+        SendTo(*requester.connection, MSG_EXIT_REFUSED, body);
+    } else {
+        KeepFor(other, MSG_EXIT_REFUSED, body);
     }
 }
 

@@ -6,7 +6,9 @@
 #include "protocol/record_lists.h"
 #include "tests/server/game_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tavlero::test {
 namespace {
@@ -39,7 +41,41 @@ protected:
         EXPECT_TRUE(back->Expect(MSG_RESTORE_END));
         return back;
     }
+
+    // Alice asks for something and her line goes; Bob answers while she is away; she logs in to her kept
+    // seat again and has heard all the table sent her (her own chat line came back).
+    void AnsweredWhileAway(MessageType request, const std::vector<std::uint8_t>& asked, MessageType answer,
+                           const std::vector<std::uint8_t>& answered, bool thenBobStarts = false) {
+        Relay(*m_alice, request, asked);
+        m_alice->Abort();
+        ASSERT_TRUE(m_bob->Expect(MSG_PERSON_DISCONNECTED));
+        m_bob->Send(answer, answered);
+        if (thenBobStarts) {
+            m_bob->SendRecord(MSG_START, StartRequest{1, 1});
+        }
+        Sync(*m_bob, kBob);
+        m_alice = Seat(kAlice, 0);
+        Sync(*m_alice, kAlice);
+    }
 };
+
+template <class Record> std::vector<std::uint8_t> Bytes(const Record& record) {
+    const auto bytes = record.Encode();
+    return {bytes.begin(), bytes.end()};
+}
+
+// Alice's request to resume an adjourned game of 32-28 19-23.
+ResumeRequest AlicesResume() {
+    ResumeRequest resume;
+    resume.header.requesterSeat = 0;
+    resume.header.userId = {kAlice, kBob};
+    resume.header.side = {0, 1};
+    resume.header.TotalTime = 1800;
+    resume.header.MoveTime = 60;
+    resume.header.MoveAllowance = 10;
+    resume.moves = {Move(32, 28, 0, 1), Move(19, 23, 1, 1)};
+    return resume;
+}
 
 TEST_F(ReconnectTest, AConnectionSilentFor90SecondsIsDropped) {
     ToPlaying();
@@ -158,15 +194,7 @@ TEST_F(ReconnectTest, AnExitRequestWaitingForTheReturningPlayerIsAskedAgain) {
 // So is the other player's request to resume an adjourned game, and his agreement starts it.
 TEST_F(ReconnectTest, AResumeWaitingForTheReturningPlayerIsAskedAgain) {
     ToReady();
-    ResumeRequest resume;
-    resume.header.requesterSeat = 0;
-    resume.header.userId = {kAlice, kBob};
-    resume.header.side = {0, 1};
-    resume.header.TotalTime = 1800;
-    resume.header.MoveTime = 60;
-    resume.header.MoveAllowance = 10;
-    resume.moves = {Move(32, 28, 0, 1), Move(19, 23, 1, 1)};
-    const auto body = *resume.Encode();
+    const auto body = *AlicesResume().Encode();
     Relay(*m_alice, MSG_RESUME_REQUEST, body);
     m_bob = DropAndReturn(std::move(m_bob), kBob, 1, *m_alice);
     const auto asked = m_bob->Expect(MSG_RESUME_REQUEST);
@@ -174,6 +202,132 @@ TEST_F(ReconnectTest, AResumeWaitingForTheReturningPlayerIsAskedAgain) {
     EXPECT_EQ(asked->body, body);
     RelayRecord(*m_bob, MSG_RESUME_REPLY, ResumeReply{1, 1});
     Play(*m_alice, Move(28, 19, 0, 2)); // the resumed game goes on after 32-28 19-23
+}
+
+// The other player says no to a request of a player whose line is down: the restore cannot show that, so
+// the requester hears the answer when he is back, after the restore, once.
+TEST_F(ReconnectTest, ARefusalWhileTheRequesterIsAwayReachesHimWhenHeIsBack) {
+    struct Case {
+        const char* name;
+        bool playing; // asked during the game, or before the start
+        MessageType request;
+        std::vector<std::uint8_t> asked;
+        MessageType answer;
+        std::vector<std::uint8_t> answered;
+        MessageType heard; // what the requester hears of the answer
+        std::vector<std::uint8_t> heardBody;
+    };
+    const std::vector<std::uint8_t> resume = *AlicesResume().Encode();
+    const Case cases[] = {
+        {"swap", false, MSG_SWAP_REQUEST, Bytes(SwapRequest{0, 1}), MSG_SWAP_REPLY, Bytes(SwapReply{1, 0, 0}),
+         MSG_SWAP_REPLY, Bytes(SwapReply{1, 0, 0})},
+        {"resume", false, MSG_RESUME_REQUEST, resume, MSG_RESUME_REPLY, Bytes(ResumeReply{1, 0}),
+         MSG_RESUME_REPLY, Bytes(ResumeReply{1, 0})},
+        {"take-back", true, MSG_TAKEBACK_REQUEST, Bytes(TakeBackRequest{0, 1, 1}), MSG_TAKEBACK_REPLY,
+         Bytes(TakeBackReply{0, 1, 1, 0}), MSG_TAKEBACK_REPLY, Bytes(TakeBackReply{0, 1, 1, 0})},
+        {"adjournment", true, MSG_ADJOURN_REQUEST, Bytes(AdjournRequest{0, 2, 1}), MSG_ADJOURN_REPLY,
+         Bytes(AdjournReply{1, 2, 0, 0}), MSG_ADJOURN_REPLY, Bytes(AdjournReply{1, 2, 0, 0})},
+        {"exit", true, MSG_EXIT_REQUEST, Bytes(ExitRequest{kAlice, 0, 1}), MSG_EXIT_REPLY,
+         Bytes(ExitAnswer{kBob, 1, kAlice, 0, 1}), MSG_EXIT_REFUSED, Bytes(RefusalRecord{0, kAlice, 0})},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) { // a fresh server for each case
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        if (c.playing) {
+            ToPlaying();
+            Play(*m_alice, Move(32, 28, 0, 1));
+            Play(*m_bob, Move(19, 23, 1, 1));
+        } else {
+            ToReady();
+        }
+        ASSERT_NO_FATAL_FAILURE(AnsweredWhileAway(c.request, c.asked, c.answer, c.answered));
+
+        const std::deque<ServerMessage>& inbox = m_alice->Inbox();
+        const auto end = std::find_if(inbox.begin(), inbox.end(),
+                                      [](const ServerMessage& m) { return m.type == MSG_RESTORE_END; });
+        const auto heard = std::find_if(inbox.begin(), inbox.end(),
+                                        [&](const ServerMessage& m) { return m.type == c.heard; });
+        if (heard == inbox.end() || end == inbox.end()) {
+            ADD_FAILURE() << (end == inbox.end() ? "no restore" : "the answer was lost");
+            continue;
+        }
+        EXPECT_GT(heard - end, 0) << "the answer came before the restore was done";
+        EXPECT_EQ(heard->body, c.heardBody);
+        EXPECT_EQ(std::count_if(inbox.begin(), inbox.end(),
+                                [&](const ServerMessage& m) { return m.type == c.heard; }),
+                  1);
+        // Told once: the next return does not tell it again.
+        m_alice = DropAndReturn(std::move(m_alice), kAlice, 0, *m_bob);
+        Sync(*m_alice, kAlice);
+        EXPECT_FALSE(m_alice->Has(c.heard)) << "the answer was told again";
+    }
+}
+
+// What the restore shows is not told again: an agreement the table would apply a second time, and a
+// refusal before the start once the game has begun without the requester.
+TEST_F(ReconnectTest, WhatTheRestoreShowsIsNotToldAgain) {
+    struct Case {
+        const char* name;
+        bool playing;
+        MessageType request;
+        std::vector<std::uint8_t> asked;
+        MessageType answer;
+        std::vector<std::uint8_t> answered;
+        std::int16_t firstMoveSeat;            // what the restore shows
+        std::optional<std::int16_t> moveCount; // nullopt: no game runs
+        bool aliceStartedFirst = false;        // and Bob starts after his answer
+    };
+    const std::vector<std::uint8_t> resume = *AlicesResume().Encode();
+    const Case cases[] = {
+        {"swap agreed", false, MSG_SWAP_REQUEST, Bytes(SwapRequest{0, 1}), MSG_SWAP_REPLY,
+         Bytes(SwapReply{1, 1, 1}), 1, std::nullopt},
+        {"take-back agreed", true, MSG_TAKEBACK_REQUEST, Bytes(TakeBackRequest{0, 1, 1}), MSG_TAKEBACK_REPLY,
+         Bytes(TakeBackReply{0, 1, 1, 1}), 0, 0},
+        {"resume agreed", false, MSG_RESUME_REQUEST, resume, MSG_RESUME_REPLY, Bytes(ResumeReply{1, 1}), 0,
+         2},
+        {"resume refused, then the game began", false, MSG_RESUME_REQUEST, resume, MSG_RESUME_REPLY,
+         Bytes(ResumeReply{1, 0}), 0, 0, true},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) {
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        if (c.playing) {
+            ToPlaying();
+            Play(*m_alice, Move(32, 28, 0, 1));
+            Play(*m_bob, Move(19, 23, 1, 1));
+        } else {
+            ToReady();
+        }
+        if (c.aliceStartedFirst) {
+            RelayRecord(*m_alice, MSG_START, StartRequest{0, 1});
+        }
+        ASSERT_NO_FATAL_FAILURE(
+            AnsweredWhileAway(c.request, c.asked, c.answer, c.answered, c.aliceStartedFirst));
+
+        EXPECT_FALSE(m_alice->Has(c.answer)) << "the answer was told again";
+        if (c.moveCount) {
+            const auto table = m_alice->Expect(MSG_RESTORE_TABLE);
+            ASSERT_TRUE(table);
+            const auto state = RestoreState::Decode(table->body);
+            ASSERT_TRUE(state);
+            EXPECT_EQ(state->firstMoveSeat, c.firstMoveSeat);
+            EXPECT_EQ(state->moveCount, *c.moveCount);
+        } else {
+            const auto idle = m_alice->Expect(MSG_RESTORE_IDLE);
+            ASSERT_TRUE(idle);
+            EXPECT_EQ(RestoreSettings::Decode(idle->body)->firstMoveSeat, c.firstMoveSeat);
+        }
+    }
 }
 
 TEST_F(ReconnectTest, APlayerNotBackWithin60SecondsEndsTheTable) {

@@ -263,6 +263,88 @@ TEST_F(ReconnectE2e, DuringANegotiation) {
     }
 }
 
+// The local player asks, the line goes, and the other player says no while it is down: back at the
+// table, the player is told the refusal, once, and the table goes on as before his request.
+TEST_F(ReconnectE2e, ARefusalWhileTheLineIsDown) {
+    struct Case {
+        const char* name;
+        bool playing; // a take-back during the game, or a swap before the start
+        const char* notice;
+    } const cases[] = {
+        {"take-back", true, "对方不同意悔棋！"},
+        {"swap", false, "对方不同意交换！"},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!first) { // a fresh table for each case
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        ASSERT_NO_FATAL_FAILURE(SeatPeer());
+        if (c.playing) {
+            ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
+            ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
+            ASSERT_TRUE(client->Until([&] { return client->MyTurn(); }));
+            client->PressButton(button::kTakeBack);
+            CDialogBackPace* ask = client->WaitFor<CDialogBackPace>();
+            ASSERT_NE(ask, nullptr);
+            client->Click(*ask->Buttons()[0]);
+        } else {
+            client->Connect(port);
+            ASSERT_TRUE(peer->Expect(MSG_TABLE_RESET));
+            peer->SendRecord(MSG_RESET_ACK, ResetAck{kHong.seat, 1});
+            ASSERT_TRUE(peer->Expect(MSG_GAME_SETTINGS));
+            ASSERT_TRUE(client->Until([&] { return client->Buttons().IsButtonEnabled(button::kSwap); }));
+            client->PressButton(button::kSwap);
+            CDialogExchange* ask = client->WaitFor<CDialogExchange>();
+            ASSERT_NE(ask, nullptr);
+            client->Click(*ask->Buttons()[0]);
+        }
+        const std::optional<ServerMessage> request =
+            peer->Expect(c.playing ? MSG_TAKEBACK_REQUEST : MSG_SWAP_REQUEST);
+        ASSERT_TRUE(request);
+        const std::vector<MoveRecord> played = client->Board().GetPosition().Moves();
+        const int logins = Logins();
+
+        ASSERT_NO_FATAL_FAILURE(DropAtServer());
+        if (c.playing) {
+            const TakeBackRequest asked = *TakeBackRequest::Decode(request->body);
+            peer->SendRecord(MSG_TAKEBACK_REPLY, TakeBackReply{asked.requester, asked.count, asked.third, 0});
+            ASSERT_TRUE(peer->Expect(MSG_TAKEBACK_REPLY)); // the server has taken it
+        } else {
+            peer->SendRecord(MSG_SWAP_REPLY, SwapReply{kHong.seat, 0, 0});
+            ASSERT_TRUE(peer->Expect(MSG_SWAP_REPLY));
+        }
+        client->Advance(CFrameConnection::kSilenceMs);
+
+        const auto told = [&] {
+            const auto notices = client->Open<CDialogInformation>();
+            return std::count_if(notices.begin(), notices.end(), [&](CDialogInformation* d) {
+                return d->ShownText().endsWith(QString::fromUtf8(c.notice));
+            });
+        };
+        if (!client->Until([&] { return told() > 0; })) {
+            ADD_FAILURE() << "the refusal did not reach the table";
+            continue;
+        }
+        EXPECT_EQ(Logins(), logins + 1);
+        ASSERT_TRUE(client->Until([&] { return client->Context().RestorePhase == 1; }));
+        EXPECT_EQ(told(), 1);
+        EXPECT_EQ(client->Board().GetPosition().Moves(), played);
+        EXPECT_EQ(client->Ports().Seats().FirstMoveSeat(), kMing.seat);
+        if (c.playing) {
+            EXPECT_EQ(client->Context().TableState, TableState::kPlaying);
+            ASSERT_TRUE(client->Until([&] { return client->MyTurn(); }));
+            ASSERT_TRUE(client->PlayMove()); // and the game goes on
+            ASSERT_TRUE(peer->WaitForMoves(static_cast<int>(played.size()) + 1));
+        } else {
+            ASSERT_TRUE(client->Until([&] { return client->Buttons().IsButtonEnabled(button::kStart); }));
+        }
+    }
+}
+
 // The game ends while the line is down (the other player resigns): back at the table, the player learns
 // how it ended as he would have at the time: the result dialog with the scores, the game saved, the
 // final position still on the board.
