@@ -20,6 +20,13 @@ constexpr int kScoredExitMoves = 11;
 constexpr std::int32_t kMagicTooFrequent = 3;
 constexpr std::int32_t kMagicGameLimit = 4;
 
+// An answer's flag is yes (1) or no (0). The tables take any other value for yes and the server would
+// take it for no, which would set them apart: it is refused.
+bool IsYesOrNo(std::int16_t flag) {
+    return flag == 0 || flag == 1;
+}
+constexpr const char* kNotYesOrNo = "the answer is neither yes (1) nor no (0)";
+
 const char* SenderRefusal(Senders senders) {
     switch (senders) {
     case Senders::kPlayer:
@@ -171,6 +178,8 @@ void Table::OnSwapRequest(Connection& from, const SwapRequest& request,
 void Table::OnSwapReply(Connection& from, const SwapReply& reply, std::span<const std::uint8_t> payload) {
     if (reply.answerer != from.seat) {
         Refuse(from, MSG_SWAP_REPLY, "not his seat");
+    } else if (!IsYesOrNo(reply.agree)) {
+        Refuse(from, MSG_SWAP_REPLY, kNotYesOrNo);
     } else if (!m_swap || m_swap->requester != OtherSeat(from)) {
         Refuse(from, MSG_SWAP_REPLY, "no swap was asked of him");
     } else if (reply.agree == 1 && reply.firstSeat != 1 - m_firstMoveSeat) {
@@ -227,6 +236,10 @@ void Table::OnResumeRequest(Connection& from, const ResumeRequest& request,
 void Table::OnResumeReply(Connection& from, const ResumeReply& reply, std::span<const std::uint8_t> payload) {
     if (reply.answerer != from.seat) {
         Refuse(from, MSG_RESUME_REPLY, "not his seat");
+        return;
+    }
+    if (!IsYesOrNo(reply.agree)) {
+        Refuse(from, MSG_RESUME_REPLY, kNotYesOrNo);
         return;
     }
     if (!m_resume || m_resume->header.requesterSeat != OtherSeat(from)) {
@@ -326,6 +339,10 @@ void Table::OnTakeBackReply(Connection& from, const TakeBackReply& reply,
         Refuse(from, MSG_TAKEBACK_REPLY, "not an answer to the other seat");
         return;
     }
+    if (!IsYesOrNo(reply.agree)) {
+        Refuse(from, MSG_TAKEBACK_REPLY, kNotYesOrNo);
+        return;
+    }
     if (!m_takeBack || *m_takeBack != TakeBackRequest{reply.requester, reply.count, reply.third}) {
         Refuse(from, MSG_TAKEBACK_REPLY, "no such take-back was asked");
         return;
@@ -351,6 +368,10 @@ void Table::OnDrawReply(Connection& from, const DrawReply& reply, std::span<cons
         Refuse(from, MSG_DRAW_REPLY, "not his seat");
         return;
     }
+    if (!IsYesOrNo(reply.agree)) {
+        Refuse(from, MSG_DRAW_REPLY, kNotYesOrNo);
+        return;
+    }
     if (!m_drawOffer || m_drawOffer->offerer != OtherSeat(from)) {
         Refuse(from, MSG_DRAW_REPLY, "no draw was offered to him");
         return;
@@ -374,6 +395,10 @@ void Table::OnAdjournReply(Connection& from, const AdjournReply& reply,
                            std::span<const std::uint8_t> payload) {
     if (reply.answerer != from.seat) {
         Refuse(from, MSG_ADJOURN_REPLY, "not his seat");
+        return;
+    }
+    if (!IsYesOrNo(reply.agree)) {
+        Refuse(from, MSG_ADJOURN_REPLY, kNotYesOrNo);
         return;
     }
     if (!m_adjourn || m_adjourn->requester != OtherSeat(from)) {
@@ -468,6 +493,10 @@ void Table::OnExitRequest(Connection& from, const ExitRequest& request,
 void Table::OnExitReply(Connection& from, const ExitAnswer& answer, std::span<const std::uint8_t>) {
     if (answer.answererId != from.user->id || answer.answererSeat != from.seat) {
         Refuse(from, MSG_EXIT_REPLY, "not his own answer");
+        return;
+    }
+    if (!IsYesOrNo(answer.refused)) {
+        Refuse(from, MSG_EXIT_REPLY, kNotYesOrNo);
         return;
     }
     const std::int16_t other = OtherSeat(from);

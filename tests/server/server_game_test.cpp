@@ -157,6 +157,65 @@ TEST_F(GameTest, AnAgreedTakeBackRemovesAMoveOfEachSide) {
     EXPECT_EQ(m_core->FindTable(kTable)->Game().MoveCount(), 3);
 }
 
+// An answer whose flag is neither yes (1) nor no (0) is not passed on: the tables would take it for yes
+// and the server for no. The request still waits, and a real answer then goes through.
+TEST_F(GameTest, AnAnswerNeitherYesNorNoIsNotPassedOn) {
+    struct Case {
+        const char* what;
+        MessageType request;
+        std::vector<std::uint8_t> asked;
+        MessageType answer;
+        std::vector<std::uint8_t> neither;
+        std::vector<std::uint8_t> no;
+    };
+    const Case inGame[] = {
+        {"take-back", MSG_TAKEBACK_REQUEST, Bytes(TakeBackRequest{0, 1, 1}), MSG_TAKEBACK_REPLY,
+         Bytes(TakeBackReply{0, 1, 1, 2}), Bytes(TakeBackReply{0, 1, 1, 0})},
+        {"draw", MSG_DRAW_OFFER, Bytes(DrawOffer{0, 1, 0}), MSG_DRAW_REPLY, Bytes(DrawReply{1, 1, -1}),
+         Bytes(DrawReply{1, 1, 0})},
+        {"adjournment", MSG_ADJOURN_REQUEST, Bytes(AdjournRequest{0, 1, 0}), MSG_ADJOURN_REPLY,
+         Bytes(AdjournReply{1, 1, 7, 0}), Bytes(AdjournReply{1, 1, 0, 0})},
+        {"exit", MSG_EXIT_REQUEST, Bytes(ExitRequest{kAlice, 0, 1}), MSG_EXIT_REPLY,
+         Bytes(ExitAnswer{kBob, 1, kAlice, 0, 2}), Bytes(ExitAnswer{kBob, 1, kAlice, 0, 1})},
+    };
+    ResumeRequest resume;
+    resume.header.requesterSeat = 0;
+    resume.header.userId = {kAlice, kBob};
+    resume.header.side = {0, 1};
+    resume.moves = {Move(32, 28, 0, 1)};
+    const Case beforeTheStart[] = {
+        {"swap", MSG_SWAP_REQUEST, Bytes(SwapRequest{0, 1}), MSG_SWAP_REPLY, Bytes(SwapReply{1, 2, 1}),
+         Bytes(SwapReply{1, 0, 1})},
+        {"resume", MSG_RESUME_REQUEST, *resume.Encode(), MSG_RESUME_REPLY, Bytes(ResumeReply{1, 2}),
+         Bytes(ResumeReply{1, 0})},
+    };
+    const auto check = [&](const Case& c) {
+        SCOPED_TRACE(c.what);
+        Relay(*m_alice, c.request, c.asked);
+        m_bob->Send(c.answer, c.neither);
+        SyncAll(*m_bob, kBob);
+        EXPECT_FALSE(m_alice->Has(c.answer));
+        EXPECT_FALSE(m_carol->Has(c.answer));
+        m_bob->Send(c.answer, c.no);
+        if (c.answer == MSG_EXIT_REPLY) {
+            EXPECT_TRUE(m_alice->Expect(MSG_EXIT_REFUSED)) << "the real answer did not count";
+        } else {
+            ExpectEverywhere(c.answer, c.no);
+        }
+    };
+    ToReady();
+    for (const Case& c : beforeTheStart) {
+        check(c);
+    }
+    m_alice->SendRecord(MSG_START, StartRequest{0, 1});
+    m_bob->SendRecord(MSG_START, StartRequest{1, 1});
+    ASSERT_TRUE(m_alice->Expect(MSG_GAME_BEGIN));
+    for (const Case& c : inGame) {
+        check(c);
+    }
+    Play(*m_alice, Move(32, 28, 0, 1)); // nothing was taken for yes: the game goes on
+}
+
 // As at the table: a seat may ask while it has not asked more often than the limit.
 TEST_F(GameTest, TakeBacksBeyondTheLimitAreRefused) {
     server::ServerOptions options;
