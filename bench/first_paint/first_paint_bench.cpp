@@ -1,7 +1,9 @@
 // Start-up of the table window against a Qt Widgets hello window: both programs are started RUNS times,
 // one after the other in turn, with TAVLERO_FIRST_PAINT set. The time to first paint is the program's own
 // "first-paint NS" (CLOCK_MONOTONIC) less the moment just before it was spawned; the resident memory is
-// VmRSS from /proc a short while after that first paint (--rss-delay-ms, default 300). Medians.
+// VmRSS from /proc a short while after that first paint (--rss-delay-ms, default 300). The processor
+// time is what all the program's threads had run when its report arrived (/proc schedstat, in ns): a
+// steadier figure than the wall time, which includes the waits on the display server. Medians.
 //   bench_first_paint [--runs N] [--rss-delay-ms MS] HELLO_PROGRAM -- TABLE_PROGRAM [ARGS...]
 // The environment is handed on as it is (QT_QPA_PLATFORM, HOME and the like are the caller's to set).
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fstream>
 #include <optional>
 #include <poll.h>
@@ -26,6 +29,7 @@ namespace {
 
 struct Sample {
     double paintMs = 0;
+    double cpuMs = 0;
     long rssKib = 0;
 };
 
@@ -44,6 +48,28 @@ long ResidentKib(pid_t pid) {
         }
     }
     return -1;
+}
+
+// The processor time all threads of the process have run so far.
+double CpuMs(pid_t pid) {
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    DIR* dir = opendir(tasks.c_str());
+    if (dir == nullptr) {
+        return -1;
+    }
+    long long ns = 0;
+    while (const dirent* entry = readdir(dir)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        std::ifstream stat(tasks + "/" + entry->d_name + "/schedstat");
+        long long onCpu = 0;
+        if (stat >> onCpu) {
+            ns += onCpu;
+        }
+    }
+    closedir(dir);
+    return static_cast<double>(ns) / 1e6;
 }
 
 // Reads the child's standard error until the report line; anything else it writes is passed on.
@@ -99,7 +125,7 @@ std::optional<Sample> RunOnce(const std::vector<char*>& argv, int rssDelayMs) {
     }
     std::optional<Sample> sample;
     if (const auto painted = AwaitReport(pipeFds[0], 20000)) {
-        sample = Sample{static_cast<double>(*painted - started) / 1e6, 0};
+        sample = Sample{static_cast<double>(*painted - started) / 1e6, CpuMs(pid), 0};
         usleep(static_cast<useconds_t>(rssDelayMs) * 1000);
         sample->rssKib = ResidentKib(pid);
     } else {
@@ -150,6 +176,7 @@ int main(int argc, char** argv) {
     setenv("TAVLERO_FIRST_PAINT", "1", 1);
 
     std::vector<double> paint[2];
+    std::vector<double> cpu[2];
     std::vector<long> rss[2];
     for (int run = 0; run < runs; ++run) {
         for (int which = 0; which < 2; ++which) {
@@ -158,18 +185,21 @@ int main(int argc, char** argv) {
                 return 1;
             }
             paint[which].push_back(sample->paintMs);
+            cpu[which].push_back(sample->cpuMs);
             rss[which].push_back(sample->rssKib);
         }
     }
     const double helloMs = Median(paint[0]);
     const double tableMs = Median(paint[1]);
+    const double helloCpu = Median(cpu[0]);
+    const double tableCpu = Median(cpu[1]);
     const long helloKib = Median(rss[0]);
     const long tableKib = Median(rss[1]);
     std::printf("runs %d, medians; RSS %d ms after the first paint\n", runs, rssDelayMs);
-    std::printf("%-14s %16s %10s\n", "program", "first_paint_ms", "rss_kib");
-    std::printf("%-14s %16.1f %10ld\n", "hello window", helloMs, helloKib);
-    std::printf("%-14s %16.1f %10ld\n", "table window", tableMs, tableKib);
-    std::printf("%-14s %16.2f %10.2f\n", "ratio", tableMs / helloMs,
-                static_cast<double>(tableKib) / static_cast<double>(helloKib));
+    std::printf("%-14s %16s %10s %8s\n", "program", "first_paint_ms", "rss_kib", "cpu_ms");
+    std::printf("%-14s %16.1f %10ld %8.1f\n", "hello window", helloMs, helloKib, helloCpu);
+    std::printf("%-14s %16.1f %10ld %8.1f\n", "table window", tableMs, tableKib, tableCpu);
+    std::printf("%-14s %16.2f %10.2f %8.2f\n", "ratio", tableMs / helloMs,
+                static_cast<double>(tableKib) / static_cast<double>(helloKib), tableCpu / helloCpu);
     return 0;
 }
