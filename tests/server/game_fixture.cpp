@@ -61,6 +61,18 @@ void GameFixture::SyncAll(ScriptedPeer& sender, std::uint32_t user) {
     }
 }
 
+ResumeRequest AlicesResume() {
+    ResumeRequest resume;
+    resume.header.requesterSeat = 0;
+    resume.header.userId = {kAlice, kBob};
+    resume.header.side = {0, 1};
+    resume.header.TotalTime = 1800;
+    resume.header.MoveTime = 60;
+    resume.header.MoveAllowance = 10;
+    resume.moves = {Move(32, 28, 0, 1), Move(19, 23, 1, 1)};
+    return resume;
+}
+
 std::vector<std::uint8_t> PayloadOf(const ScriptedPeer& peer) {
     const auto& sent = peer.LastSent();
     return {sent.begin() + kHeaderSize, sent.end() - kTrailerSize};

@@ -1,6 +1,7 @@
 #pragma once
 // Two players and a watcher at table 1, brought to the point a test needs.
 
+#include "protocol/game_records.h"
 #include "tests/server/server_fixture.h"
 
 #include <array>
@@ -33,6 +34,9 @@ protected:
     std::unique_ptr<ScriptedPeer> m_bob;
     std::unique_ptr<ScriptedPeer> m_carol;
 };
+
+// Alice's request to resume an adjourned game of 32-28 19-23 against Bob.
+ResumeRequest AlicesResume();
 
 // The payload of the message the peer sent last: header and trailer stripped.
 std::vector<std::uint8_t> PayloadOf(const ScriptedPeer& peer);

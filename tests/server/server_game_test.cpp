@@ -178,15 +178,10 @@ TEST_F(GameTest, AnAnswerNeitherYesNorNoIsNotPassedOn) {
         {"exit", MSG_EXIT_REQUEST, Bytes(ExitRequest{kAlice, 0, 1}), MSG_EXIT_REPLY,
          Bytes(ExitAnswer{kBob, 1, kAlice, 0, 2}), Bytes(ExitAnswer{kBob, 1, kAlice, 0, 1})},
     };
-    ResumeRequest resume;
-    resume.header.requesterSeat = 0;
-    resume.header.userId = {kAlice, kBob};
-    resume.header.side = {0, 1};
-    resume.moves = {Move(32, 28, 0, 1)};
     const Case beforeTheStart[] = {
         {"swap", MSG_SWAP_REQUEST, Bytes(SwapRequest{0, 1}), MSG_SWAP_REPLY, Bytes(SwapReply{1, 2, 1}),
          Bytes(SwapReply{1, 0, 1})},
-        {"resume", MSG_RESUME_REQUEST, *resume.Encode(), MSG_RESUME_REPLY, Bytes(ResumeReply{1, 2}),
+        {"resume", MSG_RESUME_REQUEST, *AlicesResume().Encode(), MSG_RESUME_REPLY, Bytes(ResumeReply{1, 2}),
          Bytes(ResumeReply{1, 0})},
     };
     const auto check = [&](const Case& c) {
@@ -452,16 +447,7 @@ TEST_F(GameTest, AfterAnAdjournmentToLeaveBothPlayersCanGo) {
 
 TEST_F(GameTest, AnAgreedResumeGoesOnFromTheStoredMoves) {
     ToReady();
-    ResumeRequest resume;
-    resume.header.requesterSeat = 0;
-    resume.header.userId = {kAlice, kBob};
-    resume.header.side = {0, 1};
-    resume.header.TotalTime = 1800;
-    resume.header.MoveTime = 60;
-    resume.header.MoveAllowance = 10;
-    resume.moves = {Move(32, 28, 0, 1), Move(19, 23, 1, 1)};
-    const auto body = *resume.Encode();
-    Relay(*m_alice, MSG_RESUME_REQUEST, body);
+    Relay(*m_alice, MSG_RESUME_REQUEST, *AlicesResume().Encode());
     RelayRecord(*m_bob, MSG_RESUME_REPLY, ResumeReply{1, 1});
     // The game goes on after 32-28 19-23: Alice's capture is legal.
     Play(*m_alice, Move(28, 19, 0, 2));

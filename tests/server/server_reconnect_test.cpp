@@ -64,19 +64,6 @@ template <class Record> std::vector<std::uint8_t> Bytes(const Record& record) {
     return {bytes.begin(), bytes.end()};
 }
 
-// Alice's request to resume an adjourned game of 32-28 19-23.
-ResumeRequest AlicesResume() {
-    ResumeRequest resume;
-    resume.header.requesterSeat = 0;
-    resume.header.userId = {kAlice, kBob};
-    resume.header.side = {0, 1};
-    resume.header.TotalTime = 1800;
-    resume.header.MoveTime = 60;
-    resume.header.MoveAllowance = 10;
-    resume.moves = {Move(32, 28, 0, 1), Move(19, 23, 1, 1)};
-    return resume;
-}
-
 TEST_F(ReconnectTest, AConnectionSilentFor90SecondsIsDropped) {
     ToPlaying();
     PassKeepingOthersAlive(60000);
