@@ -1,11 +1,14 @@
 #include "tests/server/pg_cluster.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTcpServer>
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <libpq-fe.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -16,6 +19,12 @@ namespace {
 
 constexpr int kProgramWaitMs = 60000;
 constexpr const char* kUser = "tavlero";
+// The file in a cluster's folder that names the process that made it.
+constexpr const char* kMadeBy = "made-by";
+
+bool ProcessGone(qint64 pid) {
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 // The account the cluster runs as when this process is root; nullptr otherwise.
 const passwd* Owner() {
@@ -69,6 +78,14 @@ PgCluster::PgCluster() : m_programs(FindPrograms()) {
         m_error = QStringLiteral("no temporary folder");
         return;
     }
+    SweepAbandoned();
+    {
+        QFile made(m_dir.filePath(QString::fromLatin1(kMadeBy)));
+        if (!made.open(QIODevice::WriteOnly) || made.write(QByteArray::number(QCoreApplication::applicationPid())) <= 0) {
+            m_error = QStringLiteral("cannot write %1").arg(made.fileName());
+            return;
+        }
+    }
     if (::geteuid() == 0) {
         const passwd* owner = Owner();
         if (owner == nullptr ||
@@ -89,6 +106,36 @@ PgCluster::PgCluster() : m_programs(FindPrograms()) {
 
 PgCluster::~PgCluster() {
     Stop();
+}
+
+void PgCluster::SweepAbandoned() {
+    const QDir tmp(QStringLiteral("/tmp"));
+    for (const QString& name : tmp.entryList({QStringLiteral("tavlero-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString folder = tmp.filePath(name);
+        QFile made(folder + QLatin1Char('/') + QString::fromLatin1(kMadeBy));
+        if (folder == m_dir.path() || !made.open(QIODevice::ReadOnly)) {
+            continue; // ours, or not one this code made
+        }
+        if (!ProcessGone(made.readAll().trimmed().toLongLong())) {
+            continue; // its test is still running
+        }
+        const QString data = folder + QStringLiteral("/data");
+        if (QFile::exists(data + QStringLiteral("/postmaster.pid"))) {
+            RunProgram(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-m"),
+                                                  QStringLiteral("immediate"), QStringLiteral("-w"),
+                                                  QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("stop")});
+        }
+        QDir(folder).removeRecursively();
+    }
+}
+
+void PgCluster::Abandon(qint64 madeBy) {
+    QFile made(m_dir.filePath(QString::fromLatin1(kMadeBy)));
+    if (made.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        made.write(QByteArray::number(madeBy));
+    }
+    m_dir.setAutoRemove(false);
+    m_running = false;
 }
 
 int PgCluster::RunProgram(const QString& program, const QStringList& arguments, QString* output) const {

@@ -4,6 +4,10 @@
 // did, when the object goes. As root (which initdb refuses) the programs run as the postgres account.
 // The password of its one user is random and is put in PGPASSWORD of this process, whence the store
 // and every program the test starts take it.
+//
+// pg_ctl detaches the server, so a test process that is killed (a ctest timeout) leaves its cluster
+// running. Each cluster's folder names the process that made it, and a new cluster stops and removes the
+// clusters whose process is gone.
 
 #include <QString>
 #include <QTemporaryDir>
@@ -37,11 +41,18 @@ public:
     std::string Address(const std::string& database) const;
     quint16 Port() const { return m_port; }
     const QString& Programs() const { return m_programs; }
+    // Leaves the cluster running and its folder in place, as a process that is killed does, with the
+    // given process named as the one that made it. For the test of the sweep.
+    void Abandon(qint64 madeBy);
+    QString Folder() const { return m_dir.path(); }
+
     // Runs a program of the installation as the cluster's owner; its exit code, -1 when it did not end.
     int RunProgram(const QString& program, const QStringList& arguments, QString* output = nullptr) const;
 
 private:
     bool Initialise();
+    // Stops and removes the clusters of /tmp whose making process is gone.
+    void SweepAbandoned();
 
     // Under /tmp whatever TMPDIR says: the postgres account must reach it.
     QTemporaryDir m_dir{QStringLiteral("/tmp/tavlero-pg-XXXXXX")};
