@@ -81,7 +81,8 @@ PgCluster::PgCluster() : m_programs(FindPrograms()) {
     SweepAbandoned();
     {
         QFile made(m_dir.filePath(QString::fromLatin1(kMadeBy)));
-        if (!made.open(QIODevice::WriteOnly) || made.write(QByteArray::number(QCoreApplication::applicationPid())) <= 0) {
+        if (!made.open(QIODevice::WriteOnly) ||
+            made.write(QByteArray::number(QCoreApplication::applicationPid())) <= 0) {
             m_error = QStringLiteral("cannot write %1").arg(made.fileName());
             return;
         }
@@ -110,7 +111,8 @@ PgCluster::~PgCluster() {
 
 void PgCluster::SweepAbandoned() {
     const QDir tmp(QStringLiteral("/tmp"));
-    for (const QString& name : tmp.entryList({QStringLiteral("tavlero-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString& name :
+         tmp.entryList({QStringLiteral("tavlero-pg-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
         const QString folder = tmp.filePath(name);
         QFile made(folder + QLatin1Char('/') + QString::fromLatin1(kMadeBy));
         if (folder == m_dir.path() || !made.open(QIODevice::ReadOnly)) {
@@ -121,9 +123,10 @@ void PgCluster::SweepAbandoned() {
         }
         const QString data = folder + QStringLiteral("/data");
         if (QFile::exists(data + QStringLiteral("/postmaster.pid"))) {
-            RunProgram(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), data, QStringLiteral("-m"),
-                                                  QStringLiteral("immediate"), QStringLiteral("-w"),
-                                                  QStringLiteral("-t"), QStringLiteral("30"), QStringLiteral("stop")});
+            RunProgram(QStringLiteral("pg_ctl"),
+                       {QStringLiteral("-D"), data, QStringLiteral("-m"), QStringLiteral("immediate"),
+                        QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("30"),
+                        QStringLiteral("stop")});
         }
         QDir(folder).removeRecursively();
     }
