@@ -457,8 +457,8 @@ std::optional<std::array<UserTotals, 2>> PgUserStore::StoredTotals(const Finishe
 
 bool PgUserStore::SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind,
                             std::string* error) {
-    if (!AvatarNameOk(file)) {
-        SetError(error, "an avatar is a plain file name of 1 to 71 bytes");
+    if (std::string refusal = store::CheckAvatarName(file); !refusal.empty()) {
+        SetError(error, std::move(refusal));
         return false;
     }
     const std::lock_guard lock(m_mutex);

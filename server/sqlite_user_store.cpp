@@ -231,8 +231,8 @@ bool SqliteUserStore::AddUser(const UserRecord& u, std::string* error) {
 
 bool SqliteUserStore::SetAvatar(std::uint32_t id, const std::string& file, std::int16_t kind,
                                 std::string* error) {
-    if (!AvatarNameOk(file)) {
-        SetError(error, "an avatar is a plain file name of 1 to 71 bytes");
+    if (std::string refusal = store::CheckAvatarName(file); !refusal.empty()) {
+        SetError(error, std::move(refusal));
         return false;
     }
     const std::lock_guard lock(m_mutex);

@@ -22,6 +22,8 @@ inline void SetError(std::string* error, std::string text) {
 
 // The refusal of a user no store keeps, or an empty text.
 std::string CheckNewUser(const UserRecord& user);
+// The refusal of an avatar file name no store keeps (UserStore::AvatarNameOk), or an empty text.
+std::string CheckAvatarName(const std::string& file);
 
 // A name read back longer than its field, or one with a zero byte, is cut where the wire would cut it:
 // the database is outside input too.

@@ -38,6 +38,10 @@ std::string CheckNewUser(const UserRecord& u) {
     return {};
 }
 
+std::string CheckAvatarName(const std::string& file) {
+    return UserStore::AvatarNameOk(file) ? std::string() : "an avatar is a plain file name of 1 to 71 bytes";
+}
+
 } // namespace store
 
 } // namespace tavlero::server

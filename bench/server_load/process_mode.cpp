@@ -8,6 +8,7 @@
 #include "bench/server_load/process_mode.h"
 
 #include "bench/server_load/bot_hosting.h"
+#include "bench/server_load/table_counts.h"
 #include "server/user_store.h"
 
 #include <QProcess>
@@ -206,14 +207,7 @@ void RegisterProcessMode(const ProcessModeOptions& options, int windowSeconds) {
     benchmark::RegisterBenchmark(
         "ServerLoadProcesses",
         [options, windowSeconds](benchmark::State& state) { RunProcesses(state, options, windowSeconds); })
-        ->Arg(10)
-        ->Arg(100)
-        ->Arg(500)
-        ->Arg(1000)
-        ->Arg(2000)
-        ->Iterations(1)
-        ->UseRealTime()
-        ->Unit(benchmark::kSecond);
+        ->Apply(AtEveryTableCount);
 }
 
 } // namespace tavlero::bench

@@ -23,6 +23,7 @@
 //   bench_server_load --processes 4 --db postgresql://... --benchmark_filter=ServerLoadProcesses/100
 #include "bench/server_load/bot_hosting.h"
 #include "bench/server_load/process_mode.h"
+#include "bench/server_load/table_counts.h"
 #include "bot/bot_client.h"
 #include "protocol/chat_body.h"
 #include "protocol/client_bound_reader.h"
@@ -319,14 +320,7 @@ void BM_ServerLoadFlood(benchmark::State& state) {
 }
 BENCHMARK(BM_ServerLoad)
     ->Name("ServerLoad")
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(500)
-    ->Arg(1000)
-    ->Arg(2000)
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kSecond);
+    ->Apply(AtEveryTableCount);
 BENCHMARK(BM_ServerLoadFlood)
     ->Name("ServerLoadFlood")
     ->Args({100, 0})

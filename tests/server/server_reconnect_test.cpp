@@ -31,6 +31,17 @@ protected:
         }
     }
 
+    // Before the start, or in a game after 32-28 19-23.
+    void ToReadyOrTwoMovesIn(bool playing) {
+        if (!playing) {
+            ToReady();
+            return;
+        }
+        ToPlaying();
+        Play(*m_alice, Move(32, 28, 0, 1));
+        Play(*m_bob, Move(19, 23, 1, 1));
+    }
+
     // The player's line goes (the other player hears it) and he logs in to his kept seat again; the
     // restore has come to its end.
     std::unique_ptr<ScriptedPeer> DropAndReturn(std::unique_ptr<ScriptedPeer> player, std::uint32_t user,
@@ -217,21 +228,13 @@ TEST_F(ReconnectTest, ARefusalWhileTheRequesterIsAwayReachesHimWhenHeIsBack) {
         {"exit", true, MSG_EXIT_REQUEST, Bytes(ExitRequest{kAlice, 0, 1}), MSG_EXIT_REPLY,
          Bytes(ExitAnswer{kBob, 1, kAlice, 0, 1}), MSG_EXIT_REFUSED, Bytes(RefusalRecord{0, kAlice, 0})},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) { // a fresh server for each case
+        if (&c != &cases[0]) { // a fresh server for each case
             TearDown();
             SetUp();
         }
-        first = false;
-        if (c.playing) {
-            ToPlaying();
-            Play(*m_alice, Move(32, 28, 0, 1));
-            Play(*m_bob, Move(19, 23, 1, 1));
-        } else {
-            ToReady();
-        }
+        ToReadyOrTwoMovesIn(c.playing);
         ASSERT_NO_FATAL_FAILURE(AnsweredWhileAway(c.request, c.asked, c.answer, c.answered));
 
         const std::deque<ServerMessage>& inbox = m_alice->Inbox();
@@ -280,21 +283,13 @@ TEST_F(ReconnectTest, WhatTheRestoreShowsIsNotToldAgain) {
         {"resume refused, then the game began", false, MSG_RESUME_REQUEST, resume, MSG_RESUME_REPLY,
          Bytes(ResumeReply{1, 0}), 0, 0, true},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) {
+        if (&c != &cases[0]) { // a fresh server for each case
             TearDown();
             SetUp();
         }
-        first = false;
-        if (c.playing) {
-            ToPlaying();
-            Play(*m_alice, Move(32, 28, 0, 1));
-            Play(*m_bob, Move(19, 23, 1, 1));
-        } else {
-            ToReady();
-        }
+        ToReadyOrTwoMovesIn(c.playing);
         if (c.aliceStartedFirst) {
             RelayRecord(*m_alice, MSG_START, StartRequest{0, 1});
         }

@@ -203,14 +203,12 @@ TEST_F(ReconnectE2e, DuringANegotiation) {
         {"exit request", MSG_EXIT_REQUEST, MSG_EXIT_REFUSED},
         {"the local player's draw offer", MessageType{}, MSG_DRAW_REPLY},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) { // a fresh table for each case
+        if (&c != &cases[0]) { // a fresh table for each case
             TearDown();
             SetUp();
         }
-        first = false;
         ASSERT_NO_FATAL_FAILURE(SeatPeer());
         ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
         ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
@@ -274,14 +272,12 @@ TEST_F(ReconnectE2e, ARefusalWhileTheLineIsDown) {
         {"take-back", true, "对方不同意悔棋！"},
         {"swap", false, "对方不同意交换！"},
     };
-    bool first = true;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (!first) { // a fresh table for each case
+        if (&c != &cases[0]) { // a fresh table for each case
             TearDown();
             SetUp();
         }
-        first = false;
         ASSERT_NO_FATAL_FAILURE(SeatPeer());
         if (c.playing) {
             ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
