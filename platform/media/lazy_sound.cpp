@@ -1,6 +1,6 @@
 #include "platform/media/lazy_sound.h"
 
-#include <cstdio>
+#include "platform/module_entry.h"
 
 namespace tavlero::platform {
 
@@ -34,10 +34,9 @@ void LazySound::Load() {
     m_loading = false;
     std::vector<int> waiting;
     waiting.swap(m_waiting);
-    m_module.setFileName(m_modulePath);
-    const auto make = reinterpret_cast<MakeSound>(m_module.resolve("tavlero_make_effect_sound"));
+    const auto make =
+        reinterpret_cast<MakeSound>(ModuleEntry(m_module, m_modulePath, "tavlero_make_effect_sound", "no sounds"));
     if (make == nullptr) {
-        std::fprintf(stderr, "tavlero: no sounds: %s\n", m_module.errorString().toLocal8Bit().constData());
         return;
     }
     m_sound.reset(make());

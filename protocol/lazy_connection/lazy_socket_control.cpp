@@ -1,6 +1,8 @@
 #include "protocol/lazy_connection/lazy_socket_control.h"
 
-#include <QCoreApplication>
+#include "platform/module_entry.h"
+#include "protocol/message_header.h"
+
 #include <QTimer>
 #include <cstdio>
 
@@ -9,9 +11,6 @@ namespace tavlero {
 namespace {
 
 using MakeControl = CSocketControl* (*)(platform::Timers&);
-
-// The most one message holds: its byte count travels as a signed 16-bit value.
-constexpr std::size_t kMostBytes = 32767;
 
 } // namespace
 
@@ -29,14 +28,15 @@ CSocketControl* LazySocketControl::Real() {
         return m_real.get();
     }
     m_tried = true;
-    m_module.setFileName(m_modulePath);
-    const auto make = reinterpret_cast<MakeControl>(m_module.resolve("tavlero_make_tcp_socket_control"));
-    CSocketControl* made = make != nullptr ? make(m_timers) : nullptr;
+    constexpr const char* kLost = "no connection to the game server";
+    const auto make = reinterpret_cast<MakeControl>(
+        platform::ModuleEntry(m_module, m_modulePath, "tavlero_make_tcp_socket_control", kLost));
+    if (make == nullptr) {
+        return nullptr;
+    }
+    CSocketControl* made = make(m_timers);
     if (made == nullptr) {
-        const QString why =
-            make != nullptr ? QStringLiteral("the module made no socket control") : m_module.errorString();
-        std::fprintf(stderr, "tavlero: no connection to the game server: %s\n",
-                     why.toLocal8Bit().constData());
+        std::fprintf(stderr, "tavlero: %s: the module made no socket control\n", kLost);
         return nullptr;
     }
     m_real.reset(made);
@@ -69,7 +69,7 @@ std::int16_t LazySocketControl::SendData(std::span<const std::uint8_t> bytes) {
     if (m_real) {
         return m_real->SendData(bytes);
     }
-    if (bytes.empty() || bytes.size() > kMostBytes) {
+    if (bytes.empty() || bytes.size() > kMaxMessageSize) {
         throw SocketControlError("SendData: the byte count does not fit");
     }
     return 0;
@@ -92,14 +92,14 @@ bool LazySocketControl::SetReceiveSize(std::int32_t count) {
     if (CSocketControl* real = Real()) {
         return real->SetReceiveSize(count);
     }
-    if (count <= 0 || static_cast<std::size_t>(count) > kMostBytes) {
+    if (count <= 0 || static_cast<std::size_t>(count) > kMaxMessageSize) {
         throw SocketControlError("SetReceiveSize: the byte count is out of range");
     }
     return true;
 }
 
 QString ConnectionModuleBesideProgram() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/tavlero-connection.so");
+    return platform::ModuleBesideProgram(QStringLiteral("tavlero-connection.so"));
 }
 
 } // namespace tavlero

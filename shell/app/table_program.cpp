@@ -4,6 +4,7 @@
 #include "platform/gbk.h"
 #include "platform/ini_registry.h"
 #include "platform/media/lazy_sound.h"
+#include "platform/module_entry.h"
 #include "platform/prompter.h"
 #include "platform/qt_timers.h"
 #include "platform/system_clock.h"
@@ -48,7 +49,7 @@ int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
     platform::QtTimers timers;
     platform::SystemClock clock;
     platform::IniRegistry registry;
-    platform::LazySound sound(QCoreApplication::applicationDirPath() + QStringLiteral("/tavlero-sound.so"));
+    platform::LazySound sound(platform::ModuleBesideProgram(QStringLiteral("tavlero-sound.so")));
     TableContext& table = CurrentTable();
     table.Services() = PlatformServices{options.prompter != nullptr ? options.prompter : &widgetPrompter,
                                         &timers, &clock, &registry, &sound};
