@@ -4,7 +4,7 @@
 // VmRSS from /proc a short while after that first paint (--rss-delay-ms, default 300). The processor
 // time is what all the program's threads had run when its report arrived (/proc schedstat, in ns): a
 // steadier figure than the wall time, which includes the waits on the display server. Medians.
-//   bench_first_paint [--runs N] [--rss-delay-ms MS] HELLO_PROGRAM -- TABLE_PROGRAM [ARGS...]
+//   bench_first_paint [--runs N] [--rss-delay-ms MS] HELLO_PROGRAM [ARGS...] -- TABLE_PROGRAM [ARGS...]
 // The environment is handed on as it is (QT_QPA_PLATFORM, HOME and the like are the caller's to set).
 #include <algorithm>
 #include <cerrno>
@@ -166,9 +166,9 @@ int main(int argc, char** argv) {
     for (; i < argc; ++i) {
         table.push_back(argv[i]);
     }
-    if (hello.size() != 1 || table.empty()) {
+    if (hello.empty() || table.empty()) {
         std::fprintf(stderr,
-                     "usage: bench_first_paint [--runs N] [--rss-delay-ms MS] HELLO -- TABLE [ARGS...]\n");
+                     "usage: bench_first_paint [--runs N] [--rss-delay-ms MS] HELLO [ARGS...] -- TABLE [ARGS...]\n");
         return 2;
     }
     hello.push_back(nullptr);

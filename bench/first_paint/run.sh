@@ -1,6 +1,8 @@
 #!/bin/sh
 # Time to first paint and resident memory of the table window (replaying a short record) against a Qt
 # Widgets hello window, both built by the project. Pinned to one CPU; medians of RUNS starts each.
+# A second table compares it with the hello window made like the table (its size, its background picture,
+# a Chinese label): what is above that is the table's own.
 #   bench/first_paint/run.sh [BUILD_DIR] [RUNS] [CPU]
 # Uses Xvfb when it is installed, otherwise the offscreen platform; a private session bus when
 # dbus-daemon is installed (as on a desktop), otherwise none.
@@ -54,3 +56,8 @@ fi
 echo "cpu $cpu, load: $(cut -d' ' -f1-3 /proc/loadavg)"
 taskset -c "$cpu" "$build/bench/first_paint/bench_first_paint" --runs "$runs" \
     "$build/bench/first_paint/bench_hello_window" -- "$build/bin/tavlero-table" "$work/game.dra"
+echo
+echo "against the hello window made like the table:"
+taskset -c "$cpu" "$build/bench/first_paint/bench_first_paint" --runs "$runs" \
+    "$build/bench/first_paint/bench_hello_window" --like-table "$build/bin/skin/image/1024/back100.bmp" -- \
+    "$build/bin/tavlero-table" "$work/game.dra"
