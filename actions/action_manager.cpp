@@ -9,12 +9,12 @@
 #include "platform/gbk.h"
 #include "platform/prompter.h"
 #include "platform/shell.h"
-#include "players/player_manager.h"
 #include "players/person_directory.h"
+#include "players/player_manager.h"
 
 #include <QFileInfo>
-#include <QScreen>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QWidget>
 #include <algorithm>
 
@@ -60,10 +60,9 @@ void CActionManager::OpenActionBoard(std::uint32_t receiverId, QPoint topLeft) {
     }
     delete m_board.data();
     const std::uint32_t myId = m_ports.people.GetMySelfId();
-    m_board = new CDialogActionBoard(&m_ports.view, m_catalogue, m_ports.skin, receiverId, myId,
-                                     [this](const ActionItem& item, const MagicActionRecord& record) {
-                                         OnItemChosen(item, record);
-                                     });
+    m_board = new CDialogActionBoard(
+        &m_ports.view, m_catalogue, m_ports.skin, receiverId, myId,
+        [this](const ActionItem& item, const MagicActionRecord& record) { OnItemChosen(item, record); });
     // A board that would stick out of the screen is moved onto it, or its type buttons could not be
     // reached.
     QPoint at = topLeft;
@@ -103,23 +102,24 @@ std::uintptr_t CActionManager::Remember(const MagicActionRecord& record) {
     return m_history.size();
 }
 
-QRect CActionManager::PlayingArea(const ActionItem& item, const MagicActionRecord& record, std::uint64_t& window) {
+PlayPlace CActionManager::PlayingArea(const ActionItem& item, const MagicActionRecord& record) {
     QWidget& view = m_ports.view;
     const QRect w(view.mapToGlobal(QPoint(0, 0)), view.size());
-    window = static_cast<std::uint64_t>(view.window()->winId());
+    PlayPlace place{CentredOn(w, item.showSize), static_cast<std::uint64_t>(view.window()->winId())};
     if (item.showPos != 0) {
         // 1 centres on the table; any other value is taken the same way.
-        return CentredOn(w, item.showSize);
+        return place;
     }
-    QRect area = CentredOn(w, item.showSize);
     if (record.receiverId != 0 && m_ports.avatars != nullptr) {
         if (const auto avatar = m_ports.avatars->EnlargeFor(record.receiverId)) {
-            window = *avatar;
+            place.window = *avatar;
+            place.overAvatar = true;
             const QRect large = m_ports.listener.AvactLargeRect(record.receiverId);
-            area = CentredOn(large.translated(view.mapToGlobal(QPoint(0, 0))), item.showSize);
+            place.area = CentredOn(large.translated(view.mapToGlobal(QPoint(0, 0))), item.showSize);
         }
     }
-    return ShiftedInside(area, w);
+    place.area = ShiftedInside(place.area, w);
+    return place;
 }
 
 void CActionManager::PlayAction(const MagicActionRecord& record) {
@@ -129,19 +129,26 @@ void CActionManager::PlayAction(const MagicActionRecord& record) {
     if (item == nullptr || !QFileInfo(item->animationPath).isFile()) {
         return;
     }
-    std::uint64_t window = 0;
-    const QRect area = PlayingArea(*item, record, window);
+    const PlayPlace place = PlayingArea(*item, record);
     const QString player = m_appPath + QStringLiteral("/") + QLatin1String(kPlayerProgram);
     if (!QFileInfo(player).isFile()) {
         m_ports.prompter.messageBox(QStringLiteral("缺少文件无法显示动作，建议重新安装该游戏！"), Title());
     }
-    const auto argument =
-        PlayerArgument(PlayerCommand{item->animationPath, area, window, FromGbk(record.text), item->windowless});
+    const auto argument = PlayerArgument(
+        PlayerCommand{item->animationPath, place.area, place.window, FromGbk(record.text), item->windowless});
     if (!argument) {
         qCWarning(actionLog) << "an animation path the player could not read back:" << item->animationPath;
         return;
     }
-    if (!m_ports.shell.StartDetached(player, {*argument})) {
+    platform::ProgramEnded ended;
+    if (place.overAvatar) {
+        ended = {&m_context, [this, receiver = record.receiverId] {
+                     if (m_ports.avatars != nullptr) {
+                         m_ports.avatars->PlayerEnded(receiver);
+                     }
+                 }};
+    }
+    if (!m_ports.shell.StartDetached(player, {*argument}, std::move(ended))) {
         qCInfo(actionLog) << "the action player did not start:" << player;
     }
 }
@@ -159,7 +166,8 @@ QString CActionManager::Notice(const MagicActionRecord& record) const {
     if (sender == nullptr) {
         return QStringLiteral("您收到一个魔法动作！");
     }
-    const TablePerson* receiver = record.receiverId != 0 ? m_ports.players.FindById(record.receiverId) : nullptr;
+    const TablePerson* receiver =
+        record.receiverId != 0 ? m_ports.players.FindById(record.receiverId) : nullptr;
     const QString from = FromGbk(sender->nickname);
     if (receiver == nullptr) {
         return QStringLiteral("%1向大家发送了一个魔法动作").arg(from);

@@ -8,6 +8,7 @@
 #include "actions/dialog_action_board.h"
 #include "protocol/action_records.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QRect>
 #include <QString>
@@ -37,17 +38,28 @@ public:
     // Switches the person's avatar window to its large placement and gives its window id; nothing when
     // the person has no avatar window.
     virtual std::optional<std::uint64_t> EnlargeFor(std::uint32_t personId) = 0;
+    // The action player that played over the person's avatar window has ended. The window hears what the
+    // player tells the window it was given when it ends (a copy-data message): it returns to its small
+    // placement.
+    virtual void PlayerEnded(std::uint32_t personId) = 0;
+};
+
+// Where an action plays.
+struct PlayPlace {
+    QRect area;               // on the screen
+    std::uint64_t window = 0; // the window the player is given: the table view's or an avatar window's
+    bool overAvatar = false;  // the receiver's avatar window, switched to its large placement
 };
 
 struct ActionManagerPorts {
-    PersonDirectory& people;        // the person directory and the local user
+    PersonDirectory& people; // the person directory and the local user
     const CPlayerManager& players;
     CActionSkin& skin;
     CActionListion& listener;
     ActionChatSink& chat;
     platform::Prompter& prompter;
     platform::Shell& shell;
-    QWidget& view;            // the table view: where actions play and who plays them again
+    QWidget& view; // the table view: where actions play and who plays them again
     ActionAvatarSide* avatars = nullptr;
 };
 
@@ -84,8 +96,8 @@ public:
 
     const std::deque<MagicActionRecord>& History() const { return m_history; }
     const MagicActionRecord& Current() const { return m_current; }
-    // The rectangle on the screen an item would play in for the record.
-    QRect PlayingArea(const ActionItem& item, const MagicActionRecord& record, std::uint64_t& window);
+    // Where an item plays for the record.
+    PlayPlace PlayingArea(const ActionItem& item, const MagicActionRecord& record);
     static QString FailureText(std::int32_t reason);
 
 private:
@@ -99,6 +111,7 @@ private:
     MagicActionRecord m_current;
     std::deque<MagicActionRecord> m_history; // a chat line's replay value is its place here plus one
     QPointer<CDialogActionBoard> m_board;
+    QObject m_context; // the ends of started players are heard while the manager is there
 };
 
 } // namespace tavlero

@@ -6,9 +6,10 @@
 #include "actions/avact_skin.h"
 #include "actions/folder_names.h"
 #include "platform/gbk.h"
+#include "platform/messages.h"
 #include "platform/prompter.h"
-#include "protocol/person.h"
 #include "players/person_directory.h"
+#include "protocol/person.h"
 #include "skin/base_tool.h"
 #include "skin/private_profile.h"
 
@@ -44,9 +45,11 @@ void CAvactManager::Start(const QString& appPath) {
         m_advertFolder = appPath + QStringLiteral("/QXADV");
         QDir().mkpath(m_showFolder);
         QDir().mkpath(m_advertFolder);
-        const std::string ini = QFile::encodeName(appPath + QStringLiteral("/config/avatarconfig.ini")).toStdString();
+        const std::string ini =
+            QFile::encodeName(appPath + QStringLiteral("/config/avatarconfig.ini")).toStdString();
         auto file = [&](const char* key) {
-            const auto path = FileInFolder(m_showFolder, FromGbk(ReadPrivateProfileString("PUBLIC", key, "", 255, ini)));
+            const auto path =
+                FileInFolder(m_showFolder, FromGbk(ReadPrivateProfileString("PUBLIC", key, "", 255, ini)));
             return path.value_or(QString());
         };
         m_settings.defaultFemale = file("defaultavatarfemale");
@@ -108,10 +111,14 @@ void CAvactManager::Refresh() {
                     m_ports.openPage(QUrl(FromGbk(m_settings.accounturl)));
                 }
             };
-            commands.actions = [this, personId](QPoint at) { m_ports.listener.OpenActionBoard(personId, at); };
-            window = new CAvactBoard(&m_ports.view, personId, m_ports.skin, m_ports.timers, std::move(commands));
+            commands.actions = [this, personId](QPoint at) {
+                m_ports.listener.OpenActionBoard(personId, at);
+            };
+            window =
+                new CAvactBoard(&m_ports.view, personId, m_ports.skin, m_ports.timers, std::move(commands));
             window->SetSizes(m_settings.origionSize, m_settings.coreRect);
-            auto* advert = new CAdvertView(window.data(), m_feed, m_advertFolder, m_ports.timers, m_ports.openPage);
+            auto* advert =
+                new CAdvertView(window.data(), m_feed, m_advertFolder, m_ports.timers, m_ports.openPage);
             window->SetAdvertView(advert);
             advert->Start();
         }
@@ -175,6 +182,12 @@ std::optional<std::uint64_t> CAvactManager::EnlargeFor(std::uint32_t personId) {
     }
     window->SetLarge(true);
     return static_cast<std::uint64_t>(window->effectiveWinId());
+}
+
+void CAvactManager::PlayerEnded(std::uint32_t personId) {
+    if (CAvactBoard* window = Window(personId)) {
+        platform::postMessage(window, CAvactBoard::WM_COPYDATA);
+    }
 }
 
 } // namespace tavlero

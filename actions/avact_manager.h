@@ -79,6 +79,7 @@ public:
     std::size_t WindowCount() const { return m_windows.size(); }
 
     std::optional<std::uint64_t> EnlargeFor(std::uint32_t personId) override;
+    void PlayerEnded(std::uint32_t personId) override;
 
 private:
     AvatarRecord& RecordFor(const PERSON& person);

@@ -12,8 +12,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 
 namespace {

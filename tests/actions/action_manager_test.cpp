@@ -3,9 +3,9 @@
 #include "actions/action_skin.h"
 #include "actions/play_area.h"
 #include "platform/shell.h"
+#include "players/person_directory.h"
 #include "players/player_manager.h"
 #include "protocol/action_records.h"
-#include "players/person_directory.h"
 #include "tests/actions/action_fixture.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/test_table.h"
@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QWidget>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace tavlero {
 namespace {
@@ -45,7 +46,9 @@ public:
         enlarged.push_back(personId);
         return personId == 1002 ? std::optional<std::uint64_t>(555) : std::nullopt;
     }
+    void PlayerEnded(std::uint32_t personId) override { ended.push_back(personId); }
     std::vector<std::uint32_t> enlarged;
+    std::vector<std::uint32_t> ended;
 };
 
 constexpr const char* kCatalogue = "[PUBLIC]\nshowsize=100,80\ntypecount=2\n"
@@ -168,7 +171,8 @@ TEST_F(ActionManagerTest, TheNoticeNamesSenderAndReceiver) {
 TEST_F(ActionManagerTest, MissingFilesAndBadBodies) {
     // No player program: the user is told, and the start is still tried.
     manager.PlayAction(Record(0, 101, 1001, 0));
-    EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("缺少文件无法显示动作，建议重新安装该游戏！")});
+    EXPECT_EQ(env.prompter().texts(),
+              QStringList{QStringLiteral("缺少文件无法显示动作，建议重新安装该游戏！")});
     EXPECT_EQ(shell.starts().size(), 1u);
     // No animation file: nothing at all.
     manager.PlayAction(Record(1, 202, 1001, 0));
@@ -187,7 +191,8 @@ TEST_F(ActionManagerTest, FailuresAreNotedByTheReasonAtOffsetSixteen) {
     }
     const std::array<std::uint8_t, 4> old{0, 0, 0, 7};
     manager.OnMagicActionFailed(old);
-    EXPECT_EQ(chat.notices, (QStringList{QStringLiteral("魔法动作发送失败！"), QStringLiteral("本游戏不支持魔法动作！")}));
+    EXPECT_EQ(chat.notices,
+              (QStringList{QStringLiteral("魔法动作发送失败！"), QStringLiteral("本游戏不支持魔法动作！")}));
 }
 
 TEST_F(ActionManagerTest, AnActionOverAnAvatarIsShiftedBackInsideTheTable) {
@@ -198,20 +203,51 @@ TEST_F(ActionManagerTest, AnActionOverAnAvatarIsShiftedBackInsideTheTable) {
     listener.large = QRect(380, 100, 80, 80);
     manager.PlayAction(Record(0, 101, 1001, 1002));
     ASSERT_EQ(shell.starts().size(), 1u);
-    std::uint64_t window = 0;
     const ActionItem* flower = manager.Catalogue().Find(0, 101);
-    const QRect area = manager.PlayingArea(*flower, Record(0, 101, 1001, 1002), window);
-    EXPECT_EQ(window, 555u);
-    EXPECT_EQ(area.size(), QSize(60, 40));
-    EXPECT_EQ(area.right(), Screen().right());
-    EXPECT_EQ(area.top(), Screen().top() + listener.large.center().y() - 20); // centred on it
+    const PlayPlace place = manager.PlayingArea(*flower, Record(0, 101, 1001, 1002));
+    EXPECT_EQ(place.window, 555u);
+    EXPECT_TRUE(place.overAvatar);
+    EXPECT_EQ(place.area.size(), QSize(60, 40));
+    EXPECT_EQ(place.area.right(), Screen().right());
+    EXPECT_EQ(place.area.top(), Screen().top() + listener.large.center().y() - 20); // centred on it
     EXPECT_TRUE(shell.starts()[0].arguments[0].endsWith(QStringLiteral("#555#送你 #1#1")));
 
     // Centred on the table: showpos 1, or a receiver without an avatar window.
     const ActionItem* fireworks = manager.Catalogue().Find(0, 102);
-    EXPECT_EQ(manager.PlayingArea(*fireworks, Record(0, 102, 1001, 1002), window), CentredOn(Screen(), QSize(100, 80)));
-    EXPECT_EQ(manager.PlayingArea(*flower, Record(0, 101, 1002, 1001), window), CentredOn(Screen(), QSize(60, 40)));
-    EXPECT_EQ(window, view.window()->winId());
+    for (const auto& [item, record, size] :
+         {std::tuple{fireworks, Record(0, 102, 1001, 1002), QSize(100, 80)},
+          std::tuple{flower, Record(0, 101, 1002, 1001), QSize(60, 40)}}) {
+        const PlayPlace centred = manager.PlayingArea(*item, record);
+        EXPECT_EQ(centred.area, CentredOn(Screen(), size));
+        EXPECT_EQ(centred.window, view.window()->winId());
+        EXPECT_FALSE(centred.overAvatar);
+    }
+}
+
+TEST_F(ActionManagerTest, TheEndOfThePlayerOverAnAvatarReturnsTheWindowToItsSmallPlacement) {
+    Avatars avatars;
+    manager.SetAvatarSide(&avatars);
+    lobby.PlayerProgram();
+    manager.PlayAction(Record(0, 101, 1001, 1002)); // over the receiver's avatar window
+    manager.PlayAction(Record(0, 102, 1001, 1002)); // centred on the table
+    manager.PlayAction(Record(0, 101, 1002, 1001)); // the receiver has no avatar window
+    ASSERT_EQ(shell.starts().size(), 3u);
+    EXPECT_TRUE(avatars.ended.empty()); // nothing before the player ends
+    for (std::size_t i = 0; i < 3; ++i) {
+        shell.End(i);
+    }
+    EXPECT_EQ(avatars.ended, std::vector<std::uint32_t>{1002});
+
+    // A player that ends after the table's managers are gone is not heard.
+    {
+        CActionManager gone{
+            ActionManagerPorts{people, players, skin, listener, chat, env.prompter(), shell, view, &avatars}};
+        gone.ReadActionConfig(lobby.path());
+        gone.PlayAction(Record(0, 101, 1001, 1002));
+    }
+    ASSERT_EQ(shell.starts().size(), 4u);
+    shell.End(3);
+    EXPECT_EQ(avatars.ended, std::vector<std::uint32_t>{1002});
 }
 
 TEST(PlayArea, ShiftedInsideKeepsTheSizeInTheOrderLeftRightTopBottom) {

@@ -28,11 +28,12 @@ TEST(FolderNames, OnlyAFileDirectlyInsideTheFolder) {
 }
 
 TEST(AdvertFeed, ItemsWithTheirDefaultsAndWhatABreakLeaves) {
-    const auto items = ParseAdvertFeed("<?xml version=\"1.0\"?><AVATARADV>"
-                                       "<ITEMINFO type=\"2\" showlen=\"3\" intervel=\"9\" url=\"http://a/1\">a.gif</ITEMINFO>"
-                                       "<ITEMINFO> b.gif </ITEMINFO>"
-                                       "<ITEMINFO type=\"x\">c.gif</ITEMINFO>"
-                                       "<ITEMINFO>d.gif</ITEM"); // broken here
+    const auto items = ParseAdvertFeed(
+        "<?xml version=\"1.0\"?><AVATARADV>"
+        "<ITEMINFO type=\"2\" showlen=\"3\" intervel=\"9\" url=\"http://a/1\">a.gif</ITEMINFO>"
+        "<ITEMINFO> b.gif </ITEMINFO>"
+        "<ITEMINFO type=\"x\">c.gif</ITEMINFO>"
+        "<ITEMINFO>d.gif</ITEM"); // broken here
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(items[0], (AdvertItem{"a.gif", 2, 3, 9, "http://a/1"}));
     EXPECT_EQ(items[1], (AdvertItem{"b.gif", 1, 5, 20, ""}));
@@ -47,7 +48,8 @@ TEST(AdvertFeed, ADocumentTypeIsRefusedAndOnlyTheFirstMebibyteIsRead) {
                     .empty());
     LobbyFolder lobby;
     const std::string head = "<AVATARADV><ITEMINFO>a.gif</ITEMINFO><!--";
-    lobby.Write("config/advrss.xml", head + std::string(kLargestFeed, 'x') + "--><ITEMINFO>b.gif</ITEMINFO></AVATARADV>");
+    lobby.Write("config/advrss.xml",
+                head + std::string(kLargestFeed, 'x') + "--><ITEMINFO>b.gif</ITEMINFO></AVATARADV>");
     const auto items = ReadAdvertFeed(lobby.path() + "/config/advrss.xml");
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items[0].fileName, "a.gif");
@@ -55,8 +57,12 @@ TEST(AdvertFeed, ADocumentTypeIsRefusedAndOnlyTheFirstMebibyteIsRead) {
 
 class Listener final : public CActionListion {
 public:
-    QRect AvactLargeRect(std::uint32_t id) const override { return id == 1001 ? QRect(10, 200, 160, 220) : QRect(10, 10, 160, 220); }
-    QRect ShowRect(std::uint32_t id) const override { return id == 1001 ? QRect(20, 240, 110, 110) : QRect(20, 20, 110, 110); }
+    QRect AvactLargeRect(std::uint32_t id) const override {
+        return id == 1001 ? QRect(10, 200, 160, 220) : QRect(10, 10, 160, 220);
+    }
+    QRect ShowRect(std::uint32_t id) const override {
+        return id == 1001 ? QRect(20, 240, 110, 110) : QRect(20, 20, 110, 110);
+    }
     void OpenActionBoard(std::uint32_t id, QPoint) override { boards.push_back(id); }
     void SendAction(const MagicActionRecord&) override {}
     std::vector<std::uint32_t> boards;
@@ -70,16 +76,19 @@ protected:
         QDir(lobby.path()).mkpath("QXShow");
         QDir(lobby.path()).mkpath("QXADV");
         for (const char* name : {"default_female.gif", "default_male.gif", "knight.gif"}) {
-            QFile::copy(QStringLiteral(TAVLERO_TEST_LOBBY_DIR "/QXShow/") + name, lobby.path() + "/QXShow/" + name);
+            QFile::copy(QStringLiteral(TAVLERO_TEST_LOBBY_DIR "/QXShow/") + name,
+                        lobby.path() + "/QXShow/" + name);
         }
         QFile::copy(TAVLERO_TEST_LOBBY_DIR "/QXADV/adv1.gif", lobby.path() + "/QXADV/adv1.gif");
-        lobby.Write("config/avatarconfig.ini",
-                    "[PUBLIC]\ndefaultavatarfemale=default_female.gif\ndefaultavatarmale=default_male.gif\n"
-                    "buyurl=http://127.0.0.1/shop\naccounturl=http://127.0.0.1/pay\nAvactOrigionSize=160,220\n"
-                    "AvactCoreRect=10,10,110,150\n");
-        lobby.Write("config/advrss.xml", "<AVATARADV><ITEMINFO type=\"2\" showlen=\"5\" intervel=\"20\" "
-                                         "url=\"http://127.0.0.1/adv/1\">adv1.gif</ITEMINFO>"
-                                         "<ITEMINFO type=\"2\" intervel=\"0\">../adv1.gif</ITEMINFO></AVATARADV>");
+        lobby.Write(
+            "config/avatarconfig.ini",
+            "[PUBLIC]\ndefaultavatarfemale=default_female.gif\ndefaultavatarmale=default_male.gif\n"
+            "buyurl=http://127.0.0.1/shop\naccounturl=http://127.0.0.1/pay\nAvactOrigionSize=160,220\n"
+            "AvactCoreRect=10,10,110,150\n");
+        lobby.Write("config/advrss.xml",
+                    "<AVATARADV><ITEMINFO type=\"2\" showlen=\"5\" intervel=\"20\" "
+                    "url=\"http://127.0.0.1/adv/1\">adv1.gif</ITEMINFO>"
+                    "<ITEMINFO type=\"2\" intervel=\"0\">../adv1.gif</ITEMINFO></AVATARADV>");
         me = Person(1001, QStringLiteral("白方小艾"), 0);
         me.sex = 0;
         other = Person(1002, QStringLiteral("黑方小波"), 1);
@@ -134,7 +143,8 @@ TEST_F(AvatarShow, EverySeatedPersonGetsAWindowWithTheDefaultForTheirSex) {
 }
 
 TEST_F(AvatarShow, TheServersListSetsAvatarsOnlyFromTheAvatarFolder) {
-    avatars.OnAvatarList(List({Entry(1002, "knight.gif"), Entry(1001, "missing.gif"), Entry(4242, "knight.gif")}));
+    avatars.OnAvatarList(
+        List({Entry(1002, "knight.gif"), Entry(1001, "missing.gif"), Entry(4242, "knight.gif")}));
     EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/knight.gif");
     EXPECT_EQ(Shown(1001), lobby.path() + "/QXShow/default_female.gif");
     EXPECT_EQ(avatars.Records().at(1001).kind, 0); // missing: shown as the default
@@ -164,8 +174,8 @@ TEST_F(AvatarShow, MoreThanSixtyFourEntriesChangeNothing) {
 TEST_F(AvatarShow, TheFiveButtons) {
     CAvactBoard& w = *avatars.Window(1002);
     QApplication::processEvents();
-    const QStringList small{QStringLiteral("大窗口显示"), QStringLiteral("购买形象秀"), QStringLiteral("刷新形象秀"),
-                            QStringLiteral("魔法动作"), QStringLiteral("充值")};
+    const QStringList small{QStringLiteral("大窗口显示"), QStringLiteral("购买形象秀"),
+                            QStringLiteral("刷新形象秀"), QStringLiteral("魔法动作"), QStringLiteral("充值")};
     for (int b = 0; b < CAvactBoard::kButtonCount; ++b) {
         EXPECT_EQ(w.ToolTipText(b), small[b]);
     }
@@ -194,10 +204,17 @@ TEST_F(AvatarShow, TheFiveButtons) {
     EXPECT_EQ(avatars.EnlargeFor(1002), w.effectiveWinId());
     EXPECT_TRUE(w.Large());
     EXPECT_FALSE(avatars.EnlargeFor(1003));
-    platform::postMessage(&w, CAvactBoard::WM_COPYDATA, 0, 12345);
+    // The action player's end says so to the window, as a copy-data message whatever it carries would.
+    avatars.PlayerEnded(1003); // nobody's window
+    avatars.PlayerEnded(1002);
+    EXPECT_TRUE(w.Large()); // a message, handled in its turn
     platform::drainMessages();
     EXPECT_FALSE(w.Large());
     EXPECT_EQ(w.geometry(), QRect(20, 20, 110, 110));
+    avatars.EnlargeFor(1002);
+    platform::postMessage(&w, CAvactBoard::WM_COPYDATA, 0, 12345);
+    platform::drainMessages();
+    EXPECT_FALSE(w.Large());
 }
 
 TEST_F(AvatarShow, TheAdvertisementsTakeTurnsOnTheirTimers) {

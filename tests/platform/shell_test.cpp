@@ -1,0 +1,87 @@
+// A detached program's end is heard from the event loop, once, and only while the caller is there.
+
+#include "platform/shell.h"
+#include "tests/support/qt_app.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/stat.h>
+
+namespace tavlero::platform {
+namespace {
+
+// A program that ends when a line is written to its pipe.
+class WaitingProgram {
+public:
+    WaitingProgram() : m_pipe(m_dir.filePath(QStringLiteral("pipe"))) {
+        EXPECT_EQ(::mkfifo(QFile::encodeName(m_pipe).constData(), 0600), 0);
+    }
+    QStringList Arguments() const {
+        return {QStringLiteral("-c"), QStringLiteral("read line < \"$1\""), QStringLiteral("sh"), m_pipe};
+    }
+    void Release() const {
+        QFile pipe(m_pipe);
+        ASSERT_TRUE(pipe.open(QIODevice::WriteOnly));
+        pipe.write("end\n");
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_pipe;
+};
+
+// Runs the event loop until the condition holds or the bound has passed.
+template <class Condition> bool RunUntil(Condition condition, int boundMs = 10000) {
+    const QDeadlineTimer deadline(boundMs);
+    while (!condition() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    return condition();
+}
+
+TEST(ProcessShell, TheEndOfAStartedProgramIsHeardOnceItHasEnded) {
+    test::EnsureQtApp();
+    ProcessShell shell;
+    QObject caller;
+    int ended = 0;
+    WaitingProgram program;
+    ASSERT_TRUE(
+        shell.StartDetached(QStringLiteral("/bin/sh"), program.Arguments(), {&caller, [&] { ++ended; }}));
+    RunUntil([] { return false; }, 300); // it is still waiting for its line
+    EXPECT_EQ(ended, 0);
+    program.Release();
+    EXPECT_TRUE(RunUntil([&] { return ended > 0; }));
+    RunUntil([] { return false; }, 100);
+    EXPECT_EQ(ended, 1);
+}
+
+TEST(ProcessShell, NoEndIsHeardByACallerThatIsGoneOrFromAProgramThatDidNotStart) {
+    test::EnsureQtApp();
+    ProcessShell shell;
+    int ended = 0;
+    WaitingProgram program;
+    auto caller = std::make_unique<QObject>();
+    ASSERT_TRUE(shell.StartDetached(QStringLiteral("/bin/sh"), program.Arguments(),
+                                    {caller.get(), [&] { ++ended; }}));
+    caller.reset();
+    program.Release();
+    // A second program started after it, heard, shows the first one's end has had its turn.
+    QObject witness;
+    bool second = false;
+    ASSERT_TRUE(shell.StartDetached(QStringLiteral("/bin/true"), {}, {&witness, [&] { second = true; }}));
+    EXPECT_TRUE(RunUntil([&] { return second; }));
+    RunUntil([] { return false; }, 100);
+    EXPECT_EQ(ended, 0);
+
+    EXPECT_FALSE(
+        shell.StartDetached(QStringLiteral("/nonexistent/program"), {}, {&witness, [&] { ++ended; }}));
+    RunUntil([] { return false; }, 100);
+    EXPECT_EQ(ended, 0);
+}
+
+} // namespace
+} // namespace tavlero::platform
