@@ -60,7 +60,8 @@ public:
     std::optional<QString> CanAdmit(std::uint32_t userId, bool player, std::int16_t seat) const;
     // Seats or adds the connection (CanAdmit said yes) and tells the table: 3002 to all, 3106 to the
     // newcomer, 3107 to the others, 3010; a player back in his kept seat or a watcher arriving during a
-    // game is brought up to date with 661, 662 or 663 and the moves, 666. A new game starts when both
+    // game is brought up to date with 661, 662 or 663 and the moves, 666; a player whose adjournment was
+    // agreed while he was away is then given that game and the agreement. A new game starts when both
     // players are there.
     void Admit(Connection& connection);
     // The same user logs in again: his older connection leaves without a word to the others.
