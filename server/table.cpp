@@ -116,7 +116,22 @@ void Table::KeepFor(std::int16_t seat, MessageType type, std::span<const std::ui
     }
 }
 
-void Table::ForgetKeptBeforeTheStart() {
+void Table::KeepAdjournedGame(std::span<const std::uint8_t> agreement) {
+    // The restore of a table with no game shows nothing to save, and the moves made since his line went
+    // are not on his board: he is given the whole game again before the agreement.
+    for (std::size_t seat = 0; seat < m_seats.size(); ++seat) {
+        if (m_seats[seat].user && m_seats[seat].connection == nullptr) {
+            RestoreState head = RestoreHead();
+            head.seatValue = {};
+            head.m_nRecoverUsedTime = 0;
+            head.moveCount = 0;
+            m_adjourned[seat] = AdjournedGame{head, m_game.Moves(),
+                                              std::vector<std::uint8_t>(agreement.begin(), agreement.end())};
+        }
+    }
+}
+
+void Table::ForgetKeptAtTheStart() {
     // A "no" to a swap or a resume is about the table before the start; once a game runs it is stale, and
     // the answer to a resume would open the swap button in the middle of the game.
     for (auto& kept : m_missed) {
@@ -124,6 +139,26 @@ void Table::ForgetKeptBeforeTheStart() {
             return m.type == MSG_SWAP_REPLY || m.type == MSG_RESUME_REPLY;
         });
     }
+    m_adjourned = {};
+}
+
+void Table::SendAdjournedGame(Connection& connection) {
+    auto& kept = m_adjourned[static_cast<std::size_t>(connection.seat)];
+    if (!kept) {
+        return;
+    }
+    // The moves come as relayed moves after a restore of the game's start, not behind the 663: the table
+    // replays a restore's moves after everything it has already received, the agreement among them, and
+    // would save the game before they were on its board. Relayed moves it applies in their order.
+    SendTo(connection, MSG_RESTORE_BEGIN, std::array<std::uint8_t, 40>{} /* not read */);
+    const auto head = kept->head.Encode();
+    SendTo(connection, MSG_RESTORE_TABLE, head);
+    SendTo(connection, MSG_RESTORE_END, {});
+    for (const MoveRecord& move : kept->moves) {
+        SendTo(connection, MSG_MOVE, MoveWireRecord{move}.Encode());
+    }
+    SendTo(connection, MSG_ADJOURN_REPLY, kept->agreement);
+    kept.reset();
 }
 
 std::vector<Connection*> Table::Everybody() const {
@@ -225,6 +260,7 @@ void Table::Admit(Connection& connection) {
         restore = seat.user.has_value(); // his seat was kept for him
         if (!restore) {
             m_missed[static_cast<std::size_t>(connection.seat)].clear();
+            m_adjourned[static_cast<std::size_t>(connection.seat)].reset();
         }
         seat.user = user;
         seat.connection = &connection;
@@ -329,6 +365,8 @@ void Table::EndTable(std::uint32_t userId, std::int16_t reason, Connection* quit
     Log(QStringLiteral("ended (user %1, reason %2)").arg(userId).arg(reason));
     m_seats = {};
     m_watchers.clear();
+    m_missed = {};
+    m_adjourned = {};
     for (Connection* c : people) {
         c->table = nullptr;
         m_host.Disconnect(*c, true, c == quitter ? QStringLiteral("he quit") : QStringLiteral("the table ended"));
@@ -434,7 +472,7 @@ void Table::BeginGame() {
     m_phase = Phase::kPlaying;
     m_turnStartMs = m_host.Clock().NowMs();
     ClearNegotiations();
-    ForgetKeptBeforeTheStart();
+    ForgetKeptAtTheStart();
     Send<MSG_GAME_BEGIN>(GameBegin{m_firstMoveSeat, 0});
     Log(QStringLiteral("game started: user %1 in seat 0, user %2 in seat 1, seat %3 moves first")
             .arg(m_seats[0].user->id)
@@ -445,20 +483,7 @@ void Table::BeginGame() {
 void Table::SendRestore(Connection& connection) {
     SendTo(connection, MSG_RESTORE_BEGIN, std::array<std::uint8_t, 40>{} /* not read */);
     if (m_phase == Phase::kPlaying) {
-        RestoreState state;
-        state.firstMoveSeat = m_firstMoveSeat;
-        state.TotalTime = m_settings.TotalTime;
-        state.MoveTime = m_settings.MoveTime;
-        state.MoveAllowance = m_settings.MoveAllowance;
-        state.TakeBackLimit = m_settings.TakeBackLimit;
-        state.secondLimit = m_settings.secondLimit;
-        for (std::int16_t seat = 0; seat < 2; ++seat) {
-            state.seatValue[static_cast<std::size_t>(seat)] =
-                ClampToInt16(m_game.UsedSeconds(SideOfSeat(seat), m_settings.MoveAllowance));
-        }
-        state.m_nRecoverUsedTime = ClampToInt16((m_host.Clock().NowMs() - m_turnStartMs) / 1000);
-        state.moveCount = ClampToInt16(m_game.MoveCount());
-        const auto head = state.Encode();
+        const auto head = RestoreHead().Encode();
         std::vector<std::uint8_t> body(head.begin(), head.end());
         const auto moves = EncodeMoveList(m_game.Moves());
         body.insert(body.end(), moves.begin(), moves.end());
@@ -482,8 +507,7 @@ void Table::SendRestore(Connection& connection) {
             SendTo(connection, message.type, message.body);
         }
         kept.clear();
-    }
-    if (connection.player) {
+        SendAdjournedGame(connection);
         AskAgain(connection);
     }
     // The restore forgets who already answered the reset or pressed "开始"; the table says it again, as
@@ -496,6 +520,23 @@ void Table::SendRestore(Connection& connection) {
             SendTo(connection, MSG_START, EncodeBody<MSG_START>(StartRequest{seat, 1}));
         }
     }
+}
+
+RestoreState Table::RestoreHead() const {
+    RestoreState state;
+    state.firstMoveSeat = m_firstMoveSeat;
+    state.TotalTime = m_settings.TotalTime;
+    state.MoveTime = m_settings.MoveTime;
+    state.MoveAllowance = m_settings.MoveAllowance;
+    state.TakeBackLimit = m_settings.TakeBackLimit;
+    state.secondLimit = m_settings.secondLimit;
+    for (std::int16_t seat = 0; seat < 2; ++seat) {
+        state.seatValue[static_cast<std::size_t>(seat)] =
+            ClampToInt16(m_game.UsedSeconds(SideOfSeat(seat), m_settings.MoveAllowance));
+    }
+    state.m_nRecoverUsedTime = ClampToInt16((m_host.Clock().NowMs() - m_turnStartMs) / 1000);
+    state.moveCount = ClampToInt16(m_game.MoveCount());
+    return state;
 }
 
 void Table::AskAgain(Connection& connection) {

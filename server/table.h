@@ -60,7 +60,8 @@ public:
     std::optional<QString> CanAdmit(std::uint32_t userId, bool player, std::int16_t seat) const;
     // Seats or adds the connection (CanAdmit said yes) and tells the table: 3002 to all, 3106 to the
     // newcomer, 3107 to the others, 3010; a player back in his kept seat or a watcher arriving during a
-    // game is brought up to date with 661, 662 or 663 and the moves, 666. A new game starts when both
+    // game is brought up to date with 661, 662 or 663 and the moves, 666; a player whose adjournment was
+    // agreed while he was away is then given that game and the agreement. A new game starts when both
     // players are there.
     void Admit(Connection& connection);
     // The same user logs in again: his older connection leaves without a word to the others.
@@ -101,10 +102,19 @@ private:
     void KeepForTheAway(MessageType type, std::span<const std::uint8_t> body);
     // Keeps a message for this seat if its line is down. The handlers keep a refusal (0) for the player
     // who asked; an agreement is not kept: its effect is what the restore shows (the colours, the
-    // position after a take-back, the resumed game), and the table would apply it a second time.
+    // position after a take-back, the resumed game), and the table would apply it a second time. An
+    // agreed adjournment is the exception (KeepAdjournedGame).
     void KeepFor(std::int16_t seat, MessageType type, std::span<const std::uint8_t> body);
-    // A game has begun: the kept refusals of a swap or a resume are stale.
-    void ForgetKeptBeforeTheStart();
+    // The game is adjourned by this agreement: a seated player whose line is down keeps the game as it
+    // stands and the agreement, since the restore will show no game for his table to save.
+    void KeepAdjournedGame(std::span<const std::uint8_t> agreement);
+    // A game has begun: the kept refusals of a swap or a resume are stale, and so is a kept adjourned
+    // game (it can be resumed from the other player's record).
+    void ForgetKeptAtTheStart();
+    // 663 with the game's settings and clocks, the moves made so far counted.
+    RestoreState RestoreHead() const;
+    // The kept adjourned game and its agreement, to a player back in his seat; then forgotten.
+    void SendAdjournedGame(Connection& connection);
     PersonWireRecord PersonOf(const UserRecord& user, bool player, std::int16_t seat,
                               std::int16_t watchno) const;
     std::vector<std::uint8_t> PersonList() const;
@@ -218,6 +228,14 @@ private:
         std::vector<std::uint8_t> body;
     };
     std::array<std::vector<KeptMessage>, 2> m_missed;
+    // The game adjourned while a seated player was away, as it stood at the agreement; one per seat, a
+    // later adjournment replacing it.
+    struct AdjournedGame {
+        RestoreState head; // the game before its first move
+        std::vector<MoveRecord> moves;
+        std::vector<std::uint8_t> agreement; // the 647 as it was relayed
+    };
+    std::array<std::optional<AdjournedGame>, 2> m_adjourned;
 };
 
 } // namespace tavlero::server

@@ -264,7 +264,7 @@ void Table::OnResumeReply(Connection& from, const ResumeReply& reply, std::span<
                 .arg(m_game.MoveCount())
                 .arg(m_firstMoveSeat));
         ClearNegotiations();
-        ForgetKeptBeforeTheStart();
+        ForgetKeptAtTheStart();
     }
     m_resume.reset();
 }
@@ -415,6 +415,7 @@ void Table::OnAdjournReply(Connection& from, const AdjournReply& reply,
         // game: that is what a client waits for after an adjournment, and from there each may start or
         // quit.
         Log(QStringLiteral("game adjourned after %1 moves").arg(m_game.MoveCount()));
+        KeepAdjournedGame(payload);
         m_phase = Phase::kIdle;
         ClearNegotiations();
         StartNewGameIfReady();

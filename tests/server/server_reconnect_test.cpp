@@ -258,6 +258,76 @@ TEST_F(ReconnectTest, ARefusalWhileTheRequesterIsAwayReachesHimWhenHeIsBack) {
     }
 }
 
+// Alice asks to adjourn on Bob's move and her line goes; Bob moves and agrees while she is away. The
+// restore shows no game any more, so when she is back she is given the adjourned game as it stood at the
+// agreement, every move of it, and then the agreement, for her table to save what Bob's saved: once,
+// and before the next game is offered.
+TEST_F(ReconnectTest, AnAdjournmentAgreedWhileTheRequesterIsAwayIsGivenHerWithItsGame) {
+    ToPlaying();
+    const std::vector<MoveRecord> played = {Move(32, 28, 0, 1), Move(19, 23, 1, 1), Move(28, 19, 0, 2),
+                                            Move(14, 23, 1, 2)};
+    for (std::size_t i = 0; i < 3; ++i) {
+        Play(i % 2 == 0 ? *m_alice : *m_bob, played[i]);
+    }
+    const auto agreed = Bytes(AdjournReply{1, 2, 1, 0});
+    RelayRecord(*m_alice, MSG_ADJOURN_REQUEST, AdjournRequest{0, 2, 0});
+    m_alice->Abort();
+    ASSERT_TRUE(m_bob->Expect(MSG_PERSON_DISCONNECTED));
+    m_bob->SendRecord(MSG_MOVE, MoveWireRecord{played[3]});
+    m_bob->Send(MSG_ADJOURN_REPLY, agreed);
+    Sync(*m_bob, kBob);
+    m_alice = Seat(kAlice, 0);
+    Sync(*m_alice, kAlice);
+
+    // What she was sent: the table as it is now (no game), then the adjourned game, then the agreement.
+    const std::deque<ServerMessage>& inbox = m_alice->Inbox();
+    const auto nth = [&](MessageType type, int n) {
+        auto at = inbox.begin();
+        for (int seen = 0; at != inbox.end(); ++at) {
+            if (at->type == type && seen++ == n) {
+                break;
+            }
+        }
+        return at;
+    };
+    const auto idle = nth(MSG_RESTORE_IDLE, 0);
+    const auto gameBegin = nth(MSG_RESTORE_BEGIN, 1);
+    const auto game = nth(MSG_RESTORE_TABLE, 0);
+    const auto agreement = nth(MSG_ADJOURN_REPLY, 0);
+    ASSERT_NE(idle, inbox.end()) << "the restore did not show the table without its game";
+    ASSERT_NE(game, inbox.end()) << "the adjourned game was not restored";
+    ASSERT_NE(agreement, inbox.end()) << "the agreement was lost";
+    ASSERT_NE(gameBegin, inbox.end());
+    EXPECT_LT(idle, gameBegin);
+    EXPECT_LT(gameBegin, game);
+    EXPECT_EQ(RestoreState::Decode(game->body)->firstMoveSeat, 0);
+    EXPECT_EQ(agreement->body, agreed);
+    EXPECT_EQ(nth(MSG_ADJOURN_REPLY, 1), inbox.end()) << "the agreement was told twice";
+    const auto offer = nth(MSG_TABLE_RESET, 0);
+    ASSERT_NE(offer, inbox.end()) << "the next game was not offered";
+    EXPECT_LT(agreement, offer);
+    // The moves of the adjourned game, carried by its restore or relayed after it: all of them, the
+    // one Bob made while she was away included.
+    std::vector<MoveRecord> moves;
+    ASSERT_LT(game, agreement);
+    for (auto m = game; m != agreement; ++m) {
+        if (m->type == MSG_RESTORE_MOVES) {
+            const auto list = DecodeMoveList(m->body);
+            ASSERT_TRUE(list);
+            moves.insert(moves.end(), list->begin(), list->end());
+        } else if (m->type == MSG_MOVE) {
+            moves.push_back(MoveWireRecord::Decode(m->body)->move);
+        }
+    }
+    EXPECT_EQ(moves, played);
+
+    // Told once: the next return brings neither the game nor the agreement again.
+    m_alice = DropAndReturn(std::move(m_alice), kAlice, 0, *m_bob);
+    Sync(*m_alice, kAlice);
+    EXPECT_FALSE(m_alice->Has(MSG_ADJOURN_REPLY)) << "the agreement was told again";
+    EXPECT_FALSE(m_alice->Has(MSG_RESTORE_TABLE)) << "the adjourned game was restored again";
+}
+
 // What the restore shows is not told again: an agreement the table would apply a second time, and a
 // refusal before the start once the game has begun without the requester.
 TEST_F(ReconnectTest, WhatTheRestoreShowsIsNotToldAgain) {

@@ -341,6 +341,54 @@ TEST_F(ReconnectE2e, ARefusalWhileTheLineIsDown) {
     }
 }
 
+// The local seat asks to adjourn on the other player's move (the table has no control for it: the request
+// goes out on its line as another client's would) and the line goes; the other player moves and agrees
+// while it is down. Back at the table, the adjourned game is saved with its index entry, every move in
+// it, the one made while the line was down included, as the other player has it; and the table is
+// offered the next game.
+TEST_F(ReconnectE2e, AnAdjournmentAgreedWhileTheLineIsDown) {
+    ASSERT_NO_FATAL_FAILURE(SeatPeer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
+    ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
+    ASSERT_TRUE(client->PlayMove());
+    ASSERT_TRUE(peer->WaitForMoves(9));
+    ASSERT_TRUE(client->Until([&] { return client->Board().GetPosition().GetMoveCount() == 9; }));
+    const std::int16_t moveNumber = client->Board().GetPosition().GetMoveNumber();
+    client->Ports().Outgoing().SendRecord(MSG_ADJOURN_REQUEST, AdjournRequest{kMing.seat, moveNumber, 0});
+    ASSERT_TRUE(peer->Expect(MSG_ADJOURN_REQUEST));
+
+    ASSERT_NO_FATAL_FAILURE(DropAtServer());
+    PeerMoves();
+    ASSERT_TRUE(peer->WaitForMoves(10));
+    peer->SendRecord(MSG_ADJOURN_REPLY, AdjournReply{kHong.seat, moveNumber, 1, 0});
+    ASSERT_TRUE(peer->Expect(MSG_ADJOURN_REPLY)); // the server has taken it
+    const int logins = Logins();
+    const int offers = Count(client->Inbox(), MSG_TABLE_RESET);
+    client->Advance(CFrameConnection::kSilenceMs);
+    ASSERT_TRUE(client->Until([&] { return Logins() == logins + 1; })) << "the table did not log in again";
+
+    const TableObjects objects = client->Objects();
+    CResumeManager index({1, {}}, client->Context(), objects.players, objects.clockSettings);
+    const bool saved = client->Until([&] {
+        index.LoadIndex();
+        return !index.Entries().empty();
+    });
+    ASSERT_TRUE(saved) << "the adjourned game was not saved";
+    ASSERT_TRUE(client->Until([&] { return client->Context().RestorePhase == 1; }));
+    ASSERT_EQ(index.Entries().size(), 1u);
+    GameRecord stored;
+    ASSERT_TRUE(index.LoadRecord(index.Entries()[0].recordPath, stored));
+    EXPECT_EQ(stored.moves.size(), 10u);
+    EXPECT_EQ(stored.moves, peer->Board().Diagram().Moves());
+    EXPECT_EQ(stored.userIds, (std::array<std::uint32_t, 2>{kMing.id, kHong.id}));
+    EXPECT_EQ(QDir(DefaultSaveFolder()).entryList({"*.dra"}, QDir::Files).size(), 1);
+
+    ASSERT_TRUE(client->Until([&] { return Count(client->Inbox(), MSG_TABLE_RESET) > offers; }))
+        << "the next game was not offered";
+    EXPECT_EQ(client->Context().TableState, TableState::kWaiting);
+    EXPECT_EQ(client->Board().GetPosition().Moves(), stored.moves); // the adjourned game stays in view
+}
+
 // The game ends while the line is down (the other player resigns): back at the table, the player learns
 // how it ended as he would have at the time: the result dialog with the scores, the game saved, the
 // final position still on the board.
