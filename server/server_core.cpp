@@ -25,17 +25,54 @@ bool SameBoard(std::int16_t a, std::int16_t b) {
     return GetDimension(a).GetLineCount() == GetDimension(b).GetLineCount();
 }
 
+QString CountName(FinishedGame::Count count) {
+    switch (count) {
+    case FinishedGame::Count::kWin:
+        return QStringLiteral("win");
+    case FinishedGame::Count::kLoss:
+        return QStringLiteral("loss");
+    case FinishedGame::Count::kDraw:
+        break;
+    }
+    return QStringLiteral("draw");
+}
+
+// Everything the database would have been given for the game.
+QString Describe(const FinishedGame& game) {
+    QString players;
+    for (std::size_t seat = 0; seat < 2; ++seat) {
+        players += QStringLiteral(", user %1 %2 %3%4")
+                       .arg(game.userId[seat])
+                       .arg(CountName(game.count[seat]))
+                       .arg(game.points[seat] > 0 ? QStringLiteral("+") : QString())
+                       .arg(game.points[seat]);
+    }
+    return QStringLiteral("table %1%2, reason %3, %4 moves, key %5")
+        .arg(game.table)
+        .arg(players)
+        .arg(game.reason)
+        .arg(game.moveCount)
+        .arg(game.key);
+}
+
 } // namespace
 
 ServerCore::ServerCore(UserStore& store, ServerClock& clock, ServerLog& log, ServerOptions options,
                        std::optional<SharedPart> shared)
     : m_store(store), m_clock(clock), m_log(log), m_options(std::move(options)),
-      m_random(static_cast<std::mt19937::result_type>(SeedFrom(m_options.seed))), m_shared(std::move(shared)) {
+      m_random(static_cast<std::mt19937::result_type>(SeedFrom(m_options.seed))),
+      m_shared(std::move(shared)) {
     m_clock.SetTicker([this] { Tick(); });
 }
 
 ServerCore::~ServerCore() {
     m_clock.SetTicker({});
+    // Results the database still refuses would go with the server: a last try, and each one it does not
+    // take is written to the log in full, for the operator to enter by hand.
+    StoreKeptResults();
+    for (const FinishedGame& game : m_keptResults) {
+        Write(QStringLiteral("a result was not stored: %1").arg(Describe(game)));
+    }
     if (m_shared) {
         for (const auto& [id, connection] : m_connections) {
             m_shared->directory.Leave(connection->address);
@@ -67,13 +104,16 @@ ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName, const QHo
             return 0;
         }
     } else if (m_connections.size() >= m_options.maxConnections) {
-        Write(QStringLiteral("connection from %1 refused: %2 connections are open").arg(peerName).arg(m_connections.size()));
+        Write(QStringLiteral("connection from %1 refused: %2 connections are open")
+                  .arg(peerName)
+                  .arg(m_connections.size()));
         return 0;
     }
     if (!m_shared && !address.isNull() && !address.isLoopback()) {
-        const auto fromThere = std::count_if(m_connections.begin(), m_connections.end(), [&](const auto& entry) {
-            return entry.second->address.isEqual(address, QHostAddress::TolerantConversion);
-        });
+        const auto fromThere =
+            std::count_if(m_connections.begin(), m_connections.end(), [&](const auto& entry) {
+                return entry.second->address.isEqual(address, QHostAddress::TolerantConversion);
+            });
         if (static_cast<std::size_t>(fromThere) >= m_options.maxPerAddress) {
             Write(QStringLiteral("connection from %1 refused: %2 connections from that address are open")
                       .arg(peerName)
@@ -358,7 +398,9 @@ void ServerCore::LoggedInElsewhere(std::uint32_t userId, ConnectionId id) {
     if (Table* table = older->table) {
         table->ConnectionLost(*older);
     }
-    Write(QStringLiteral("connection %1: user %2 logged in at another table; closing this one").arg(id).arg(userId));
+    Write(QStringLiteral("connection %1: user %2 logged in at another table; closing this one")
+              .arg(id)
+              .arg(userId));
     Disconnect(*older, true, QStringLiteral("logged in elsewhere"));
 }
 

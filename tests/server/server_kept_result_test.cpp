@@ -26,6 +26,34 @@ protected:
             ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
         }
     }
+
+    // A result is kept while another process holds the database; then the server stops, the database
+    // free again by then or not. What the database has afterwards is the test's to check.
+    void KeepAResultAndStop(bool freeAtTheStop) {
+        QTemporaryDir dir;
+        const std::string path = dir.filePath(QStringLiteral("users.db")).toStdString();
+        std::string error;
+        m_store = server::UserStore::Open(path, &error);
+        ASSERT_TRUE(m_store) << error;
+        AddPlayers();
+        StartServer({});
+        ToPlaying();
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        m_alice->SendRecord(MSG_GAME_RESULT, ResultRecord{0, kResultKindWin, 1, reason::kResigned});
+        ASSERT_TRUE(m_bob->Expect(MSG_GAME_SCORE, 20000));
+        ASSERT_EQ(m_core->KeptResults(), 1u);
+        if (freeAtTheStop) {
+            ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        m_tcp.reset();
+        m_core.reset();
+        if (!freeAtTheStop) {
+            ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+        }
+        sqlite3_close(other);
+    }
 };
 
 TEST_F(KeptResultTest, AResultTheDatabaseRefusesIsKeptToldAndStoredLater) {
@@ -61,6 +89,28 @@ TEST_F(KeptResultTest, AResultTheDatabaseRefusesIsKeptToldAndStoredLater) {
     EXPECT_EQ(m_store->GameCount(), 1);
     EXPECT_EQ(m_store->Find(kAlice)->losenum, 1);
     EXPECT_EQ(m_store->Find(kBob)->gamescore, 1);
+}
+
+// A server that stops while a result is kept tries once more; a result the database still refuses is
+// written to the log in full rather than lost without a word.
+TEST_F(KeptResultTest, AtTheStopAKeptResultIsTriedOnceMore) {
+    ASSERT_NO_FATAL_FAILURE(KeepAResultAndStop(true));
+    EXPECT_EQ(m_store->GameCount(), 1);
+    EXPECT_EQ(m_store->Find(kBob)->gamescore, 1);
+    EXPECT_FALSE(m_log.Contains(QStringLiteral("a result was not stored")));
+}
+
+TEST_F(KeptResultTest, AtTheStopAResultTheDatabaseStillRefusesIsLoggedInFull) {
+    ASSERT_NO_FATAL_FAILURE(KeepAResultAndStop(false));
+    EXPECT_EQ(m_store->GameCount(), 0);
+    EXPECT_TRUE(
+        m_log.Contains(QStringLiteral("a result was not stored: table %1, user %2 loss -1, user %3 win +1, "
+                                      "reason %4, 0 moves, key ")
+                           .arg(kTable)
+                           .arg(kAlice)
+                           .arg(kBob)
+                           .arg(reason::kResigned)))
+        << m_log.Lines().join(QLatin1Char('\n')).toStdString();
 }
 
 // A shared database that goes away mid-game: the result waits, and the connection is made again when
