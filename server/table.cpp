@@ -275,8 +275,12 @@ void Table::Admit(Connection& connection) {
                                 static_cast<std::int16_t>(connection.player ? connection.seat + 1 : 0)};
     Send<MSG_PERSON_ENTERED>(arrived);
     SendTo(connection, MSG_PERSON_LIST, PersonList());
-    const auto record = PersonOf(user, connection.player, connection.seat, connection.watchno).Encode();
-    SendToAll(MSG_PERSON_INFO, record, &connection);
+    // The others hold the record of a player back in his kept seat; a second one would only have their
+    // tables say again that he came in.
+    if (!(connection.player && restore)) {
+        const auto record = PersonOf(user, connection.player, connection.seat, connection.watchno).Encode();
+        SendToAll(MSG_PERSON_INFO, record, &connection);
+    }
     m_host.SendHandshake(connection);
     // Everybody learns a newcomer's avatar; the newcomer learns everybody's.
     if (const std::vector<std::uint8_t> avatars = AvatarList(); !avatars.empty()) {
@@ -369,7 +373,8 @@ void Table::EndTable(std::uint32_t userId, std::int16_t reason, Connection* quit
     m_adjourned = {};
     for (Connection* c : people) {
         c->table = nullptr;
-        m_host.Disconnect(*c, true, c == quitter ? QStringLiteral("he quit") : QStringLiteral("the table ended"));
+        m_host.Disconnect(*c, true,
+                          c == quitter ? QStringLiteral("he quit") : QStringLiteral("the table ended"));
     }
     m_host.RemoveTable(*this);
 }
@@ -404,7 +409,8 @@ bool Table::EndOnTime(std::int64_t now) {
     }
     const std::int16_t loser = SeatOfSide(side);
     const auto winner = static_cast<std::int16_t>(1 - loser);
-    Log(QStringLiteral("user %1 ran out of time by the server's clock").arg(m_seats[static_cast<std::size_t>(loser)].user->id));
+    Log(QStringLiteral("user %1 ran out of time by the server's clock")
+            .arg(m_seats[static_cast<std::size_t>(loser)].user->id));
     Send<MSG_GAME_RESULT>(ResultRecord{loser, kResultKindWin, winner, reason::kTimeout});
     FinishGame(Outcome{false, winner, reason::kTimeout});
     return true;
@@ -589,7 +595,8 @@ std::optional<Table::Outcome> Table::JudgeClaim(std::int16_t senderSeat, const R
 }
 
 void Table::ScoreLeaver(std::int16_t seat) {
-    Log(QStringLiteral("user %1 left the game running: he loses it").arg(m_seats[static_cast<std::size_t>(seat)].user->id));
+    Log(QStringLiteral("user %1 left the game running: he loses it")
+            .arg(m_seats[static_cast<std::size_t>(seat)].user->id));
     FinishGame(Outcome{false, static_cast<std::int16_t>(1 - seat), reason::kResigned}, false);
 }
 

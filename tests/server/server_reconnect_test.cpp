@@ -97,6 +97,7 @@ TEST_F(ReconnectTest, ADroppedPlayerComesBackToTheRunningGame) {
     m_alice->Abort();
     EXPECT_TRUE(m_bob->Expect(MSG_PERSON_DISCONNECTED));
     PassKeepingOthersAlive(12000);
+    m_bob->Clear();
 
     auto alice = std::make_unique<ScriptedPeer>(TestProtocol());
     ASSERT_TRUE(alice->Connect(m_port));
@@ -122,8 +123,11 @@ TEST_F(ReconnectTest, ADroppedPlayerComesBackToTheRunningGame) {
     ASSERT_EQ(list->size(), 3u);
     EXPECT_EQ((*list)[2], Move(28, 19, 0, 2));
     EXPECT_TRUE(alice->Expect(MSG_RESTORE_END));
+    // The others hear she is back; her record they hold already, and a second one would have their
+    // tables say twice that she came in.
     EXPECT_TRUE(m_bob->Expect(MSG_PERSON_ENTERED));
-    EXPECT_TRUE(m_bob->Expect(MSG_PERSON_INFO));
+    Sync(*m_bob, kBob);
+    EXPECT_FALSE(m_bob->Has(MSG_PERSON_INFO));
 
     // The game goes on with the restored connection.
     m_alice = std::move(alice);

@@ -7,15 +7,14 @@
 // protocol peers on their own sockets, each with a chat panel of its own (the real control) that shows
 // what the server sends them.
 
-#include "tests/companions/chat_fixture.h"
-#include "tests/table_e2e/e2e_processes.h"
-#include "tests/table_e2e/protocol_peer.h"
-#include "tests/support/virtual_clock.h"
-#include "tests/view/view_fixture.h"
-
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection/tcp_socket_control.h"
 #include "protocol/message_types.h"
+#include "tests/companions/chat_fixture.h"
+#include "tests/support/virtual_clock.h"
+#include "tests/table_e2e/e2e_processes.h"
+#include "tests/table_e2e/protocol_peer.h"
+#include "tests/view/view_fixture.h"
 
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -45,8 +44,8 @@ public:
     ChatPeer(std::uint32_t id, std::uint16_t port, std::int16_t seat, std::int16_t watchno)
         : peer(E2eProtocol()), outgoing(peer) {
         people.localId = id;
-        view = std::make_unique<CBaseChatView>(
-            nullptr, ChatViewPorts{chat.factory, chat.people, outgoing, chat.table, chat.prompter, QString()});
+        view = std::make_unique<CBaseChatView>(nullptr, ChatViewPorts{chat.factory, chat.people, outgoing,
+                                                                      chat.table, chat.prompter, QString()});
         view->resize(360, 200);
         view->Create();
         connected = peer.Connect(port) && peer.Login(id, kTable, seat, watchno);
@@ -72,8 +71,9 @@ protected:
     void SetUp() override {
         EnsureQtApp();
         server = std::make_unique<ServerProcess>(dir.path(), QStringLiteral("[default]\nmove_time=40\n"));
-        for (const auto& [id, name, nick] : {std::tuple{1001, "alice", "白方小艾"}, std::tuple{1002, "bob", "黑方小波"},
-                                             std::tuple{1003, "carol", "小卡"}}) {
+        for (const auto& [id, name, nick] :
+             {std::tuple{1001, "alice", "白方小艾"}, std::tuple{1002, "bob", "黑方小波"},
+              std::tuple{1003, "carol", "小卡"}}) {
             ASSERT_TRUE(server->AddUser(id, QString::fromUtf8(name), QString::fromUtf8(nick)));
         }
         port = server->Start();
@@ -180,6 +180,29 @@ TEST_F(ChatE2e, ADroppedOpponentIsToldAndTheCloseBoxAsks) {
     ASSERT_FALSE(window->env.prompter().texts().isEmpty());
     EXPECT_EQ(window->env.prompter().texts().back(), QStringLiteral("对方断线了，您确定不再等待一会了么？"));
     EXPECT_FALSE(closed);
+}
+
+// Back in his kept seat, the opponent is said to have come in once more, and the table no longer waits
+// for him.
+TEST_F(ChatE2e, AnOpponentBackInHisSeatIsToldOnce) {
+    const QString entered = QStringLiteral("bob 进来了!");
+    // What the server sends on an arrival goes out together; a while after the first line, the rest is in.
+    const auto settled = [&](qsizetype least) {
+        const bool in = Until([&] { return WindowLines().count(entered) >= least; });
+        Until([] { return false; }, 500);
+        return in;
+    };
+    auto bob = std::make_unique<ChatPeer>(1002, port, 1, -1);
+    ASSERT_TRUE(bob->connected);
+    ASSERT_TRUE(settled(1)) << WindowLines().join('\n').toStdString();
+    const auto before = WindowLines().count(entered);
+    bob->peer.Abort();
+    ASSERT_TRUE(Until([&] { return window->context().OpponentDropped; }));
+    bob = std::make_unique<ChatPeer>(1002, port, 1, -1);
+    ASSERT_TRUE(bob->connected);
+    ASSERT_TRUE(settled(before + 1)) << WindowLines().join('\n').toStdString();
+    EXPECT_FALSE(window->context().OpponentDropped);
+    EXPECT_EQ(WindowLines().count(entered), before + 1) << WindowLines().join('\n').toStdString();
 }
 
 TEST_F(ChatE2e, AReconnectionIsToldInTheChat) {
