@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace tavlero::platform {
 namespace {
@@ -34,6 +36,18 @@ private:
     QString m_pipe;
 };
 
+// The end of a detached program is watched through a process descriptor, which kernels before 5.3 lack.
+bool ProcessDescriptorsAvailable() {
+#ifdef SYS_pidfd_open
+    const int descriptor = static_cast<int>(::syscall(SYS_pidfd_open, ::getpid(), 0));
+    if (descriptor >= 0) {
+        ::close(descriptor);
+        return true;
+    }
+#endif
+    return false;
+}
+
 // Runs the event loop until the condition holds or the bound has passed.
 template <class Condition> bool RunUntil(Condition condition, int boundMs = 10000) {
     const QDeadlineTimer deadline(boundMs);
@@ -44,6 +58,9 @@ template <class Condition> bool RunUntil(Condition condition, int boundMs = 1000
 }
 
 TEST(ProcessShell, TheEndOfAStartedProgramIsHeardOnceItHasEnded) {
+    if (!ProcessDescriptorsAvailable()) {
+        GTEST_SKIP() << "this kernel gives no process descriptors";
+    }
     test::EnsureQtApp();
     ProcessShell shell;
     QObject caller;
@@ -60,6 +77,9 @@ TEST(ProcessShell, TheEndOfAStartedProgramIsHeardOnceItHasEnded) {
 }
 
 TEST(ProcessShell, NoEndIsHeardByACallerThatIsGoneOrFromAProgramThatDidNotStart) {
+    if (!ProcessDescriptorsAvailable()) {
+        GTEST_SKIP() << "this kernel gives no process descriptors";
+    }
     test::EnsureQtApp();
     ProcessShell shell;
     int ended = 0;
