@@ -321,6 +321,9 @@ void ServerCore::HandleLogin(Connection& connection, const ClientMessage& messag
         RefuseLogin(connection, user->id, QStringLiteral("no table %1").arg(login->deskno));
         return;
     }
+    if (player && TellMissedEnd(connection, user->id, login->deskno)) {
+        return;
+    }
     if (const auto it = m_tables.find(login->deskno); it != m_tables.end()) {
         if (!SameBoard(it->second->Subtype(), login->subtype)) {
             RefuseLogin(connection, user->id, QStringLiteral("the table plays on another board"));
@@ -443,6 +446,32 @@ void ServerCore::RemoveTable(Table& table) {
         m_deadTables.push_back(std::move(it->second));
         m_tables.erase(it);
     }
+}
+
+void ServerCore::KeepTableEnd(std::uint32_t userId, std::int16_t table, std::vector<std::uint8_t> end) {
+    if (m_missedEnds.size() >= kMostMissedEnds) {
+        m_missedEnds.pop_front();
+    }
+    m_missedEnds.push_back({userId, table, std::move(end), m_clock.NowMs() + 2 * m_options.limits.graceMs});
+}
+
+bool ServerCore::TellMissedEnd(Connection& connection, std::uint32_t userId, std::int16_t table) {
+    const std::int64_t now = m_clock.NowMs();
+    std::erase_if(m_missedEnds, [now](const MissedEnd& e) { return e.untilMs <= now; });
+    const auto it = std::find_if(m_missedEnds.begin(), m_missedEnds.end(),
+                                 [&](const MissedEnd& e) { return e.userId == userId && e.table == table; });
+    if (it == m_missedEnds.end()) {
+        return false;
+    }
+    // Without it his table would take a new one for his old game, and wait in it.
+    connection.Send(it->end);
+    m_missedEnds.erase(it);
+    Write(QStringLiteral("connection %1: user %2 is told table %3 ended while he was away")
+              .arg(connection.id)
+              .arg(userId)
+              .arg(table));
+    Disconnect(connection, true, QStringLiteral("his table had ended"));
+    return true;
 }
 
 std::optional<std::array<UserTotals, 2>> ServerCore::StoreResult(const FinishedGame& finished) {

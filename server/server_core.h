@@ -13,8 +13,8 @@
 #include <QHostAddress>
 #include <QString>
 #include <chrono>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,8 +78,8 @@ public:
     ConnectionId Open(PeerLink& link, const QString& peerName, const QHostAddress& address = {});
     void Receive(ConnectionId id, std::span<const std::uint8_t> bytes);
     // The peer is gone; its link is not touched again. `why` is the link's reason for the log when it
-    // ended the connection itself; otherwise the peer hung up. A link may say so from inside a call the core made
-    // (a socket whose peer hung up can end while it is written to): then the core only notes it, and
+    // ended the connection itself; otherwise the peer hung up. A link may say so from inside a call the core
+    // made (a socket whose peer hung up can end while it is written to): then the core only notes it, and
     // acts on it once the event it is handling is done, so that no handler runs inside another and no
     // connection goes while a table walks its list.
     void Closed(ConnectionId id, const QString& why = {});
@@ -112,6 +112,10 @@ private:
     void SendHandshake(Connection& connection) override;
     void Disconnect(Connection& connection, bool flush, const QString& why) override;
     void RemoveTable(Table& table) override;
+    void KeepTableEnd(std::uint32_t userId, std::int16_t table, std::vector<std::uint8_t> end) override;
+    // A player logging in to a table that ended while his line was down is told how it ended, as the
+    // others were, and hung up on; true when he was.
+    bool TellMissedEnd(Connection& connection, std::uint32_t userId, std::int16_t table);
     void MoveRelayed() override;
     void GameFinished() override { ++m_stats.gamesFinished; }
     std::optional<std::array<UserTotals, 2>> StoreResult(const FinishedGame& game) override;
@@ -167,6 +171,17 @@ private:
     std::vector<std::unique_ptr<Table>> m_deadTables;
     std::vector<ConnectionId> m_endedLinks; // reported while an event was being handled
     std::deque<FinishedGame> m_keptResults; // refused by the database, written when it takes them
+    // Ends of tables missed by a player whose line was down (KeepTableEnd), oldest first; each is told
+    // once, for twice the time a seat is kept (a table reconnects well within that), and at most
+    // kMostMissedEnds are kept.
+    struct MissedEnd {
+        std::uint32_t userId = 0;
+        std::int16_t table = 0;
+        std::vector<std::uint8_t> end;
+        std::int64_t untilMs = 0;
+    };
+    static constexpr std::size_t kMostMissedEnds = 1024;
+    std::deque<MissedEnd> m_missedEnds;
     std::int64_t m_lastStoreAttemptMs = 0;
     int m_depth = 0;
 

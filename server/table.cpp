@@ -363,6 +363,11 @@ void Table::EndTable(std::uint32_t userId, std::int16_t reason, Connection* quit
             c->Send(bytes);
         }
     }
+    for (const Seat& seat : m_seats) {
+        if (seat.user && seat.connection == nullptr) {
+            m_host.KeepTableEnd(seat.user->id, m_number, bytes);
+        }
+    }
     if (m_phase == Phase::kPlaying) {
         Log(QStringLiteral("game abandoned after %1 moves").arg(m_game.MoveCount()));
     }

@@ -2,13 +2,12 @@
 // What a table needs from the server around it.
 
 #include "protocol/message_types.h"
-
 #include "server/user_store.h"
 
 #include <QString>
 #include <array>
-#include <optional>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -32,6 +31,9 @@ public:
     virtual void Disconnect(Connection& connection, bool flush, const QString& why) = 0;
     // The table is over: it is removed once the current event is handled.
     virtual void RemoveTable(Table& table) = 0;
+    // The table ended while a seated player's line was down: the end as the others heard it (a whole
+    // message), for him should he log in to it again soon.
+    virtual void KeepTableEnd(std::uint32_t userId, std::int16_t table, std::vector<std::uint8_t> end) = 0;
     // A move came in and went out to the table.
     virtual void MoveRelayed() = 0;
     virtual void GameFinished() = 0;

@@ -31,6 +31,33 @@ protected:
         }
     }
 
+    // A connection logs in to the user's seat; what it is told before it is hung up, if it is.
+    std::optional<QuitRecord> LoginTo(std::uint32_t user, std::int16_t seat) {
+        ScriptedPeer peer(TestProtocol());
+        if (!peer.Connect(m_port)) {
+            return std::nullopt;
+        }
+        peer.Login(user, kTable, seat);
+        const auto quit = peer.Expect(MSG_QUIT);
+        if (!quit || !peer.WaitClosed()) {
+            return std::nullopt;
+        }
+        return DecodeOptional<QuitRecord>(quit->body);
+    }
+
+    // In a game Bob asks to leave and his line goes; Alice agrees, and the table ends for her.
+    void ExitAgreedWhileBobIsAway() {
+        ToPlaying();
+        RelayRecord(*m_bob, MSG_EXIT_REQUEST, ExitRequest{kBob, 1, 1});
+        m_bob->Abort();
+        ASSERT_TRUE(m_alice->Expect(MSG_PERSON_DISCONNECTED));
+        m_alice->SendRecord(MSG_EXIT_REPLY, ExitAnswer{kAlice, 0, kBob, 1, 0});
+        const auto ended = m_alice->Expect(MSG_QUIT);
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(*QuitRecord::Decode(ended->body), (QuitRecord{kBob, 0, 0}));
+        ASSERT_TRUE(m_alice->WaitClosed());
+    }
+
     // Before the start, or in a game after 32-28 19-23.
     void ToReadyOrTwoMovesIn(bool playing) {
         if (!playing) {
@@ -401,10 +428,34 @@ TEST_F(ReconnectTest, APlayerNotBackWithin60SecondsEndsTheTable) {
     }
     EXPECT_EQ(m_core->FindTable(kTable), nullptr);
 
-    // Too late: Alice finds a new table, not her old game.
+    // Too late: Alice's table is told how the table ended, as the others were, and hung up on; it would
+    // otherwise take a new table for her old game and wait in it. Once: her next login finds a new table.
+    const auto told = LoginTo(kAlice, 0);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, (QuitRecord{kAlice, 0, 2}));
     auto alice = Seat(kAlice, 0);
     Sync(*alice, kAlice);
     EXPECT_FALSE(alice->Has(MSG_RESTORE_BEGIN));
+    EXPECT_FALSE(alice->Has(MSG_QUIT));
+}
+
+// The other player agrees to let a player leave whose line is down: the table ends for everybody there,
+// and the player's table, when it logs in again, is told the same end.
+TEST_F(ReconnectTest, AnExitAgreedWhileTheRequesterIsAwayIsToldHimWhenHeIsBack) {
+    ASSERT_NO_FATAL_FAILURE(ExitAgreedWhileBobIsAway());
+    const auto told = LoginTo(kBob, 1);
+    ASSERT_TRUE(told) << "the end of the table was not told";
+    EXPECT_EQ(*told, (QuitRecord{kBob, 0, 0}));
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("is told table 1 ended while he was away")));
+}
+
+// Past twice the time a seat is kept, a login is a new start: a new table.
+TEST_F(ReconnectTest, AMissedEndIsNotToldPastTwiceTheGraceTime) {
+    ASSERT_NO_FATAL_FAILURE(ExitAgreedWhileBobIsAway());
+    Advance(120000);
+    auto bob = Seat(kBob, 1);
+    Sync(*bob, kBob);
+    EXPECT_FALSE(bob->Has(MSG_QUIT));
 }
 
 TEST_F(ReconnectTest, AWatcherArrivingDuringAGameSeesItsMoves) {

@@ -389,6 +389,28 @@ TEST_F(ReconnectE2e, AnAdjournmentAgreedWhileTheLineIsDown) {
     EXPECT_EQ(client->Board().GetPosition().Moves(), stored.moves); // the adjourned game stays in view
 }
 
+// The local player asks to leave the game and the line goes; the other player agrees while it is down,
+// and the table ends for him. Back, the table hears how it ended, as he did: it says so, saves the game
+// and closes, rather than taking a new table for the old game and waiting in it.
+TEST_F(ReconnectE2e, AnExitAgreedWhileTheLineIsDown) {
+    ASSERT_NO_FATAL_FAILURE(SeatPeer());
+    ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
+    ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
+    client->Ports().Outgoing().SendRecord(MSG_EXIT_REQUEST, ExitRequest{kMing.id, kMing.seat, 1});
+    ASSERT_TRUE(peer->Expect(MSG_EXIT_REQUEST));
+
+    ASSERT_NO_FATAL_FAILURE(DropAtServer());
+    peer->SendRecord(MSG_EXIT_REPLY, ExitAnswer{kHong.id, kHong.seat, kMing.id, kMing.seat, 0});
+    ASSERT_TRUE(peer->Expect(MSG_QUIT)); // the table has ended for him
+    client->Advance(CFrameConnection::kSilenceMs);
+    ASSERT_TRUE(client->Until([&] { return client->Context().TableState == TableState::kEndedByServer; }))
+        << "the table was not told how it ended";
+    const QStringList shown = env->prompter().texts();
+    EXPECT_TRUE(shown.contains(QStringLiteral("游戏结束！"))) << shown.join('\n').toStdString();
+    EXPECT_EQ(QDir(DefaultSaveFolder()).entryList({"*.dra"}, QDir::Files).size(), 1)
+        << "the game was not saved";
+}
+
 // The game ends while the line is down (the other player resigns): back at the table, the player learns
 // how it ended as he would have at the time: the result dialog with the scores, the game saved, the
 // final position still on the board.
