@@ -27,51 +27,51 @@ protected:
         }
     }
 
-    // A result is kept while another process holds the database; then the server stops, the database
-    // free again by then or not. What the database has afterwards is the test's to check.
-    void KeepAResultAndStop(bool freeAtTheStop) {
-        QTemporaryDir dir;
-        const std::string path = dir.filePath(QStringLiteral("users.db")).toStdString();
+    // Another process holds the database while a game ends: the write of its result fails. What the
+    // other player hears of the result.
+    std::optional<ServerMessage> KeepAResult() {
+        const std::string path = m_dir.filePath(QStringLiteral("users.db")).toStdString();
         std::string error;
         m_store = server::UserStore::Open(path, &error);
-        ASSERT_TRUE(m_store) << error;
+        EXPECT_TRUE(m_store) << error;
+        if (!m_store) {
+            return std::nullopt;
+        }
         AddPlayers();
         StartServer({});
         ToPlaying();
-        sqlite3* other = nullptr;
-        ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        EXPECT_EQ(sqlite3_open(path.c_str(), &m_other), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(m_other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
         m_alice->SendRecord(MSG_GAME_RESULT, ResultRecord{0, kResultKindWin, 1, reason::kResigned});
-        ASSERT_TRUE(m_bob->Expect(MSG_GAME_SCORE, 20000));
+        return m_bob->Expect(MSG_GAME_SCORE, 20000);
+    }
+    void ReleaseTheDatabase() {
+        EXPECT_EQ(sqlite3_exec(m_other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    }
+    // The server stops, the database free again by then or not; afterwards it is.
+    void KeepAResultAndStop(bool freeAtTheStop) {
+        ASSERT_TRUE(KeepAResult());
         ASSERT_EQ(m_core->KeptResults(), 1u);
         if (freeAtTheStop) {
-            ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            ReleaseTheDatabase();
         }
         m_tcp.reset();
         m_core.reset();
         if (!freeAtTheStop) {
-            ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+            ReleaseTheDatabase();
         }
-        sqlite3_close(other);
     }
+    void TearDown() override {
+        sqlite3_close(m_other);
+        GameFixture::TearDown();
+    }
+
+    QTemporaryDir m_dir;
+    sqlite3* m_other = nullptr;
 };
 
 TEST_F(KeptResultTest, AResultTheDatabaseRefusesIsKeptToldAndStoredLater) {
-    QTemporaryDir dir;
-    const std::string path = dir.filePath(QStringLiteral("users.db")).toStdString();
-    std::string error;
-    m_store = server::UserStore::Open(path, &error);
-    ASSERT_TRUE(m_store) << error;
-    AddPlayers();
-    StartServer({});
-    ToPlaying();
-
-    // Another process holds the database: the write of the result fails.
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
-    m_alice->SendRecord(MSG_GAME_RESULT, ResultRecord{0, kResultKindWin, 1, reason::kResigned});
-    const auto score = m_bob->Expect(MSG_GAME_SCORE, 20000);
+    const auto score = KeepAResult();
     ASSERT_TRUE(score);
     const auto block = ScoreBlock::Decode(score->body);
     ASSERT_TRUE(block);
@@ -82,8 +82,7 @@ TEST_F(KeptResultTest, AResultTheDatabaseRefusesIsKeptToldAndStoredLater) {
     EXPECT_TRUE(m_log.Contains(QStringLiteral("kept to be stored later")));
 
     // The database is free again: the next try writes it.
-    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
+    ReleaseTheDatabase();
     Advance(10000);
     EXPECT_EQ(m_core->KeptResults(), 0u);
     EXPECT_EQ(m_store->GameCount(), 1);

@@ -72,6 +72,16 @@ protected:
         EXPECT_EQ(SnapshotOf(*client), Later(before, kSilenceSeconds - quietSoFar));
     }
 
+    // A game with the peer, nine moves in; the peer is to move.
+    void NineMovesInTheOtherPlayerToMove() {
+        ASSERT_NO_FATAL_FAILURE(SeatPeer());
+        ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
+        ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
+        ASSERT_TRUE(client->PlayMove());
+        ASSERT_TRUE(peer->WaitForMoves(9));
+        ASSERT_TRUE(client->Until([&] { return client->Board().GetPosition().GetMoveCount() == 9; }));
+    }
+
     int moves = 0;
 };
 
@@ -137,12 +147,7 @@ TEST_F(ReconnectE2e, BeforeTheStartASwapAsked) {
 // Mid-game, with the other player thinking: his move clock goes on from where it was, nothing more is
 // charged to anybody, and the game goes on.
 TEST_F(ReconnectE2e, MidGameTheOtherPlayerToMove) {
-    ASSERT_NO_FATAL_FAILURE(SeatPeer());
-    ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
-    ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
-    ASSERT_TRUE(client->PlayMove());
-    ASSERT_TRUE(peer->WaitForMoves(9));
-    ASSERT_TRUE(client->Until([&] { return client->Board().GetPosition().GetMoveCount() == 9; }));
+    ASSERT_NO_FATAL_FAILURE(NineMovesInTheOtherPlayerToMove());
     client->Advance(7000);
     const GameClock& clock = client->Model().Clock();
     const std::int16_t usedTop = clock.Top().usedTime;
@@ -347,12 +352,7 @@ TEST_F(ReconnectE2e, ARefusalWhileTheLineIsDown) {
 // it, the one made while the line was down included, as the other player has it; and the table is
 // offered the next game.
 TEST_F(ReconnectE2e, AnAdjournmentAgreedWhileTheLineIsDown) {
-    ASSERT_NO_FATAL_FAILURE(SeatPeer());
-    ASSERT_NO_FATAL_FAILURE(ConnectAndStart());
-    ASSERT_NO_FATAL_FAILURE(PlayWithPeer(4));
-    ASSERT_TRUE(client->PlayMove());
-    ASSERT_TRUE(peer->WaitForMoves(9));
-    ASSERT_TRUE(client->Until([&] { return client->Board().GetPosition().GetMoveCount() == 9; }));
+    ASSERT_NO_FATAL_FAILURE(NineMovesInTheOtherPlayerToMove());
     const std::int16_t moveNumber = client->Board().GetPosition().GetMoveNumber();
     client->Ports().Outgoing().SendRecord(MSG_ADJOURN_REQUEST, AdjournRequest{kMing.seat, moveNumber, 0});
     ASSERT_TRUE(peer->Expect(MSG_ADJOURN_REQUEST));
