@@ -1,6 +1,7 @@
 #pragma once
 // Real sockets on loopback for the socket control's tests: a peer that accepts one client, a listener
-// that keeps the control's events, and a wait that runs the event loop until something has happened.
+// that keeps the control's events, a wait that runs the event loop until something has happened, and
+// the check that bytes arrive in exactly the sizes asked for.
 
 #include "protocol/socket_control.h"
 
@@ -9,6 +10,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <functional>
+#include <gtest/gtest.h>
+#include <numeric>
 #include <vector>
 
 namespace tavlero::test {
@@ -60,5 +63,36 @@ public:
     std::vector<std::vector<std::uint8_t>> pieces;
     std::function<void(std::span<const std::uint8_t>)> onReceive;
 };
+
+// The peer sends a stream as long as the sizes together, in pieces of 1, 2, 3, ... bytes with the event
+// loop running between them; the control delivers it in exactly those sizes, in order, the next size
+// set from inside each delivery. The control is connected to the peer and reports to the log.
+inline void ExpectDeliveredInTheSizesAskedFor(CSocketControl& control, EventLog& log, LoopbackPeer& peer,
+                                              const std::vector<std::int32_t>& sizes) {
+    std::size_t next = 0;
+    log.onReceive = [&](std::span<const std::uint8_t>) {
+        if (++next < sizes.size()) {
+            control.SetReceiveSize(sizes[next]);
+        }
+    };
+    EXPECT_TRUE(control.SetReceiveSize(sizes[0]));
+    QByteArray stream;
+    for (int i = 0; i < std::accumulate(sizes.begin(), sizes.end(), 0); ++i) {
+        stream.append(static_cast<char>(i * 7 + 3));
+    }
+    for (qsizetype at = 0, piece = 1; at < stream.size(); at += piece, ++piece) {
+        peer.send(stream.mid(at, piece));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    ASSERT_TRUE(WaitFor([&] { return log.pieces.size() == sizes.size(); }));
+    log.onReceive = nullptr;
+    QByteArray got;
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        EXPECT_EQ(log.pieces[i].size(), static_cast<std::size_t>(sizes[i])) << "delivery " << i;
+        got.append(reinterpret_cast<const char*>(log.pieces[i].data()),
+                   static_cast<qsizetype>(log.pieces[i].size()));
+    }
+    EXPECT_EQ(got, stream);
+}
 
 } // namespace tavlero::test

@@ -34,31 +34,7 @@ TEST_F(TcpControlTest, DeliversExactlyTheSizeAskedForHoweverTheBytesArrive) {
     ASSERT_TRUE(WaitFor([&] { return !log.connected.empty() && peer.client != nullptr; }));
     ASSERT_EQ(log.connected, std::vector<std::int16_t>{1});
 
-    const std::vector<std::int32_t> sizes{32, 5, 100, 1, 162};
-    std::size_t next = 0;
-    control.SetReceiveSize(sizes[next]);
-    log.onReceive = [&](std::span<const std::uint8_t>) {
-        if (++next < sizes.size()) {
-            control.SetReceiveSize(sizes[next]);
-        }
-    };
-    QByteArray stream;
-    for (int i = 0; i < 300; ++i) {
-        stream.append(static_cast<char>(i * 7));
-    }
-    // In pieces of 1, 2, 3, ... bytes with the event loop running between them.
-    for (int at = 0, piece = 1; at < stream.size(); at += piece, ++piece) {
-        peer.send(stream.mid(at, piece));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    ASSERT_TRUE(WaitFor([&] { return log.pieces.size() == sizes.size(); }));
-    QByteArray got;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        EXPECT_EQ(log.pieces[i].size(), static_cast<std::size_t>(sizes[i])) << "delivery " << i;
-        got.append(reinterpret_cast<const char*>(log.pieces[i].data()),
-                   static_cast<qsizetype>(log.pieces[i].size()));
-    }
-    EXPECT_EQ(got, stream);
+    ASSERT_NO_FATAL_FAILURE(ExpectDeliveredInTheSizesAskedFor(control, log, peer, {32, 5, 100, 1, 162}));
 
     const std::vector<std::uint8_t> out{9, 8, 7};
     EXPECT_EQ(control.SendData(out), 3);

@@ -53,30 +53,7 @@ TEST_F(LazyControlTest, TheModuleComesWithTheFirstConnectAndCarriesTheWholeConne
     ASSERT_EQ(log.connected, std::vector<std::int16_t>{1});
 
     // Received in exactly the sizes asked for, the next size set from inside each delivery.
-    const std::vector<std::int32_t> sizes{4, 1, 37, 8};
-    std::size_t next = 0;
-    log.onReceive = [&](std::span<const std::uint8_t>) {
-        if (++next < sizes.size()) {
-            control.SetReceiveSize(sizes[next]);
-        }
-    };
-    EXPECT_TRUE(control.SetReceiveSize(sizes[0]));
-    QByteArray stream;
-    for (int i = 0; i < 50; ++i) {
-        stream.append(static_cast<char>(i * 11 + 3));
-    }
-    for (int at = 0, piece = 1; at < stream.size(); at += piece, piece += 2) {
-        peer.send(stream.mid(at, piece));
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    ASSERT_TRUE(WaitFor([&] { return log.pieces.size() == sizes.size(); }));
-    QByteArray got;
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        EXPECT_EQ(log.pieces[i].size(), static_cast<std::size_t>(sizes[i])) << "delivery " << i;
-        got.append(reinterpret_cast<const char*>(log.pieces[i].data()),
-                   static_cast<qsizetype>(log.pieces[i].size()));
-    }
-    EXPECT_EQ(got, stream);
+    ASSERT_NO_FATAL_FAILURE(ExpectDeliveredInTheSizesAskedFor(control, log, peer, {4, 1, 37, 8}));
 
     const std::vector<std::uint8_t> out{1, 2, 3, 4, 5};
     EXPECT_EQ(control.SendData(out), 5);
@@ -87,7 +64,7 @@ TEST_F(LazyControlTest, TheModuleComesWithTheFirstConnectAndCarriesTheWholeConne
     control.Disconnect();
     peer.send(QByteArray(8, 'x'));
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_EQ(log.pieces.size(), sizes.size());
+    EXPECT_EQ(log.pieces.size(), 4u);
     EXPECT_EQ(control.SendData(out), 0);
 
     // The proxy calls reach the real control too: a proxy kind it does not know fails the attempt.
