@@ -1,6 +1,7 @@
 #pragma once
-// The outcome of decoding outside input: a value, or the reason it was refused. Shaped like
-// std::optional so callers can test it and dereference it the same way.
+// The reasons a message or a body from the server is refused, and the protocol's Result.
+
+#include "errors/result.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,29 +31,8 @@ enum class ProtocolError : std::uint8_t {
 // A short English description for logs and test output; never contains data from the input.
 const char* DescribeProtocolError(ProtocolError error);
 
-template <class T> class Result {
-public:
-    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) {}
-    Result(ProtocolError error) : m_state(std::in_place_index<1>, error) {}
-
-    bool has_value() const { return m_state.index() == 0; }
-    explicit operator bool() const { return has_value(); }
-
-    // Only call these after checking has_value().
-    T& value() & { return std::get<0>(m_state); }
-    const T& value() const& { return std::get<0>(m_state); }
-    T&& value() && { return std::get<0>(std::move(m_state)); }
-    T& operator*() & { return value(); }
-    const T& operator*() const& { return value(); }
-    T* operator->() { return &value(); }
-    const T* operator->() const { return &value(); }
-
-    // Only call this when has_value() is false.
-    ProtocolError error() const { return std::get<1>(m_state); }
-
-private:
-    std::variant<T, ProtocolError> m_state;
-};
+// The house's Result with the protocol's reasons.
+template <class T> using Result = errors::Result<T, ProtocolError>;
 
 // Writes one line about a refused body to the protocol log (protocol_log.h).
 void LogRefusedBody(std::uint16_t type, std::size_t size, ProtocolError error);

@@ -7,6 +7,7 @@ The layers, lowest first; each folder may include its own layer and every layer 
 
     skin      above platform and below every folder that paints (it knows no players)
     platform  at the bottom, below everything but rules, which uses the standard library only
+    cli, errors  at the very bottom: the command-line conventions and the one error type
     server, bot, lobby   only rules, protocol, platform and their own folder; the lobby also the table's
                          published D-Bus contract (shell/dbus), nothing else of the table
 
@@ -49,9 +50,11 @@ def allowed_layers():
         allowed[program] = {program, "rules", "protocol", "platform"}
     allowed["lobby"].add("contract")
     # The command-line conventions every program keeps (Qt Core only) sit at the bottom with platform.
+    # The one error type for outside input sits there as well.
     for layer in allowed.values():
-        layer.add("cli")
+        layer.update({"cli", "errors"})
     allowed["cli"] = {"cli"}
+    allowed["errors"] = {"errors"}
     return allowed
 
 
