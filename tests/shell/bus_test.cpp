@@ -5,7 +5,7 @@
 #include "platform/gbk.h"
 #include "protocol/person.h"
 #include "records/record_file.h"
-#include "shell/dbus/bus_names.h"
+#include "contract/bus_names.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_xdg.h"
 

@@ -9,7 +9,7 @@
 #include "records/resume_manager.h"
 #include "table/button_ids.h"
 #include "table/negotiation_dialog.h"
-#include "table/table_objects.h"
+#include "table/ports/table_objects.h"
 #include "tests/table_e2e/e2e_fixture.h"
 
 #include <QFile>
