@@ -38,9 +38,10 @@ PERSON Placeholder(std::uint32_t id, const char* username, const QString& nickna
     return person;
 }
 
-void Tell(TableContext& table, const char* text) {
-    table.GetPrompter().messageBox(QString::fromUtf8(text), QStringLiteral("国际跳棋"),
-                                   platform::MessageIcon::Information);
+void Tell(TableContext& table, const char* text, const QString& detail = {}) {
+    table.GetPrompter().messageBox(platform::MessageBoxRequest{QString::fromUtf8(text), QStringLiteral("国际跳棋"),
+                                                               platform::MessageIcon::Information,
+                                                               platform::MessageButtons::Ok, nullptr, detail});
 }
 
 } // namespace
@@ -100,14 +101,15 @@ ReviewOutcome StartReview(TableContext& table, const TableObjects& objects, Star
     objects.clockSettings.SetTimes(1200, 60, 10);
 
     const QString path = RecordPathOfCommandLine(commandLine, QDir::currentPath());
-    GameRecord record;
     const TableSettings& settings = objects.settings;
     CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)}, table,
                           objects.players, objects.clockSettings);
-    if (!loader.LoadRecord(path, record)) {
-        Tell(table, kReadFailedText);
+    RecordResult<GameRecord> loaded = loader.LoadRecord(path);
+    if (!loaded) {
+        Tell(table, kReadFailedText, RecordErrorText(loaded.error()));
         return ReviewOutcome::LoadFailed;
     }
+    const GameRecord& record = *loaded;
 
     table.Lobby.subtype = record.subtype;
     startGame.ShowWindow();

@@ -33,11 +33,13 @@ QString CTableServices::SkinTitle() const {
 }
 
 std::optional<GameRecord> CTableServices::LoadRecord(const QString& path) {
-    GameRecord record;
-    if (!CResumeManager(SaveSettingsOf(m_objects.settings), m_table, m_objects.players, m_objects.clockSettings, m_parts).LoadRecord(path, record)) {
+    RecordResult<GameRecord> loaded =
+        CResumeManager(SaveSettingsOf(m_objects.settings), m_table, m_objects.players, m_objects.clockSettings, m_parts)
+            .LoadRecord(path);
+    if (!loaded) {
         return std::nullopt;
     }
-    return record;
+    return std::move(loaded).value();
 }
 
 } // namespace tavlero

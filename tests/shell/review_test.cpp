@@ -258,10 +258,27 @@ TEST_F(ReviewTest, ARecordWithoutMovesOpensTheTableAndSaysSo) {
     EXPECT_EQ(Frame()->Model().Diagram().GetMoveCount(), 0);
 }
 
-TEST_F(ReviewTest, AnUnreadableRecordOpensNothing) {
+TEST_F(ReviewTest, AnUnreadableRecordOpensNothingAndSaysWhy) {
     EXPECT_EQ(Review(table.folders().root() + "/missing.dra"), ReviewOutcome::LoadFailed);
     EXPECT_FALSE(window->TableExists());
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("读取文件失败！")});
+    EXPECT_EQ(table.prompter().prompts().back().detail, QStringLiteral("文件不存在或无法打开。"));
+
+    QByteArray cut;
+    {
+        QFile whole(Write(RecordWith(1, 2), "whole.dra"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        cut = whole.readAll();
+    }
+    cut.chop(3);
+    QFile damaged(table.folders().root() + "/cut.dra");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(cut);
+    damaged.close();
+    table.prompter().clear();
+    EXPECT_EQ(Review(damaged.fileName()), ReviewOutcome::LoadFailed);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("读取文件失败！")});
+    EXPECT_EQ(table.prompter().prompts().back().detail, QStringLiteral("文件已损坏。"));
 
     GameRecord old = RecordWith(1, 2);
     old.version = 1.0;

@@ -245,8 +245,9 @@ TEST_F(StudyDialog, TheCopiedLineImportsBackToTheSameMoves) {
     tool.start(TAVLERO_PDN_TOOL, {"import", dir.filePath("line.pdn"), dir.filePath("line.dra")});
     ASSERT_TRUE(tool.waitForFinished(30000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    GameRecord record;
-    ASSERT_EQ(ReadRecordFile(dir.filePath("line.dra"), record), RecordReadStatus::Ok);
+    const RecordResult<GameRecord> read = ReadRecordFile(dir.filePath("line.dra"));
+    ASSERT_TRUE(read);
+    const GameRecord& record = *read;
     const auto& study = t.board().GetPosition().Moves();
     ASSERT_EQ(record.moves.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {
