@@ -23,6 +23,12 @@ inline constexpr const char* kStartGamePath = "/StartGame";
 inline constexpr const char* kStartGameInterface = "org.tavlero.IStartGame";
 inline constexpr const char* kStartGameEventsInterface = "org.tavlero._IStartGameEvents";
 
+// The lobby owns this name and answers the desktop's activation call on its object, so that a table's
+// hall button can bring it forward (org.freedesktop.Application: Activate with the platform data).
+inline constexpr const char* kLobbyService = "org.tavlero.Lobby";
+inline constexpr const char* kLobbyPath = "/org/tavlero/Lobby";
+inline constexpr const char* kApplicationInterface = "org.freedesktop.Application";
+
 // Errors sent back for a call the table refuses.
 inline constexpr const char* kWrongSizeError = "org.tavlero.Error.WrongRecordSize";
 inline constexpr const char* kBadRecordError = "org.tavlero.Error.BadRecord";

@@ -9,6 +9,7 @@
 #include "companions/web_view.h"
 #include "model/table_model.h"
 #include "platform/gbk.h"
+#include "platform/lobby_window.h"
 #include "platform/prompter.h"
 #include "platform/table_context.h"
 #include "players/person_directory.h"
@@ -686,8 +687,7 @@ void CMainView::mouseDoubleClickEvent(QMouseEvent*) {
 // --- Commands -------------------------------------------------------------------------------------------
 
 void CMainView::OnHall() {
-    // The lobby's window belongs to another program, which a window here cannot raise on this desktop;
-    // as when no lobby window exists, nothing happens.
+    m_services.lobby.Raise();
 }
 
 void CMainView::OnSettings() {

@@ -3,12 +3,14 @@
 #include "companions/chat_format.h"
 #include "companions/shell_open.h"
 #include "platform/gbk.h"
+#include "platform/registry.h"
 #include "platform/shell.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
 #include "protocol/lazy_connection/lazy_socket_control.h"
 #include "shell/automation/player_manager_people.h"
 #include "shell/automation/table_window_port.h"
+#include "shell/program/desktop_lobby_window.h"
 #include "skin/head_pictures.h"
 #include "skin/skin_manager.h"
 #include "table/ports/table_graph.h"
@@ -24,10 +26,16 @@ namespace tavlero {
 
 namespace {
 
+QString LobbyTitlesSetting(TableContext& table) {
+    const platform::Registry* registry = table.Services().registry;
+    return registry ? registry->value(QString::fromLatin1(platform::kLobbyTitlesKey)).toString() : QString();
+}
+
 class FrameTableWindow final : public TableWindowPort {
 public:
     FrameTableWindow(TableContext& table, CTableObjectSet& objects, std::function<void()> closed)
-        : m_table(table), m_objects(objects), m_closed(std::move(closed)) {}
+        : m_table(table), m_objects(objects), m_closed(std::move(closed)),
+          m_lobby(QDBusConnection::sessionBus(), LobbyTitles(LobbyTitlesSetting(table))) {}
 
     ~FrameTableWindow() override {
         // The frame and its connection go before the ports, the model, the control and the people they
@@ -52,7 +60,7 @@ public:
             m_people = std::make_unique<PlayerManagerPeople>(objects.players);
             m_frame = std::make_unique<CMainFrame>(
                 m_table, *m_graph, *m_control, *m_people,
-                ViewServices{m_shell, m_heads, m_programs, m_objects.LoadedSkin()});
+                ViewServices{m_shell, m_heads, m_programs, m_objects.LoadedSkin(), m_lobby});
             m_frame->SetClosedHandler(m_closed);
             m_frame->View()->Create();
         }
@@ -96,6 +104,7 @@ private:
     std::function<void()> m_closed;
     DesktopShellOpen m_shell;
     platform::ProcessShell m_programs;
+    DesktopLobbyWindow m_lobby;
     // The lobby's head pictures, read from its folder's resource bundle when the table opens.
     CHeadPictureSet m_heads;
     std::unique_ptr<CTableGraph> m_graph;
