@@ -2,6 +2,7 @@
 
 #include "model/flow_ports.h"
 
+#include <QString>
 #include <algorithm>
 
 namespace tavlero {
@@ -28,7 +29,9 @@ StudyTableFacts StudyFactsFromSeats(const SeatsPort& seats, std::int16_t seatCou
     facts.firstMoveSeat = seats.FirstMoveSeat() < 0 ? std::int16_t{0} : seats.FirstMoveSeat();
     std::int16_t seat = seats.LocalSeat() < 0 ? std::int16_t{0} : seats.LocalSeat();
     for (int i = 0; i < seatCount; ++i) {
-        facts.seats.push_back(StudySeat{std::string(), seat, SideOfSeat(seats, seat)});
+        const std::optional<QString> nickname = seats.Nickname(seat);
+        facts.seats.push_back(
+            StudySeat{nickname ? nickname->toStdString() : std::string(), seat, SideOfSeat(seats, seat)});
         seat = seats.NextSeat(seat);
     }
     // Before the sides are dealt the study still starts a game from the opening, which side 0 begins:

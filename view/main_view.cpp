@@ -8,6 +8,7 @@
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
 #include "model/table_model.h"
+#include "platform/clock.h"
 #include "platform/gbk.h"
 #include "platform/lobby_window.h"
 #include "platform/prompter.h"
@@ -424,8 +425,9 @@ void CMainView::OpenRecordStudy() {
     }
     // Each press opens another study, modeless, over the table's game as it stands; its "刷新" reads the
     // game again as the table has moved on.
-    const StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount,
-                                                      m_table.Lobby.subtype, m_table.BottomSide);
+    StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount, m_table.Lobby.subtype,
+                                                m_table.BottomSide);
+    facts.date = m_table.GetClock().localTime().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
     const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin,
                                  *m_studyRoutes};
     const QSize screenSize = screen() != nullptr ? screen()->size() : QSize(1024, 768);

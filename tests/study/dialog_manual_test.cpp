@@ -229,6 +229,10 @@ TEST_F(StudyDialog, TheCopiedLineImportsBackToTheSameMoves) {
     const QString pdn = QApplication::clipboard()->text();
     ASSERT_FALSE(pdn.isEmpty());
     EXPECT_TRUE(pdn.contains("[GameType \"20\"]")) << pdn.toStdString();
+    // The players by their sides, and the day, as the table knows them.
+    EXPECT_TRUE(pdn.contains("[White \"白方棋手\"]")) << pdn.toStdString();
+    EXPECT_TRUE(pdn.contains("[Black \"黑方棋手\"]")) << pdn.toStdString();
+    EXPECT_TRUE(pdn.contains("[Date \"2026.12.19\"]")) << pdn.toStdString();
     // The context menu's entry copies the same text.
     QApplication::clipboard()->clear();
     ASSERT_TRUE(t.list().actions().contains(t.dialog->CopyAction()));
