@@ -2,13 +2,18 @@
 // A lobby folder of the test's own with a catalogue written as the lobby writes it (GBK), and the
 // people the actions go between.
 
+#include "actions/action_chat.h"
+#include "actions/action_listener.h"
 #include "platform/gbk.h"
+#include "protocol/action_records.h"
 #include "protocol/person.h"
 
 #include <QDir>
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <stdexcept>
+#include <vector>
 
 namespace tavlero::test {
 
@@ -43,5 +48,25 @@ inline PERSON Person(std::uint32_t id, const QString& nick, std::int16_t seat) {
     p.watchno = -1;
     return p;
 }
+
+// The table view's side, as the managers see it: rectangles given by the test, and what was asked of it.
+class RecordingListener final : public CActionListion {
+public:
+    QRect AvactLargeRect(std::uint32_t) const override { return large; }
+    QRect ShowRect(std::uint32_t) const override { return large; }
+    void OpenActionBoard(std::uint32_t personId, QPoint) override { opened.push_back(personId); }
+    void SendAction(const MagicActionRecord& record) override { sent.push_back(record); }
+    QRect large;
+    std::vector<std::uint32_t> opened;
+    std::vector<MagicActionRecord> sent;
+};
+
+class RecordingChat final : public ActionChatSink {
+public:
+    void AddNotice(const QString& text) override { notices << text; }
+    void AddActionChatLine(const ActionChatLine& line) override { lines.push_back(line); }
+    QStringList notices;
+    std::vector<ActionChatLine> lines;
+};
 
 } // namespace tavlero::test

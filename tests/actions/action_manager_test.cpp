@@ -20,25 +20,8 @@ namespace {
 
 using test::LobbyFolder;
 using test::Person;
-
-class RecordingListener final : public CActionListion {
-public:
-    QRect AvactLargeRect(std::uint32_t) const override { return large; }
-    QRect ShowRect(std::uint32_t) const override { return large; }
-    void OpenActionBoard(std::uint32_t personId, QPoint) override { opened.push_back(personId); }
-    void SendAction(const MagicActionRecord& record) override { sent.push_back(record); }
-    QRect large;
-    std::vector<std::uint32_t> opened;
-    std::vector<MagicActionRecord> sent;
-};
-
-class RecordingChat final : public ActionChatSink {
-public:
-    void AddNotice(const QString& text) override { notices << text; }
-    void AddActionChatLine(const ActionChatLine& line) override { lines.push_back(line); }
-    QStringList notices;
-    std::vector<ActionChatLine> lines;
-};
+using test::RecordingChat;
+using test::RecordingListener;
 
 class Avatars final : public ActionAvatarSide {
 public:
