@@ -10,6 +10,7 @@
 #include "cli/standard_options.h"
 
 #include <QApplication>
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -37,6 +38,12 @@ int main(int argc, char** argv) {
     const auto command = tavlero::ParsePlayerArgument(QString::fromLocal8Bit(argv[1]));
     if (!command) {
         return tavlero::cli::RefuseUsage(kProgram, std::string("not an action to play: ") + argv[1], kUsage);
+    }
+    // Without a display the platform would abort the program; an action nobody can see ends quietly.
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") &&
+        qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        std::fprintf(stderr, "%s: no display to play the action on\n", kProgram);
+        return 1;
     }
     QApplication app(argc, argv);
     tavlero::ActionPlayerWindow window(*command, tavlero::CompositorRuns());

@@ -1,6 +1,6 @@
 #pragma once
-// A lobby folder of the test's own with a catalogue written as the lobby writes it (GBK), and the
-// people the actions go between.
+// A lobby folder of the test's own with a catalogue written as the lobby writes it (GBK), the people the
+// actions go between, the table view's side as the managers see it, and what the actions log.
 
 #include "actions/action_chat.h"
 #include "actions/action_listener.h"
@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <stdexcept>
@@ -67,6 +68,28 @@ public:
     void AddActionChatLine(const ActionChatLine& line) override { lines.push_back(line); }
     QStringList notices;
     std::vector<ActionChatLine> lines;
+};
+
+// The lines the actions write to the log while it lives (their category switched on).
+class ActionLog {
+public:
+    ActionLog() {
+        QLoggingCategory::setFilterRules(QStringLiteral("tavlero.actions.info=true"));
+        s_lines.clear();
+        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (QLatin1String(context.category) == QLatin1String("tavlero.actions")) {
+                s_lines << text;
+            }
+        });
+    }
+    ~ActionLog() {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static inline QStringList s_lines;
+
+private:
+    QtMessageHandler m_previous = nullptr;
 };
 
 } // namespace tavlero::test
