@@ -164,7 +164,8 @@ void CActionManager::PlayAction(const MagicActionRecord& record) {
     if (m_running >= kMostPlayers) {
         if (!m_crowdLogged) {
             m_crowdLogged = true;
-            qCInfo(actionLog) << "more than" << kMostPlayers << "actions at once: those beyond are not played";
+            qCInfo(actionLog) << "more than" << kMostPlayers
+                              << "actions at once: those beyond are not played";
         }
         return;
     }
@@ -179,7 +180,8 @@ void CActionManager::PlayAction(const MagicActionRecord& record) {
         }
     };
     QTimer::singleShot(kLongestShowMs + kPlayerEndGraceMs, &m_context, release);
-    platform::ProgramEnded ended{&m_context, [this, release, over = place.overAvatar, receiver = record.receiverId] {
+    platform::ProgramEnded ended{&m_context,
+                                 [this, release, over = place.overAvatar, receiver = record.receiverId] {
                                      release();
                                      if (over && m_ports.avatars != nullptr) {
                                          m_ports.avatars->PlayerEnded(receiver);

@@ -121,8 +121,8 @@ private:
     MagicActionRecord m_current;
     std::deque<MagicActionRecord> m_history; // a chat line's replay value is its place here plus one
     QPointer<CDialogActionBoard> m_board;
-    int m_running = 0;           // players started whose end was not yet heard
-    bool m_crowdLogged = false;  // the first action left out for the crowd was logged
+    int m_running = 0;          // players started whose end was not yet heard
+    bool m_crowdLogged = false; // the first action left out for the crowd was logged
     QObject m_context; // the ends of started players are heard while the manager is there
 };
 

@@ -20,7 +20,8 @@ int CAdvertView::TimerMs(int seconds, int fallback) {
     if (seconds > kLongestSeconds) {
         if (!m_boundLogged) {
             m_boundLogged = true;
-            qCInfo(advertLog) << "an advertisement time of" << seconds << "s is taken as" << kLongestSeconds << "s";
+            qCInfo(advertLog) << "an advertisement time of" << seconds << "s is taken as" << kLongestSeconds
+                              << "s";
         }
         seconds = kLongestSeconds;
     }

@@ -41,7 +41,9 @@ public:
     CDialogActionBoard(QWidget* owner, const ActionCatalogue& catalogue, const CActionSkin& skin,
                        std::uint32_t receiverId, std::uint32_t myId, Chosen chosen);
     // The catalogue's board size, at least the least size.
-    static QSize SizeFor(const ActionCatalogue& catalogue) { return catalogue.boardSize.expandedTo(kLeastSize); }
+    static QSize SizeFor(const ActionCatalogue& catalogue) {
+        return catalogue.boardSize.expandedTo(kLeastSize);
+    }
 
     int TypeCount() const { return static_cast<int>(m_catalogue.types.size()); }
     int CurrentType() const { return m_type; }

@@ -3,8 +3,8 @@
 #include "actions/action_skin.h"
 #include "actions/window_shape.h"
 #include "platform/gbk.h"
-#include "protocol/person.h"
 #include "players/person_directory.h"
+#include "protocol/person.h"
 
 #include <QBuffer>
 #include <QLabel>

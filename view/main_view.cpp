@@ -30,6 +30,8 @@
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
 #include "skin/text_format.h"
+#include "study/dialog_manual.h"
+#include "study/study_facts.h"
 #include "table/board/board_imp.h"
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
@@ -37,10 +39,8 @@
 #include "table/table_graph.h"
 #include "view/action_chat_adapter.h"
 #include "view/game_action_listener.h"
-#include "study/dialog_manual.h"
-#include "study/study_facts.h"
-#include "view/study_route_choice.h"
 #include "view/main_frame.h"
+#include "view/study_route_choice.h"
 
 #include <QDir>
 #include <QFile>
@@ -116,7 +116,8 @@ void CMainView::Create() {
     m_rects[kExit] = skin.m_exitButtonRect.ToQRect();
     m_rects[kAction] = skin.actionbuttonrect.ToQRect();
     // The button's animation plays a few times as the table opens and whenever the mouse comes to it.
-    m_actionButton = std::make_unique<ActionButtonAnimation>(m_table.GetTimers(), [this] { update(m_rects[kAction]); });
+    m_actionButton =
+        std::make_unique<ActionButtonAnimation>(m_table.GetTimers(), [this] { update(m_rects[kAction]); });
     if (m_actionButton->Load(QFile::decodeName(QByteArray::fromStdString(skin.actionbuttonback)))) {
         m_actionButton->Play(kActionButtonPassesAtStart);
     }
@@ -216,10 +217,9 @@ void CMainView::CreateActions() {
     const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
     m_actionSkin = std::make_unique<CActionSkin>();
     m_actionSkin->Load(programFolder);
-    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin,
-                                                                    *m_actionListener, *m_actionChat,
-                                                                    m_table.GetPrompter(), m_services.programs, *this,
-                                                                    nullptr, TitleBarHeight()});
+    m_actions = std::make_unique<CActionManager>(
+        ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin, *m_actionListener, *m_actionChat,
+                           m_table.GetPrompter(), m_services.programs, *this, nullptr, TitleBarHeight()});
     m_actions->SetAvatarSide(m_avatars.get());
     m_actions->ReadActionConfig(m_appPath);
 }

@@ -77,7 +77,8 @@ void ActionPlayerWindow::Compose() {
         // The whole picture, as large as fits, about the middle of the rectangle.
         const QSize fitted = frame.size().scaled(size(), Qt::KeepAspectRatio);
         p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted), frame);
+        p.drawImage(QRect(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted),
+                    frame);
     }
     if (!m_command.message.isEmpty()) {
         QFont font(QStringLiteral("宋体"));

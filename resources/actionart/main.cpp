@@ -248,7 +248,8 @@ void Catalogue(const QString& lobby) {
     const Item types[2][5] = {
         {{"送鲜花", "flower", Animation::Flower, "10泡点", 30, "%s送你一束花！", 1, "160,160", 0},
          {"爱心", "hearts", Animation::Hearts, "10泡点", 0, "", 1, "160,160", 0},
-         {"放烟花", "fireworks", Animation::Fireworks, "20泡点", 40, "%s为大家放烟花，祝棋局精彩！", 0, "240,200", 1},
+         {"放烟花", "fireworks", Animation::Fireworks, "20泡点", 40, "%s为大家放烟花，祝棋局精彩！", 0,
+          "240,200", 1},
          {"点赞", "star", Animation::Star, "5泡点", 0, "", 1, "140,140", 0},
          {"生日蛋糕", "cake", Animation::Cake, "30泡点", 30, "生日快乐！", 1, "160,160", 0}},
         {{"扔番茄", "tomato", Animation::Tomato, "10泡点", 0, "", 1, "160,160", 0},

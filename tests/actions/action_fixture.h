@@ -76,11 +76,12 @@ public:
     ActionLog() {
         QLoggingCategory::setFilterRules(QStringLiteral("tavlero.actions.info=true"));
         s_lines.clear();
-        m_previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-            if (QLatin1String(context.category) == QLatin1String("tavlero.actions")) {
-                s_lines << text;
-            }
-        });
+        m_previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                if (QLatin1String(context.category) == QLatin1String("tavlero.actions")) {
+                    s_lines << text;
+                }
+            });
     }
     ~ActionLog() {
         qInstallMessageHandler(m_previous);

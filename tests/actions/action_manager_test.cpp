@@ -192,7 +192,8 @@ TEST_F(ActionManagerTest, AnActionOverAnAvatarIsShiftedBackInsideTheTable) {
     EXPECT_TRUE(place.overAvatar);
     EXPECT_EQ(place.area.size(), QSize(60, 40));
     EXPECT_EQ(place.area.right(), Screen().right());
-    EXPECT_EQ(place.area.top(), Screen().top() + listener.large.top() + (listener.large.height() - 40) / 2); // centred on it
+    EXPECT_EQ(place.area.top(),
+              Screen().top() + listener.large.top() + (listener.large.height() - 40) / 2); // centred on it
     EXPECT_TRUE(shell.starts()[0].arguments[0].endsWith(QStringLiteral("#555#送你 #1#1")));
 
     // Centred on the table: showpos 1, or a receiver without an avatar window.
@@ -267,7 +268,8 @@ TEST_F(ActionManagerTest, TheWandsBoardHasItsCornerAtTheButtonAtTheBoardsOwnSize
     // its bottom-right corner is the button's top-right corner.
     LobbyFolder small;
     small.WriteCatalogue(QStringLiteral("[PUBLIC]\nboardsize=100,100\ntypecount=0\n"));
-    CActionManager wand{ActionManagerPorts{people, players, skin, listener, chat, env.prompter(), shell, view, nullptr}};
+    CActionManager wand{
+        ActionManagerPorts{people, players, skin, listener, chat, env.prompter(), shell, view, nullptr}};
     wand.ReadActionConfig(small.path());
     EXPECT_EQ(wand.BoardSize(), QSize(200, 150));
     const QPoint button = view.mapToGlobal(QPoint(390, 280));

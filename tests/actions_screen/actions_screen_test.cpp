@@ -5,10 +5,10 @@
 #include "actions/action_manager.h"
 #include "actions/action_skin.h"
 #include "actions/dialog_action_word.h"
+#include "gif_writer.h" // the artwork generator's, from resources/actionart
 #include "platform/shell.h"
 #include "players/person_directory.h"
 #include "players/player_manager.h"
-#include "gif_writer.h" // the artwork generator's, from resources/actionart
 #include "tests/actions/action_fixture.h"
 #include "tests/support/test_table.h"
 #include "tests/xserver/x_server.h"
@@ -68,8 +68,8 @@ TEST_F(ActionsOnScreen, TheMessageDialogIsDrawnInsideItsRoundedShapeAndOnlyThere
     item.name = ToGbk(QStringLiteral("送鲜花"));
     item.tipMaxLen = 30;
     item.defaultTip = ToGbk(QStringLiteral("%s送你一束花！"));
-    CDialogActionWord dialog(&backdrop, item, skin, people, MagicActionRecord{}, ToGbk(QStringLiteral("小艾")),
-                             env.prompter());
+    CDialogActionWord dialog(&backdrop, item, skin, people, MagicActionRecord{},
+                             ToGbk(QStringLiteral("小艾")), env.prompter());
     const QPoint at(200, 150);
     dialog.move(at);
     dialog.show();
@@ -121,8 +121,8 @@ TEST_F(ActionsOnScreen, AWindowlessActionShowsItsPictureAndNoBoxAroundIt) {
     // Around the disc, inside the player's rectangle: what lies below, not black.
     for (const QPoint corner : {area.topLeft() + QPoint(4, 4), area.bottomRight() - QPoint(4, 4),
                                 QPoint(area.left() + 4, area.center().y())}) {
-        EXPECT_TRUE(Near(ScreenPixel(corner), kBackdrop)) << corner.x() << "," << corner.y() << " shows "
-                                                          << std::hex << ScreenPixel(corner);
+        EXPECT_TRUE(Near(ScreenPixel(corner), kBackdrop))
+            << corner.x() << "," << corner.y() << " shows " << std::hex << ScreenPixel(corner);
     }
     player.kill();
     player.waitForFinished(3000);
@@ -145,7 +145,8 @@ protected:
     bool BoardShown() {
         CDialogActionBoard* board = manager.Board();
         return board != nullptr && WaitUntil([&] {
-                   return Near(ScreenPixel(board->geometry().topLeft() + QPoint(board->width() / 2, 100)), kBoardBack);
+                   return Near(ScreenPixel(board->geometry().topLeft() + QPoint(board->width() / 2, 100)),
+                               kBoardBack);
                });
     }
     // No pixel of the board's colour right of the table window, or over its title bar.
@@ -172,8 +173,8 @@ protected:
     test::RecordingListener listener;
     test::RecordingChat chat;
     platform::RecordingShell shell;
-    CActionManager manager{ActionManagerPorts{people, players, skin, listener, chat, env.prompter(), shell, view,
-                                              nullptr, kTitle}};
+    CActionManager manager{ActionManagerPorts{people, players, skin, listener, chat, env.prompter(), shell,
+                                              view, nullptr, kTitle}};
 };
 
 TEST_F(BoardsOnScreen, TheAvatarsBoardForTheOpponentStaysInsideTheWindowAndOffersBlessings) {

@@ -7,9 +7,9 @@
 #include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/record_lists.h"
-#include "table/button_ids.h"
 #include "skin/skin_types.h"
 #include "study/dialog_manual.h"
+#include "table/button_ids.h"
 #include "tests/view/view_fixture.h"
 
 #include <QFontMetrics>

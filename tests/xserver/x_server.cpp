@@ -59,7 +59,8 @@ bool XServer::Start(int width, int height) {
     bool ok = false;
     const int display = number.trimmed().toInt(&ok);
     if (!ok) {
-        m_failure = QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(m_server.readAllStandardError());
+        m_failure = QStringLiteral("Xvfb named no display: ") +
+                    QString::fromLocal8Bit(m_server.readAllStandardError());
         Stop(m_server);
         return false;
     }
@@ -91,7 +92,8 @@ void XServer::SetCurrent(XServer* server) {
 
 QImage GrabScreen() {
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen != nullptr ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32) : QImage();
+    return screen != nullptr ? screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32)
+                             : QImage();
 }
 
 QRgb ScreenPixel(QPoint at) {
