@@ -9,6 +9,7 @@
 
 #include "animations.h"
 #include "gif_writer.h"
+#include "../artgen/wand_face.h"
 #include "platform/gbk.h"
 
 #include <QDir>
@@ -177,16 +178,9 @@ void ActionButtonArt(const QString& out, int side) {
         QPainter p(&frame);
         p.setRenderHint(QPainter::Antialiasing);
         const QRectF box = QRectF(frame.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-        QRadialGradient face(box.center() - QPointF(side * 0.2, side * 0.25), side * 0.8);
-        face.setColorAt(0, QColor(120, 80, 170));
-        face.setColorAt(1, QColor(52, 28, 92));
-        p.setBrush(face);
-        p.setPen(QPen(QColor(226, 180, 90), 1.5));
-        p.drawEllipse(box);
+        DrawWandFace(p, box);
         const QPointF c = box.center();
         const double s = box.width();
-        p.setPen(QPen(QColor(250, 240, 220), s * 0.08, Qt::SolidLine, Qt::RoundCap));
-        p.drawLine(c + QPointF(-s * 0.24, s * 0.24), c + QPointF(s * 0.1, -s * 0.1));
         p.setPen(Qt::NoPen);
         const double phase = 2 * M_PI * f / kFrames;
         const QPointF sparks[] = {{0.2, -0.22}, {-0.05, -0.26}, {0.26, 0.04}};
