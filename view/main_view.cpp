@@ -30,8 +30,6 @@
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
 #include "skin/text_format.h"
-#include "study/dialog_manual.h"
-#include "study/study_facts.h"
 #include "table/board/board_imp.h"
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
@@ -39,8 +37,10 @@
 #include "table/table_graph.h"
 #include "view/action_chat_adapter.h"
 #include "view/game_action_listener.h"
-#include "view/main_frame.h"
+#include "study/dialog_manual.h"
+#include "study/study_facts.h"
 #include "view/study_route_choice.h"
+#include "view/main_frame.h"
 
 #include <QDir>
 #include <QFile>

@@ -11,9 +11,9 @@
 #include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
 #include "platform/messages.h"
+#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
-#include "view/view_services.h"
 
 #include <QFont>
 #include <QRect>

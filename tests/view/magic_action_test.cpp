@@ -8,8 +8,8 @@
 #include "actions/dialog_action_board.h"
 #include "actions/dialog_action_word.h"
 #include "protocol/action_records.h"
-#include "protocol/connection_records.h"
 #include "protocol/message_header.h"
+#include "protocol/connection_records.h"
 #include "tests/view/view_fixture.h"
 
 #include <QPainter>
