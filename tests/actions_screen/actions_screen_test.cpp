@@ -29,7 +29,7 @@ using test::WaitUntil;
 
 const QRgb kBackdrop = qRgb(0, 160, 0);
 
-// A window of one colour; the backdrop covers the whole screen.
+// A window of one colour; the backdrop covers most of the screen.
 class Plain final : public QWidget {
 public:
     Plain(QRgb colour, const QRect& where) : QWidget(nullptr, Qt::FramelessWindowHint), m_colour(colour) {
@@ -51,7 +51,9 @@ void SaveShot(const char* name) {
 
 class ActionsOnScreen : public ::testing::Test {
 protected:
-    ActionsOnScreen() : backdrop(kBackdrop, QRect(0, 0, 1280, 800)) {
+    // Short of the whole screen: a window manager would take a window of its size for a full-screen one
+    // and keep it above everything.
+    ActionsOnScreen() : backdrop(kBackdrop, QRect(0, 0, 1240, 780)) {
         skin.Load(TAVLERO_TEST_PROGRAM_DIR);
         EXPECT_TRUE(WaitUntil([] { return Near(ScreenPixel({640, 400}), kBackdrop); }));
     }

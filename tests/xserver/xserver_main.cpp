@@ -26,6 +26,9 @@ int main(int argc, char** argv) {
         ::testing::AddGlobalTestEnvironment(new NoXServer(server.Failure().toStdString()));
         return RUN_ALL_TESTS();
     }
+    // A plain window manager places and stacks the windows as on a player's desktop; without one the
+    // windows stand where they ask to.
+    server.StartWindowManager();
     // Before the application object: it connects to the display it finds in the environment.
     qputenv("DISPLAY", server.Display().toLocal8Bit());
     qputenv("QT_QPA_PLATFORM", "xcb");
