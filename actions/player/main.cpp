@@ -4,7 +4,7 @@
 // and ends at once. Anything but that one argument is refused (exit status 2), before a display is
 // needed, as are --help and --version answered.
 
-#include "actions/player/compositor.h"
+#include "actions/compositor.h"
 #include "actions/player/player_window.h"
 #include "actions/player_command.h"
 #include "cli/standard_options.h"

@@ -35,6 +35,9 @@ ActionPlayerWindow::ActionPlayerWindow(const PlayerCommand& command, bool compos
     setAttribute(Qt::WA_ShowWithoutActivating);
     if (m_blended) {
         setAttribute(Qt::WA_TranslucentBackground);
+        qCInfo(playerLog) << "see-through: a compositor blends the window with what lies below";
+    } else if (m_seeThrough) {
+        qCInfo(playerLog) << "cut to the picture's shape: no compositor blends windows";
     }
     setGeometry(PlayingRect(command.area));
     m_movie = new QMovie(command.animationPath, QByteArray(), this);

@@ -4,6 +4,7 @@
 #include "actions/action_catalogue.h"
 #include "actions/action_manager.h"
 #include "actions/action_skin.h"
+#include "actions/compositor.h"
 #include "actions/dialog_action_word.h"
 #include "gif_writer.h" // the artwork generator's, from resources/actionart
 #include "platform/shell.h"
@@ -105,29 +106,65 @@ QString DiscAnimation(const QTemporaryDir& folder) {
     return path;
 }
 
-TEST_F(ActionsOnScreen, AWindowlessActionShowsItsPictureAndNoBoxAroundIt) {
-    QTemporaryDir folder;
-    const QRect area(300, 200, 120, 120);
-    QProcess player;
-    player.setProcessChannelMode(QProcess::ForwardedChannels);
-    player.start(TAVLERO_PLAYER_PROGRAM, {QStringLiteral("/%1#%2#%3#%4#%5#0##1")
-                                              .arg(DiscAnimation(folder))
-                                              .arg(area.left())
-                                              .arg(area.top())
-                                              .arg(area.left() + area.width())
-                                              .arg(area.top() + area.height())});
-    const QRgb red = qRgb(220, 0, 0);
-    const bool shown = WaitUntil([&] { return Near(ScreenPixel(area.center()), red, 24); });
-    SaveShot("windowless_action");
-    EXPECT_TRUE(shown) << "the animation never showed";
-    // Around the disc, inside the player's rectangle: what lies below, not black.
-    for (const QPoint corner : {area.topLeft() + QPoint(4, 4), area.bottomRight() - QPoint(4, 4),
-                                QPoint(area.left() + 4, area.center().y())}) {
-        EXPECT_TRUE(Near(ScreenPixel(corner), kBackdrop))
-            << corner.x() << "," << corner.y() << " shows " << std::hex << ScreenPixel(corner);
+// The player with the disc over a rectangle, saying how it shows a windowless action.
+class DiscPlayer {
+public:
+    explicit DiscPlayer(const QRect& area) : m_area(area) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavlero.actions.info=true"));
+        m_process.setProcessEnvironment(env);
+        m_process.start(TAVLERO_PLAYER_PROGRAM, {QStringLiteral("/%1#%2#%3#%4#%5#0##1")
+                                                      .arg(DiscAnimation(m_folder))
+                                                      .arg(area.left())
+                                                      .arg(area.top())
+                                                      .arg(area.left() + area.width())
+                                                      .arg(area.top() + area.height())});
     }
-    player.kill();
-    player.waitForFinished(3000);
+    ~DiscPlayer() {
+        m_process.kill();
+        m_process.waitForFinished(3000);
+    }
+    bool Shown() { return WaitUntil([&] { return Near(ScreenPixel(m_area.center()), kRed, 24); }); }
+    QString Said() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+    // What lies below shows around the disc, inside the player's rectangle.
+    void ExpectNoBox() {
+        for (const QPoint corner : {m_area.topLeft() + QPoint(4, 4), m_area.bottomRight() - QPoint(4, 4),
+                                    QPoint(m_area.left() + 4, m_area.center().y())}) {
+            EXPECT_TRUE(Near(ScreenPixel(corner), kBackdrop))
+                << corner.x() << "," << corner.y() << " shows " << std::hex << ScreenPixel(corner);
+        }
+    }
+
+    static constexpr QRgb kRed = qRgb(220, 0, 0);
+
+private:
+    QTemporaryDir m_folder;
+    QRect m_area;
+    QProcess m_process;
+};
+
+TEST_F(ActionsOnScreen, AWindowlessActionShowsItsPictureAndNoBoxAroundIt) {
+    ASSERT_FALSE(CompositorRuns());
+    DiscPlayer player(QRect(300, 200, 120, 120));
+    const bool shown = player.Shown();
+    SaveShot("windowless_action");
+    ASSERT_TRUE(shown) << "the animation never showed";
+    player.ExpectNoBox();
+    EXPECT_TRUE(player.Said().contains(QStringLiteral("cut to the picture's shape")));
+}
+
+TEST_F(ActionsOnScreen, WhereACompositorRunsTheActionIsSeeThroughByIt) {
+    test::Compositor compositor;
+    if (!compositor.Running()) {
+        GTEST_SKIP() << "no compositing manager on this machine (Debian package xcompmgr)";
+    }
+    ASSERT_TRUE(WaitUntil([] { return CompositorRuns(); }));
+    DiscPlayer player(QRect(500, 300, 120, 120));
+    const bool shown = player.Shown();
+    SaveShot("windowless_action_composited");
+    ASSERT_TRUE(shown) << "the animation never showed";
+    player.ExpectNoBox();
+    EXPECT_TRUE(player.Said().contains(QStringLiteral("see-through: a compositor")));
 }
 
 // The table window at the top left of the screen, its title bar 34 pixels high, and the sample

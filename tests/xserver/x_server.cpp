@@ -82,6 +82,24 @@ bool XServer::StartWindowManager() {
     return m_windowManager.waitForStarted(5000);
 }
 
+Compositor::Compositor() {
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
+    if (program.isEmpty() || XServer::Current() == nullptr) {
+        return;
+    }
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), XServer::Current()->Display());
+    m_process.setProcessEnvironment(env);
+    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_process.setStandardOutputFile(QProcess::nullDevice());
+    m_process.start(program, {});
+    m_process.waitForStarted(5000);
+}
+
+Compositor::~Compositor() {
+    Stop(m_process);
+}
+
 XServer* XServer::Current() {
     return g_current;
 }

@@ -40,6 +40,20 @@ private:
     QString m_failure;
 };
 
+// A compositing manager (xcompmgr) on the program's server while it lives, for the tests of what a
+// desktop with one shows; Running() is false where the machine has none.
+class Compositor {
+public:
+    Compositor();
+    ~Compositor();
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+    bool Running() const { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
 // The whole screen as the X server shows it, other programs' windows included.
 QImage GrabScreen();
 // The colour of one pixel of the screen.

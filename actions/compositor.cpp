@@ -1,4 +1,4 @@
-#include "actions/player/compositor.h"
+#include "actions/compositor.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
