@@ -125,7 +125,13 @@ public:
         m_process.waitForFinished(3000);
     }
     bool Shown() { return WaitUntil([&] { return Near(ScreenPixel(m_area.center()), kRed, 24); }); }
-    QString Said() { return QString::fromLocal8Bit(m_process.readAllStandardError()); }
+    // Whether it has said that, or says it soon.
+    bool Says(const QString& text) {
+        return WaitUntil([&] {
+            m_said += QString::fromLocal8Bit(m_process.readAllStandardError());
+            return m_said.contains(text);
+        });
+    }
     // What lies below shows around the disc, inside the player's rectangle.
     void ExpectNoBox() {
         for (const QPoint corner : {m_area.topLeft() + QPoint(4, 4), m_area.bottomRight() - QPoint(4, 4),
@@ -141,6 +147,7 @@ private:
     QTemporaryDir m_folder;
     QRect m_area;
     QProcess m_process;
+    QString m_said;
 };
 
 TEST_F(ActionsOnScreen, AWindowlessActionShowsItsPictureAndNoBoxAroundIt) {
@@ -150,7 +157,7 @@ TEST_F(ActionsOnScreen, AWindowlessActionShowsItsPictureAndNoBoxAroundIt) {
     SaveShot("windowless_action");
     ASSERT_TRUE(shown) << "the animation never showed";
     player.ExpectNoBox();
-    EXPECT_TRUE(player.Said().contains(QStringLiteral("cut to the picture's shape")));
+    EXPECT_TRUE(player.Says(QStringLiteral("cut to the picture's shape")));
 }
 
 TEST_F(ActionsOnScreen, WhereACompositorRunsTheActionIsSeeThroughByIt) {
@@ -164,7 +171,7 @@ TEST_F(ActionsOnScreen, WhereACompositorRunsTheActionIsSeeThroughByIt) {
     SaveShot("windowless_action_composited");
     ASSERT_TRUE(shown) << "the animation never showed";
     player.ExpectNoBox();
-    EXPECT_TRUE(player.Said().contains(QStringLiteral("see-through: a compositor")));
+    EXPECT_TRUE(player.Says(QStringLiteral("see-through: a compositor")));
 }
 
 // The table window at the top left of the screen, its title bar 34 pixels high, and the sample
