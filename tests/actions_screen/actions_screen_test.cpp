@@ -19,6 +19,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tavlero {
@@ -80,12 +81,17 @@ TEST_F(ActionsOnScreen, TheMessageDialogIsDrawnInsideItsRoundedShapeAndOnlyThere
     const QPoint plain(60, 205);
     const QRgb drawn = skin.worddlg.pixel(plain);
     const bool shown = WaitUntil([&] { return Near(ScreenPixel(at + plain), drawn); });
+    // The corners outside the rounded outline show what lies below, once the window manager has cut
+    // its frame to the window's shape too.
+    const QPoint corners[] = {at, at + QPoint(dialog.width() - 1, dialog.height() - 1)};
+    const bool cut = WaitUntil([&] {
+        return std::all_of(std::begin(corners), std::end(corners),
+                           [](QPoint c) { return Near(ScreenPixel(c), kBackdrop); });
+    });
     SaveShot("message_dialog");
     EXPECT_TRUE(shown) << "the dialog's own picture is not on the screen";
     EXPECT_TRUE(Near(ScreenPixel(at + QPoint(180, 12)), skin.worddlg.pixel(180, 12)));
-    // The corners outside the rounded outline show what lies below.
-    EXPECT_TRUE(Near(ScreenPixel(at), kBackdrop));
-    EXPECT_TRUE(Near(ScreenPixel(at + QPoint(dialog.width() - 1, dialog.height() - 1)), kBackdrop));
+    EXPECT_TRUE(cut) << std::hex << ScreenPixel(corners[0]) << " " << ScreenPixel(corners[1]);
 }
 
 // An animation of a red disc on a see-through ground, three frames of a second each.
