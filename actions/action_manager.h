@@ -61,11 +61,16 @@ struct ActionManagerPorts {
     platform::Shell& shell;
     QWidget& view; // the table view: where actions play and who plays them again
     ActionAvatarSide* avatars = nullptr;
+    int titleHeight = 0; // the title bar along the top of the view, which a board leaves free
 };
 
 class CActionManager {
 public:
     static constexpr const char* kPlayerProgram = "ZIZazurOrud";
+    // Action players on the screen at once; an action beyond them is not played (its chat line still
+    // plays it again later). A crowd of watchers each sending an action would otherwise start a player
+    // per action on every table.
+    static constexpr int kMostPlayers = 3;
 
     explicit CActionManager(ActionManagerPorts ports);
     ~CActionManager();
@@ -83,6 +88,10 @@ public:
     // The same, with the board's bottom-right corner at a point (the table's magic-action button).
     void OpenActionBoardAbove(QPoint bottomRight);
     CDialogActionBoard* Board() const { return m_board; }
+    // The board's size: the catalogue's, at least what the board needs.
+    QSize BoardSize() const;
+    // Where a board may lie on the screen: the table view below its title bar.
+    QRect BoardRoom() const;
     // What the board does with a chosen item: the message dialog when it has a default message, else
     // sent at once.
     void OnItemChosen(const ActionItem& item, const MagicActionRecord& record);
@@ -99,6 +108,7 @@ public:
     // Where an item plays for the record.
     PlayPlace PlayingArea(const ActionItem& item, const MagicActionRecord& record);
     static QString FailureText(std::int32_t reason);
+    int RunningPlayers() const { return m_running; }
 
 private:
     std::uintptr_t Remember(const MagicActionRecord& record);
@@ -111,6 +121,8 @@ private:
     MagicActionRecord m_current;
     std::deque<MagicActionRecord> m_history; // a chat line's replay value is its place here plus one
     QPointer<CDialogActionBoard> m_board;
+    int m_running = 0;          // players started whose end was not yet heard
+    bool m_crowdLogged = false; // the first action left out for the crowd was logged
     QObject m_context; // the ends of started players are heard while the manager is there
 };
 

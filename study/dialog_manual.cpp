@@ -1,6 +1,7 @@
 #include "study/dialog_manual.h"
 
 #include "platform/media/resources.h"
+#include "skin/classic_font.h"
 #include "study/study_pdn.h"
 
 #include <QAction>
@@ -57,6 +58,7 @@ CDialogManual::CDialogManual(const CDraughtsDiagram& tableGame, const StudyTable
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QString::number(kStudyListId));
+    m_list->setFont(TableTextFont());
     m_list->setColumnCount(1);
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);

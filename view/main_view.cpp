@@ -24,6 +24,7 @@
 #include "protocol/result.h"
 #include "records/resume_manager.h"
 #include "skin/base_tool.h"
+#include "skin/classic_font.h"
 #include "skin/game_style.h"
 #include "skin/head_pictures.h"
 #include "skin/settings.h"
@@ -51,6 +52,12 @@
 #include <QUrl>
 
 namespace tavlero {
+namespace {
+
+// Passes of the magic-action button's animation when the table opens.
+constexpr int kActionButtonPassesAtStart = 3;
+
+} // namespace
 
 CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
     : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
@@ -99,9 +106,7 @@ void CMainView::Create() {
     // The avatar show is part of the table's picture; the magic actions wait for the first frame.
     CreateAvatars();
 
-    m_font = QFont(QStringLiteral("宋体"));
-    m_font.setPixelSize(12);
-    m_font.setWeight(QFont::Medium);
+    m_font = TableTextFont();
     const CSkinManager& skin = m_services.skin;
     m_skin = &skin;
     m_studyRoutes = std::make_unique<CStudyRouteChoice>(m_table, m_buttonShared, this);
@@ -112,6 +117,12 @@ void CMainView::Create() {
     m_rects[kHelp] = skin.m_helpButtonRect.ToQRect();
     m_rects[kExit] = skin.m_exitButtonRect.ToQRect();
     m_rects[kAction] = skin.actionbuttonrect.ToQRect();
+    // The button's animation plays a few times as the table opens and whenever the mouse comes to it.
+    m_actionButton =
+        std::make_unique<ActionButtonAnimation>(m_table.GetTimers(), [this] { update(m_rects[kAction]); });
+    if (m_actionButton->Load(QFile::decodeName(QByteArray::fromStdString(skin.actionbuttonback)))) {
+        m_actionButton->Play(kActionButtonPassesAtStart);
+    }
 
     QObject::connect(&m_model, &CTableModel::serverMessage, this,
                      [this](const CMessageRev& message) { OnServerMessage(message); });
@@ -208,9 +219,9 @@ void CMainView::CreateActions() {
     const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
     m_actionSkin = std::make_unique<CActionSkin>();
     m_actionSkin->Load(programFolder);
-    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin,
-                                                                    *m_actionListener, *m_actionChat,
-                                                                    m_table.GetPrompter(), m_services.programs, *this});
+    m_actions = std::make_unique<CActionManager>(
+        ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin, *m_actionListener, *m_actionChat,
+                           m_table.GetPrompter(), m_services.programs, *this, nullptr, TitleBarHeight()});
     m_actions->SetAvatarSide(m_avatars.get());
     m_actions->ReadActionConfig(m_appPath);
 }
@@ -226,7 +237,18 @@ void CMainView::FillActionPeople() {
 
 int CMainView::ActionBoardHeight() {
     EnsureActions();
-    return m_actions ? m_actions->Catalogue().boardSize.height() : 0;
+    return m_actions ? m_actions->BoardSize().height() : 0;
+}
+
+int CMainView::TitleBarHeight() const {
+    // The system buttons sit in the middle of the title bar.
+    int height = 0;
+    for (int b = kClose; b < kAction; ++b) {
+        if (!m_rects[b].isEmpty()) {
+            height = std::max(height, m_rects[b].top() + m_rects[b].bottom() + 1);
+        }
+    }
+    return height;
 }
 
 bool CMainView::OfflineReview() const {
@@ -527,16 +549,19 @@ void CMainView::paintEvent(QPaintEvent*) {
         DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, ButtonFrame(m_states[b]) * w, 0, w,
                         image.height(), kKeyBlack);
     }
-    // The magic-action button; its animated image comes with the magic actions.
-    if (!skin.m_bmpAction.isNull() && !m_rects[kAction].isEmpty()) {
+    // The magic-action button: its animated image when the skin names one, else its bitmap.
+    if (m_actionButton && m_actionButton->Loaded() && !m_rects[kAction].isEmpty()) {
+        painter.drawImage(m_rects[kAction], m_actionButton->Frame());
+    } else if (!skin.m_bmpAction.isNull() && !m_rects[kAction].isEmpty()) {
         const QRect& r = m_rects[kAction];
         const int w = r.width();
         DrawTransparent(painter, r.left(), r.top(), w, r.height(), skin.m_bmpAction, m_states[kAction] * w, 0,
                         w, skin.m_bmpAction.height(), kKeyBlack);
     }
 
+    // Longer than one byte, as the skin's text is counted: a title of one Chinese character is drawn.
     const QString title = FromGbk(skin.title);
-    if (title.size() > 1) {
+    if (skin.title.size() > 1) {
         painter.setFont(m_font);
         painter.setPen(ToQColor(skin.titlecolor));
         const QRect titleRect(skin.titlexoffset, skin.titleyoffset, width() - skin.titlexoffset,
@@ -633,6 +658,9 @@ void CMainView::mouseMoveEvent(QMouseEvent* e) {
     for (int b = 0; b < kButtonCount; ++b) {
         const int state = m_rects[b].contains(p) ? (m_pressed == b ? 2 : 1) : 0;
         if (state != m_states[b]) {
+            if (b == kAction && m_states[b] == 0 && m_actionButton) {
+                m_actionButton->Play(1);
+            }
             m_states[b] = state;
             update(m_rects[b]);
         }

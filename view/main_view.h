@@ -4,6 +4,7 @@
 // skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table model: its clocks, its seats and the server messages
 // that move the panels.
 
+#include "actions/action_button.h"
 #include "actions/action_chat.h"
 #include "companions/base_chat_view.h"
 #include "companions/chat_control_widget.h"
@@ -100,6 +101,12 @@ public:
     bool ActionsMade() const { return m_actions != nullptr; }
     ActionChatRelay& ActionChat() { return *m_actionChat; }
     int ActionBoardHeight();
+    // The title bar along the top, which the magic-action boards leave free.
+    int TitleBarHeight() const;
+    // The magic-action button's animated image, once the view is created; not loaded when the skin names
+    // none.
+    const ActionButtonAnimation* ActionButton() const { return m_actionButton.get(); }
+    const QFont& ViewFont() const { return m_font; }
     bool OfflineReview() const;
     // The magic-action button: the board for everybody, above the button.
     void OnMagicActionButton();
@@ -181,6 +188,7 @@ private:
     std::unique_ptr<CAvactSkin> m_avatarSkin;
     std::unique_ptr<CAvactManager> m_avatars;
     std::unique_ptr<CActionManager> m_actions;
+    std::unique_ptr<ActionButtonAnimation> m_actionButton;
     QString m_appPath; // the lobby's folder, as the avatar show read it
     CTableChatPorts& m_chatPorts;
     CChatControlFactory m_chatControls;

@@ -249,3 +249,39 @@ TEST_F(AvatarShow, TheAdvertisementsTakeTurnsOnTheirTimers) {
 
 } // namespace
 } // namespace tavlero
+
+namespace tavlero {
+namespace {
+
+TEST(AdvertView, ShowlenAndIntervelAreADayAtMostAndSaySoOnce) {
+    test::EnsureQtApp();
+    test::TestTable env;
+    LobbyFolder lobby;
+    QDir(lobby.path()).mkpath("QXADV");
+    QFile::copy(TAVLERO_TEST_LOBBY_DIR "/QXADV/adv1.gif", lobby.path() + "/QXADV/adv1.gif");
+    AdvertItem item;
+    item.fileName = QStringLiteral("adv1.gif");
+    item.type = 2;
+    item.showlen = 2'147'483'647; // a thousand times either is past what a timer holds
+    item.intervel = 2'147'483'647;
+    QWidget parent;
+    parent.resize(110, 110);
+    parent.show();
+    test::ActionLog log;
+    CAdvertView ad(&parent, {item}, lobby.path() + "/QXADV", env.clock(), {});
+    ad.Start();
+    constexpr int kDay = CAdvertView::kLongestSeconds * 1000;
+    EXPECT_EQ(env.clock().interval(ad, CAdvertView::kShowTimer), kDay);
+    env.clock().advance(kDay);
+    EXPECT_TRUE(ad.Showing());
+    EXPECT_EQ(env.clock().interval(ad, CAdvertView::kPauseTimer), kDay);
+    env.clock().advance(kDay - 1);
+    EXPECT_TRUE(ad.Showing());
+    env.clock().advance(1);
+    EXPECT_FALSE(ad.Showing());
+    EXPECT_EQ(env.clock().interval(ad, CAdvertView::kShowTimer), kDay);
+    EXPECT_EQ(log.s_lines.size(), 1) << log.s_lines.join('\n').toStdString();
+}
+
+} // namespace
+} // namespace tavlero
