@@ -51,6 +51,9 @@ void CWebView::LoadPage() {
         return;
     }
     m_page = make(this, page, [this](const QUrl& url) { m_shell.Open(url); });
+    if (m_page == nullptr) {
+        return;
+    }
     m_page->setGeometry(rect());
     m_page->show();
 }
