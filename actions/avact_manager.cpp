@@ -114,8 +114,7 @@ void CAvactManager::Refresh() {
             commands.actions = [this, personId](QPoint at) {
                 m_ports.listener.OpenActionBoard(personId, at);
             };
-            window =
-                new CAvactBoard(&m_ports.view, personId, m_ports.skin, m_ports.timers, std::move(commands));
+            window = new CAvactBoard(&m_ports.view, personId, m_ports.skin, std::move(commands));
             window->SetSizes(m_settings.origionSize, m_settings.coreRect);
             auto* advert =
                 new CAdvertView(window.data(), m_feed, m_advertFolder, m_ports.timers, m_ports.openPage);

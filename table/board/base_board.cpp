@@ -157,6 +157,11 @@ void CBaseBoard::AnimateMove(const AppliedMove& move) {
         points.push_back(SquareCentre(square));
     }
     m_animation.Start(std::move(points), move.route, move.captured, move.before, move.withoutMover);
+    // The step timer runs while a piece moves and stops on the tick after the last frame: a board at
+    // rest wakes nobody.
+    if (m_animation.Running()) {
+        m_table.GetTimers().start(*this, kBoardTimerId, kBoardTimerMs);
+    }
 }
 
 void CBaseBoard::Repaint() {
@@ -404,8 +409,13 @@ void CBaseBoard::DrawPieces(QPainter& painter) {
 // --- Window plumbing -----------------------------------------------------------------------------
 
 void CBaseBoard::onTimer(int id) {
-    if (id == kBoardTimerId && m_animation.Running()) {
+    if (id != kBoardTimerId) {
+        return;
+    }
+    if (m_animation.Running()) {
         Invalidate();
+    } else {
+        m_table.GetTimers().stop(*this, kBoardTimerId);
     }
 }
 

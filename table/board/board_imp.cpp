@@ -45,8 +45,7 @@ void CBaseBoardImp::Attach(QWidget* owner, QObject* target) {
     m_board->setObjectName(QString::fromLatin1(kBoardControlName));
     // The owner may be destroyed first; it deletes its children, so the panel lets go of the board.
     QObject::connect(m_board.get(), &QObject::destroyed, [this] { (void)m_board.release(); });
-    m_board->show();
-    m_table.GetTimers().start(*m_board, kBoardTimerId, kBoardTimerMs);
+    m_board->show(); // its timer runs only while a move is animated
 }
 
 void CBaseBoardImp::Layout(int x, int y, int width, int height) {

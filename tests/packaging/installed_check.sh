@@ -39,6 +39,11 @@ for program in "${programs[@]}"; do
     [[ -f "$page" ]] || fail "no man page for $program"
     warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null || true)
     [[ -z "$warnings" ]] || fail "man page of $program: $warnings"
+    # The page is made from --help: every option the program names is on it.
+    text=$(MANWIDTH=200 LC_ALL=C.UTF-8 man -E UTF-8 -l "$page" 2>/dev/null)
+    for option in $(QT_QPA_PLATFORM=offscreen "$tree/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        grep -q -- "$option" <<<"$text" || fail "man page of $program lacks $option"
+    done
 done
 # The table and the lobby are reached through links, and find their program folder behind them.
 [[ -L "$tree/bin/tavlero-table" && "$(readlink -f "$tree/bin/tavlero-table")" == "$tree/lib/tavlero/tavlero-table" ]] ||
