@@ -36,7 +36,9 @@ std::optional<QDateTime> PdnPlayedAt(const std::string& date, const std::string&
 
 QString PdnRecordNamer::Next(const QString& white, const QString& black,
                              const std::optional<QDateTime>& playedAt, int gameNumber) {
-    const QString prefix = GamePrefix(white, black);
+    // As the table does when a seat is empty, a game without both players' names has no prefix.
+    const auto known = [](const QString& name) { return !name.isEmpty() && name != u"?"; };
+    const QString prefix = known(white) && known(black) ? GamePrefix(white, black) : QString();
     QString name;
     if (!playedAt) {
         name = SuggestedSaveAsName(prefix + QStringLiteral("game") + QString::number(gameNumber));

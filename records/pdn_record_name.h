@@ -20,7 +20,7 @@ std::optional<QDateTime> PdnPlayedAt(const std::string& date, const std::string&
 class PdnRecordNamer {
 public:
     // "Ann_Bob_030517_0000.dra"; without a date, "Ann_Bob_game7.dra" by the game's number, since
-    // an invented date would come back as the game's.
+    // an invented date would come back as the game's. Unknown players ("?") give no prefix.
     QString Next(const QString& white, const QString& black, const std::optional<QDateTime>& playedAt,
                  int gameNumber);
 
