@@ -32,6 +32,10 @@ const char* DescribePdnError(PdnError error) {
         return "the game starts from a set-up position, which a record cannot hold";
     case PdnError::kNoGame:
         return "no game in the text";
+    case PdnError::kCannotOpen:
+        return "cannot open the file";
+    case PdnError::kTooLarge:
+        return "larger than the 16 MiB a PDN file may have here";
     }
     return "refused";
 }

@@ -25,6 +25,8 @@ enum class PdnError : std::uint8_t {
     kTooManyMoves,          // more moves than a record can count
     kSetUpPosition,         // a record always starts from the opening
     kNoGame,                // a text with no game in it
+    kCannotOpen,            // the file is missing or not readable
+    kTooLarge,              // the file is larger than a PDN file may be here
 };
 
 // A short English description for logs and tool output; never contains data from the input.

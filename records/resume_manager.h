@@ -61,7 +61,7 @@ public:
     // and game over.
     void SaveGame(SaveMode mode);
     // Reads a record and fits its user ids to this table. False after any refusal; the reason stays
-    // in LastLoadStatus().
+    // in LastLoadStatus(). A ".pdn" path gives the record of its first game a record can hold.
     bool LoadRecord(const QString& path, GameRecord& record);
     RecordReadStatus LastLoadStatus() const { return m_lastLoad; }
 

@@ -6,6 +6,7 @@
 // A refused input ends with a non-zero status and the reason.
 
 #include "cli/standard_options.h"
+#include "records/pdn_file.h"
 #include "records/pdn_reader.h"
 #include "records/pdn_record_name.h"
 #include "records/pdn_text.h"
@@ -22,9 +23,6 @@
 #include <vector>
 
 namespace {
-
-// Far beyond any collection a user keeps in one file; a larger file is not read into memory.
-constexpr qint64 kMaxPdnBytes = 16 * 1024 * 1024;
 
 int Refuse(const std::string& reason) {
     std::fprintf(stderr, "tavlero-pdn: %s\n", reason.c_str());
@@ -57,21 +55,6 @@ constexpr const char* kUsage =
     "                           its bytes), utf-8, latin-1 (windows-1252) or gbk\n"
     "  --help                   show this help and end\n"
     "  --version                show the version and end\n";
-
-std::optional<tavlero::PdnText> ReadPdnFile(const QString& path, tavlero::PdnEncoding encoding, int& status) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        status = Refuse("cannot open " + path.toStdString());
-        return std::nullopt;
-    }
-    const QByteArray bytes = file.read(kMaxPdnBytes + 1);
-    if (bytes.size() > kMaxPdnBytes) {
-        status = Refuse(path.toStdString() + " is larger than the 16 MiB a PDN file may have here");
-        return std::nullopt;
-    }
-    return tavlero::DecodePdnText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                                  encoding);
-}
 
 std::string Joined(const std::vector<std::string>& notes) {
     std::string text;
@@ -224,10 +207,9 @@ int main(int argc, char** argv) {
         return Export(path(1));
     }
     if ((words.size() == 3 && words[0] == "import") || (words.size() == 2 && words[0] == "list")) {
-        int status = 0;
-        const auto text = ReadPdnFile(path(1), encoding, status);
+        const auto text = tavlero::ReadPdnText(path(1), encoding);
         if (!text) {
-            return status;
+            return Refuse(words[1] + ": " + tavlero::Describe(text.error()));
         }
         const std::vector<tavlero::PdnEntry> entries = tavlero::ReadPdnCollection(text->utf8);
         if (words[0] == "list") {
