@@ -282,7 +282,8 @@ void CDialogManual::AskForCollection() {
     request.title = QString::fromUtf8(kStudyOpenCaption);
     request.filter = QString::fromUtf8(kStudyOpenFilter);
     request.owner = this;
-    if (const std::optional<QString> path = m_services.prompter->openFile(request); path && !path->isEmpty()) {
+    if (const std::optional<QString> path = m_services.prompter->openFile(request);
+        path && !path->isEmpty()) {
         OpenCollection(*path);
     }
 }
@@ -291,9 +292,9 @@ bool CDialogManual::OpenCollection(const QString& path) {
     auto collection = ReadStudyCollection(path, Board()->GetPosition().GetDimensionInForce());
     if (!collection) {
         if (m_services.prompter != nullptr) {
-            m_services.prompter->messageBox(
-                {QString::fromStdString(Describe(collection.error())), QString::fromUtf8(kStudyTitle),
-                 platform::MessageIcon::Warning, platform::MessageButtons::Ok, this});
+            m_services.prompter->messageBox({QString::fromStdString(Describe(collection.error())),
+                                             QString::fromUtf8(kStudyTitle), platform::MessageIcon::Warning,
+                                             platform::MessageButtons::Ok, this});
         }
         return false;
     }

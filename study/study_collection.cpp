@@ -26,9 +26,9 @@ CDraughtsDiagram StudyDiagramOf(const PdnGame& game) {
     SetUpDiagram diagram(dim, game.start);
     CDraughtsRules rules(dim);
     Snapshot board = game.start;
-    std::vector<int> route;
-    std::vector<int> captured;
     for (const MoveRecord& move : game.moves) {
+        std::vector<int> route;
+        std::vector<int> captured;
         rules.GenerateMoves(board, move.side);
         rules.GetRoute(move.from, move.to, move.routeIndex, route, captured);
         if (route.empty()) {

@@ -65,11 +65,17 @@ TEST_F(StudyCollectionTest, TheGamesOfTheBoardAreListedAndEachIsSteppedFromItsSt
     Snapshot opening;
     Dimension10x10().SetInitialPosition(opening);
     EXPECT_EQ(Shown(), opening);
-    dialog.OnLast();
-    EXPECT_EQ(dialog.SelectedValue(), 5);
-    EXPECT_NE(Shown()[28], 0) << "37x28 has landed";
-    EXPECT_EQ(Shown()[32], 0);
-    EXPECT_EQ(Shown()[23], 0);
+    TableGame played(1);
+    for (const auto& [from, to] : {std::pair{32, 28}, {18, 23}, {33, 29}, {23, 32}, {37, 28}}) {
+        played.Play(from, to);
+    }
+    for (int k = 0; k <= 5; ++k) {
+        EXPECT_EQ(dialog.SelectedValue(), k);
+        EXPECT_EQ(Shown(), played.diagram.History()[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(fixture.Lines()[k], k == 0 ? QString::fromUtf8(kStudyStartLine)
+                                             : CDialogManual::LineText(k, played.diagram.Notation()[k - 1]));
+        dialog.OnNext();
+    }
 
     // The study: its own set-up first, then the king's capture.
     dialog.Games()->setCurrentIndex(1);
