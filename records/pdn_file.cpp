@@ -1,10 +1,9 @@
 #include "records/pdn_file.h"
 
 #include <QFile>
+#include <optional>
 
 namespace tavlero {
-
-Q_LOGGING_CATEGORY(lcRecords, "tavlero.records", QtWarningMsg)
 
 bool IsPdnPath(const QString& path) {
     return path.endsWith(QStringLiteral(".pdn"), Qt::CaseInsensitive);
@@ -23,27 +22,27 @@ PdnResult<PdnText> ReadPdnText(const QString& path, PdnEncoding encoding) {
                          encoding);
 }
 
-PdnResult<GameRecord> ReadPdnFileRecord(const QString& path) {
+RecordResult<GameRecord> ReadPdnFileRecord(const QString& path) {
+    const auto refuse = [&path](const PdnRefusal& refusal) {
+        qCWarning(lcRecords).noquote()
+            << QStringLiteral("PDN file %1 refused: %2").arg(path, QString::fromStdString(Describe(refusal)));
+        return refusal.reason == PdnError::kCannotOpen ? RecordError::kCannotOpen : RecordError::kNoRecordGame;
+    };
     const auto text = ReadPdnText(path);
     if (!text) {
-        qCInfo(lcRecords).noquote()
-            << QStringLiteral("refused %1: %2").arg(path, QString::fromStdString(Describe(text.error())));
-        return text.error();
+        return refuse(text.error());
     }
     std::optional<PdnRefusal> first;
     for (const PdnEntry& entry : ReadPdnCollection(text->utf8)) {
         auto record = entry.game ? RecordFromPdnGame(*entry.game) : PdnResult<GameRecord>(entry.game.error());
         if (record) {
-            return record;
+            return std::move(*record);
         }
         if (!first) {
             first = record.error();
         }
     }
-    const PdnRefusal refusal = first.value_or(PdnRefusal(PdnError::kNoGame));
-    qCInfo(lcRecords).noquote()
-        << QStringLiteral("refused %1: %2").arg(path, QString::fromStdString(Describe(refusal)));
-    return refusal;
+    return refuse(first.value_or(PdnRefusal(PdnError::kNoGame)));
 }
 
 } // namespace tavlero

@@ -6,14 +6,12 @@
 #include "records/pdn_error.h"
 #include "records/pdn_reader.h"
 #include "records/pdn_text.h"
+#include "records/record_error.h"
 
-#include <QLoggingCategory>
 #include <QString>
 #include <vector>
 
 namespace tavlero {
-
-Q_DECLARE_LOGGING_CATEGORY(lcRecords)
 
 // Far beyond any collection a user keeps in one file; a larger one is not read into memory.
 inline constexpr qint64 kMaxPdnFileBytes = 16 * 1024 * 1024;
@@ -24,8 +22,9 @@ bool IsPdnPath(const QString& path);
 // The file's text, or kCannotOpen / kTooLarge.
 PdnResult<PdnText> ReadPdnText(const QString& path, PdnEncoding encoding = PdnEncoding::kAuto);
 
-// The record of the first game of the file that a record can hold; without one, the refusal of the
-// first game. A refusal is logged once to "tavlero.records".
-PdnResult<GameRecord> ReadPdnFileRecord(const QString& path);
+// The record of the first game of the file that a record can hold, where the table reads a record:
+// a file that cannot be opened is kCannotOpen, one without such a game kNoRecordGame, and the PDN
+// reason (the first game's) is logged once to "tavlero.records".
+RecordResult<GameRecord> ReadPdnFileRecord(const QString& path);
 
 } // namespace tavlero

@@ -228,30 +228,21 @@ void CResumeManager::Store(const QString& path, const GameRecord& record) {
     }
 }
 
-bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
-    GameRecord loaded;
+RecordResult<GameRecord> CResumeManager::LoadRecord(const QString& path) {
     // A PDN file replays like a record: its first game that a record can hold.
-    if (IsPdnPath(path)) {
-        auto game = ReadPdnFileRecord(path);
-        m_lastLoad = game                                           ? RecordReadStatus::Ok
-                     : game.error().reason == PdnError::kCannotOpen ? RecordReadStatus::CannotOpen
-                                                                    : RecordReadStatus::Unreadable;
-        if (game) {
-            loaded = std::move(*game);
-        }
-    } else {
-        m_lastLoad = ReadRecordFile(path, loaded);
-    }
-    if (m_lastLoad == RecordReadStatus::WrongVersion) {
-        Tell(kVersionRefused);
-    }
+    RecordResult<GameRecord> read = IsPdnPath(path) ? ReadPdnFileRecord(path) : ReadRecordFile(path);
     // A move the rules do not allow would replay into a position that never occurred.
-    if (m_lastLoad == RecordReadStatus::Ok && !RecordMovesAreLegal(loaded)) {
-        m_lastLoad = RecordReadStatus::Unreadable;
+    if (read && !RecordMovesAreLegal(*read)) {
+        read = RecordError::kIllegalMove;
     }
-    if (m_lastLoad != RecordReadStatus::Ok) {
-        return false;
+    if (!read) {
+        qCWarning(lcRecords) << "record" << path << "refused:" << DescribeRecordError(read.error());
+        if (read.error() == RecordError::kWrongVersion) {
+            Tell(kVersionRefused);
+        }
+        return read;
     }
+    GameRecord& loaded = *read;
 
     CPlayerManager& players = m_players;
     const int entries = std::min<int>(loaded.seatCount, kMaxRecordSeats);
@@ -284,8 +275,7 @@ bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
             }
         }
     }
-    record = std::move(loaded);
-    return true;
+    return read;
 }
 
 void CResumeManager::LoadIndex() {

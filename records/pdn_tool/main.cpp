@@ -65,17 +65,11 @@ std::string Joined(const std::vector<std::string>& notes) {
 }
 
 int Export(const QString& path) {
-    tavlero::GameRecord record;
-    switch (tavlero::ReadRecordFile(path, record)) {
-    case tavlero::RecordReadStatus::Ok:
-        break;
-    case tavlero::RecordReadStatus::CannotOpen:
-        return Refuse("cannot open " + path.toStdString());
-    case tavlero::RecordReadStatus::Unreadable:
-        return Refuse(path.toStdString() + " is not a complete game record");
-    case tavlero::RecordReadStatus::WrongVersion:
-        return Refuse(path.toStdString() + " is a game record of another version");
+    auto read = tavlero::ReadRecordFile(path);
+    if (!read) {
+        return Refuse(path.toStdString() + ": " + tavlero::DescribeRecordError(read.error()));
     }
+    const tavlero::GameRecord& record = *read;
     std::string error;
     auto game = tavlero::PdnGameFromRecord(record, &error);
     if (!game) {

@@ -36,8 +36,9 @@ TEST(PdnTool, ImportThenExport) {
     WriteText(dir.filePath("in.pdn"), "[White \"白方\"]\n[Black \"Bob\"]\n1. 32-28 19-23 2. 28x19 14x23 *\n");
     const ToolRun import = Tool({"import", dir.filePath("in.pdn"), dir.filePath("out.dra")});
     ASSERT_EQ(import.status, 0) << import.err.toStdString();
-    GameRecord record;
-    ASSERT_EQ(ReadRecordFile(dir.filePath("out.dra"), record), RecordReadStatus::Ok);
+    const RecordResult<GameRecord> read = ReadRecordFile(dir.filePath("out.dra"));
+    ASSERT_TRUE(read);
+    const GameRecord& record = *read;
     EXPECT_EQ(record.names[0], "\xB0\xD7\xB7\xBD") << "stored as GBK";
     EXPECT_EQ(record.moves.size(), 4u);
 
@@ -80,7 +81,7 @@ TEST(PdnTool, RefusedInputExitsWithTheReason) {
     const Case cases[] = {
         {{"import", dir.filePath("bad.pdn"), dir.filePath("x.dra")}, "2. 37-32"},
         {{"import", dir.filePath("none.pdn"), dir.filePath("x.dra")}, "cannot open"},
-        {{"export", dir.filePath("bad.dra")}, "not a complete game record"},
+        {{"export", dir.filePath("bad.dra")}, "ends inside a field"},
         {{"export", dir.filePath("old.dra")}, "another version"},
         {{"export"}, "Usage: tavlero-pdn"},
     };
@@ -130,9 +131,9 @@ TEST(PdnTool, CollectionImportsIntoAFolderOneRecordPerGame) {
         "game 5 (Study - ?): refused: the game starts from a set-up position, which a record cannot hold");
     EXPECT_EQ(lines[5], "5 games read, 3 imported, 2 refused");
 
-    GameRecord record;
-    ASSERT_EQ(ReadRecordFile(first, record), RecordReadStatus::Ok);
-    EXPECT_EQ(record.moves.size(), 8u);
+    const RecordResult<GameRecord> record = ReadRecordFile(first);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->moves.size(), 8u);
     for (const QString& path : {first, second}) {
         const ToolRun exported = Tool({"export", path});
         ASSERT_EQ(exported.status, 0) << exported.err.toStdString();
