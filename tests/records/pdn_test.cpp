@@ -128,6 +128,30 @@ constexpr const char* kTwoWays = "B:WK4,33,37,39,40:B1,11,16,K45";
 // four men, one turning left first and one right. They leave one position, so they are one move.
 constexpr const char* kDiamond = "W:W48:B32,33,42,43";
 
+// "45x34x48x31".
+std::string WholePath(const std::vector<int>& route) {
+    std::string path;
+    for (const int square : route) {
+        if (!path.empty()) {
+            path += 'x';
+        }
+        path += std::to_string(square);
+    }
+    return path;
+}
+
+// The game of one capture from the position, along route `index` of from→to.
+PdnGame OneCapture(const FenPosition& position, int from, int to, std::int16_t index) {
+    PdnGame game;
+    game.start = position.board;
+    game.startSide = position.sideToMove;
+    const auto side = static_cast<std::int16_t>(position.sideToMove);
+    const std::int16_t kind = IsKing(position.board[from]) ? kPieceKindKing : kPieceKindMan;
+    game.moves = {
+        {.from = from, .to = to, .side = side, .pieceKind = kind, .routeIndex = index, .moveNumber = 1}};
+    return game;
+}
+
 std::vector<std::vector<int>> RoutesAt(const char* fen, int from, int to) {
     const auto position = ParseFen(fen, Dimension10x10());
     CDraughtsRules rules(Dimension10x10());
@@ -144,20 +168,10 @@ TEST(Pdn, CaptureOfOtherPiecesIsWrittenWithItsWholePathAndReadBackToTheSameRoute
     ASSERT_EQ(routes.size(), 2u);
 
     for (std::int16_t index = 0; index < 2; ++index) {
-        PdnGame game;
-        game.start = fen->board;
-        game.startSide = 1;
-        game.moves = {
-            {.from = 45, .to = 31, .side = 1, .pieceKind = 1, .routeIndex = index, .moveNumber = 1}};
+        const PdnGame game = OneCapture(*fen, 45, 31, index);
         const auto text = WritePdn(game);
         ASSERT_TRUE(text);
-        std::string path;
-        for (const int square : routes[static_cast<std::size_t>(index)]) {
-            if (!path.empty()) {
-                path += 'x';
-            }
-            path += std::to_string(square);
-        }
+        const std::string path = WholePath(routes[static_cast<std::size_t>(index)]);
         EXPECT_NE(text->find("1... " + path + " *"), std::string::npos) << *text;
         EXPECT_NE(text->find("[FEN \""), std::string::npos) << "a set-up position is written as FEN";
 
@@ -181,27 +195,12 @@ TEST(Pdn, CaptureRoutesThatTakeTheSamePiecesAreOneMove) {
     const auto routes = RoutesAt(kDiamond, 48, 48);
     ASSERT_EQ(routes.size(), 2u);
     for (std::int16_t index = 0; index < 2; ++index) {
-        PdnGame game;
-        game.start = fen->board;
-        game.moves = {
-            {.from = 48, .to = 48, .side = 0, .pieceKind = 6, .routeIndex = index, .moveNumber = 1}};
-        const auto text = WritePdn(game);
+        const auto text = WritePdn(OneCapture(*fen, 48, 48, index));
         ASSERT_TRUE(text);
         EXPECT_NE(text->find("1. 48x48 *"), std::string::npos) << *text;
     }
     // Whichever route is written, the first one in the rules' order is kept.
-    std::vector<std::string> forms = {"48x48"};
-    for (const auto& route : routes) {
-        std::string path;
-        for (const int square : route) {
-            if (!path.empty()) {
-                path += 'x';
-            }
-            path += std::to_string(square);
-        }
-        forms.push_back(path);
-    }
-    for (const std::string& written : forms) {
+    for (const std::string& written : {std::string("48x48"), WholePath(routes[0]), WholePath(routes[1])}) {
         const auto game = ReadPdn(std::string("[FEN \"") + kDiamond + "\"]\n1. " + written + " *");
         ASSERT_TRUE(game) << written << ": " << Describe(game.error());
         ASSERT_EQ(game->moves.size(), 1u);
