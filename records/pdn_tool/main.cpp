@@ -135,9 +135,14 @@ int ImportAll(const std::vector<tavlero::PdnEntry>& entries, const QString& out)
             ++refused;
             continue;
         }
-        const QString name =
-            namer.Next(QString::fromStdString(entry.game->white), QString::fromStdString(entry.game->black),
-                       tavlero::PdnPlayedAt(entry.Tag("Date"), entry.Tag("Time")), entry.number);
+        const std::string date = entry.Tag("Date");
+        const auto playedAt = tavlero::PdnPlayedAt(date, entry.Tag("Time"));
+        if (!playedAt && !date.empty() && date != "????.??.??") {
+            notes.push_back("date " + date +
+                            " not kept (a record's name holds whole dates of the last 100 years)");
+        }
+        const QString name = namer.Next(QString::fromStdString(entry.game->white),
+                                        QString::fromStdString(entry.game->black), playedAt, entry.number);
         const QString path = folder.filePath(name);
         if (!tavlero::WriteRecordFile(path, *record)) {
             Say(head + "refused: cannot write " + path.toStdString());

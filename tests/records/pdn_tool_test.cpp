@@ -103,7 +103,7 @@ const QByteArray kCollection =
     "[Event \"Dutch semifinales\"]\n[White \"H. van der Zee\"]\n[Black \"H. Clasquin\"]\n"
     "[Date \"1996.01.13\"]\n1. 32-28 18-23 *\n\n"
     "[White \"Ann\"]\n[Black \"Bob\"]\n1. 32-28 18-23 2. 32-27 *\n\n"
-    "[White \"J\xF6rg\"]\n[Black \"Bob\"]\n1. 32-28 18-23 *\n\n"
+    "[White \"J\xF6rg\"]\n[Black \"Bob\"]\n[Date \"1996.??.??\"]\n1. 32-28 18-23 *\n\n"
     "[White \"Study\"]\n[Black \"?\"]\n[FEN \"W:W31,29,K15:B14,13,12,9\"]\n1. 15x4 *\n";
 
 TEST(PdnTool, CollectionImportsIntoAFolderOneRecordPerGame) {
@@ -122,10 +122,11 @@ TEST(PdnTool, CollectionImportsIntoAFolderOneRecordPerGame) {
     EXPECT_EQ(lines[1],
               "game 2 (H. van der Zee - H. Clasquin, Dutch semifinales, 1996.01.13): imported as " + second);
     EXPECT_EQ(lines[2], "game 3 (Ann - Bob): refused: move 2. 32-27: not a legal move in this position");
-    EXPECT_EQ(
-        lines[3],
-        QString::fromUtf8("game 4 (Jörg - Bob): imported as ") + out +
-            QString::fromUtf8("Jörg_Bob_game4.dra; White \"Jörg\" stored as \"Jorg\" (a record holds GBK)"));
+    EXPECT_EQ(lines[3],
+              QString::fromUtf8("game 4 (Jörg - Bob, 1996.??.?\?): imported as ") + out +
+                  QString::fromUtf8(
+                      "Jörg_Bob_game4.dra; White \"Jörg\" stored as \"Jorg\" (a record holds GBK); date "
+                      "1996.??.?? not kept (a record's name holds whole dates of the last 100 years)"));
     EXPECT_EQ(
         lines[4],
         "game 5 (Study - ?): refused: the game starts from a set-up position, which a record cannot hold");
@@ -156,7 +157,7 @@ TEST(PdnTool, ListShowsEveryGameAndTheEncodingCanBeChosen) {
         QString::fromUtf8("1. H. van der Zee - H. Clasquin, Dutch semifinales, 13-01-1996: 8 moves, 1-0\n"
                           "2. H. van der Zee - H. Clasquin, Dutch semifinales, 1996.01.13: 2 moves, *\n"
                           "3. Ann - Bob: unreadable: move 2. 32-27: not a legal move in this position\n"
-                          "4. Jörg - Bob: 2 moves, *\n"
+                          "4. Jörg - Bob, 1996.??.??: 2 moves, *\n"
                           "5. Study - ?: 1 moves, *, from a set-up position\n"));
 
     const ToolRun utf8 = Tool({"list", "--encoding=utf-8", dir.filePath("club.pdn")});
