@@ -34,6 +34,10 @@ const char* DescribePdnError(PdnError error) {
         return "no game in the text";
     case PdnError::kCannotOpen:
         return "cannot open the file";
+    case PdnError::kTooManyTags:
+        return "more tags than a game may have here";
+    case PdnError::kTooManyGames:
+        return "more games than are read from one file; the rest is not read";
     case PdnError::kTooLarge:
         return "larger than the 16 MiB a PDN file may have here";
     }

@@ -27,6 +27,8 @@ enum class PdnError : std::uint8_t {
     kNoGame,                // a text with no game in it
     kCannotOpen,            // the file is missing or not readable
     kTooLarge,              // the file is larger than a PDN file may be here
+    kTooManyTags,           // a game with more tags than any tool writes
+    kTooManyGames,          // a file with more games than are read from one
 };
 
 // A short English description for logs and tool output; never contains data from the input.

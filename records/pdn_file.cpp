@@ -26,7 +26,8 @@ RecordResult<GameRecord> ReadPdnFileRecord(const QString& path) {
     const auto refuse = [&path](const PdnRefusal& refusal) {
         qCWarning(lcRecords).noquote()
             << QStringLiteral("PDN file %1 refused: %2").arg(path, QString::fromStdString(Describe(refusal)));
-        return refusal.reason == PdnError::kCannotOpen ? RecordError::kCannotOpen : RecordError::kNoRecordGame;
+        return refusal.reason == PdnError::kCannotOpen ? RecordError::kCannotOpen
+                                                       : RecordError::kNoRecordGame;
     };
     const auto text = ReadPdnText(path);
     if (!text) {

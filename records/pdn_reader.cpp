@@ -263,18 +263,21 @@ PdnResult<PdnGame> ReadPdnGame(const PdnGameText& text) {
 
 std::vector<PdnEntry> ReadPdnCollection(std::string_view text) {
     std::vector<PdnEntry> entries;
-    for (const PdnGameText& game : ScanPdnGames(text)) {
-        entries.push_back({static_cast<int>(entries.size()) + 1, game.tags, ReadPdnGame(game)});
-    }
+    ScanPdnGames(text, [&entries](PdnGameText&& game) {
+        PdnResult<PdnGame> read = ReadPdnGame(game);
+        entries.push_back({static_cast<int>(entries.size()) + 1, std::move(game.tags), std::move(read)});
+        return true;
+    });
     return entries;
 }
 
 PdnResult<PdnGame> ReadPdn(std::string_view text) {
-    const std::vector<PdnGameText> games = ScanPdnGames(text);
-    if (games.empty()) {
-        return PdnRefusal(PdnError::kNoGame);
-    }
-    return ReadPdnGame(games.front());
+    std::optional<PdnResult<PdnGame>> first;
+    ScanPdnGames(text, [&first](PdnGameText&& game) {
+        first = ReadPdnGame(game);
+        return false;
+    });
+    return first.value_or(PdnRefusal(PdnError::kNoGame));
 }
 
 PdnResult<GameRecord> RecordFromPdnGame(const PdnGame& game, std::vector<std::string>* notes) {

@@ -19,14 +19,21 @@ bool IsSquareSeparator(char c) {
 
 class Scanner {
 public:
-    explicit Scanner(std::string_view text) : m_text(text) {
+    Scanner(std::string_view text, const std::function<bool(PdnGameText&&)>& take)
+        : m_text(text), m_take(take) {
         if (m_text.substr(0, 3) == "\xEF\xBB\xBF") {
             m_text.remove_prefix(3);
         }
     }
 
-    std::vector<PdnGameText> Run() {
-        while (SkipFiller()) {
+    void Run() {
+        while (!m_stopped && SkipFiller()) {
+            if (m_count >= kMaxPdnGames) {
+                PdnGameText last;
+                last.fault = PdnRefusal(PdnError::kTooManyGames);
+                m_take(std::move(last));
+                return;
+            }
             const char c = m_text[m_at];
             if (c == '[') {
                 if (m_inMoves || m_game.fault) {
@@ -46,15 +53,15 @@ public:
                 SkipToNextTagLine();
             }
         }
-        if (m_inMoves || !m_game.tags.empty() || m_game.fault) {
+        if (!m_stopped && (m_inMoves || !m_game.tags.empty() || m_game.fault)) {
             Finish();
         }
-        return std::move(m_games);
     }
 
 private:
     void Finish() {
-        m_games.push_back(std::move(m_game));
+        ++m_count;
+        m_stopped = !m_take(std::move(m_game)) || m_stopped;
         m_game = {};
         m_inMoves = false;
         m_afterResult = false;
@@ -161,6 +168,10 @@ private:
             return;
         }
         ++m_at;
+        if (m_game.tags.size() >= kMaxPdnTagsPerGame) {
+            Fault(PdnRefusal(PdnError::kTooManyTags));
+            return;
+        }
         m_game.tags.push_back(std::move(tag));
     }
 
@@ -231,6 +242,10 @@ private:
             Finish();
         }
         m_inMoves = true;
+        if (m_game.tokens.size() >= kMaxPdnTokensPerGame) {
+            Fault(PdnRefusal(PdnError::kTooManyMoves));
+            return;
+        }
         m_game.tokens.push_back(std::move(token));
     }
 
@@ -239,13 +254,15 @@ private:
     PdnGameText m_game;
     bool m_inMoves = false;
     bool m_afterResult = false;
-    std::vector<PdnGameText> m_games;
+    const std::function<bool(PdnGameText&&)>& m_take;
+    std::size_t m_count = 0;
+    bool m_stopped = false;
 };
 
 } // namespace
 
-std::vector<PdnGameText> ScanPdnGames(std::string_view text) {
-    return Scanner(text).Run();
+void ScanPdnGames(std::string_view text, const std::function<bool(PdnGameText&&)>& take) {
+    Scanner(text, take).Run();
 }
 
 } // namespace tavlero

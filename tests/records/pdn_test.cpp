@@ -393,6 +393,31 @@ TEST(Pdn, CollectionKeepsEveryGameAndRefusesOnlyTheBadOne) {
     EXPECT_EQ(entries[5].game->white, "Hal");
 }
 
+// What a file can make the reader keep is bounded: a game of too many tags is refused alone, and
+// games past the last one read are one refusal, not memory.
+TEST(Pdn, CollectionsAreBoundedInTagsAndGames) {
+    std::string text;
+    for (std::size_t i = 0; i <= kMaxPdnTagsPerGame; ++i) {
+        text += "[T" + std::to_string(i) + " \"x\"]\n";
+    }
+    text += "1. 32-28 *\n[White \"Ann\"]\n1. 32-28 *\n";
+    std::vector<PdnEntry> entries = ReadPdnCollection(text);
+    ASSERT_EQ(entries.size(), 2u);
+    ASSERT_FALSE(entries[0].game);
+    EXPECT_EQ(entries[0].game.error().reason, PdnError::kTooManyTags);
+    EXPECT_TRUE(entries[1].game);
+
+    text.clear();
+    for (std::size_t i = 0; i <= kMaxPdnGames; ++i) {
+        text += "[R \"\"]*\n";
+    }
+    entries = ReadPdnCollection(text);
+    ASSERT_EQ(entries.size(), kMaxPdnGames + 1);
+    EXPECT_TRUE(entries[kMaxPdnGames - 1].game);
+    ASSERT_FALSE(entries.back().game);
+    EXPECT_EQ(entries.back().game.error().reason, PdnError::kTooManyGames);
+}
+
 TEST(Pdn, NamesWithoutAGbkFormAreFoldedAndReported) {
     struct Case {
         const char* name;
