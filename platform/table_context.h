@@ -14,6 +14,7 @@
 #include "platform/lobby_settings.h"
 #include "platform/table_state.h"
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -54,6 +55,8 @@ public:
     tavlero::TableState TableState = tavlero::TableState::kWaiting;
     tavlero::WatchMode WatchMode = tavlero::WatchMode::kPlayer;
     bool OfflineReview = false;
+    QString ReviewFile; // the record or PDN file an offline review was started on
+
     std::int16_t BottomSide = 0;
     std::int16_t RestorePhase = 0; // 2 while a game is restored, 1 when the restore is complete
     std::int16_t TakeBackCount = 0;

@@ -22,6 +22,7 @@
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
 #include "protocol/result.h"
+#include "records/pdn_file.h"
 #include "records/resume_manager.h"
 #include "skin/base_tool.h"
 #include "skin/classic_font.h"
@@ -450,10 +451,14 @@ void CMainView::OpenRecordStudy() {
     StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount, m_table.Lobby.subtype,
                                                 m_table.BottomSide);
     facts.date = m_table.GetClock().localTime().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
-    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin,
-                                 *m_studyRoutes};
+    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings,
+                                 *m_skin,           *m_studyRoutes,       m_table.Services().prompter};
     const QSize screenSize = screen() != nullptr ? screen()->size() : QSize(1024, 768);
     auto* dialog = new CDialogManual(m_model.Diagram(), facts, services, screenSize, this);
+    // A review of a PDN file studies the file: its games are listed, the one replayed shown first.
+    if (m_table.OfflineReview && IsPdnPath(m_table.ReviewFile)) {
+        dialog->OpenCollection(m_table.ReviewFile);
+    }
     dialog->show();
 }
 

@@ -101,6 +101,7 @@ ReviewOutcome StartReview(TableContext& table, const TableObjects& objects, Star
     objects.clockSettings.SetTimes(1200, 60, 10);
 
     const QString path = RecordPathOfCommandLine(commandLine, QDir::currentPath());
+    table.ReviewFile = path;
     const TableSettings& settings = objects.settings;
     CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)}, table,
                           objects.players, objects.clockSettings);

@@ -28,7 +28,8 @@ step "layout"
 for f in lib/tavlero/tavlero-table lib/tavlero/tavlero-connection.so lib/tavlero/tavlero-lobby \
     lib/tavlero/skin/image/1024/config100.ini lib/tavlero/skin/image/800/config64.ini \
     share/applications/tavlero-table.desktop \
-    share/mime/packages/tavlero-dra.xml share/dbus-1/services/org.tavlero.StartGame.service \
+    share/mime/packages/tavlero-dra.xml share/mime/packages/tavlero-pdn.xml \
+    share/dbus-1/services/org.tavlero.StartGame.service \
     share/metainfo/org.tavlero.table.metainfo.xml share/doc/tavlero/copyright; do
     [[ -e "$tree/$f" ]] || fail "missing $tree/$f"
 done
@@ -104,6 +105,7 @@ step "record type and default application"
 update-mime-database "$tree/share/mime"
 update-desktop-database "$tree/share/applications"
 grep -q '^50:application/x-dra:\*\.dra$' "$tree/share/mime/globs2" || fail "*.dra is not application/x-dra"
+grep -q '^50:application/x-draughts-pdn:\*\.pdn$' "$tree/share/mime/globs2" || fail "*.pdn is not application/x-draughts-pdn"
 default=$(xdg-mime query default application/x-dra)
 [[ "$default" == tavlero-table.desktop ]] || fail "xdg-mime names '$default' for application/x-dra"
 
