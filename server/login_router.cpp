@@ -2,6 +2,7 @@
 
 #include "protocol/connection_records.h"
 #include "protocol/message_types.h"
+#include "server/shared_directory.h"
 
 #include <QHostAddress>
 #include <arpa/inet.h>
@@ -18,16 +19,24 @@ namespace {
 constexpr qsizetype kMaxLoginBytes = 4096;
 constexpr int kAcceptPauseMs = 1000;
 
-QString PeerOf(int descriptor) {
+QHostAddress AddressOf(int descriptor, quint16* port) {
     sockaddr_storage storage{};
     socklen_t length = sizeof storage;
+    *port = 0;
     if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
+        return {};
+    }
+    *port = storage.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port)
+                                          : ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
+    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
+}
+
+QString PeerOf(int descriptor) {
+    quint16 port = 0;
+    const QHostAddress address = AddressOf(descriptor, &port);
+    if (address.isNull()) {
         return QStringLiteral("an unknown peer");
     }
-    QHostAddress address(reinterpret_cast<const sockaddr*>(&storage));
-    const quint16 port = storage.ss_family == AF_INET6
-                             ? ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port)
-                             : ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
     return address.protocol() == QAbstractSocket::IPv6Protocol
                ? QStringLiteral("[%1]:%2").arg(address.toString()).arg(port)
                : QStringLiteral("%1:%2").arg(address.toString()).arg(port);
@@ -36,8 +45,8 @@ QString PeerOf(int descriptor) {
 } // namespace
 
 LoginRouter::LoginRouter(const ProtocolSettings& settings, std::int64_t loginDeadlineMs,
-                         std::size_t maxWaiting, HandOver handOver, Report report, QObject* parent)
-    : QObject(parent), m_settings(settings), m_loginDeadlineMs(loginDeadlineMs), m_maxWaiting(maxWaiting),
+                         SharedDirectory& directory, HandOver handOver, Report report, QObject* parent)
+    : QObject(parent), m_settings(settings), m_loginDeadlineMs(loginDeadlineMs), m_directory(directory),
       m_handOver(std::move(handOver)), m_report(std::move(report)),
       m_listener([this](int descriptor) { Accepted(descriptor); }, m_report, kAcceptPauseMs) {
     m_elapsed.start();
@@ -48,19 +57,28 @@ LoginRouter::LoginRouter(const ProtocolSettings& settings, std::int64_t loginDea
 LoginRouter::~LoginRouter() {
     for (auto& [descriptor, waiting] : m_waiting) {
         waiting->notifier.reset();
+        m_directory.Leave(waiting->address);
         ::close(descriptor);
     }
 }
 
 void LoginRouter::Accepted(int descriptor) {
-    if (m_waiting.size() >= m_maxWaiting) {
-        m_report(
-            QStringLiteral("connection refused: %1 connections wait for their login").arg(m_waiting.size()));
+    quint16 port = 0;
+    const QHostAddress address = AddressOf(descriptor, &port);
+    const std::int64_t now = m_elapsed.elapsed();
+    // Counted from here on, as one more connection from its address, whatever it sends.
+    std::optional<QString> refusal;
+    if (!m_rate.Take(address, now)) {
+        refusal = QStringLiteral("more than %1 new connections a second from that address").arg(kNewPerSecond);
+    } else {
+        refusal = m_directory.Admit(address);
+    }
+    if (refusal) {
+        m_report(QStringLiteral("connection from %1 refused: %2").arg(PeerOf(descriptor), *refusal));
         ::close(descriptor);
         return;
     }
-    auto waiting =
-        std::make_unique<Waiting>(Waiting{nullptr, FrameReader(m_settings), {}, m_elapsed.elapsed()});
+    auto waiting = std::make_unique<Waiting>(Waiting{nullptr, FrameReader(m_settings), {}, now, address});
     waiting->notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     connect(waiting->notifier.get(), &QSocketNotifier::activated, this,
             [this, descriptor] { Readable(descriptor); });
@@ -110,8 +128,9 @@ void LoginRouter::Forward(int descriptor, std::int16_t table) {
     }
     it->second->notifier.reset();
     const QByteArray bytes = std::move(it->second->bytes);
+    const QHostAddress address = it->second->address;
     m_waiting.erase(it);
-    m_handOver(table, descriptor, bytes);
+    m_handOver(table, descriptor, address, bytes);
 }
 
 void LoginRouter::Drop(int descriptor, const QString& why) {
@@ -120,6 +139,7 @@ void LoginRouter::Drop(int descriptor, const QString& why) {
         return;
     }
     it->second->notifier.reset();
+    m_directory.Leave(it->second->address);
     m_waiting.erase(it);
     m_report(QStringLiteral("connection from %1 closed: %2").arg(PeerOf(descriptor), why));
     ::close(descriptor);
@@ -136,6 +156,7 @@ void LoginRouter::Sweep() {
     for (int descriptor : late) {
         Drop(descriptor, QStringLiteral("no login within %1 s").arg(m_loginDeadlineMs / 1000));
     }
+    m_rate.Prune(now);
 }
 
 } // namespace tavlero::server

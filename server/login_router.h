@@ -6,6 +6,7 @@
 
 #include "protocol/frame_reader.h"
 #include "protocol/protocol_settings.h"
+#include "server/address_rate.h"
 #include "server/listener.h"
 
 #include <QByteArray>
@@ -20,13 +21,23 @@
 
 namespace tavlero::server {
 
+class SharedDirectory;
+
 class LoginRouter final : public QObject {
 public:
-    // The connection's table (-1: not known) and its descriptor, with what was read from it.
-    using HandOver = std::function<void(std::int16_t table, int descriptor, const QByteArray& alreadyRead)>;
+    // The connection's table (-1: not known), its descriptor and address, with what was read from it.
+    // The directory counts it from the accept: whoever takes it lets it go there (Leave).
+    using HandOver = std::function<void(std::int16_t table, int descriptor, const QHostAddress& address,
+                                        const QByteArray& alreadyRead)>;
     using Report = std::function<void(const QString& line)>;
 
-    LoginRouter(const ProtocolSettings& settings, std::int64_t loginDeadlineMs, std::size_t maxWaiting,
+    // New connections from one address other than loopback, per second and in a burst; the ones beyond
+    // are refused at the accept.
+    static constexpr double kNewPerSecond = 10;
+    static constexpr double kNewBurst = 32;
+
+    // The caps of `directory` (in all and per address) hold from the accept on.
+    LoginRouter(const ProtocolSettings& settings, std::int64_t loginDeadlineMs, SharedDirectory& directory,
                 HandOver handOver, Report report, QObject* parent = nullptr);
     ~LoginRouter() override;
 
@@ -42,6 +53,7 @@ private:
         FrameReader reader;
         QByteArray bytes;
         std::int64_t acceptedMs = 0;
+        QHostAddress address;
     };
 
     void Accepted(int descriptor);
@@ -52,7 +64,8 @@ private:
 
     ProtocolSettings m_settings;
     std::int64_t m_loginDeadlineMs;
-    std::size_t m_maxWaiting;
+    SharedDirectory& m_directory;
+    AddressRate m_rate{kNewPerSecond, kNewBurst};
     HandOver m_handOver;
     Report m_report;
     Listener m_listener;

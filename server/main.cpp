@@ -1,11 +1,12 @@
 // tavlero-server: the game server for draughts tables.
 //   tavlero-server [--listen ADDR:PORT] [--db PATH|postgresql://ADDRESS] [--tables PATH] [--threads K]
-//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--avatar FILE [--avatar-kind K]]
+//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--sex 0|1] [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
 #include "cli/parse_arguments.h"
 #include "protocol/protocol_log.h"
 #include "protocol/protocol_settings.h"
 #include "server/listen_address.h"
+#include "server/result_journal.h"
 #include "server/server_clock.h"
 #include "server/server_core.h"
 #include "server/server_log.h"
@@ -39,11 +40,15 @@ void PrintError(const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
-QString DefaultDatabasePath() {
+QString DataFolder() {
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tavlero");
     QDir().mkpath(folder);
-    return folder + QStringLiteral("/server.sqlite");
+    return folder;
+}
+
+QString DefaultDatabasePath() {
+    return DataFolder() + QStringLiteral("/server.sqlite");
 }
 
 // SIGINT and SIGTERM end the event loop through a socket pair, the one thing a handler may touch.
@@ -107,6 +112,17 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, const std::st
     StreamLog log(stderr);
     log.Write(protocol.source.isEmpty() ? QStringLiteral("protocol settings: built in")
                                         : QStringLiteral("protocol settings: %1").arg(protocol.source));
+    // Results the database refuses wait on disk beside it, and a restart stores what a killed server kept.
+    ResultJournal journal;
+    {
+        QString error;
+        if (!journal.Open(ResultJournal::PathFor(database, DataFolder()), &error)) {
+            PrintError(error);
+            return 1;
+        }
+    }
+    options.journal = &journal;
+    options.replayJournal = true;
     ServerPool server(threads, database, log, std::move(options), TcpServer::kReadBudgetBytes);
     QString error;
     if (!server.Start(listen->address, listen->port, &error)) {
@@ -156,6 +172,10 @@ int main(int argc, char** argv) {
                                         QStringLiteral("add-user: the user's head picture (default 0)."),
                                         QStringLiteral("N"));
     parser.addOption(headOption);
+    const QCommandLineOption sexOption(QStringLiteral("sex"),
+                                       QStringLiteral("add-user: the user's sex, 0 female (the default) or 1 male."),
+                                       QStringLiteral("0|1"));
+    parser.addOption(sexOption);
     const QCommandLineOption avatarOption(QStringLiteral("avatar"),
                                           QStringLiteral("add-user: the user's avatar, a file of the lobby's avatar folder."),
                                           QStringLiteral("FILE"));
@@ -198,7 +218,7 @@ int main(int argc, char** argv) {
     }
     if (command == QLatin1String("add-user")) {
         return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr, parser.value(avatarOption),
-                              parser.value(avatarKindOption));
+                              parser.value(avatarKindOption), parser.value(sexOption));
     }
     return ListUsersCommand(*store, stdout);
 }

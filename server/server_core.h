@@ -24,6 +24,7 @@
 
 namespace tavlero::server {
 
+class ResultJournal;
 class ServerClock;
 class ServerLog;
 class UserStore;
@@ -43,6 +44,10 @@ struct ServerOptions {
     std::size_t maxPerAddress = 32;
     // Seeds the handshake's sequence numbers; 0 takes a seed from the system.
     std::uint64_t seed = 0;
+    // Where results the database refuses are kept until it takes them (none: in memory only), and
+    // whether this server stores the ones an earlier run left there (one server of a process does).
+    ResultJournal* journal = nullptr;
+    bool replayJournal = false;
 };
 
 struct ServerStats {
@@ -74,8 +79,10 @@ public:
 
     // A new client from `address` (empty: not known); the link stays in use until Closed or until the
     // core closes it. 0 when the connection is refused (too many): the core does not touch the link,
-    // and the caller hangs up.
-    ConnectionId Open(PeerLink& link, const QString& peerName, const QHostAddress& address = {});
+    // and the caller hangs up. `admitted`: the shared directory counted it already, where it was
+    // accepted; it is let go of here all the same.
+    ConnectionId Open(PeerLink& link, const QString& peerName, const QHostAddress& address = {},
+                      bool admitted = false);
     void Receive(ConnectionId id, std::span<const std::uint8_t> bytes);
     // The peer is gone; its link is not touched again. `why` is the link's reason for the log when it
     // ended the connection itself; otherwise the peer hung up. A link may say so from inside a call the core
@@ -183,6 +190,7 @@ private:
     static constexpr std::size_t kMostMissedEnds = 1024;
     std::deque<MissedEnd> m_missedEnds;
     std::int64_t m_lastStoreAttemptMs = 0;
+    std::int64_t m_stalledMs = 0; // the clock's stalls already logged
     int m_depth = 0;
 
     ServerStats m_stats;

@@ -301,12 +301,19 @@ void Table::OnMove(Connection& from, const MoveWireRecord& record, std::span<con
 }
 
 void Table::OnResult(Connection& from, const ResultRecord& claim, std::span<const std::uint8_t> payload) {
-    const auto outcome = JudgeClaim(from.seat, claim);
+    const auto outcome = JudgeClaim(from.seat, claim, m_host.Clock().NowMs());
     if (!outcome) {
         Refuse(from, MSG_GAME_RESULT, "the position does not bear the claim out");
         return;
     }
-    SendToAll(MSG_GAME_RESULT, payload);
+    if (outcome->reason == claim.reason) {
+        SendToAll(MSG_GAME_RESULT, payload);
+    } else {
+        // The tables show the reason the game is stored with.
+        ResultRecord judged = claim;
+        judged.reason = outcome->reason;
+        Send<MSG_GAME_RESULT>(judged);
+    }
     FinishGame(*outcome);
 }
 

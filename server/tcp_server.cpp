@@ -47,7 +47,8 @@ bool Retry(int error) {
 } // namespace
 
 SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, SocketPoller& poller, int descriptor,
-                       std::vector<char>& readBuffer, QObject* parent, const QByteArray& alreadyRead)
+                       std::vector<char>& readBuffer, QObject* parent, const QByteArray& alreadyRead,
+                       bool admitted)
     : QObject(parent), m_core(core), m_batch(batch), m_poller(poller), m_fd(descriptor), m_in(readBuffer) {
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     const int one = 1;
@@ -56,7 +57,7 @@ SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, SocketPoller& polle
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { End({}); });
     quint16 port = 0;
     const QHostAddress address = PeerAddress(m_fd, &port);
-    m_id = m_core.Open(*this, PeerName(address, port), address);
+    m_id = m_core.Open(*this, PeerName(address, port), address, admitted);
     if (m_id == 0) {
         m_gone = true; // the core never knew it
         ::close(m_fd);
@@ -240,9 +241,9 @@ bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error
     return m_listener.Listen(address, port, error);
 }
 
-void TcpServer::Adopt(int descriptor, const QByteArray& alreadyRead) {
+void TcpServer::Adopt(int descriptor, const QByteArray& alreadyRead, bool admitted) {
     // Owned by this server through the parent.
-    new SocketPeer(m_core, m_batch, m_poller, descriptor, m_readBuffer, this, alreadyRead);
+    new SocketPeer(m_core, m_batch, m_poller, descriptor, m_readBuffer, this, alreadyRead, admitted);
 }
 
 } // namespace tavlero::server

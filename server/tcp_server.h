@@ -27,7 +27,8 @@ public:
     // of one thread share. `alreadyRead`: what was read from the socket before it came here (the
     // login, read to find the connection's table); the core gets it first.
     SocketPeer(ServerCore& core, OutputBatch& batch, SocketPoller& poller, int descriptor,
-               std::vector<char>& readBuffer, QObject* parent, const QByteArray& alreadyRead = {});
+               std::vector<char>& readBuffer, QObject* parent, const QByteArray& alreadyRead = {},
+               bool admitted = false);
     ~SocketPeer() override;
 
     void Send(std::span<const std::uint8_t> bytes) override;
@@ -80,8 +81,8 @@ public:
     quint16 ServerPort() const { return m_listener.Port(); }
     OutputBatch& Batch() { return m_batch; }
     // A connection accepted elsewhere (the descriptor is this server's from now on), with what was
-    // read from it there.
-    void Adopt(int descriptor, const QByteArray& alreadyRead);
+    // read from it there; `admitted` when the shared directory counted it at the accept.
+    void Adopt(int descriptor, const QByteArray& alreadyRead, bool admitted = false);
 
 private:
     ServerCore& m_core;

@@ -84,5 +84,70 @@ TEST_F(ClockTest, AMoveAfterTheTimeIsOutEndsTheGame) {
     EXPECT_FALSE(m_bob->Has(MSG_MOVE));
 }
 
+// A player who gives up is stored as resigning whatever code his 651 carries; a loss on time his own
+// table declares stands when the server's clock says his time is up.
+TEST_F(ClockTest, GivingUpIsStoredAsAResignationUnlessTheServersClockSaysTheTimeIsUp) {
+    struct Case {
+        std::int64_t thinkingMs;
+        std::int16_t senderSeat;
+        std::int16_t sentReason;
+        std::int16_t storedReason;
+    };
+    const Case cases[] = {
+        {0, 0, reason::kTimeout, reason::kResigned},       // four moves in, "out of time"
+        {61000, 0, reason::kTimeout, reason::kTimeout},    // her table's own time-out
+        {61000, 1, reason::kTimeout, reason::kResigned},   // his clock was not running
+        {0, 0, reason::kNoLegalMove, reason::kResigned},   // any other code
+        {61000, 0, reason::kResigned, reason::kResigned},
+    };
+    for (const Case& c : cases) {
+        m_alice.reset();
+        m_bob.reset();
+        m_carol.reset();
+        m_tcp.reset();
+        m_core.reset();
+        m_log.Clear();
+        StartWith(1800);
+        Advance(c.thinkingMs);
+        const auto winner = static_cast<std::int16_t>(1 - c.senderSeat);
+        ScriptedPeer& sender = c.senderSeat == 0 ? *m_alice : *m_bob;
+        sender.SendRecord(MSG_GAME_RESULT, ResultRecord{c.senderSeat, kResultKindWin, winner, c.sentReason});
+        for (ScriptedPeer* p : Everybody()) {
+            const auto result = p->Expect(MSG_GAME_RESULT);
+            ASSERT_TRUE(result);
+            EXPECT_EQ(*ResultRecord::Decode(result->body),
+                      (ResultRecord{c.senderSeat, kResultKindWin, winner, c.storedReason}));
+        }
+        EXPECT_TRUE(m_log.Contains(
+            QStringLiteral("game over after 0 moves: seat %1 wins (reason %2)").arg(winner).arg(c.storedReason)))
+            << c.thinkingMs << " " << c.sentReason;
+    }
+}
+
+// The server's own stall (stopped, or a turn of its loop held) is nobody's time: a gap between two
+// readings of the clock longer than the stall limit counts as one tick.
+TEST(StallTest, AGapBeyondTheStallLimitIsLeftOutOfTheServersTime) {
+    std::int64_t raw = 5000;
+    server::QtServerClock clock([&raw] { return raw; });
+    struct Step {
+        std::int64_t gap;
+        std::int64_t now;
+        std::int64_t stalled;
+    };
+    const Step steps[] = {
+        {0, 5000, 0},
+        {1000, 6000, 0},      // a tick
+        {3000, 9000, 0},      // a slow turn, at the limit
+        {70000, 10000, 69000}, // stopped for 70 s
+        {1000, 11000, 69000},
+        {3001, 12000, 71001},
+    };
+    for (const Step& step : steps) {
+        raw += step.gap;
+        EXPECT_EQ(clock.NowMs(), step.now) << step.gap;
+        EXPECT_EQ(clock.StalledMs(), step.stalled) << step.gap;
+    }
+}
+
 } // namespace
 } // namespace tavlero::test

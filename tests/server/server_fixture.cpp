@@ -28,6 +28,7 @@ void ServerFixture::SetUp() {
         user.id = id;
         user.username = name;
         user.nickname = std::string(name) + "-nick";
+        user.sex = id == kBob ? 1 : 0;
         ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
     }
 }

@@ -1,5 +1,6 @@
 // What one connection, or one address, can hold of the server: a deadline for the login, and caps on
 // the connections.
+#include "protocol/connection_records.h"
 #include "protocol/message_header.h"
 #include "tests/server/server_fixture.h"
 
@@ -61,6 +62,25 @@ TEST_F(LimitsTest, ConnectionsBeyondTheCapsAreRefused) {
     EXPECT_EQ(m_core->ConnectionCount(), 3u);
     Sync(*bob, kBob);
     m_core->Closed(firstId);
+}
+
+// A table holds as many people as its limit, seats and watchers together, and not one more.
+TEST_F(LimitsTest, ATableAdmitsPeopleUpToItsLimitAndNoMore) {
+    server::ServerOptions options;
+    options.limits.maxPeople = 3;
+    StartServer(std::move(options));
+    auto alice = Seat(kAlice, 0);
+    auto bob = Seat(kBob, 1);
+    auto carol = Watch(kCarol, 0); // the third: admitted
+    ScriptedPeer dave(TestProtocol());
+    ASSERT_TRUE(dave.Connect(m_port));
+    dave.Login(kDave, kTable, 0, 1);
+    const auto refused = dave.Expect(MSG_CONNECT_RESULT);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(ConnectResult::Decode(refused->body)->result, 0);
+    EXPECT_TRUE(dave.WaitClosed());
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("the table is full")));
+    Sync(*carol, kCarol);
 }
 
 } // namespace
