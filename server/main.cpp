@@ -1,5 +1,6 @@
 // tavlero-server: the game server for draughts tables.
 //   tavlero-server [--listen ADDR:PORT] [--db PATH|postgresql://ADDRESS] [--tables PATH] [--threads K]
+//                  [--output-budget BYTES]
 //   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--sex 0|1] [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
 #include "cli/parse_arguments.h"
@@ -79,7 +80,8 @@ int DefaultThreads() {
 }
 
 int Serve(QCoreApplication& app, const QCommandLineParser& parser, const std::string& database,
-          const QString& listenText, const QString& tablesPath, const QString& threadsText) {
+          const QString& listenText, const QString& tablesPath, const QString& threadsText,
+          const QString& budgetText) {
     const auto listen = ParseListenAddress(listenText);
     if (!listen) {
         return cli::RefuseUsage(parser, QStringLiteral("--listen takes ADDR:PORT, not %1").arg(listenText));
@@ -99,6 +101,16 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, const std::st
     }
     ServerOptions options;
     options.protocol = protocol.settings;
+    if (!budgetText.isEmpty()) {
+        bool ok = false;
+        const qulonglong bytes = budgetText.toULongLong(&ok);
+        constexpr qulonglong kLeast = 64 * 1024;
+        if (!ok || bytes < kLeast || !budgetText.front().isDigit()) {
+            return cli::RefuseUsage(
+                parser, QStringLiteral("--output-budget takes a number of bytes, at least %1, not %2").arg(kLeast).arg(budgetText));
+        }
+        options.outputBudgetBytes = static_cast<std::size_t>(bytes);
+    }
     if (!tablesPath.isEmpty()) {
         QString error;
         auto book = TableSettingsBook::Load(tablesPath, &error);
@@ -168,6 +180,13 @@ int main(int argc, char** argv) {
                                                .arg(DefaultThreads()),
                                            QStringLiteral("K"));
     parser.addOption(threadsOption);
+    const QCommandLineOption budgetOption(
+        QStringLiteral("output-budget"),
+        QStringLiteral("Bytes all connections together may have waiting to be written (default %1); past it "
+                       "the ones with the most waiting are hung up on.")
+            .arg(ServerOptions{}.outputBudgetBytes),
+        QStringLiteral("BYTES"));
+    parser.addOption(budgetOption);
     const QCommandLineOption headOption(QStringLiteral("head"),
                                         QStringLiteral("add-user: the user's head picture (default 0)."),
                                         QStringLiteral("N"));
@@ -214,7 +233,7 @@ int main(int argc, char** argv) {
     if (command.isEmpty()) {
         store.reset(); // each thread of the server opens the database for itself
         return Serve(app, parser, database, parser.value(listenOption),
-                     parser.value(tablesOption), parser.value(threadsOption));
+                     parser.value(tablesOption), parser.value(threadsOption), parser.value(budgetOption));
     }
     if (command == QLatin1String("add-user")) {
         return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr, parser.value(avatarOption),

@@ -48,6 +48,9 @@ struct ServerOptions {
     // whether this server stores the ones an earlier run left there (one server of a process does).
     ResultJournal* journal = nullptr;
     bool replayJournal = false;
+    // The bytes all connections of the process may have waiting to be written (a pool's threads share
+    // it); past it the ones with the most waiting are hung up on.
+    std::size_t outputBudgetBytes = 256 * 1024 * 1024;
 };
 
 struct ServerStats {
@@ -102,6 +105,7 @@ public:
     void Report(const QString& line) { Write(line); }
 
     const ServerStats& Stats() const { return m_stats; }
+    const ServerOptions& Options() const { return m_options; }
     std::size_t ConnectionCount() const { return m_connections.size(); }
     std::size_t TableCount() const { return m_tables.size(); }
     // Results the database has not taken yet.

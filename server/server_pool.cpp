@@ -34,7 +34,7 @@ public:
             ServerOptions options = pool.m_options;
             options.replayJournal = options.replayJournal && first;
             m_core = std::make_unique<ServerCore>(*m_store, *m_clock, pool.m_log, std::move(options), shared);
-            m_tcp = std::make_unique<TcpServer>(*m_core, pool.m_readBudget);
+            m_tcp = std::make_unique<TcpServer>(*m_core, pool.m_readBudget, &pool.m_budget);
         });
     }
 
@@ -86,7 +86,8 @@ private:
 ServerPool::ServerPool(int threads, std::string database, ServerLog& log, ServerOptions options,
                        qint64 readBudgetBytes)
     : m_database(std::move(database)), m_log(log), m_options(std::move(options)),
-      m_readBudget(readBudgetBytes), m_directory(m_options.maxConnections, m_options.maxPerAddress) {
+      m_readBudget(readBudgetBytes), m_directory(m_options.maxConnections, m_options.maxPerAddress),
+      m_budget(m_options.outputBudgetBytes) {
     for (int i = 0; i < std::max(threads, 1); ++i) {
         m_workers.push_back(std::make_unique<Worker>());
     }

@@ -5,6 +5,7 @@
 // connections and reads them as far as their login.
 
 #include "server/login_router.h"
+#include "server/output_budget.h"
 #include "server/server_core.h"
 #include "server/shared_directory.h"
 
@@ -48,6 +49,7 @@ private:
     ServerOptions m_options;
     qint64 m_readBudget;
     SharedDirectory m_directory;
+    OutputBudget m_budget;
     std::vector<std::unique_ptr<Worker>> m_workers;
     std::unique_ptr<LoginRouter> m_router;
 };

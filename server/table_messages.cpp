@@ -457,7 +457,15 @@ void Table::RelayChat(Connection& from, MessageType type, const ChatBody& chat,
         }
         return;
     }
-    SendToAll(type, payload);
+    // A watcher whose output still waits for him to read it misses chat lines before he misses a
+    // move: the chat of a crowd is what grows faster than a slow reader takes it.
+    const auto bytes = m_host.Frame(type, payload);
+    for (Connection* c : Everybody()) {
+        if (!c->player && c->link != nullptr && c->link->Backlogged()) {
+            continue;
+        }
+        c->Send(bytes);
+    }
 }
 
 void Table::OnMagicAction(Connection& from, const MagicActionRecord& action,

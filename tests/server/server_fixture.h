@@ -44,6 +44,7 @@ protected:
     server::ManualServerClock m_clock;
     server::MemoryLog m_log;
     std::unique_ptr<server::UserStore> m_store;
+    std::unique_ptr<server::OutputBudget> m_budget; // of the options' size
     std::unique_ptr<server::ServerCore> m_core;
     std::unique_ptr<server::TcpServer> m_tcp;
     quint16 m_port = 0;
