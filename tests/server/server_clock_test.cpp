@@ -149,5 +149,34 @@ TEST(StallTest, AGapBeyondTheStallLimitIsLeftOutOfTheServersTime) {
     }
 }
 
+// The server stopped (SIGSTOP) for longer than a move may take, with a player's move in flight: when it
+// runs again nobody has lost on time and the move is charged what it took, not the stop.
+TEST_F(ClockTest, AStopOfTheServerLongerThanTheMoveTimeLosesNobodyTheGame) {
+    std::int64_t raw = 0;
+    server::QtServerClock clock([&raw] { return raw; });
+    m_serverClock = &clock;
+    StartWith(1800);
+    raw += 2000;
+    m_core->Tick();
+    m_alice->SendMove(Move(32, 28, 0, 1, 0, 2)); // sent as the server stops
+    raw += 70000;                                 // 70 s stopped; then the tick and the move
+    m_core->Tick();
+    ExpectEverywhere(MSG_MOVE, PayloadOf(*m_alice));
+    EXPECT_EQ(m_core->FindTable(kTable)->Game().Moves().back().clock, 2);
+    for (int second = 0; second < 5; ++second) {
+        raw += 1000;
+        m_core->Tick();
+    }
+    Sync(*m_carol, kCarol);
+    for (ScriptedPeer* p : Everybody()) {
+        EXPECT_FALSE(p->Has(MSG_GAME_RESULT));
+    }
+    EXPECT_EQ(m_store->GameCount(), 0);
+    EXPECT_TRUE(m_log.Contains(QStringLiteral("the server did not run for 69000 ms")));
+    m_tcp.reset(); // the server goes before the clock it was given
+    m_core.reset();
+    m_serverClock = &m_clock;
+}
+
 } // namespace
 } // namespace tavlero::test

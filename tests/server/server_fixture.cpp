@@ -37,7 +37,7 @@ void ServerFixture::StartServer(server::ServerOptions options, qint64 readBudget
     m_tcp.reset(); // its connections hold the budget that goes next
     options.protocol = TestProtocol();
     options.seed = 7;
-    m_core = std::make_unique<server::ServerCore>(*m_store, m_clock, m_log, std::move(options));
+    m_core = std::make_unique<server::ServerCore>(*m_store, *m_serverClock, m_log, std::move(options));
     m_budget = std::make_unique<server::OutputBudget>(m_core->Options().outputBudgetBytes);
     m_tcp = std::make_unique<server::TcpServer>(*m_core, readBudgetBytes, m_budget.get());
     QString error;

@@ -42,6 +42,7 @@ protected:
     void Advance(std::int64_t ms) { m_clock.Advance(ms); }
 
     server::ManualServerClock m_clock;
+    server::ServerClock* m_serverClock = &m_clock; // the clock StartServer gives the server
     server::MemoryLog m_log;
     std::unique_ptr<server::UserStore> m_store;
     std::unique_ptr<server::OutputBudget> m_budget; // of the options' size
