@@ -1,6 +1,7 @@
 #include "server/login_router.h"
 
 #include "protocol/connection_records.h"
+#include "protocol/message_assembly.h"
 #include "protocol/message_types.h"
 #include "server/shared_directory.h"
 
@@ -45,8 +46,10 @@ QString PeerOf(int descriptor) {
 } // namespace
 
 LoginRouter::LoginRouter(const ProtocolSettings& settings, std::int64_t loginDeadlineMs,
-                         SharedDirectory& directory, HandOver handOver, Report report, QObject* parent)
+                         SharedDirectory& directory, FindUser findUser, HandOver handOver, Report report,
+                         QObject* parent)
     : QObject(parent), m_settings(settings), m_loginDeadlineMs(loginDeadlineMs), m_directory(directory),
+      m_findUser(std::move(findUser)),
       m_handOver(std::move(handOver)), m_report(std::move(report)),
       m_listener([this](int descriptor) { Accepted(descriptor); }, m_report, kAcceptPauseMs) {
     m_elapsed.start();
@@ -110,18 +113,38 @@ void LoginRouter::Readable(int descriptor) {
         std::span(reinterpret_cast<const std::uint8_t*>(buffer), static_cast<std::size_t>(got)));
     if (!messages.empty()) {
         std::int16_t table = -1;
+        std::optional<UserRecord> user;
         if (messages.front() && messages.front()->header.type == MSG_LOGIN) {
             if (const auto login = LoginRecord::Decode(messages.front()->payload)) {
                 table = login->deskno;
+                if (m_findUser) {
+                    user = m_findUser(login->userId);
+                    if (!user) {
+                        RefuseUnknown(descriptor, login->userId);
+                        return;
+                    }
+                }
             }
         }
-        Forward(descriptor, table);
+        Forward(descriptor, table, std::move(user));
     } else if (waiting.bytes.size() >= kMaxLoginBytes) {
         Forward(descriptor, -1);
     }
 }
 
-void LoginRouter::Forward(int descriptor, std::int16_t table) {
+void LoginRouter::RefuseUnknown(int descriptor, std::uint32_t userId) {
+    ConnectResult result;
+    result.result = 0;
+    result.userId = userId;
+    const auto message = AssembleServerMessage(MSG_CONNECT_RESULT, result.Encode(), m_sequence++, m_settings);
+    if (message) {
+        // A few bytes into an empty socket: the kernel takes them, or the client does not hear why.
+        [[maybe_unused]] const ssize_t sent = ::send(descriptor, message->data(), message->size(), MSG_NOSIGNAL);
+    }
+    Drop(descriptor, QStringLiteral("login of user %1 refused: unknown user").arg(userId));
+}
+
+void LoginRouter::Forward(int descriptor, std::int16_t table, std::optional<UserRecord> user) {
     const auto it = m_waiting.find(descriptor);
     if (it == m_waiting.end()) {
         return;
@@ -130,7 +153,7 @@ void LoginRouter::Forward(int descriptor, std::int16_t table) {
     const QByteArray bytes = std::move(it->second->bytes);
     const QHostAddress address = it->second->address;
     m_waiting.erase(it);
-    m_handOver(table, descriptor, address, bytes);
+    m_handOver(table, descriptor, address, bytes, std::move(user));
 }
 
 void LoginRouter::Drop(int descriptor, const QString& why) {

@@ -109,8 +109,8 @@ const Table* ServerCore::FindTable(std::int16_t number) const {
 }
 
 ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName, const QHostAddress& address,
-                              bool admitted) {
-    if (m_shared && !admitted) {
+                              Arrival arrival) {
+    if (m_shared && !arrival.admitted) {
         if (const auto why = m_shared->directory.Admit(address)) {
             Write(QStringLiteral("connection from %1 refused: %2").arg(peerName, *why));
             return 0;
@@ -136,6 +136,7 @@ ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName, const QHo
     const ConnectionId id = m_nextId++;
     auto connection = std::make_unique<Connection>(id, link, peerName, m_options.protocol, m_clock);
     connection->address = address;
+    connection->foundUser = std::move(arrival.user);
     m_connections.emplace(id, std::move(connection));
     ++m_stats.connections;
     Write(QStringLiteral("connection %1 opened from %2").arg(id).arg(peerName));
@@ -328,7 +329,10 @@ void ServerCore::HandleLogin(Connection& connection, const ClientMessage& messag
         Disconnect(connection, false, QStringLiteral("not a login record"));
         return;
     }
-    const auto user = m_store.Find(login->userId);
+    // The front that took the connection found its user already; the database is not asked twice.
+    const auto user = connection.foundUser && connection.foundUser->id == login->userId
+                          ? std::exchange(connection.foundUser, std::nullopt)
+                          : m_store.Find(login->userId);
     if (!user) {
         RefuseLogin(connection, login->userId, QStringLiteral("unknown user"));
         return;

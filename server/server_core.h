@@ -63,6 +63,14 @@ struct ServerStats {
     std::uint64_t nestedCalls = 0;
 };
 
+// How a connection comes to a server that did not accept it itself (a pool's front): the shared
+// directory counted it already at the accept (it is let go of here all the same), and the user its
+// login names was found there.
+struct Arrival {
+    bool admitted = false;
+    std::optional<UserRecord> user;
+};
+
 // What a server shares with the others of its process (tables spread over threads): the directory, and
 // how a call reaches this server's thread.
 struct SharedPart {
@@ -82,10 +90,9 @@ public:
 
     // A new client from `address` (empty: not known); the link stays in use until Closed or until the
     // core closes it. 0 when the connection is refused (too many): the core does not touch the link,
-    // and the caller hangs up. `admitted`: the shared directory counted it already, where it was
-    // accepted; it is let go of here all the same.
+    // and the caller hangs up.
     ConnectionId Open(PeerLink& link, const QString& peerName, const QHostAddress& address = {},
-                      bool admitted = false);
+                      Arrival arrival = {});
     void Receive(ConnectionId id, std::span<const std::uint8_t> bytes);
     // The peer is gone; its link is not touched again. `why` is the link's reason for the log when it
     // ended the connection itself; otherwise the peer hung up. A link may say so from inside a call the core

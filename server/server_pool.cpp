@@ -54,12 +54,12 @@ public:
 
     // A connection of one of this thread's tables, counted by the directory since its accept.
     void Adopt(SharedDirectory& directory, int descriptor, const QHostAddress& address,
-               const QByteArray& alreadyRead) {
+               const QByteArray& alreadyRead, std::optional<UserRecord> user) {
         QMetaObject::invokeMethod(
             this,
-            [this, &directory, descriptor, address, alreadyRead] {
+            [this, &directory, descriptor, address, alreadyRead, user = std::move(user)]() mutable {
                 if (m_tcp) {
-                    m_tcp->Adopt(descriptor, alreadyRead, true);
+                    m_tcp->Adopt(descriptor, alreadyRead, Arrival{true, std::move(user)});
                 } else {
                     directory.Leave(address);
                     ::close(descriptor);
@@ -110,12 +110,21 @@ bool ServerPool::Start(const QHostAddress& address, quint16 port, QString* error
         }
     }
     const auto count = static_cast<int>(m_workers.size());
+    // The front's own connection to the database, for the logins it looks up.
+    std::string why;
+    m_frontStore = UserStore::Open(m_database, &why);
+    if (!m_frontStore) {
+        *error = QString::fromStdString(why);
+        return false;
+    }
     m_router = std::make_unique<LoginRouter>(
         m_options.protocol, m_options.loginDeadlineMs, m_directory,
+        [this](std::uint32_t id) { return m_frontStore->Find(id); },
         [this, count](std::int16_t table, int descriptor, const QHostAddress& address,
-                      const QByteArray& alreadyRead) {
+                      const QByteArray& alreadyRead, std::optional<UserRecord> user) {
             const int index = table < 0 ? 0 : table % count;
-            m_workers[static_cast<std::size_t>(index)]->Adopt(m_directory, descriptor, address, alreadyRead);
+            m_workers[static_cast<std::size_t>(index)]->Adopt(m_directory, descriptor, address, alreadyRead,
+                                                              std::move(user));
         },
         [this](const QString& line) { m_log.Write(line); });
     return m_router->Listen(address, port, error);

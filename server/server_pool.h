@@ -20,6 +20,7 @@ namespace tavlero::server {
 class OutputBatch;
 class ServerLog;
 class TcpServer;
+class UserStore;
 
 class ServerPool {
 public:
@@ -51,6 +52,7 @@ private:
     SharedDirectory m_directory;
     OutputBudget m_budget;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::unique_ptr<UserStore> m_frontStore; // the front's: before the router that uses it
     std::unique_ptr<LoginRouter> m_router;
 };
 

@@ -47,7 +47,7 @@ bool Retry(int error) {
 } // namespace
 
 SocketPeer::SocketPeer(ServerCore& core, TcpServer& server, int descriptor, std::vector<char>& readBuffer,
-                       const QByteArray& alreadyRead, bool admitted)
+                       const QByteArray& alreadyRead, Arrival arrival)
     : QObject(&server), m_core(core), m_server(server), m_batch(server.m_batch), m_poller(server.m_poller),
       m_fd(descriptor), m_in(readBuffer) {
     m_server.m_peers.push_back(this);
@@ -58,7 +58,7 @@ SocketPeer::SocketPeer(ServerCore& core, TcpServer& server, int descriptor, std:
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { End({}); });
     quint16 port = 0;
     const QHostAddress address = PeerAddress(m_fd, &port);
-    m_id = m_core.Open(*this, PeerName(address, port), address, admitted);
+    m_id = m_core.Open(*this, PeerName(address, port), address, std::move(arrival));
     if (m_id == 0) {
         m_gone = true; // the core never knew it
         ::close(m_fd);
@@ -276,9 +276,9 @@ bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error
     return m_listener.Listen(address, port, error);
 }
 
-void TcpServer::Adopt(int descriptor, const QByteArray& alreadyRead, bool admitted) {
+void TcpServer::Adopt(int descriptor, const QByteArray& alreadyRead, Arrival arrival) {
     // Owned by this server through the parent.
-    new SocketPeer(m_core, *this, descriptor, m_readBuffer, alreadyRead, admitted);
+    new SocketPeer(m_core, *this, descriptor, m_readBuffer, alreadyRead, std::move(arrival));
 }
 
 void TcpServer::ShedOverBudget() {

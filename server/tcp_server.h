@@ -2,6 +2,7 @@
 // The server on TCP: a listening socket whose connections feed the core, one SocketPeer per client.
 
 #include "server/connection.h"
+#include "server/server_core.h"
 #include "server/listener.h"
 #include "server/output_batch.h"
 #include "server/output_budget.h"
@@ -29,7 +30,7 @@ public:
     // of one thread share. `alreadyRead`: what was read from the socket before it came here (the
     // login, read to find the connection's table); the core gets it first.
     SocketPeer(ServerCore& core, TcpServer& server, int descriptor, std::vector<char>& readBuffer,
-               const QByteArray& alreadyRead = {}, bool admitted = false);
+               const QByteArray& alreadyRead = {}, Arrival arrival = {});
     ~SocketPeer() override;
 
     void Send(std::span<const std::uint8_t> bytes) override;
@@ -93,8 +94,8 @@ public:
     quint16 ServerPort() const { return m_listener.Port(); }
     OutputBatch& Batch() { return m_batch; }
     // A connection accepted elsewhere (the descriptor is this server's from now on), with what was
-    // read from it there; `admitted` when the shared directory counted it at the accept.
-    void Adopt(int descriptor, const QByteArray& alreadyRead, bool admitted = false);
+    // read from it there and what was learnt of it.
+    void Adopt(int descriptor, const QByteArray& alreadyRead, Arrival arrival = {});
     OutputBudget& Budget() { return *m_budget; }
 
 private:

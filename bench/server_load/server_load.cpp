@@ -12,6 +12,10 @@
 // ServerLoadFlood/N/F runs N tables with (F=1) or without (F=0) one more user at a table of his own
 // who sends 400-byte chat lines without pause; flood_lines_per_s says how many
 // lines the server took off the line.
+// ServerLoadLoginFlood/N/F runs N tables with (F=1) or without (F=0) a crowd of logins beside them:
+// 300 connections in flight from 250 loopback addresses, every other one of an unknown user, the rest
+// of known users watching tables of their own, each hung up on once answered; logins_per_s says how
+// many the server answered. Compare games_per_s of F=1 with F=0.
 // Run it by hand (not part of ctest), pinned:
 //   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--threads=K]
 //   [--move-delay-ms=D] [--glib]
@@ -22,6 +26,7 @@
 // tavlero-server programs on one database (process_mode.cpp):
 //   bench_server_load --processes 4 --db postgresql://... --benchmark_filter=ServerLoadProcesses/100
 #include "bench/server_load/bot_hosting.h"
+#include "bench/server_load/login_flood.h"
 #include "bench/server_load/process_mode.h"
 #include "bench/server_load/table_counts.h"
 #include "bot/bot_client.h"
@@ -214,7 +219,12 @@ private:
 };
 
 // Lives on a bot thread and owns the bots there.
-void RunLoad(benchmark::State& state, int tables, bool flood) {
+enum class Crowd { kNone, kChat, kLogins };
+
+constexpr int kFloodUsers = 1000;
+
+void RunLoad(benchmark::State& state, int tables, Crowd crowd) {
+    const bool flood = crowd == Crowd::kChat;
     for (auto _ : state) {
         QTemporaryDir dir;
         QThread serverThread;
@@ -222,8 +232,8 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
         server.moveToThread(&serverThread);
         serverThread.start();
         RunIn(&server, [&] {
-            server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables + 1,
-                         g_threads);
+            server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(),
+                         2 * tables + 1 + kFloodUsers, g_threads);
         });
 
         BotPool bots;
@@ -251,9 +261,21 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
             });
             QThread::sleep(1); // the flood under way
         }
+        QThread loginThread;
+        LoginFlooder logins;
+        if (crowd == Crowd::kLogins) {
+            logins.moveToThread(&loginThread);
+            loginThread.start();
+            RunIn(&logins, [&] {
+                logins.Start(server.port, 300, static_cast<std::uint32_t>(2 * tables + 2), kFloodUsers);
+            });
+            QThread::sleep(1);
+        }
         std::uint64_t floodBefore = 0;
         if (flood) {
             RunIn(&flooder, [&] { floodBefore = flooder.lines; });
+        } else if (crowd == Crowd::kLogins) {
+            RunIn(&logins, [&] { floodBefore = logins.answered; });
         }
 
         server::ServerStats before;
@@ -284,6 +306,14 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
             floodThread.quit();
             floodThread.wait();
         }
+        if (crowd == Crowd::kLogins) {
+            RunIn(&logins, [&] {
+                floodAfter = logins.answered;
+                logins.Stop();
+            });
+            loginThread.quit();
+            loginThread.wait();
+        }
         int failures = 0;
         const std::vector<std::int64_t> echoes = bots.StopMeasuring(failures);
         bots.Stop();
@@ -307,16 +337,22 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
         state.counters["rss_mib"] = rss;
         if (flood) {
             state.counters["flood_lines_per_s"] = static_cast<double>(floodAfter - floodBefore) / window;
+        } else if (crowd == Crowd::kLogins) {
+            state.counters["logins_per_s"] = static_cast<double>(floodAfter - floodBefore) / window;
         }
     }
 }
 
 void BM_ServerLoad(benchmark::State& state) {
-    RunLoad(state, static_cast<int>(state.range(0)), false);
+    RunLoad(state, static_cast<int>(state.range(0)), Crowd::kNone);
 }
 
 void BM_ServerLoadFlood(benchmark::State& state) {
-    RunLoad(state, static_cast<int>(state.range(0)), state.range(1) != 0);
+    RunLoad(state, static_cast<int>(state.range(0)), state.range(1) != 0 ? Crowd::kChat : Crowd::kNone);
+}
+
+void BM_ServerLoadLoginFlood(benchmark::State& state) {
+    RunLoad(state, static_cast<int>(state.range(0)), state.range(1) != 0 ? Crowd::kLogins : Crowd::kNone);
 }
 BENCHMARK(BM_ServerLoad)
     ->Name("ServerLoad")
@@ -327,6 +363,15 @@ BENCHMARK(BM_ServerLoadFlood)
     ->Args({100, 1})
     ->Args({500, 0})
     ->Args({500, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerLoadLoginFlood)
+    ->Name("ServerLoadLoginFlood")
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
