@@ -153,7 +153,11 @@ std::unique_ptr<UserStore> SqliteUserStore::Open(const std::string& path, std::s
             return nullptr;
         }
     }
-    if (path != ":memory:" && !store->Exec("PRAGMA journal_mode=WAL", error)) {
+    // The write-ahead log is kept small: written into the database every 64 pages and cut back to
+    // 256 KiB, it never holds the room a nearly full disk has left, and a checkpoint needs little.
+    if (path != ":memory:" &&
+        (!store->Exec("PRAGMA journal_mode=WAL", error) || !store->Exec("PRAGMA wal_autocheckpoint=64", error) ||
+         !store->Exec("PRAGMA journal_size_limit=262144", error))) {
         return nullptr;
     }
     // Made or brought up to date in one transaction, so that two servers starting at once on a new
@@ -187,7 +191,8 @@ SqliteUserStore::~SqliteUserStore() {
 bool SqliteUserStore::Exec(const char* sql, std::string* error) {
     char* message = nullptr;
     if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message); rc != SQLITE_OK) {
-        m_full = (rc & 0xff) == SQLITE_FULL;
+        // Kept until the next write: the ROLLBACK after a failed COMMIT fails too, for its own reason.
+        m_full = m_full || (rc & 0xff) == SQLITE_FULL;
         SetError(error,
                  std::string("database error: ") + (message != nullptr ? message : sqlite3_errmsg(m_db)));
         sqlite3_free(message);
@@ -316,7 +321,7 @@ std::optional<std::array<UserTotals, 2>> SqliteUserStore::RecordGameLocked(const
         return std::nullopt;
     }
     const auto fail = [&](const char* what) -> std::optional<std::array<UserTotals, 2>> {
-        m_full = (sqlite3_errcode(m_db) & 0xff) == SQLITE_FULL;
+        m_full = m_full || (sqlite3_errcode(m_db) & 0xff) == SQLITE_FULL;
         SetError(error, std::string(what) + ": " + sqlite3_errmsg(m_db));
         Exec("ROLLBACK", nullptr);
         return std::nullopt;

@@ -37,7 +37,7 @@ private:
 
     std::mutex m_mutex; // one call at a time on the connection
     sqlite3* m_db;
-    bool m_full = false; // the last failed statement found the disk full
+    bool m_full = false; // a statement of the write under way found the disk full
 };
 
 } // namespace tavlero::server

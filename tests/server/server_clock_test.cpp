@@ -6,6 +6,7 @@
 #include "rules/result_reason.h"
 #include "tests/server/game_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
@@ -155,6 +156,14 @@ TEST_F(ClockTest, AStopOfTheServerLongerThanTheMoveTimeLosesNobodyTheGame) {
     std::int64_t raw = 0;
     server::QtServerClock clock([&raw] { return raw; });
     m_serverClock = &clock;
+    struct Done { // however the test ends, the server goes before the clock it was given
+        std::function<void()> then;
+        ~Done() { then(); }
+    } done{[this] {
+        m_tcp.reset();
+        m_core.reset();
+        m_serverClock = &m_clock;
+    }};
     StartWith(1800);
     raw += 2000;
     m_core->Tick();
@@ -162,6 +171,7 @@ TEST_F(ClockTest, AStopOfTheServerLongerThanTheMoveTimeLosesNobodyTheGame) {
     raw += 70000;                                 // 70 s stopped; then the tick and the move
     m_core->Tick();
     ExpectEverywhere(MSG_MOVE, PayloadOf(*m_alice));
+    ASSERT_EQ(m_core->FindTable(kTable)->Game().Moves().size(), 1u) << "the game did not go on";
     EXPECT_EQ(m_core->FindTable(kTable)->Game().Moves().back().clock, 2);
     for (int second = 0; second < 5; ++second) {
         raw += 1000;
@@ -173,9 +183,6 @@ TEST_F(ClockTest, AStopOfTheServerLongerThanTheMoveTimeLosesNobodyTheGame) {
     }
     EXPECT_EQ(m_store->GameCount(), 0);
     EXPECT_TRUE(m_log.Contains(QStringLiteral("the server did not run for 69000 ms")));
-    m_tcp.reset(); // the server goes before the clock it was given
-    m_core.reset();
-    m_serverClock = &m_clock;
 }
 
 } // namespace

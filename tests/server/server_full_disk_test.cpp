@@ -8,6 +8,7 @@
 #include "tests/server/game_fixture.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -60,7 +61,11 @@ protected:
         while (filler.write(block) == block.size() && filler.flush()) {
         }
     }
-    void Free() { QFile::remove(m_dir.filePath(QStringLiteral("filler"))); }
+    // Gives back some of the room: less than storing every kept result takes in the write-ahead log.
+    void Free(qint64 bytes) {
+        QFile filler(m_dir.filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.resize(std::max<qint64>(filler.size() - bytes, 0)));
+    }
     // Game after game, each given up by Bob at once; every player is told the scores of each.
     void PlayGames(int games) {
         ToPlaying();
@@ -94,7 +99,7 @@ TEST_F(FullDiskTest, ResultsToldOnAFullDiskAreStoredWithinTwoRetriesOnceThereIsR
     const std::int64_t before = m_store->GameCount();
     EXPECT_LT(before, kGames);
     EXPECT_EQ(m_journal.Outstanding(), static_cast<std::size_t>(kGames - before));
-    Free();
+    Free(256 * 1024);
     Advance(10000);
     Advance(10000);
     EXPECT_EQ(m_store->GameCount(), kGames);
@@ -109,7 +114,7 @@ TEST_F(FullDiskTest, ANewStartStoresTheResultsAKilledServerKept) {
     ASSERT_NO_FATAL_FAILURE(PlayGames(kGames));
     const std::int64_t before = m_store->GameCount();
     ASSERT_LT(before, kGames);
-    Free();
+    Free(1024 * 1024);
 
     server::ResultJournal journal;
     QString why;

@@ -123,8 +123,9 @@ private:
     bool m_made = false;
 };
 
-// 40 connections from one address other than loopback, with the tables over two threads: 32 are held
-// from the accept on, though none has logged in; the others are refused at once.
+// Connections from one address other than loopback, with the tables over two threads: 32 are held from
+// the accept on, though none has logged in; once the rate of new ones allows more, the cap still
+// refuses them.
 TEST_F(ProbeTest, ThePerAddressCapHoldsFromTheAcceptWithSeveralThreads) {
     if (::geteuid() != 0) {
         GTEST_SKIP() << "network namespaces need root";
@@ -139,17 +140,22 @@ TEST_F(ProbeTest, ThePerAddressCapHoldsFromTheAcceptWithSeveralThreads) {
                                      ns.Wrapper());
     ASSERT_NE(port, 0) << "the server did not start in the namespace";
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
-    for (int i = 0; i < 40; ++i) {
-        auto socket = std::make_unique<QTcpSocket>();
-        socket->connectToHost(QHostAddress(ns.ServerAddress()), port);
-        sockets.push_back(std::move(socket));
-    }
+    const auto connectMore = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            auto socket = std::make_unique<QTcpSocket>();
+            socket->connectToHost(QHostAddress(ns.ServerAddress()), port);
+            sockets.push_back(std::move(socket));
+        }
+    };
     const auto open = [&] {
         return std::count_if(sockets.begin(), sockets.end(), [](const auto& s) {
             return s->state() == QAbstractSocket::ConnectedState;
         });
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return open() == 32; }, 5000)) << open() << " connections held";
+    connectMore(32);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return open() == 32; }, 3000)) << open() << " connections held";
+    QTest::qWait(3500); // the rate of new connections has room for all of them again
+    connectMore(8);
     QTest::qWait(500);
     EXPECT_EQ(open(), 32);
 }
