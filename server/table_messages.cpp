@@ -306,14 +306,7 @@ void Table::OnResult(Connection& from, const ResultRecord& claim, std::span<cons
         Refuse(from, MSG_GAME_RESULT, "the position does not bear the claim out");
         return;
     }
-    if (outcome->reason == claim.reason) {
-        SendToAll(MSG_GAME_RESULT, payload);
-    } else {
-        // The tables show the reason the game is stored with.
-        ResultRecord judged = claim;
-        judged.reason = outcome->reason;
-        Send<MSG_GAME_RESULT>(judged);
-    }
+    SendToAll(MSG_GAME_RESULT, payload); // as he sent it; the game is stored as the server judged it
     FinishGame(*outcome);
 }
 

@@ -18,12 +18,7 @@ protected:
     void StartWithBudget(std::size_t bytes) {
         std::string error;
         for (std::uint32_t id = kFirstWatcher; id < kFirstWatcher + kWatchers; ++id) {
-            server::UserRecord user;
-            user.id = id;
-            user.username = "w";
-            user.username += std::to_string(id);
-            user.nickname = user.username;
-            ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
+            ASSERT_TRUE(AddNumberedUser(*m_store, id, &error, "w")) << error;
         }
         server::ServerOptions options;
         options.outputBudgetBytes = bytes;

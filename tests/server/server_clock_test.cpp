@@ -22,7 +22,7 @@ protected:
         server::TableSettings settings; // 60 s a move, 10 s back for each
         settings.TotalTime = totalTime;
         options.tables.Set(kTable, settings);
-        StartServer(std::move(options));
+        Restart(std::move(options));
         ToPlaying();
     }
     void ExpectAliceLostOnTime() {
@@ -85,8 +85,8 @@ TEST_F(ClockTest, AMoveAfterTheTimeIsOutEndsTheGame) {
     EXPECT_FALSE(m_bob->Has(MSG_MOVE));
 }
 
-// A player who gives up is stored as resigning whatever code his 651 carries; a loss on time his own
-// table declares stands when the server's clock says his time is up.
+// A player who gives up is stored as resigning whatever code his 651 carries (the table hears it as he
+// sent it); a loss on time his own table declares stands when the server's clock says his time is up.
 TEST_F(ClockTest, GivingUpIsStoredAsAResignationUnlessTheServersClockSaysTheTimeIsUp) {
     struct Case {
         std::int64_t thinkingMs;
@@ -102,12 +102,6 @@ TEST_F(ClockTest, GivingUpIsStoredAsAResignationUnlessTheServersClockSaysTheTime
         {61000, 0, reason::kResigned, reason::kResigned},
     };
     for (const Case& c : cases) {
-        m_alice.reset();
-        m_bob.reset();
-        m_carol.reset();
-        m_tcp.reset();
-        m_core.reset();
-        m_log.Clear();
         StartWith(1800);
         Advance(c.thinkingMs);
         const auto winner = static_cast<std::int16_t>(1 - c.senderSeat);
@@ -117,7 +111,7 @@ TEST_F(ClockTest, GivingUpIsStoredAsAResignationUnlessTheServersClockSaysTheTime
             const auto result = p->Expect(MSG_GAME_RESULT);
             ASSERT_TRUE(result);
             EXPECT_EQ(*ResultRecord::Decode(result->body),
-                      (ResultRecord{c.senderSeat, kResultKindWin, winner, c.storedReason}));
+                      (ResultRecord{c.senderSeat, kResultKindWin, winner, c.sentReason}));
         }
         EXPECT_TRUE(m_log.Contains(
             QStringLiteral("game over after 0 moves: seat %1 wins (reason %2)").arg(winner).arg(c.storedReason)))

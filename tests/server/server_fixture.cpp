@@ -3,6 +3,7 @@
 #include "protocol/game_messages.h"
 #include "tests/support/qt_app.h"
 
+#include <QFile>
 #include <cstdio>
 
 namespace tavlero::test {
@@ -14,6 +15,24 @@ ProtocolSettings TestProtocol() {
     settings.clientSequence = 100;
     settings.commSequence = 200;
     return settings;
+}
+
+QString WriteTestProtocol(const QString& folder) {
+    QFile file(folder + QStringLiteral("/protocol.ini"));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write("[protocol]\ndigest_text=TEST\ntrailer_constant=424242\nclient_sequence=100\ncomm_sequence=200\n");
+    return file.fileName();
+}
+
+bool AddNumberedUser(server::UserStore& store, std::uint32_t id, std::string* error, const char* prefix) {
+    server::UserRecord user;
+    user.id = id;
+    user.username = prefix;
+    user.username += std::to_string(id);
+    user.nickname = user.username;
+    return store.AddUser(user, error);
 }
 
 void ServerFixture::SetUp() {

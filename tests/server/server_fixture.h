@@ -22,6 +22,10 @@ inline constexpr std::int16_t kTable = 1;
 
 // The values client and server share, chosen for the tests.
 ProtocolSettings TestProtocol();
+// Writes them as a server program reads them (TAVLERO_PROTOCOL), into `folder`; the file's path.
+QString WriteTestProtocol(const QString& folder);
+// Adds user `id`, named the prefix and the id (the nickname too); false with the reason when refused.
+bool AddNumberedUser(server::UserStore& store, std::uint32_t id, std::string* error, const char* prefix = "u");
 
 class ServerFixture : public ::testing::Test {
 protected:

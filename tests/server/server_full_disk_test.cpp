@@ -34,12 +34,7 @@ protected:
         m_store = server::UserStore::Open(m_path, &error);
         ASSERT_TRUE(m_store) << error;
         for (const std::uint32_t id : {kAlice, kBob, kCarol}) {
-            server::UserRecord user;
-            user.id = id;
-            user.username = "u";
-            user.username += std::to_string(id);
-            user.nickname = user.username;
-            ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
+            ASSERT_TRUE(AddNumberedUser(*m_store, id, &error)) << error;
         }
         QString why;
         ASSERT_TRUE(m_journal.Open(server::ResultJournal::PathFor(m_path, {}), &why)) << why.toStdString();

@@ -216,17 +216,11 @@ TEST_F(GameTest, AnAnswerNeitherYesNorNoIsNotPassedOn) {
 // own, and a new game counts afresh.
 TEST_F(GameTest, TakeBacksBeyondTheTablesOwnButtonRuleAreRefused) {
     for (const std::int16_t limit : {0, 1, 3}) {
-        m_alice.reset();
-        m_bob.reset();
-        m_carol.reset();
-        m_tcp.reset();
-        m_core.reset();
-        m_log.Clear();
         server::ServerOptions options;
         server::TableSettings settings;
         settings.TakeBackLimit = limit;
         options.tables.Set(kTable, settings);
-        StartServer(std::move(options));
+        Restart(std::move(options));
         ToPlaying();
         Play(*m_alice, Move(32, 28, 0, 1));
         Play(*m_bob, Move(19, 23, 1, 1));

@@ -29,12 +29,10 @@ protected:
     void SetUp() override {
         EnsureQtApp();
         ASSERT_TRUE(m_dir.isValid());
-        QFile protocol(m_dir.filePath(QStringLiteral("protocol.ini")));
-        ASSERT_TRUE(protocol.open(QIODevice::WriteOnly));
-        protocol.write("[protocol]\ndigest_text=TEST\ntrailer_constant=424242\nclient_sequence=100\ncomm_"
-                       "sequence=200\n");
+        const QString protocol = WriteTestProtocol(m_dir.path());
+        ASSERT_FALSE(protocol.isEmpty());
         m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("TAVLERO_PROTOCOL"), protocol.fileName());
+        m_env.insert(QStringLiteral("TAVLERO_PROTOCOL"), protocol);
         m_env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavlero.*.info=false"));
     }
     void TearDown() override {
@@ -49,12 +47,7 @@ protected:
         auto store = server::UserStore::Open(database, &error);
         ASSERT_TRUE(store) << error;
         for (std::uint32_t id = 1001; id < 1001 + count; ++id) {
-            server::UserRecord user;
-            user.id = id;
-            user.username = "u";
-            user.username += std::to_string(id);
-            user.nickname = user.username;
-            ASSERT_TRUE(store->AddUser(user, &error)) << error;
+            ASSERT_TRUE(AddNumberedUser(*store, id, &error)) << error;
         }
     }
     // Starts the server program (through `wrapper`, a command line before it, when given) and
