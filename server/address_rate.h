@@ -1,7 +1,8 @@
 #pragma once
-// How fast new connections may come from one address: a bucket of tokens per address that fills at a
-// steady rate up to a burst, one token taken by each connection (and so by each login, one to a
-// connection). Loopback is not limited, as it is not capped: the machine's own clients are trusted.
+// How fast things may come: a bucket of tokens that fills at a steady rate up to a burst, one token
+// taken by each thing. One bucket per address for new connections (and so for logins, one to a
+// connection), where loopback is not limited, as it is not capped: the machine's own clients are
+// trusted; one bucket for the logins the front hands to the tables' threads.
 
 #include <QHostAddress>
 #include <QString>
@@ -9,6 +10,25 @@
 #include <map>
 
 namespace tavlero::server {
+
+class TokenBucket {
+public:
+    TokenBucket(double perSecond, double burst, std::int64_t nowMs = 0)
+        : m_perSecond(perSecond), m_burst(burst), m_tokens(burst), m_atMs(nowMs) {}
+
+    // Takes a token at `nowMs`; false when none is left.
+    bool Take(std::int64_t nowMs);
+    // Full again at `nowMs`: nothing was taken for a while.
+    bool Full(std::int64_t nowMs);
+
+private:
+    void Fill(std::int64_t nowMs);
+
+    double m_perSecond;
+    double m_burst;
+    double m_tokens;
+    std::int64_t m_atMs;
+};
 
 class AddressRate {
 public:
@@ -20,15 +40,9 @@ public:
     void Prune(std::int64_t nowMs);
 
 private:
-    struct Bucket {
-        double tokens = 0;
-        std::int64_t atMs = 0;
-    };
-    double Fill(Bucket& bucket, std::int64_t nowMs) const;
-
     double m_perSecond;
     double m_burst;
-    std::map<QString, Bucket> m_buckets;
+    std::map<QString, TokenBucket> m_buckets;
 };
 
 } // namespace tavlero::server

@@ -46,13 +46,16 @@ QString PeerOf(int descriptor) {
 } // namespace
 
 LoginRouter::LoginRouter(const ProtocolSettings& settings, std::int64_t loginDeadlineMs,
-                         SharedDirectory& directory, FindUser findUser, HandOver handOver, Report report,
-                         QObject* parent)
+                         SharedDirectory& directory, int threads, FindUser findUser, HandOver handOver,
+                         Report report, QObject* parent)
     : QObject(parent), m_settings(settings), m_loginDeadlineMs(loginDeadlineMs), m_directory(directory),
+      m_handOvers(kHandOversPerThreadPerSecond * std::max(threads, 1), kHandOverBurst * std::max(threads, 1)),
       m_findUser(std::move(findUser)),
       m_handOver(std::move(handOver)), m_report(std::move(report)),
       m_listener([this](int descriptor) { Accepted(descriptor); }, m_report, kAcceptPauseMs) {
     m_elapsed.start();
+    m_drain.setInterval(10);
+    connect(&m_drain, &QTimer::timeout, this, [this] { Drain(); });
     connect(&m_sweep, &QTimer::timeout, this, [this] { Sweep(); });
     m_sweep.start(1000);
 }
@@ -81,7 +84,7 @@ void LoginRouter::Accepted(int descriptor) {
         ::close(descriptor);
         return;
     }
-    auto waiting = std::make_unique<Waiting>(Waiting{nullptr, FrameReader(m_settings), {}, now, address});
+    auto waiting = std::make_unique<Waiting>(Waiting{nullptr, FrameReader(m_settings), {}, now, address, -1, std::nullopt});
     waiting->notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     connect(waiting->notifier.get(), &QSocketNotifier::activated, this,
             [this, descriptor] { Readable(descriptor); });
@@ -149,11 +152,44 @@ void LoginRouter::Forward(int descriptor, std::int16_t table, std::optional<User
     if (it == m_waiting.end()) {
         return;
     }
-    it->second->notifier.reset();
-    const QByteArray bytes = std::move(it->second->bytes);
-    const QHostAddress address = it->second->address;
+    it->second->notifier.reset(); // nothing more is read here
+    it->second->table = table;
+    it->second->user = std::move(user);
+    if (m_ready.empty() && m_handOvers.Take(m_elapsed.elapsed())) {
+        HandNow(descriptor);
+        return;
+    }
+    m_ready.push_back(descriptor);
+    if (!m_drain.isActive()) {
+        m_drain.start();
+    }
+}
+
+void LoginRouter::HandNow(int descriptor) {
+    const auto it = m_waiting.find(descriptor);
+    if (it == m_waiting.end()) {
+        return;
+    }
+    Waiting waiting = std::move(*it->second);
     m_waiting.erase(it);
-    m_handOver(table, descriptor, address, bytes, std::move(user));
+    m_handOver(waiting.table, descriptor, waiting.address, waiting.bytes, std::move(waiting.user));
+}
+
+void LoginRouter::Drain() {
+    const std::int64_t now = m_elapsed.elapsed();
+    while (!m_ready.empty()) {
+        if (!m_waiting.contains(m_ready.front())) {
+            m_ready.pop_front(); // dropped at its deadline meanwhile
+            continue;
+        }
+        if (!m_handOvers.Take(now)) {
+            return;
+        }
+        const int descriptor = m_ready.front();
+        m_ready.pop_front();
+        HandNow(descriptor);
+    }
+    m_drain.stop();
 }
 
 void LoginRouter::Drop(int descriptor, const QString& why) {

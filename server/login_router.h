@@ -18,6 +18,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -41,9 +42,14 @@ public:
     static constexpr double kNewPerSecond = 10;
     static constexpr double kNewBurst = 32;
 
-    // The caps of `directory` (in all and per address) hold from the accept on.
+    // What a crowd of logins may cost the tables' threads: the logins handed to them, per second and in
+    // a burst, for each thread. The ones beyond wait here, in turn, within their login deadline.
+    static constexpr double kHandOversPerThreadPerSecond = 250;
+    static constexpr double kHandOverBurst = 50;
+
+    // The caps of `directory` (in all and per address) hold from the accept on; `threads`: the tables'.
     LoginRouter(const ProtocolSettings& settings, std::int64_t loginDeadlineMs, SharedDirectory& directory,
-                FindUser findUser, HandOver handOver, Report report, QObject* parent = nullptr);
+                int threads, FindUser findUser, HandOver handOver, Report report, QObject* parent = nullptr);
     ~LoginRouter() override;
 
     bool Listen(const QHostAddress& address, quint16 port, QString* error) {
@@ -59,11 +65,17 @@ private:
         QByteArray bytes;
         std::int64_t acceptedMs = 0;
         QHostAddress address;
+        // Read and looked up; waits for its turn to be handed over.
+        std::int16_t table = -1;
+        std::optional<UserRecord> user;
     };
 
     void Accepted(int descriptor);
     void Readable(int descriptor);
     void Forward(int descriptor, std::int16_t table, std::optional<UserRecord> user = std::nullopt);
+    void HandNow(int descriptor);
+    // Hands over the logins that waited, as far as the rate allows.
+    void Drain();
     // Tells the client its user is not known (the server's own refusal of a login) and hangs up.
     void RefuseUnknown(int descriptor, std::uint32_t userId);
     void Drop(int descriptor, const QString& why);
@@ -73,6 +85,9 @@ private:
     std::int64_t m_loginDeadlineMs;
     SharedDirectory& m_directory;
     AddressRate m_rate{kNewPerSecond, kNewBurst};
+    TokenBucket m_handOvers;
+    std::deque<int> m_ready; // waiting for their turn, oldest first
+    QTimer m_drain;
     FindUser m_findUser;
     HandOver m_handOver;
     std::int32_t m_sequence = 0; // of the refusals it sends; clients do not read it

@@ -118,7 +118,7 @@ bool ServerPool::Start(const QHostAddress& address, quint16 port, QString* error
         return false;
     }
     m_router = std::make_unique<LoginRouter>(
-        m_options.protocol, m_options.loginDeadlineMs, m_directory,
+        m_options.protocol, m_options.loginDeadlineMs, m_directory, count,
         [this](std::uint32_t id) { return m_frontStore->Find(id); },
         [this, count](std::int16_t table, int descriptor, const QHostAddress& address,
                       const QByteArray& alreadyRead, std::optional<UserRecord> user) {

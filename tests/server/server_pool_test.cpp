@@ -3,6 +3,7 @@
 #include "server/server_log.h"
 #include "server/server_pool.h"
 #include "server/user_store.h"
+#include "tests/server/scripted_peer.h"
 #include "tests/server/server_fixture.h"
 #include "tests/support/qt_app.h"
 
@@ -47,6 +48,41 @@ TEST(PoolTest, TheCapOnConnectionsHoldsAcrossThreadsFromTheAccept) {
     EXPECT_TRUE(next->waitForConnected(5000));
     QTest::qWait(300);
     EXPECT_EQ(next->state(), QAbstractSocket::ConnectedState);
+}
+
+// More logins at once than the front hands to a table's thread in a burst: the ones beyond wait their
+// turn, and every one comes to its table.
+TEST(PoolTest, LoginsBeyondTheHandOverRateWaitTheirTurn) {
+    EnsureQtApp();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string database = dir.filePath(QStringLiteral("users.sqlite")).toStdString();
+    constexpr int kLogins = 120; // over twice the burst of one thread
+    {
+        std::string error;
+        auto store = server::UserStore::Open(database, &error);
+        ASSERT_TRUE(store) << error;
+        for (std::uint32_t id = 1; id <= kLogins; ++id) {
+            ASSERT_TRUE(AddNumberedUser(*store, id, &error)) << error;
+        }
+    }
+    server::MemoryLog log;
+    server::ServerOptions options;
+    options.protocol = TestProtocol();
+    server::ServerPool pool(1, database, log, options, server::TcpServer::kReadBudgetBytes);
+    QString error;
+    ASSERT_TRUE(pool.Start(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
+    std::vector<std::unique_ptr<ScriptedPeer>> peers;
+    for (int i = 0; i < kLogins; ++i) {
+        auto peer = std::make_unique<ScriptedPeer>(TestProtocol());
+        ASSERT_TRUE(peer->Connect(pool.Port()));
+        peer->Login(static_cast<std::uint32_t>(i + 1), static_cast<std::int16_t>(1 + i % 3), 0,
+                    static_cast<std::int16_t>(i / 3));
+        peers.push_back(std::move(peer));
+    }
+    for (auto& peer : peers) {
+        EXPECT_TRUE(peer->Expect(MSG_SEQUENCE_HANDSHAKE));
+    }
 }
 
 } // namespace
