@@ -72,6 +72,7 @@ void CDraughtsBoard::DrawFrame(QPainter& painter) {
     painter.fillRect(QRect(QPoint(0, 0), BoardSize()), Qt::black);
     DrawBackground(painter);
     DrawMarks(painter);
+    DrawInputMarks(painter);
     if (m_ports.settings.shownumber != 0) {
         DrawSquareNumbers(painter);
     }
