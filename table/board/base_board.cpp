@@ -213,8 +213,13 @@ CBaseBoard::InputMode CBaseBoard::Mode() const {
     return InputMode::kPlay;
 }
 
-const CDraughtsRules& CBaseBoard::InputRules() const {
-    return Mode() == InputMode::kPremove ? m_premove.Rules() : m_model.Rules();
+const CDraughtsRules& CBaseBoard::InputRules() {
+    if (Mode() != InputMode::kPremove) {
+        return m_model.Rules();
+    }
+    // The position may have changed since the last look (a take-back): the moves are made afresh.
+    m_premove.Prepare(m_model.Diagram().Current(), m_ports.seats.LocalSide());
+    return m_premove.Rules();
 }
 
 void CBaseBoard::mousePressEvent(QMouseEvent* e) {
@@ -285,8 +290,6 @@ void CBaseBoard::Pick(CBasePoint p) {
         }
         return;
     case InputMode::kPremove:
-        m_premove.Prepare(m_model.Diagram().Current(), m_ports.seats.LocalSide());
-        break;
     case InputMode::kPlay:
         break;
     }

@@ -194,7 +194,8 @@ private:
     // What a pick on the board may do now.
     enum class InputMode { kNone, kRefuse, kNotStarted, kPlay, kPremove };
     InputMode Mode() const;
-    const CDraughtsRules& InputRules() const;
+    // The moves a pick may make now: the real ones, or the local side's for a premove.
+    const CDraughtsRules& InputRules();
     void Click(int px, int py);
     void Pick(CBasePoint p);
     void Act(const BoardSelection::Result& result);

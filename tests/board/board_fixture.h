@@ -14,6 +14,7 @@
 #include "skin/skin_manager.h"
 #include "table/board/board_imp.h"
 #include "table/board/promote_dlg.h"
+#include "tests/support/test_mouse.h"
 #include "tests/support/test_table.h"
 #include "tests/support/table_fakes.h"
 
@@ -201,6 +202,7 @@ public:
     BoardCase m_case;
     ObjectsTable env;
     HookedPrompter prompter;
+    TestMouse mouse;
     FakeSeats seats;
     FakeOutgoing outgoing;
     FakeTablePort tablePort;
