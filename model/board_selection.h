@@ -61,7 +61,6 @@ public:
     void Select(int square, const CDraughtsRules& rules);
 
 private:
-
     bool m_has = false;
     bool m_dragging = false;
     int m_selected = 0;

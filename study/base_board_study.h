@@ -8,11 +8,11 @@
 // picked and dropped with two clicks, a drag, or the keyboard (arrows, Enter or Space, Esc), as on the
 // table's board.
 
+#include "model/board_cursor.h"
+#include "model/board_selection.h"
 #include "rules/diagram.h"
 #include "rules/draughts_rules.h"
 #include "rules/geometry.h"
-#include "model/board_cursor.h"
-#include "model/board_selection.h"
 #include "study/study_facts.h"
 #include "study/study_geometry.h"
 #include "study/study_services.h"

@@ -1,7 +1,6 @@
 #include "study/chn_chess_board_study.h"
 
 #include "rules/board.h"
-
 #include "skin/settings.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"

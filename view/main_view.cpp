@@ -29,6 +29,8 @@
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
 #include "skin/text_format.h"
+#include "study/dialog_manual.h"
+#include "study/study_facts.h"
 #include "table/board/board_imp.h"
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
@@ -36,10 +38,9 @@
 #include "table/table_graph.h"
 #include "view/action_chat_adapter.h"
 #include "view/game_action_listener.h"
-#include "study/dialog_manual.h"
-#include "study/study_facts.h"
-#include "view/study_route_choice.h"
 #include "view/main_frame.h"
+#include "view/painted_parts.h"
+#include "view/study_route_choice.h"
 
 #include <QDir>
 #include <QFile>
@@ -140,9 +141,8 @@ void CMainView::Create() {
     m_chat->Create();
     QObject::connect(&m_model, &CTableModel::serverMessage, m_chat,
                      [chat = m_chat](const CMessageRev& message) { chat->OnServerMessage(message); });
-    m_ports.Host().SetChatSink([chat = m_chat](const QString& text) {
-        chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text));
-    });
+    m_ports.Host().SetChatSink(
+        [chat = m_chat](const QString& text) { chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text)); });
     // The magic actions write into the chat from now on, the lines kept so far first.
     m_actionChatAdapter = std::make_unique<CActionChatAdapter>(m_chat->Chat());
     m_actionChat->SetChat(m_actionChatAdapter.get());
@@ -165,7 +165,48 @@ void CMainView::Create() {
         m_advert->Navigate(CWebView::AdvertisementAddress(FromGbk(lobby.advertUrl), lobby.gametype,
                                                           lobby.subtype, lobby.roomNumber));
     }
+    m_parts = std::make_unique<PaintedParts>(*this, m_model, m_players, [this](int b) { PressSysButton(b); });
     LayoutPanels();
+    ChainTabOrder();
+}
+
+void CMainView::ChainTabOrder() {
+    std::vector<QWidget*> order;
+    const auto focusable = [&order](QWidget* root) {
+        if (root == nullptr) {
+            return;
+        }
+        if ((root->focusPolicy() & Qt::TabFocus) != 0) {
+            order.push_back(root);
+        }
+        for (QWidget* child : root->findChildren<QWidget*>()) {
+            if ((child->focusPolicy() & Qt::TabFocus) != 0) {
+                order.push_back(child);
+            }
+        }
+    };
+    focusable(m_board ? m_board->WindowHandle() : nullptr);
+    if (QWidget* buttons = m_buttons ? m_buttons->WindowHandle() : nullptr) {
+        // The action buttons in their places, row by row.
+        std::vector<QWidget*> row;
+        for (QWidget* child : buttons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if ((child->focusPolicy() & Qt::TabFocus) != 0) {
+                row.push_back(child);
+            }
+        }
+        std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        order.insert(order.end(), row.begin(), row.end());
+    }
+    focusable(m_chat);
+    focusable(m_people);
+    for (QWidget* title : m_parts->TitleButtons()) {
+        order.push_back(title);
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void CMainView::EnsureActions() {
@@ -180,7 +221,8 @@ void CMainView::CreateAvatars() {
     FillActionPeople();
     QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { FillActionPeople(); });
     const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
-    m_actionChat = std::make_unique<ActionChatRelay>([this](const QString& text) { m_ports.Host().ChatNotice(text); });
+    m_actionChat =
+        std::make_unique<ActionChatRelay>([this](const QString& text) { m_ports.Host().ChatNotice(text); });
     m_actionListener = std::make_unique<CGameActionListion>(
         *this, m_ports.Outgoing(), [this](std::uint32_t personId, QPoint topLeft) {
             EnsureActions();
@@ -206,9 +248,9 @@ void CMainView::CreateActions() {
     const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
     m_actionSkin = std::make_unique<CActionSkin>();
     m_actionSkin->Load(programFolder);
-    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin,
-                                                                    *m_actionListener, *m_actionChat,
-                                                                    m_table.GetPrompter(), m_services.programs, *this});
+    m_actions = std::make_unique<CActionManager>(
+        ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin, *m_actionListener, *m_actionChat,
+                           m_table.GetPrompter(), m_services.programs, *this});
     m_actions->SetAvatarSide(m_avatars.get());
     m_actions->ReadActionConfig(m_appPath);
 }
@@ -562,8 +604,7 @@ void CMainView::PaintPanels(QPainter& painter) {
 
 void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
     const CSkinManager& skin = m_services.skin;
-    const TablePerson* person =
-        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
+    const TablePerson* person = m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
     if (person == nullptr) {
         return;
     }
@@ -654,6 +695,10 @@ void CMainView::mouseReleaseEvent(QMouseEvent* e) {
     if (b < 0 || b != pressed) {
         return;
     }
+    PressSysButton(b);
+}
+
+void CMainView::PressSysButton(int b) {
     switch (b) {
     case kClose:
         m_frame.SystemClose();

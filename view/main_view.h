@@ -1,8 +1,8 @@
 #pragma once
 // The content of the table window: the skin's background, title and system buttons, the two player
 // panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
-// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table model: its clocks, its seats and the server messages
-// that move the panels.
+// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table
+// model: its clocks, its seats and the server messages that move the panels.
 
 #include "actions/action_chat.h"
 #include "companions/base_chat_view.h"
@@ -10,9 +10,9 @@
 #include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
 #include "platform/messages.h"
-#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
+#include "view/view_services.h"
 
 #include <QFont>
 #include <QRect>
@@ -34,6 +34,7 @@ class PersonDirectory;
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
+class PaintedParts;
 class CPlayerManager;
 class CPlayerTimeControl;
 class CTableChatPorts;
@@ -47,7 +48,10 @@ class TableContext;
 class CSkinManager;
 struct TableSettings;
 
-class CMainView final : public QWidget, public BoardCommands, public ChatInputPort, public platform::MessageReceiver {
+class CMainView final : public QWidget,
+                        public BoardCommands,
+                        public ChatInputPort,
+                        public platform::MessageReceiver {
 public:
     // The skin record the view was given.
     const CSkinManager& Skin() const { return m_services.skin; }
@@ -109,6 +113,10 @@ public:
     QRect TurnIndicatorRect() const;
 
     // The commands behind the system buttons.
+    // What a title button does (a SysButton), by the mouse, the keyboard or a screen reader.
+    void PressSysButton(int button);
+    // The stand-ins of the painted parts for the keyboard and screen readers; null before Create().
+    PaintedParts* Parts() const { return m_parts.get(); }
     void OnHall();
     void OnSettings();
     void OnHelp();
@@ -143,6 +151,8 @@ private:
     void SidesFromFirstMoveSeat(std::int16_t seat);
     void ChangeMoveNumbers(std::int16_t by);
     void LayoutPanels();
+    // Tab goes from the board to the action buttons, the chat, the people list and the title buttons.
+    void ChainTabOrder();
     void CreateAvatars();
     void CreateActions();
     // The magic actions as they are needed: made on first use.
@@ -171,8 +181,9 @@ private:
     int m_pressed = -1;
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
-    CWebView* m_advert = nullptr; // child
-    CBaseGameinfoView* m_people = nullptr; // child
+    std::unique_ptr<PaintedParts> m_parts;
+    CWebView* m_advert = nullptr;                    // child
+    CBaseGameinfoView* m_people = nullptr;           // child
     std::unique_ptr<PersonDirectory> m_actionPeople; // who the actions can go to
     std::unique_ptr<CActionSkin> m_actionSkin;
     std::unique_ptr<ActionChatRelay> m_actionChat;

@@ -36,12 +36,11 @@ CBaseBoard::CBaseBoard(TableContext& table, CTableModel& model, const CGameStyle
     QObject::connect(&model, &CTableModel::selectionCleared, this, [this] { ClearSelection(); });
     QObject::connect(&model, &CTableModel::lastMoveChanged, this,
                      [this](std::optional<std::pair<int, int>> fromTo) { SetLastMove(fromTo); });
-    QObject::connect(&model, &CTableModel::moveApplied, this,
-                     [this](const AppliedMove& move) {
-                         AnimateMove(move);
-                         AnnounceMove(move);
-                         PlayPremove();
-                     });
+    QObject::connect(&model, &CTableModel::moveApplied, this, [this](const AppliedMove& move) {
+        AnimateMove(move);
+        AnnounceMove(move);
+        PlayPremove();
+    });
     QObject::connect(&model, &CTableModel::positionChanged, this, [this] { Repaint(); });
     setMouseTracking(true);
     // Every frame is painted whole from the off-screen bitmap.

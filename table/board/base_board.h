@@ -10,18 +10,18 @@
 // until the model sees the opponent's move come back. A move made while the opponent is to move is kept
 // as a premove and sent the moment the opponent's move arrives, if it is legal then.
 
+#include "model/board_cursor.h"
+#include "model/board_selection.h"
+#include "model/flow_ports.h"
+#include "model/game_flow.h"
+#include "model/premove.h"
+#include "model/table_model.h"
 #include "platform/messages.h"
 #include "platform/timers.h"
 #include "rules/draughts_rules.h"
 #include "rules/geometry.h"
 #include "table/board/board_animation.h"
 #include "table/board/board_geometry.h"
-#include "model/flow_ports.h"
-#include "model/game_flow.h"
-#include "model/table_model.h"
-#include "model/board_cursor.h"
-#include "model/board_selection.h"
-#include "model/premove.h"
 
 #include <QSize>
 #include <QWidget>
@@ -220,7 +220,7 @@ private:
     BoardCursor m_cursor;
     Premove m_premove;
     bool m_flipped = false;
-    bool m_pressedOnSelection = false; // a drag may start
+    bool m_pressedOnSelection = false;  // a drag may start
     bool m_rightPressCancelled = false; // the right press took the selection: no menu after it
     QPoint m_pressAt;
     QPoint m_dragAt;

@@ -69,7 +69,9 @@ QString CBaseBoard::SquareText(int square) const {
         return tr("square %1, empty").arg(square);
     }
     const int side = SideNibble(piece) != 0 ? 1 : 0;
-    return tr("square %1, %2 %3").arg(square).arg(SideName(side).toLower(), IsKing(piece) ? tr("king") : tr("man"));
+    return tr("square %1, %2 %3")
+        .arg(square)
+        .arg(SideName(side).toLower(), IsKing(piece) ? tr("king") : tr("man"));
 }
 
 QString CBaseBoard::PositionText() const {
@@ -84,7 +86,8 @@ QString CBaseBoard::PositionText() const {
                 (IsKing(piece) ? kings : men) << QString::number(n);
             }
         }
-        QString text = tr("%1 men: %2").arg(SideName(side), men.isEmpty() ? tr("none") : men.join(QLatin1Char(' ')));
+        QString text =
+            tr("%1 men: %2").arg(SideName(side), men.isEmpty() ? tr("none") : men.join(QLatin1Char(' ')));
         if (!kings.isEmpty()) {
             text += tr(", kings: %1").arg(kings.join(QLatin1Char(' ')));
         }

@@ -34,7 +34,8 @@ void CBaseBoard::PlaceCursor() {
 
 void CBaseBoard::MoveCursor(int dx, int dy) {
     PlaceCursor();
-    const bool moved = m_cursor.Step(dx, dy, [this](CBasePoint view) { return IsPlayableSquare(ViewPoint(view)); });
+    const bool moved =
+        m_cursor.Step(dx, dy, [this](CBasePoint view) { return IsPlayableSquare(ViewPoint(view)); });
     if (!moved) {
         return;
     }

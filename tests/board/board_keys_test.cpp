@@ -37,10 +37,11 @@ TEST_P(BoardKeys, TheArrowsMoveOverPlayableSquaresOnlyAndEnterPlaysAMove) {
     OwnTurn();
     // The cursor starts on a piece that can move, and every key leaves it on a playable square.
     Key(Qt::Key_Left);
-    for (Qt::Key key : {Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Left, Qt::Key_Up,
-                        Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
-                        Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down,
-                        Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}) {
+    for (Qt::Key key :
+         {Qt::Key_Left,  Qt::Key_Left,  Qt::Key_Left,  Qt::Key_Left,  Qt::Key_Left,  Qt::Key_Up,
+          Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Right,
+          Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,
+          Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down,  Qt::Key_Down}) {
         Key(key);
         ASSERT_NE(t.board().CursorSquare(), 0);
     }

@@ -62,9 +62,9 @@ TEST_P(BoardPremove, AMoveDuringTheOpponentsTurnGoesOutTheMomentHisMoveArrives) 
 
     // The premove's squares were marked while it waited.
     t.board().repaint();
-    EXPECT_FALSE(Near(At(shown, t.Pixel(to) + QPoint(2 - t.board().Geometry().squareWidth / 2 + 2, 0)),
-                      At(t.board().LastFrame(), t.Pixel(to) + QPoint(2 - t.board().Geometry().squareWidth / 2 + 2, 0)),
-                      8));
+    EXPECT_FALSE(Near(
+        At(shown, t.Pixel(to) + QPoint(2 - t.board().Geometry().squareWidth / 2 + 2, 0)),
+        At(t.board().LastFrame(), t.Pixel(to) + QPoint(2 - t.board().Geometry().squareWidth / 2 + 2, 0)), 8));
 }
 
 // A white man and a black man (side-0 scenario squares) whose moves meet on one square.
