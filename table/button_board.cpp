@@ -55,9 +55,8 @@ CButtonBoard::CButtonBoard(TableContext& table, CTableModel& model, ButtonBoardP
     m_font.setPixelSize(12);
     m_font.setWeight(QFont::Medium);
     setFont(m_font);
-    QObject::connect(&model, &CTableModel::serverMessage, this, [this](const CMessageRev& message) {
-        m_logic.OnServerMessage(message.type(), message.body());
-    });
+    QObject::connect(&model, &CTableModel::serverMessage, this,
+                     [this](const CMessageRev& message) { m_logic.OnServerMessage(message.type(), message.body()); });
 }
 
 CButtonBoard::~CButtonBoard() = default;

@@ -450,9 +450,9 @@ void CGameCloseDialog::Answer(int command) {
             out.SendRecord(MSG_QUIT, QuitRecord{0, seat, 0});
         } else {
             // A leave names only the seat: the server knows who sits there.
-            out.SendRecord(
-                MSG_QUIT,
-                QuitRecord{0, seat, static_cast<std::int16_t>(c.TableState == TableState::kPlaying ? 1 : 0)});
+            out.SendRecord(MSG_QUIT, QuitRecord{0, seat,
+                                                static_cast<std::int16_t>(
+                                                    c.TableState == TableState::kPlaying ? 1 : 0)});
         }
         if (m_env.closeTable) {
             m_env.closeTable();

@@ -1,12 +1,12 @@
 #include "view/main_frame.h"
 
 #include "model/table_model.h"
+#include "view/main_view.h"
 #include "protocol/connection/message_rev.h"
 #include "skin/settings.h"
 #include "skin/settings_dialog.h"
 #include "skin/skin_manager.h"
 #include "table/table_graph.h"
-#include "view/main_view.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -26,8 +26,8 @@ QRegion RoundedRegion(QSize size, QSize corner) {
 
 CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& control,
                        const TablePeople& people, const ViewServices& services)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_model(graph.Model()), m_ports(graph.Ports()),
-      m_settings(graph.Objects().settings), m_skin(services.skin),
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), m_model(graph.Model()),
+      m_ports(graph.Ports()), m_settings(graph.Objects().settings), m_skin(services.skin),
       m_connection(table, graph.Objects().protocol, control, graph.Objects().outgoing, people,
                    m_ports.Host()) {
     // The model is the first to receive what the connection reads; the windows observe the model.

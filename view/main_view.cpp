@@ -29,8 +29,6 @@
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
 #include "skin/text_format.h"
-#include "study/dialog_manual.h"
-#include "study/study_facts.h"
 #include "table/board/board_imp.h"
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
@@ -38,9 +36,11 @@
 #include "table/table_graph.h"
 #include "view/action_chat_adapter.h"
 #include "view/game_action_listener.h"
-#include "view/main_frame.h"
-#include "view/painted_parts.h"
+#include "study/dialog_manual.h"
+#include "study/study_facts.h"
 #include "view/study_route_choice.h"
+#include "view/painted_parts.h"
+#include "view/main_frame.h"
 
 #include <QDir>
 #include <QFile>
@@ -141,8 +141,9 @@ void CMainView::Create() {
     m_chat->Create();
     QObject::connect(&m_model, &CTableModel::serverMessage, m_chat,
                      [chat = m_chat](const CMessageRev& message) { chat->OnServerMessage(message); });
-    m_ports.Host().SetChatSink(
-        [chat = m_chat](const QString& text) { chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text)); });
+    m_ports.Host().SetChatSink([chat = m_chat](const QString& text) {
+        chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text));
+    });
     // The magic actions write into the chat from now on, the lines kept so far first.
     m_actionChatAdapter = std::make_unique<CActionChatAdapter>(m_chat->Chat());
     m_actionChat->SetChat(m_actionChatAdapter.get());
@@ -221,8 +222,7 @@ void CMainView::CreateAvatars() {
     FillActionPeople();
     QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { FillActionPeople(); });
     const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
-    m_actionChat =
-        std::make_unique<ActionChatRelay>([this](const QString& text) { m_ports.Host().ChatNotice(text); });
+    m_actionChat = std::make_unique<ActionChatRelay>([this](const QString& text) { m_ports.Host().ChatNotice(text); });
     m_actionListener = std::make_unique<CGameActionListion>(
         *this, m_ports.Outgoing(), [this](std::uint32_t personId, QPoint topLeft) {
             EnsureActions();
@@ -248,9 +248,9 @@ void CMainView::CreateActions() {
     const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
     m_actionSkin = std::make_unique<CActionSkin>();
     m_actionSkin->Load(programFolder);
-    m_actions = std::make_unique<CActionManager>(
-        ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin, *m_actionListener, *m_actionChat,
-                           m_table.GetPrompter(), m_services.programs, *this});
+    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin,
+                                                                    *m_actionListener, *m_actionChat,
+                                                                    m_table.GetPrompter(), m_services.programs, *this});
     m_actions->SetAvatarSide(m_avatars.get());
     m_actions->ReadActionConfig(m_appPath);
 }
@@ -604,7 +604,8 @@ void CMainView::PaintPanels(QPainter& painter) {
 
 void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
     const CSkinManager& skin = m_services.skin;
-    const TablePerson* person = m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
+    const TablePerson* person =
+        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
     if (person == nullptr) {
         return;
     }

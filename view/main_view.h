@@ -1,8 +1,8 @@
 #pragma once
 // The content of the table window: the skin's background, title and system buttons, the two player
 // panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
-// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table
-// model: its clocks, its seats and the server messages that move the panels.
+// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table model: its clocks, its seats and the server messages
+// that move the panels.
 
 #include "actions/action_chat.h"
 #include "companions/base_chat_view.h"
@@ -10,9 +10,9 @@
 #include "companions/people/person_list_logic.h"
 #include "model/table_model.h"
 #include "platform/messages.h"
+#include "view/view_services.h"
 #include "players/game_clock.h"
 #include "table/button_panel_logic.h"
-#include "view/view_services.h"
 
 #include <QFont>
 #include <QRect>
@@ -48,10 +48,7 @@ class TableContext;
 class CSkinManager;
 struct TableSettings;
 
-class CMainView final : public QWidget,
-                        public BoardCommands,
-                        public ChatInputPort,
-                        public platform::MessageReceiver {
+class CMainView final : public QWidget, public BoardCommands, public ChatInputPort, public platform::MessageReceiver {
 public:
     // The skin record the view was given.
     const CSkinManager& Skin() const { return m_services.skin; }
@@ -182,8 +179,8 @@ private:
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
     std::unique_ptr<PaintedParts> m_parts;
-    CWebView* m_advert = nullptr;                    // child
-    CBaseGameinfoView* m_people = nullptr;           // child
+    CWebView* m_advert = nullptr; // child
+    CBaseGameinfoView* m_people = nullptr; // child
     std::unique_ptr<PersonDirectory> m_actionPeople; // who the actions can go to
     std::unique_ptr<CActionSkin> m_actionSkin;
     std::unique_ptr<ActionChatRelay> m_actionChat;

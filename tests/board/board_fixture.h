@@ -14,9 +14,9 @@
 #include "skin/skin_manager.h"
 #include "table/board/board_imp.h"
 #include "table/board/promote_dlg.h"
-#include "tests/support/table_fakes.h"
-#include "tests/support/test_mouse.h"
 #include "tests/support/test_table.h"
+#include "tests/support/test_mouse.h"
+#include "tests/support/table_fakes.h"
 
 #include <QApplication>
 #include <QMouseEvent>
