@@ -36,6 +36,7 @@
 #include "table/table_graph.h"
 #include "view/action_chat_adapter.h"
 #include "view/game_action_listener.h"
+#include "view/low_time_warning.h"
 #include "study/dialog_manual.h"
 #include "study/study_facts.h"
 #include "view/study_route_choice.h"
@@ -167,6 +168,7 @@ void CMainView::Create() {
                                                           lobby.subtype, lobby.roomNumber));
     }
     m_parts = std::make_unique<PaintedParts>(*this, m_model, m_players, [this](int b) { PressSysButton(b); });
+    m_lowTime = std::make_unique<LowTimeWarning>(m_model, m_settings);
     LayoutPanels();
     ChainTabOrder();
 }
@@ -633,8 +635,11 @@ void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Pan
     const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(clock);
     painter.setPen(ToQColor(hot ? skin.hotinfocolor : skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(clock)));
-    painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(clock)));
+    // Low on time, one's own clock blinks.
+    if (top || m_lowTime == nullptr || !m_lowTime->BottomHidden()) {
+        painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(clock)));
+        painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(clock)));
+    }
     painter.setPen(ToQColor(skin.timeinfocolor));
     painter.drawText(number, flags, QString::number(clock.moveNumber));
     if (panel.side >= 0) {

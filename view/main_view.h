@@ -35,6 +35,7 @@ class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
 class PaintedParts;
+class LowTimeWarning;
 class CPlayerManager;
 class CPlayerTimeControl;
 class CTableChatPorts;
@@ -114,6 +115,8 @@ public:
     void PressSysButton(int button);
     // The stand-ins of the painted parts for the keyboard and screen readers; null before Create().
     PaintedParts* Parts() const { return m_parts.get(); }
+    // The low-time warning of the local player's clock; null before Create().
+    const LowTimeWarning* LowTime() const { return m_lowTime.get(); }
     void OnHall();
     void OnSettings();
     void OnHelp();
@@ -179,6 +182,7 @@ private:
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
     std::unique_ptr<PaintedParts> m_parts;
+    std::unique_ptr<LowTimeWarning> m_lowTime;
     CWebView* m_advert = nullptr; // child
     CBaseGameinfoView* m_people = nullptr; // child
     std::unique_ptr<PersonDirectory> m_actionPeople; // who the actions can go to
