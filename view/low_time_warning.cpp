@@ -11,13 +11,17 @@ namespace tavlero {
 
 LowTimeWarning::LowTimeWarning(CTableModel& model, const TableSettings& settings)
     : m_model(model), m_settings(settings) {
-    QObject::connect(&model, &CTableModel::clocksChanged, &model, [this] { OnClocks(); });
+    // Queued: the clock tells of a second before it counts it, and the warning goes by the time shown.
+    // With the warning as the receiver, a call still queued when it goes is dropped with it.
+    QObject::connect(
+        &model, &CTableModel::clocksChanged, this, [this] { OnClocks(); }, Qt::QueuedConnection);
 }
 
 void LowTimeWarning::OnClocks() {
     const GameClock& clock = m_model.Clock();
     const ClockPanel& own = clock.Bottom();
-    const bool running = m_model.State() == TableState::kPlaying && !m_model.IsWatcher() && clock.IsToMove(own);
+    const bool running =
+        m_model.State() == TableState::kPlaying && !m_model.IsWatcher() && clock.IsToMove(own);
     const int left = std::min(clock.RemainingTotal(own), clock.RemainingMoveTime(own));
     if (!running) {
         // The next move of one's own is warned afresh.

@@ -4,12 +4,14 @@
 // sound is played once on that turn and the clock's digits blink (shown and hidden on alternate
 // seconds) until the move is made. A watcher is not warned; 0 seconds turns the warning off.
 
+#include <QObject>
+
 namespace tavlero {
 
 class CTableModel;
 struct TableSettings;
 
-class LowTimeWarning {
+class LowTimeWarning final : public QObject {
 public:
     static constexpr int kWarningSound = 504;
 

@@ -53,8 +53,8 @@ protected:
     // The bot in seat 1 of table 1, for one game; `more` adds to its options (its move delay).
     bool StartBot(const QStringList& more) {
         bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        bot.start(TAVLERO_BOT_PROGRAM, QStringList{"--server", address, "--user", "1002", "--table", "1", "--seat",
-                                                   "1", "--games", "1", "--seed", "7"} +
+        bot.start(TAVLERO_BOT_PROGRAM, QStringList{"--server", address, "--user", "1002", "--table", "1",
+                                                   "--seat", "1", "--games", "1", "--seed", "7"} +
                                            more);
         return bot.waitForStarted(10000);
     }
