@@ -166,6 +166,9 @@ void CNegotiationDialog::ShowText(const QString& text) {
     m_shown = text;
     // Lines one font height apart: two lines then fit between the title band and the buttons.
     m_label->setText(QStringLiteral("<div style=\"line-height: 80%\">%1</div>").arg(text.toHtmlEscaped()));
+    // What a screen reader says as the dialog opens: the request or the question itself.
+    m_label->setAccessibleName(text);
+    setAccessibleDescription(text);
 }
 
 void CNegotiationDialog::ShowSeconds(int left) {

@@ -78,8 +78,8 @@ PaintedParts::PaintedParts(CMainView& view, CTableModel& model, const CPlayerMan
     }
     const QRect topClock = skin.toptotaltimerect.ToQRect().united(skin.toppacetimerect.ToQRect());
     const QRect bottomClock = skin.bottomtotaltimerect.ToQRect().united(skin.bottompacetimerect.ToQRect());
-    m_clocks = {new PaintedPart(&view, topClock, QAccessible::Clock, QStringLiteral("Opponent's clock")),
-                new PaintedPart(&view, bottomClock, QAccessible::Clock, QStringLiteral("Your clock"))};
+    m_clocks = {new PaintedPart(&view, topClock, QAccessible::StaticText, QStringLiteral("Opponent's clock")),
+                new PaintedPart(&view, bottomClock, QAccessible::StaticText, QStringLiteral("Your clock"))};
     m_players = {
         new PaintedPart(&view, skin.topshowrect.ToQRect(), QAccessible::Grouping, QStringLiteral("Opponent")),
         new PaintedPart(&view, skin.bottomshowrect.ToQRect(), QAccessible::Grouping, QStringLiteral("You"))};

@@ -42,6 +42,9 @@ CBaseBoard::CBaseBoard(TableContext& table, CTableModel& model, const CGameStyle
         PlayPremove();
     });
     QObject::connect(&model, &CTableModel::positionChanged, this, [this] { Repaint(); });
+    // The game's phase may change on any message, not only through the model's own state command.
+    QObject::connect(&model, &CTableModel::stateChanged, this, [this] { AnnouncePhase(); });
+    QObject::connect(&model, &CTableModel::serverMessage, this, [this] { AnnouncePhase(); });
     setMouseTracking(true);
     // Every frame is painted whole from the off-screen bitmap.
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -206,6 +206,8 @@ private:
     // The opponent's move arrived: the premove goes out if it may.
     void PlayPremove();
     void AnnounceMove(const AppliedMove& move);
+    // The game began or ended since the last look.
+    void AnnouncePhase();
     void Refuse();
     bool OwnSide(std::uint8_t piece) const;
     std::int16_t SideOfSeatToMove() const;
@@ -225,6 +227,7 @@ private:
     QPoint m_pressAt;
     QPoint m_dragAt;
     QString m_announcement;
+    TableState m_announcedPhase = TableState::kWaiting;
     std::vector<int> m_lastMoveMarks;
     std::vector<int> m_playable;
     std::vector<int> m_routePreview;

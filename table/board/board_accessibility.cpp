@@ -1,5 +1,6 @@
 #include "table/board/board_accessibility.h"
 
+#include "platform/table_context.h"
 #include "table/board/base_board.h"
 
 #include <QAccessible>
@@ -105,6 +106,19 @@ void CBaseBoard::Announce(const QString& text) {
     if (QAccessible::isActive()) {
         QAccessibleEvent event(this, QAccessible::DescriptionChanged);
         QAccessible::updateAccessibility(&event);
+    }
+}
+
+void CBaseBoard::AnnouncePhase() {
+    const TableState state = m_table.TableState;
+    if (state == m_announcedPhase) {
+        return;
+    }
+    m_announcedPhase = state;
+    if (state == TableState::kPlaying) {
+        Announce(tr("The game has begun"));
+    } else if (state == TableState::kGameOver) {
+        Announce(tr("The game is over"));
     }
 }
 

@@ -88,7 +88,7 @@ TEST(ViewAccess, AScreenReaderFindsNamesAndTextsOfEveryPart) {
         EXPECT_TRUE(Text(w, QAccessible::Description).contains("Alt+")) << id;
     }
     PaintedParts& parts = *t.view().Parts();
-    EXPECT_EQ(Role(&parts.TopClock()), QAccessible::Clock);
+    EXPECT_EQ(Role(&parts.TopClock()), QAccessible::StaticText);
     EXPECT_EQ(Text(&parts.TopClock(), QAccessible::Name), "Opponent's clock");
     EXPECT_EQ(Text(&parts.BottomClock(), QAccessible::Name), "Your clock");
     EXPECT_TRUE(Text(&parts.BottomClock(), QAccessible::Description).contains("10:00 left"))

@@ -147,6 +147,8 @@ TEST_F(KeysGameTest, AWholeGameByKeysOnly) {
         },
         30);
     EXPECT_NE(result, nullptr) << "no result shown";
+    // A screen reader heard the end.
+    EXPECT_EQ(Board().LastAnnouncement(), "The game is over");
     t->Save(t->Shot(), "keys-game-result");
 }
 
