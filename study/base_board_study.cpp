@@ -34,7 +34,8 @@ CBaseBoardStudy::CBaseBoardStudy(const StudyTableFacts& facts, const StudyServic
     setFixedSize(m_geometry.boardSize);
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
-    setFocusPolicy(Qt::StrongFocus);
+    // Tab brings the keyboard here; a click leaves it with the dialog, whose arrows step the move list.
+    setFocusPolicy(Qt::TabFocus);
     m_diagram.ResetGame();
     m_diagram.SetupPosition(-1);
     ShowHistoryPosition(0);
