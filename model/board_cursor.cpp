@@ -1,5 +1,7 @@
 #include "model/board_cursor.h"
 
+#include <Qt>
+
 namespace tavlero {
 
 namespace {
@@ -9,6 +11,27 @@ CBasePoint GridPoint(int x, int y) {
 }
 
 } // namespace
+
+BoardKey BoardKeyOf(int qtKey) {
+    switch (qtKey) {
+    case Qt::Key_Left:
+        return {BoardKey::Kind::kStep, -1, 0};
+    case Qt::Key_Right:
+        return {BoardKey::Kind::kStep, 1, 0};
+    case Qt::Key_Up:
+        return {BoardKey::Kind::kStep, 0, -1};
+    case Qt::Key_Down:
+        return {BoardKey::Kind::kStep, 0, 1};
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        return {BoardKey::Kind::kPick};
+    case Qt::Key_Escape:
+        return {BoardKey::Kind::kCancel};
+    default:
+        return {};
+    }
+}
 
 void BoardCursor::Place(CBasePoint p) {
     if (OnGrid(p)) {

@@ -10,6 +10,16 @@
 
 namespace tavlero {
 
+// What a key does on a board, the same on every board: the arrows step the cursor, Enter, Return and
+// Space pick the square under it, Esc gives up the selection; any other key is not the board's.
+struct BoardKey {
+    enum class Kind { kNone, kStep, kPick, kCancel };
+    Kind kind = Kind::kNone;
+    int dx = 0;
+    int dy = 0;
+};
+BoardKey BoardKeyOf(int qtKey);
+
 class BoardCursor {
 public:
     // Whether a point of the viewer's grid is a playable square.

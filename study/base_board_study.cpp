@@ -205,38 +205,25 @@ void CBaseBoardStudy::keyPressEvent(QKeyEvent* e) {
         const int square = movable.empty() ? 1 : movable.front();
         m_cursor.Place(toBoard(m_diagram.GetDimensionInForce().SquareToPoint(square)));
     }
-    const auto step = [&](int dx, int dy) {
-        if (m_cursor.Step(dx, dy, [&](CBasePoint view) { return IsPlayableSquare(toBoard(view)); })) {
+    const BoardKey action = BoardKeyOf(e->key());
+    switch (action.kind) {
+    case BoardKey::Kind::kStep:
+        if (m_cursor.Step(action.dx, action.dy, [&](CBasePoint view) { return IsPlayableSquare(toBoard(view)); })) {
             Hover(toBoard(m_cursor.Point()));
             update();
         }
-    };
-    switch (e->key()) {
-    case Qt::Key_Left:
-        step(-1, 0);
         break;
-    case Qt::Key_Right:
-        step(1, 0);
-        break;
-    case Qt::Key_Up:
-        step(0, -1);
-        break;
-    case Qt::Key_Down:
-        step(0, 1);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
+    case BoardKey::Kind::kPick:
         Pick(toBoard(m_cursor.Point()));
         break;
-    case Qt::Key_Escape:
+    case BoardKey::Kind::kCancel:
         if (!HasSelection()) {
             e->ignore();
             return;
         }
         Act(m_selection.Cancel());
         break;
-    default:
+    case BoardKey::Kind::kNone:
         QWidget::keyPressEvent(e);
         return;
     }

@@ -45,37 +45,29 @@ void CBaseBoard::MoveCursor(int dx, int dy) {
 }
 
 void CBaseBoard::keyPressEvent(QKeyEvent* e) {
-    switch (e->key()) {
-    case Qt::Key_Left:
-        MoveCursor(-1, 0);
+    if (e->key() == Qt::Key_F && e->modifiers() == Qt::NoModifier) {
+        Flip();
+        e->accept();
+        return;
+    }
+    const BoardKey action = BoardKeyOf(e->key());
+    switch (action.kind) {
+    case BoardKey::Kind::kStep:
+        MoveCursor(action.dx, action.dy);
         break;
-    case Qt::Key_Right:
-        MoveCursor(1, 0);
-        break;
-    case Qt::Key_Up:
-        MoveCursor(0, -1);
-        break;
-    case Qt::Key_Down:
-        MoveCursor(0, 1);
-        break;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
+    case BoardKey::Kind::kPick:
         PlaceCursor();
         Pick(ViewPoint(m_cursor.Point()));
         Invalidate();
         break;
-    case Qt::Key_Escape:
+    case BoardKey::Kind::kCancel:
         if (!HasSelection() && !m_premove.Waiting()) {
             e->ignore();
             return;
         }
         CancelInput();
         break;
-    case Qt::Key_F:
-        Flip();
-        break;
-    default:
+    case BoardKey::Kind::kNone:
         QWidget::keyPressEvent(e);
         return;
     }

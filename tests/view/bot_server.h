@@ -3,6 +3,7 @@
 // and "bot" (1002) in a fresh database, the server listening on a free port, the bot started by the
 // test with its own options; both are stopped after the test.
 
+#include "table/dialog_result.h"
 #include "tests/support/temp_xdg.h"
 #include "tests/view/view_fixture.h"
 
@@ -12,6 +13,16 @@
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
+
+// The result dialog when one is on the screen.
+inline CDialogResult* ShownResult() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* r = dynamic_cast<CDialogResult*>(w); r != nullptr && r->isVisible()) {
+            return r;
+        }
+    }
+    return nullptr;
+}
 
 class BotServerTest : public ::testing::Test {
 protected:

@@ -4,7 +4,6 @@
 
 #include "protocol/connection/tcp_socket_control.h"
 #include "table/button_ids.h"
-#include "table/dialog_result.h"
 #include "tests/support/virtual_clock.h"
 #include "tests/view/bot_server.h"
 
@@ -70,23 +69,6 @@ protected:
         Key(Qt::Key_Space);
         return true;
     }
-    // A move with one route in a position for a side: the first the rules list.
-    static std::optional<std::pair<int, int>> SingleRouteMove(const CDraughtsRules& rules) {
-        std::vector<int> movable;
-        rules.GetMovablePieces(movable);
-        for (int from : movable) {
-            std::vector<int> targets;
-            rules.GetTargets(from, targets);
-            for (int to : targets) {
-                std::vector<std::vector<int>> routes;
-                rules.GetRoutes(from, to, routes);
-                if (routes.size() == 1) {
-                    return std::pair(from, to);
-                }
-            }
-        }
-        return std::nullopt;
-    }
     bool MyTurn() {
         const TableContext& c = t->context();
         std::vector<int> movable;
@@ -135,18 +117,7 @@ TEST_F(KeysGameTest, AWholeGameByKeysOnly) {
     }
     ASSERT_NE(t->context().TableState, TableState::kPlaying) << "the game did not end in time";
     EXPECT_GE(myMoves, 8);
-    CDialogResult* result = nullptr;
-    Until(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* r = dynamic_cast<CDialogResult*>(w); r != nullptr && r->isVisible()) {
-                    result = r;
-                }
-            }
-            return result != nullptr;
-        },
-        30);
-    EXPECT_NE(result, nullptr) << "no result shown";
+    EXPECT_TRUE(Until([] { return ShownResult() != nullptr; }, 30)) << "no result shown";
     // A screen reader heard the end.
     EXPECT_EQ(Board().LastAnnouncement(), "The game is over");
     t->Save(t->Shot(), "keys-game-result");
