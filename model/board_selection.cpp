@@ -74,8 +74,18 @@ bool BoardSelection::Hover(int square) {
     return true;
 }
 
-void BoardSelection::BeginDrag() {
-    m_dragging = m_has;
+void BoardSelection::Pressed(int square, QPoint at) {
+    m_pressedAt.reset();
+    if (m_has && square != 0 && square == m_selected) {
+        m_pressedAt = at;
+    }
+}
+
+bool BoardSelection::DragMoved(QPoint at, int threshold) {
+    if (!m_dragging && m_has && m_pressedAt && (at - *m_pressedAt).manhattanLength() >= threshold) {
+        m_dragging = true;
+    }
+    return m_dragging;
 }
 
 BoardSelection::Result BoardSelection::Drop(int square) {
@@ -103,6 +113,7 @@ BoardSelection::Result BoardSelection::Cancel() {
 void BoardSelection::Release() {
     m_has = false;
     m_dragging = false;
+    m_pressedAt.reset();
     m_selected = 0;
 }
 

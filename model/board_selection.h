@@ -11,6 +11,8 @@
 
 #include "rules/draughts_rules.h"
 
+#include <QPoint>
+#include <optional>
 #include <vector>
 
 namespace tavlero {
@@ -38,9 +40,14 @@ public:
     // Whether a pick on the square would select a piece: the pointer shows it.
     static bool Movable(int square, const CDraughtsRules& rules);
 
-    // A drag starts from the selected piece; a drop ends it on a square (0 for off the board).
-    void BeginDrag();
+    // The button went down on a square after its pick: a drag may start there if it holds the selected
+    // piece. Moved with the button held, the drag starts once the pointer has gone `threshold` pixels;
+    // true while it goes on. A drop ends it on a square (0 for off the board).
+    void Pressed(int square, QPoint at);
+    bool DragMoved(QPoint at, int threshold);
     Result Drop(int square);
+    // The button is up: no drag can start before the next press.
+    void ButtonReleased() { m_pressedAt.reset(); }
     bool Dragging() const { return m_dragging; }
 
     // Right click or Esc: the drag and the selection are given up, the marks with them.
@@ -63,6 +70,7 @@ public:
 private:
     bool m_has = false;
     bool m_dragging = false;
+    std::optional<QPoint> m_pressedAt; // on the selected piece
     int m_selected = 0;
     std::vector<int> m_marks;
     std::vector<int> m_targets;

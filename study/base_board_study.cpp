@@ -163,19 +163,14 @@ void CBaseBoardStudy::mousePressEvent(QMouseEvent* e) {
         return;
     }
     if (e->button() == Qt::LeftButton) {
-        m_pressAt = at;
         Pick(p);
-        m_pressedOnSelection = HasSelection() && m_selection.Selected() == SquareOf(p);
+        m_selection.Pressed(SquareOf(p), at);
     }
 }
 
 void CBaseBoardStudy::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
-    if ((e->buttons() & Qt::LeftButton) != 0 && m_pressedOnSelection && !m_selection.Dragging() &&
-        (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-        m_selection.BeginDrag();
-    }
-    if (m_selection.Dragging()) {
+    if ((e->buttons() & Qt::LeftButton) != 0 && m_selection.DragMoved(at, QApplication::startDragDistance())) {
         m_dragAt = at;
         update();
     }
@@ -186,7 +181,7 @@ void CBaseBoardStudy::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) {
         return;
     }
-    m_pressedOnSelection = false;
+    m_selection.ButtonReleased();
     if (m_selection.Dragging()) {
         const QPoint at = e->position().toPoint();
         Act(m_selection.Drop(SquareOf(PointUnderPixel(at.x(), at.y()))));

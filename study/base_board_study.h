@@ -134,8 +134,6 @@ private:
     StudyMoveListener* m_dialog = nullptr;
     BoardSelection m_selection;
     BoardCursor m_cursor;
-    bool m_pressedOnSelection = false;
-    QPoint m_pressAt;
     QPoint m_dragAt;
     std::vector<int> m_lastMoveMarks;
     std::vector<int> m_routePreview;

@@ -232,20 +232,15 @@ void CBaseBoard::mousePressEvent(QMouseEvent* e) {
         return;
     }
     if (e->button() == Qt::LeftButton) {
-        m_pressAt = at;
         Click(at.x(), at.y());
         const CBasePoint p = PointUnderPixel(at.x(), at.y());
-        m_pressedOnSelection = HasSelection() && IsPlayableSquare(p) && m_selection.Selected() == SquareOf(p);
+        m_selection.Pressed(IsPlayableSquare(p) ? SquareOf(p) : 0, at);
     }
 }
 
 void CBaseBoard::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
-    if ((e->buttons() & Qt::LeftButton) != 0 && m_pressedOnSelection && !m_selection.Dragging() &&
-        (at - m_pressAt).manhattanLength() >= QApplication::startDragDistance()) {
-        m_selection.BeginDrag();
-    }
-    if (m_selection.Dragging()) {
+    if ((e->buttons() & Qt::LeftButton) != 0 && m_selection.DragMoved(at, QApplication::startDragDistance())) {
         m_dragAt = at;
         Invalidate();
     }
@@ -256,7 +251,7 @@ void CBaseBoard::mouseReleaseEvent(QMouseEvent* e) {
     if (e->button() != Qt::LeftButton) {
         return;
     }
-    m_pressedOnSelection = false;
+    m_selection.ButtonReleased();
     if (!m_selection.Dragging()) {
         return;
     }

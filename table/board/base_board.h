@@ -222,9 +222,7 @@ private:
     BoardCursor m_cursor;
     Premove m_premove;
     bool m_flipped = false;
-    bool m_pressedOnSelection = false;  // a drag may start
     bool m_rightPressCancelled = false; // the right press took the selection: no menu after it
-    QPoint m_pressAt;
     QPoint m_dragAt;
     QString m_announcement;
     TableState m_announcedPhase = TableState::kWaiting;
