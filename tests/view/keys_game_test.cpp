@@ -4,6 +4,7 @@
 
 #include "protocol/connection/tcp_socket_control.h"
 #include "table/button_ids.h"
+#include "table/negotiation_dialog.h"
 #include "tests/support/virtual_clock.h"
 #include "tests/view/bot_server.h"
 
@@ -77,6 +78,29 @@ protected:
         return c.TableState == TableState::kPlaying && players.GetSeatToMove() == players.GetMySeat() &&
                !Board().MoveLock() && !Board().Animation().Running() && !movable.empty();
     }
+    // Our move by keys, once it is our turn; false when the game ended first.
+    bool MyMoveByKeys() {
+        if (!Until([&] { return MyTurn() || t->context().TableState != TableState::kPlaying; }, 240) ||
+            t->context().TableState != TableState::kPlaying) {
+            return false;
+        }
+        const auto move = SingleRouteMove(Board().Rules());
+        EXPECT_TRUE(move) << "no move with one route although it is our turn";
+        const int before = Board().Model().Diagram().GetMoveCount();
+        EXPECT_TRUE(move && PlayByKeys(move->first, move->second));
+        EXPECT_TRUE(Until([&] { return Board().Model().Diagram().GetMoveCount() > before; }, 30))
+            << "the move made by keys did not come back";
+        return true;
+    }
+    // A top-level window of a kind, shown.
+    template <class Window> static Window* Shown() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* found = dynamic_cast<Window*>(w); found != nullptr && found->isVisible()) {
+                return found;
+            }
+        }
+        return nullptr;
+    }
     // The start button by its shortcut, and the game begins.
     void StartByShortcut() {
         ASSERT_TRUE(Until([&] { return t->buttons().IsButtonEnabled(button::kStart); }, 30))
@@ -102,17 +126,8 @@ TEST_F(KeysGameTest, AWholeGameByKeysOnly) {
     ASSERT_TRUE(TabToBoard()) << "Tab never reached the board";
 
     int myMoves = 0;
-    while (t->context().TableState == TableState::kPlaying && real.elapsed() < 240000) {
-        if (!Until([&] { return MyTurn() || t->context().TableState != TableState::kPlaying; }, 240) ||
-            t->context().TableState != TableState::kPlaying) {
-            break;
-        }
-        const auto move = SingleRouteMove(Board().Rules());
-        ASSERT_TRUE(move) << "no move with one route although it is our turn";
-        const int sentBefore = Board().Model().Diagram().GetMoveCount();
-        ASSERT_TRUE(PlayByKeys(move->first, move->second)) << move->first << "-" << move->second;
-        ASSERT_TRUE(Until([&] { return Board().Model().Diagram().GetMoveCount() > sentBefore; }, 30))
-            << "the move made by keys did not come back";
+    while (t->context().TableState == TableState::kPlaying && real.elapsed() < 240000 && MyMoveByKeys()) {
+        ASSERT_FALSE(HasFailure());
         ++myMoves;
     }
     ASSERT_NE(t->context().TableState, TableState::kPlaying) << "the game did not end in time";
@@ -121,6 +136,43 @@ TEST_F(KeysGameTest, AWholeGameByKeysOnly) {
     // A screen reader heard the end.
     EXPECT_EQ(Board().LastAnnouncement(), "The game is over");
     t->Save(t->Shot(), "keys-game-result");
+}
+
+// A draw offered and refused, then a resignation, all by keys: the draw button's shortcut, the request
+// dialog's yes by its shortcut, the refusal's notice closed by its own, the resign button's shortcut.
+TEST_F(KeysGameTest, ADrawOfferedAndAResignationByKeys) {
+    ASSERT_TRUE(StartServer());
+    ASSERT_TRUE(StartBot({"--move-delay-ms", "0"}));
+    OpenTable();
+    ASSERT_NO_FATAL_FAILURE(StartByShortcut());
+    ASSERT_TRUE(TabToBoard());
+    // Far enough into the game for both offers, and our turn again.
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(MyMoveByKeys()) << "the game ended before move " << i;
+    }
+    ASSERT_TRUE(Until([&] { return MyTurn() && t->buttons().IsButtonEnabled(button::kDraw); }, 30));
+    QTest::keyClick(t->frame.get(), Qt::Key_D, Qt::AltModifier);
+    CDialogPeace* request = nullptr;
+    ASSERT_TRUE(Until([&] { return (request = Shown<CDialogPeace>()) != nullptr; }, 10)) << "no draw request";
+    request->activateWindow();
+    QApplication::setActiveWindow(request);
+    QTest::keyClick(request, Qt::Key_Y, Qt::AltModifier);
+    // The bot refuses: a notice says so and is closed by its key.
+    CDialogInformation* refused = nullptr;
+    ASSERT_TRUE(Until([&] { return (refused = Shown<CDialogInformation>()) != nullptr; }, 30))
+        << "no refusal";
+    EXPECT_TRUE(refused->ShownText().contains(QStringLiteral("不同意和棋")));
+    refused->activateWindow();
+    QApplication::setActiveWindow(refused);
+    QTest::keyClick(refused, Qt::Key_C, Qt::AltModifier);
+    EXPECT_TRUE(Until([&] { return Shown<CDialogInformation>() == nullptr; }, 10)) << "the notice stayed";
+
+    t->frame->activateWindow();
+    QApplication::setActiveWindow(t->frame.get());
+    t->env.prompter().answerBox(platform::Answer::Yes); // "do you resign?"
+    QTest::keyClick(t->frame.get(), Qt::Key_R, Qt::AltModifier);
+    ASSERT_TRUE(Until([&] { return t->context().TableState != TableState::kPlaying; }, 30)) << "not resigned";
+    EXPECT_TRUE(Until([] { return ShownResult() != nullptr; }, 30)) << "no result shown";
 }
 
 TEST_F(KeysGameTest, APremoveGoesOutTheMomentTheBotsMoveArrivesAndNeverBefore) {
