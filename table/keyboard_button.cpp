@@ -1,5 +1,7 @@
 #include "table/keyboard_button.h"
 
+#include "companions/bitmap_viewer.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -147,9 +149,12 @@ void ClickCentre(QWidget& widget) {
     QApplication::sendEvent(&widget, &release);
 }
 
-KeyboardButton* MakeKeyboardBitmapButton(QWidget& button, const QString& name, const QString& tooltip,
+KeyboardButton* MakeKeyboardBitmapButton(CBitmapViewer& button, const QString& name, const QString& tooltip,
                                          const QKeySequence& shortcut) {
-    return new KeyboardButton(button, name, tooltip, shortcut, [&button] { ClickCentre(button); });
+    auto* helper = new KeyboardButton(button, name, tooltip, shortcut, [&button] { ClickCentre(button); });
+    // The bitmap button shows only a tooltip it was given itself.
+    button.SetTooltip(button.toolTip());
+    return helper;
 }
 
 } // namespace tavlero

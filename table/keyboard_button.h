@@ -15,6 +15,8 @@ class QWidget;
 
 namespace tavlero {
 
+class CBitmapViewer;
+
 class KeyboardButton final : public QObject {
 public:
     // The button owns the helper. An empty shortcut gives the button none.
@@ -42,8 +44,8 @@ QString TooltipWithShortcut(const QString& tooltip, const QKeySequence& shortcut
 // A left click at the centre of a widget, as the mouse gives it: how a bitmap button is pressed.
 void ClickCentre(QWidget& widget);
 
-// Keyboard and screen-reader use of a bitmap button whose caption is its name.
-KeyboardButton* MakeKeyboardBitmapButton(QWidget& button, const QString& name, const QString& tooltip,
+// Keyboard and screen-reader use of a bitmap button; its tooltip (with the shortcut) is shown.
+KeyboardButton* MakeKeyboardBitmapButton(CBitmapViewer& button, const QString& name, const QString& tooltip,
                                          const QKeySequence& shortcut);
 
 } // namespace tavlero

@@ -1,6 +1,7 @@
 // The table window for the keyboard and for a screen reader: the tab chain through every control, the
 // names and descriptions a screen reader reads (board, action buttons, title buttons, clocks, player
 // panels), the shortcuts in the tooltips, and the low-time warning of one's own clock.
+#include "companions/bitmap_viewer.h"
 #include "table/button_ids.h"
 #include "table/keyboard_button.h"
 #include "tests/view/view_fixture.h"
@@ -80,7 +81,9 @@ TEST(ViewAccess, AScreenReaderFindsNamesAndTextsOfEveryPart) {
     EXPECT_TRUE(Text(&board, QAccessible::Value).startsWith("square "));
 
     for (int id : {button::kStart, button::kDraw, button::kResign}) {
-        QWidget* w = t.buttons().ButtonWindow(id);
+        CBitmapViewer* w = t.buttons().ButtonWindow(id);
+        // The bitmap button shows the tooltip: it was given it.
+        EXPECT_TRUE(w->Tooltip().contains("Alt+")) << id;
         EXPECT_EQ(Role(w), QAccessible::Button) << id;
         EXPECT_FALSE(Text(w, QAccessible::Name).isEmpty()) << id;
         // The shortcut is in the tooltip and in the description.
