@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tavlero {
 
@@ -32,7 +33,11 @@ void ScaleToFitScreen(int argc, char** argv) {
     {
         // A first look at the screen; the scale factor is read when the program's own application
         // object starts, so it must be known before.
-        QGuiApplication probe(argc, argv);
+        // On copies of the arguments: the application object takes its own options out of them.
+        std::vector<char*> arguments(argv, argv + argc);
+        arguments.push_back(nullptr);
+        int count = argc;
+        QGuiApplication probe(count, arguments.data());
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             available = screen->availableGeometry().size();
         }
