@@ -114,17 +114,6 @@ void CButtonBoard::CreateButtons() {
     for (const auto& [id, b] : m_buttons) {
         m_windows[id]->setGeometry(ButtonRect(b.position));
     }
-    // Tab goes through the buttons in their places on the panel, row by row.
-    std::vector<QWidget*> byPlace;
-    for (const auto& [id, b] : m_buttons) {
-        byPlace.push_back(m_windows[id].get());
-    }
-    std::sort(byPlace.begin(), byPlace.end(), [this](QWidget* a, QWidget* b) {
-        return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
-    });
-    for (std::size_t i = 1; i < byPlace.size(); ++i) {
-        QWidget::setTabOrder(byPlace[i - 1], byPlace[i]);
-    }
     resize(PanelSize());
     update();
 }
