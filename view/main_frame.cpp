@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 namespace tavlero {
 
@@ -103,6 +104,12 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 }
 
 void CMainFrame::CaptionPressed(QPoint globalPos) {
+    // The window system moves the window where it can (a frameless window cannot place itself under
+    // Wayland); the window follows the mouse by itself only where it cannot.
+    if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) {
+        m_dragging = false;
+        return;
+    }
     m_dragging = true;
     m_dragOffset = globalPos - frameGeometry().topLeft();
 }

@@ -40,9 +40,11 @@
 #include "table/ports/table_graph.h"
 #include "view/action_chat_adapter.h"
 #include "view/game_action_listener.h"
+#include "view/low_time_warning.h"
 #include "study/dialog_manual.h"
 #include "study/study_facts.h"
 #include "view/study_route_choice.h"
+#include "view/painted_parts.h"
 #include "view/main_frame.h"
 
 #include <QDir>
@@ -179,7 +181,49 @@ void CMainView::Create() {
         m_advert->Navigate(CWebView::AdvertisementAddress(FromGbk(lobby.advertUrl), lobby.gametype,
                                                           lobby.subtype, lobby.roomNumber));
     }
+    m_parts = std::make_unique<PaintedParts>(*this, m_model, m_players, [this](int b) { PressSysButton(b); });
+    m_lowTime = std::make_unique<LowTimeWarning>(m_model, m_settings);
     LayoutPanels();
+    ChainTabOrder();
+}
+
+void CMainView::ChainTabOrder() {
+    std::vector<QWidget*> order;
+    const auto focusable = [&order](QWidget* root) {
+        if (root == nullptr) {
+            return;
+        }
+        if ((root->focusPolicy() & Qt::TabFocus) != 0) {
+            order.push_back(root);
+        }
+        for (QWidget* child : root->findChildren<QWidget*>()) {
+            if ((child->focusPolicy() & Qt::TabFocus) != 0) {
+                order.push_back(child);
+            }
+        }
+    };
+    focusable(m_board ? m_board->WindowHandle() : nullptr);
+    if (QWidget* buttons = m_buttons ? m_buttons->WindowHandle() : nullptr) {
+        // The action buttons in their places, row by row.
+        std::vector<QWidget*> row;
+        for (QWidget* child : buttons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if ((child->focusPolicy() & Qt::TabFocus) != 0) {
+                row.push_back(child);
+            }
+        }
+        std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        order.insert(order.end(), row.begin(), row.end());
+    }
+    focusable(m_chat);
+    focusable(m_people);
+    for (QWidget* title : m_parts->TitleButtons()) {
+        order.push_back(title);
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void CMainView::EnsureActions() {
@@ -624,8 +668,11 @@ void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Pan
     const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(clock);
     painter.setPen(ToQColor(hot ? skin.hotinfocolor : skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(clock)));
-    painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(clock)));
+    // Low on time, one's own clock blinks.
+    if (top || m_lowTime == nullptr || !m_lowTime->BottomHidden()) {
+        painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(clock)));
+        painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(clock)));
+    }
     painter.setPen(ToQColor(skin.timeinfocolor));
     painter.drawText(number, flags, QString::number(clock.moveNumber));
     if (panel.side >= 0) {
@@ -690,6 +737,10 @@ void CMainView::mouseReleaseEvent(QMouseEvent* e) {
     if (b < 0 || b != pressed) {
         return;
     }
+    PressSysButton(b);
+}
+
+void CMainView::PressSysButton(int b) {
     switch (b) {
     case kClose:
         m_frame.SystemClose();

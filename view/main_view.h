@@ -35,6 +35,8 @@ class PersonDirectory;
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
+class PaintedParts;
+class LowTimeWarning;
 class CPlayerManager;
 class CPlayerTimeControl;
 class CTableChatPorts;
@@ -116,6 +118,12 @@ public:
     QRect TurnIndicatorRect() const;
 
     // The commands behind the system buttons.
+    // What a title button does (a SysButton), by the mouse, the keyboard or a screen reader.
+    void PressSysButton(int button);
+    // The stand-ins of the painted parts for the keyboard and screen readers; null before Create().
+    PaintedParts* Parts() const { return m_parts.get(); }
+    // The low-time warning of the local player's clock; null before Create().
+    const LowTimeWarning* LowTime() const { return m_lowTime.get(); }
     void OnHall();
     void OnSettings();
     void OnHelp();
@@ -150,6 +158,8 @@ private:
     void SidesFromFirstMoveSeat(std::int16_t seat);
     void ChangeMoveNumbers(std::int16_t by);
     void LayoutPanels();
+    // Tab goes from the board to the action buttons, the chat, the people list and the title buttons.
+    void ChainTabOrder();
     void CreateAvatars();
     void CreateActions();
     // The magic actions as they are needed: made on first use.
@@ -178,6 +188,8 @@ private:
     int m_pressed = -1;
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
+    std::unique_ptr<PaintedParts> m_parts;
+    std::unique_ptr<LowTimeWarning> m_lowTime;
     CWebView* m_advert = nullptr; // child
     CBaseGameinfoView* m_people = nullptr; // child
     std::unique_ptr<PersonDirectory> m_actionPeople; // who the actions can go to

@@ -15,6 +15,7 @@
 #include "table/board/board_imp.h"
 #include "table/board/promote_dlg.h"
 #include "tests/support/test_table.h"
+#include "tests/support/test_mouse.h"
 #include "tests/support/table_fakes.h"
 
 #include <QApplication>
@@ -201,6 +202,7 @@ public:
     BoardCase m_case;
     ObjectsTable env;
     HookedPrompter prompter;
+    TestMouse mouse;
     FakeSeats seats;
     FakeOutgoing outgoing;
     FakeTablePort tablePort;

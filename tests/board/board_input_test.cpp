@@ -161,19 +161,10 @@ TEST_P(BoardInput, BeforeTheStartOnesOwnPieceShowsTheHint) {
     }
 }
 
-TEST_P(BoardInput, WhileTheOpponentMovesNothingIsSelectedAndTheCursorStaysAnArrow) {
-    t.BeginGame(static_cast<std::int16_t>(1 - t.seats.localSeat));
-    t.SetPosition(t.Scenario(StartFen()), t.Side(1));
-    t.HoverSquare(Front());
-    EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);
-    t.ClickSquare(Front());
-    t.ClickSquare(Opponent());
-    EXPECT_FALSE(t.board().HasSelection());
-    EXPECT_TRUE(t.board().TargetMarks().empty());
-    EXPECT_TRUE(t.Sounds().empty());
-
-    // A watcher's mouse never changes either, even on the watched player's turn; nor while a game is
-    // being restored or the connection is down.
+// While the opponent moves, a pick makes a premove (board_premove_test.cpp).
+TEST_P(BoardInput, AWatcherNeverSelectsAndTheCursorStaysAnArrow) {
+    // A watcher's mouse never changes, even on the watched player's turn; nor while a game is being
+    // restored or the connection is down.
     OwnTurn();
     t.context().WatchMode = WatchMode::kWatcher;
     t.HoverSquare(Front());

@@ -177,7 +177,8 @@ TEST_F(DialogsTest, ExitDialogOutsideAGameAndItsAnswer) {
     EXPECT_EQ(request.width(), 210);
     ASSERT_EQ(request.Buttons().size(), 2u);
     EXPECT_EQ(request.ButtonLayout()[0].caption, "退出");
-    EXPECT_EQ(request.Buttons()[0]->Tooltip(), "正常退出");
+    // The answer's shortcut follows its tooltip.
+    EXPECT_EQ(request.Buttons()[0]->Tooltip(), "正常退出 (Alt+Y)");
 
     t.outgoing.sent.clear();
     auto* answer = Modeless<CGameCloseDialog>(false, {1, 0, 0});
