@@ -104,7 +104,12 @@ std::int16_t CBaseBoard::GetBottomSide() const {
 }
 
 int CBaseBoard::ViewerSide() const {
-    const int side = m_table.OfflineReview ? GetBottomSide() : m_ports.seats.LocalSide();
+    int side = m_table.OfflineReview ? GetBottomSide() : m_ports.seats.LocalSide();
+    // Before the sides are dealt nobody has one: the board is shown from the bottom side, as the first
+    // mover will see it, not turned for a side that does not exist.
+    if (side < 0) {
+        side = GetBottomSide();
+    }
     return m_flipped ? 1 - side : side;
 }
 

@@ -100,6 +100,19 @@ TEST(BoardPanel, AnOwnerDestroyedFirstTakesTheBoardWindowWithIt) {
     t.panel.reset(); // must not destroy the board window a second time
 }
 
+// Before the first game nobody has a side yet: the board shows the bottom side's view, square 1 where it
+// stands for the first mover, not turned for a side nobody has.
+TEST(BoardPanel, BeforeTheSidesAreDealtTheBoardIsNotTurned) {
+    for (std::int16_t subtype : {1, 2}) {
+        BoardTable t{BoardCase{subtype, 1}};
+        for (auto& [seat, player] : t.seats.players) {
+            player.side = -1;
+        }
+        ASSERT_EQ(t.seats.LocalSide(), -1);
+        EXPECT_EQ(t.board().SquareCentre(1), t.board().BoardToPixel(t.dim().SquareToPoint(1))) << subtype;
+    }
+}
+
 TEST(BoardPanel, OfflineReviewIsNeverRotatedAndMovesForTheSideToMove) {
     BoardTable t{BoardCase{1, 1}}; // the local user plays side 1
     t.context().OfflineReview = true;
