@@ -27,7 +27,7 @@ void CBaseChatView::resizeEvent(QResizeEvent* e) {
 }
 
 void CBaseChatView::OnServerMessage(const CMessageRev& message) {
-    m_notices.OnServerMessage(message.type(), message.length(), message.body());
+    m_notices.OnServerMessage(message.Record());
 }
 
 } // namespace tavlero

@@ -5,8 +5,6 @@
 #include "protocol/connection/message_rev.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/record_lists.h"
-#include "protocol/result.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -104,35 +102,22 @@ void CTableModel::onTimer(int id) {
 }
 
 void CTableModel::OnGameMessage(const CMessageRev& message) {
-    const MessageType type = message.type();
-    const std::span<const std::uint8_t> body = message.body();
-    // Checked once, here: whoever acts on the message after this drops a bad body without a word.
-    if (const std::optional<ProtocolError> refusal = RefusalOf(type, body)) {
-        LogRefusedMessage(type, body.size(), *refusal);
+    const ServerRecord& record = message.Record();
+    if (const ChatBody* line = message.Get<MSG_CHAT>()) {
+        emit chatReceived(*line);
     }
-    if (type == MSG_RESTORE_TABLE && !message.Restore()) {
-        LogRefusedMessage(type, body.size(), ProtocolError::kWrongSize);
-    }
-    if (type == MSG_RESTORE_TABLE) {
-        if (const std::optional<RestoreState>& state = message.Restore()) {
-            m_clock.OnRestoreTable(*state, RestoredGameOf(*state));
-        }
+    if (const RestoreState* state = message.Get<MSG_RESTORE_TABLE>()) {
+        m_clock.OnRestoreTable(*state, RestoredGameOf(*state));
     } else {
-        if (type == MSG_RESTORE_MOVES && !ShowedMoves(body)) {
+        if (const auto* moves = message.Get<MSG_RESTORE_MOVES>(); moves != nullptr && !ShowedMoves(*moves)) {
             m_clock.OnRestoredMovesDiffer();
         }
-        m_clock.HandleMessage(type, body);
+        m_clock.HandleMessage(record);
     }
     TakeSeats(message);
-    const PeopleChange people = TakePeople(message);
+    const PeopleChange people = TakePeople(record);
     if (m_flow) {
-        if (type == MSG_RESTORE_TABLE) {
-            if (const std::optional<RestoreState>& state = message.Restore()) {
-                m_flow->OnRestoreTable(*state);
-            }
-        } else {
-            m_flow->OnServerMessage(type, body);
-        }
+        m_flow->OnServerMessage(record);
     }
     emit serverMessage(message);
     if (!people.Empty()) {
@@ -148,21 +133,20 @@ GameClock::RestoredGame CTableModel::RestoredGameOf(const RestoreState& state) {
     return shown ? GameClock::RestoredGame::kShown : GameClock::RestoredGame::kOther;
 }
 
-bool CTableModel::ShowedMoves(std::span<const std::uint8_t> body) {
+bool CTableModel::ShowedMoves(const std::vector<MoveRecord>& moves) {
     const std::vector<MoveRecord> before = std::exchange(m_movesBeforeRestore, {});
-    const auto moves = DecodeMoveList(body);
     // The same game move for move; the clock fields may differ where the server charged its own time.
     const auto samePlay = [](const MoveRecord& a, const MoveRecord& b) {
         return a.side == b.side && a.from == b.from && a.to == b.to && a.routeIndex == b.routeIndex;
     };
-    return moves && std::ranges::equal(*moves, before, samePlay);
+    return std::ranges::equal(moves, before, samePlay);
 }
 
-PeopleChange CTableModel::TakePeople(const CMessageRev& message) {
+PeopleChange CTableModel::TakePeople(const ServerRecord& record) {
     if (m_players == nullptr) {
         return {};
     }
-    PeopleChange change = EnterPeopleMessage(*m_players, message.type(), message.body());
+    PeopleChange change = EnterPeopleMessage(*m_players, record);
     if (change.localLeft) {
         SetState(TableState::kGameOver);
     }
@@ -173,20 +157,13 @@ PeopleChange CTableModel::TakePeople(const CMessageRev& message) {
 }
 
 void CTableModel::TakeSeats(const CMessageRev& message) {
-    switch (message.type()) {
-    case MSG_GAME_SETTINGS:
-        if (const auto settings = DecodeOptional<GameSettings>(message.body())) {
-            m_seats.SetFirstMoveSeat(settings->firstMoveSeat);
-            m_seats.SetSeatToMove(settings->firstMoveSeat);
-            m_seats.AssignSides(m_table.BottomSide);
-            emit seatsChanged();
-        }
-        break;
-    case MSG_PERSON_LIST:
+    if (const GameSettings* settings = message.Get<MSG_GAME_SETTINGS>()) {
+        m_seats.SetFirstMoveSeat(settings->firstMoveSeat);
+        m_seats.SetSeatToMove(settings->firstMoveSeat);
+        m_seats.AssignSides(m_table.BottomSide);
         emit seatsChanged();
-        break;
-    default:
-        break;
+    } else if (message.Get<MSG_PERSON_LIST>() != nullptr) {
+        emit seatsChanged();
     }
 }
 

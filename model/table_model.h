@@ -9,8 +9,8 @@
 // How a message arrives: the frame's connection posts every message it reads (or loops back offline) as
 // a shared envelope to the model, the first receiver it was given. The model acts on it in this order:
 // the clocks, the seats, the game flow; then it emits serverMessage(), which the windows take in the
-// order they connected to it (main view, board, action buttons, chat, people list). A 663 arrives
-// decoded (CMessageRev::Restore()).
+// order they connected to it (main view, board, action buttons, chat, people list). Every message
+// arrives decoded, as its record (protocol/server_records.h).
 //
 // Observation (Qt signals, emitted synchronously from inside the model's handling):
 // - positionChanged(): the position or the marks changed, the board repaints.
@@ -23,6 +23,8 @@
 //   the local user left, the game is over (TableState 3).
 // - clocksChanged(bool onlyToMove): a clock second passed, or the settings changed.
 // - attentionWanted(): the game needs the user (bring the table window to the front).
+// - chatReceived(const ChatBody&): a chat line (3021, or 3009 before the handshake), before anything
+//   else acts on its message; the game flow never sees it.
 // - serverMessage(const CMessageRev&): after the model acted on a server message; then peopleChanged.
 //
 // Commands: SendMove(), StartPosition(), OnGameMessage() (a message handed in directly, as the board's
@@ -130,6 +132,7 @@ signals:
     void clocksChanged(bool onlyToMove);
     void attentionWanted();
     void serverMessage(const CMessageRev& message);
+    void chatReceived(const ChatBody& line);
 
 protected:
     bool event(QEvent* e) override;
@@ -152,9 +155,9 @@ private:
     // restored moves (10001) are the ones the board showed: the clock then goes on with its own count of
     // the move in progress.
     GameClock::RestoredGame RestoredGameOf(const RestoreState& state);
-    bool ShowedMoves(std::span<const std::uint8_t> body);
+    bool ShowedMoves(const std::vector<MoveRecord>& moves);
     void TakeSeats(const CMessageRev& message);
-    PeopleChange TakePeople(const CMessageRev& message);
+    PeopleChange TakePeople(const ServerRecord& record);
 
     TableContext& m_table;
     CPlayerManager* m_players = nullptr;

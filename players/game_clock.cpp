@@ -3,9 +3,6 @@
 #include "platform/table_context.h"
 #include "platform/timers.h"
 #include "protocol/game_records.h"
-#include "protocol/message_types.h"
-#include "protocol/move_wire_record.h"
-#include "protocol/person_wire_record.h"
 
 #include <algorithm>
 #include <limits>
@@ -38,47 +35,38 @@ void GameClock::StopTick() {
     m_table.GetTimers().stop(m_window, kClockTimerId);
 }
 
-bool GameClock::HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body) {
-    switch (type) {
-    case MSG_TABLE_RESET:
-        OnTableReset();
-        return true;
-    case MSG_GAME_SETTINGS:
-        if (auto settings = GameSettings::Decode(body)) {
-            OnGameSettings(*settings);
-        }
-        return true;
-    case MSG_GAME_BEGIN:
-        OnGameBegin();
-        return true;
-    case MSG_MOVE:
-        if (auto move = MoveWireRecord::Decode(body)) {
-            OnMove(move->move);
-        }
-        return true;
-    case MSG_RESTORE_IDLE:
-        if (auto settings = RestoreSettings::Decode(body)) {
-            OnRestoreSettings(*settings);
-        }
-        return true;
-    case MSG_PERSON_LIST: {
-        if (body.empty() || body.size() % PersonWireRecord::kSize != 0) {
-            return true;
-        }
-        std::vector<PersonWireRecord> persons;
-        for (std::size_t at = 0; at < body.size(); at += PersonWireRecord::kSize) {
-            auto person = PersonWireRecord::Decode(body.subspan(at, PersonWireRecord::kSize));
-            if (!person) {
-                return true; // not whole person records
-            }
-            persons.push_back(std::move(*person));
-        }
-        OnPersonList(persons);
-        return true;
-    }
-    default:
-        return false;
-    }
+bool GameClock::HandleMessage(const ServerRecord& record) {
+    return Route(record, [this](const auto& incoming) { return On(incoming); });
+}
+
+bool GameClock::On(const Incoming<MSG_TABLE_RESET>&) {
+    OnTableReset();
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_GAME_SETTINGS>& incoming) {
+    OnGameSettings(incoming.record);
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_GAME_BEGIN>&) {
+    OnGameBegin();
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_MOVE>& incoming) {
+    OnMove(incoming.record.move);
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_RESTORE_IDLE>& incoming) {
+    OnRestoreSettings(incoming.record);
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_PERSON_LIST>& incoming) {
+    OnPersonList(incoming.record);
+    return true;
 }
 
 void GameClock::OnGameSettings(const GameSettings& settings) {

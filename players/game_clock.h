@@ -6,6 +6,7 @@
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
 #include "protocol/game_messages.h"
+#include "protocol/server_records.h"
 #include "rules/move_record.h"
 
 #include <QString>
@@ -58,9 +59,8 @@ public:
     GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host, CPlayerManager& players,
               CPlayerTimeControl& clockSettings);
 
-    // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 3106. A body that
-    // does not decode is ignored. Returns whether the type is one of these. A 663 comes decoded, through
-    // OnRestoreTable.
+    // Handles the messages the clock reacts to: 601, 606, 627, 631, 662, 3106. Returns whether the
+    // message is one of these. A 663 comes through OnRestoreTable, with what the table knows of it.
     //
     // A restore resumes the move in progress with the time already spent on it and charges nothing
     // more: the move, when it is made, carries that time in its clock field. The time spent is what the
@@ -68,7 +68,7 @@ public:
     // went on while the line was down), and never less than what the server measured; otherwise it is
     // the server's. It is not cut short: the server ends the game on time from the start of the move
     // whatever the table shows.
-    bool HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body);
+    bool HandleMessage(const ServerRecord& record);
 
     void OnGameSettings(const GameSettings& settings);       // 606
     void OnRestoreSettings(const RestoreSettings& settings); // 662
@@ -106,6 +106,14 @@ public:
     std::int16_t RecoverUsedTime() const { return m_nRecoverUsedTime; }
 
 private:
+    bool On(const Incoming<MSG_TABLE_RESET>& incoming);
+    bool On(const Incoming<MSG_GAME_SETTINGS>& incoming);
+    bool On(const Incoming<MSG_GAME_BEGIN>& incoming);
+    bool On(const Incoming<MSG_MOVE>& incoming);
+    bool On(const Incoming<MSG_RESTORE_IDLE>& incoming);
+    bool On(const Incoming<MSG_PERSON_LIST>& incoming);
+    template <MessageType Type> bool On(const Incoming<Type>&) { return false; }
+
     void StartTick();
     void StopTick();
     // Elapsed when a restored move in progress resumes: the time already spent on it.

@@ -308,96 +308,103 @@ void CMainView::ChangeMoveNumbers(std::int16_t by) {
 }
 
 void CMainView::OnServerMessage(const CMessageRev& message) {
-    CPlayerManager& players = m_players;
-    const std::span<const std::uint8_t> body = message.body();
-    switch (message.type()) {
-    case MSG_GAME_SETTINGS:
-        // The model has taken the seats already.
-        if (const auto settings = DecodeOptional<GameSettings>(body)) {
-            SidesFromFirstMoveSeat(settings->firstMoveSeat);
-            update();
-        }
-        break;
-    case MSG_SWAP_REPLY:
-        if (const auto reply = DecodeOptional<SwapReply>(body); reply && reply->agree != 0) {
-            std::swap(m_top.side, m_bottom.side);
-            if (players.GetMe() != nullptr) {
-                SidesFromFirstMoveSeat(reply->firstSeat);
-            }
-            update();
-        }
-        break;
-    case MSG_GAME_BEGIN:
-        if (const auto begin = DecodeOptional<GameBegin>(body);
-            begin && m_table.OfflineReview && begin->firstSeat == 0) {
-            Clock().Bottom().seat = 0;
-            m_bottom.side = 0;
-            Clock().Top().seat = 1;
-            m_top.side = 1;
-        }
-        update();
-        break;
-    case MSG_MOVE:
-        update();
-        break;
-    case MSG_TAKEBACK_REQUEST:
-        if (const auto request = DecodeOptional<TakeBackRequest>(body); request && m_table.OfflineReview) {
-            ChangeMoveNumbers(request->third);
-            update();
-        }
-        break;
-    case MSG_TAKEBACK_REPLY:
-        if (const auto reply = DecodeOptional<TakeBackReply>(body); reply && reply->agree != 0) {
-            ChangeMoveNumbers(reply->third);
-            update();
-        }
-        break;
-    case MSG_RESTORE_IDLE:
-        if (const auto settings = DecodeOptional<RestoreSettings>(body)) {
-            SidesFromFirstMoveSeat(settings->firstMoveSeat);
-            update();
-        }
-        break;
-    case MSG_RESTORE_TABLE:
-        if (const std::optional<RestoreState>& state = message.Restore()) {
-            SidesFromFirstMoveSeat(state->firstMoveSeat);
-            update();
-        }
-        break;
-    case MSG_SEQUENCE_HANDSHAKE:
-        m_handshakeSeen = true;
-        break;
-    case MSG_MAGIC_ACTION:
-        EnsureActions();
-        if (m_actions) {
-            m_actions->OnMagicAction(body);
-        }
-        break;
-    case MSG_AVATAR_LIST:
-    case MSG_AVATAR_UPDATE:
-        if (m_avatars) {
-            m_avatars->OnAvatarList(body);
-        }
-        break;
-    case MSG_MAGIC_ACTION_FAILED:
-        EnsureActions();
-        if (m_actions) {
-            m_actions->OnMagicActionFailed(body);
-        }
-        break;
-    case MSG_PERSON_LIST:
-        // The clock put the local user's seat at the bottom; the user ids follow the seats.
-        if (const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
-            m_bottom.userId = bottom->id;
-        }
-        if (const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat))) {
-            m_top.userId = top->id;
-        }
-        update();
-        break;
-    default:
-        break;
+    Route(message.Record(), [this](const auto& incoming) { On(incoming); });
+}
+
+void CMainView::On(const Incoming<MSG_GAME_SETTINGS>& incoming) {
+    // The model has taken the seats already.
+    SidesFromFirstMoveSeat(incoming.record.firstMoveSeat);
+    update();
+}
+
+void CMainView::On(const Incoming<MSG_SWAP_REPLY>& incoming) {
+    if (incoming.record.agree == 0) {
+        return;
     }
+    std::swap(m_top.side, m_bottom.side);
+    if (m_players.GetMe() != nullptr) {
+        SidesFromFirstMoveSeat(incoming.record.firstSeat);
+    }
+    update();
+}
+
+void CMainView::On(const Incoming<MSG_GAME_BEGIN>& incoming) {
+    if (m_table.OfflineReview && incoming.record.firstSeat == 0) {
+        Clock().Bottom().seat = 0;
+        m_bottom.side = 0;
+        Clock().Top().seat = 1;
+        m_top.side = 1;
+    }
+    update();
+}
+
+void CMainView::On(const Incoming<MSG_MOVE>&) {
+    update();
+}
+
+void CMainView::On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming) {
+    if (m_table.OfflineReview) {
+        ChangeMoveNumbers(incoming.record.third);
+        update();
+    }
+}
+
+void CMainView::On(const Incoming<MSG_TAKEBACK_REPLY>& incoming) {
+    if (incoming.record.agree != 0) {
+        ChangeMoveNumbers(incoming.record.third);
+        update();
+    }
+}
+
+void CMainView::On(const Incoming<MSG_RESTORE_IDLE>& incoming) {
+    SidesFromFirstMoveSeat(incoming.record.firstMoveSeat);
+    update();
+}
+
+void CMainView::On(const Incoming<MSG_RESTORE_TABLE>& incoming) {
+    SidesFromFirstMoveSeat(incoming.record.firstMoveSeat);
+    update();
+}
+
+void CMainView::On(const Incoming<MSG_SEQUENCE_HANDSHAKE>&) {
+    m_handshakeSeen = true;
+}
+
+void CMainView::On(const Incoming<MSG_MAGIC_ACTION>& incoming) {
+    EnsureActions();
+    if (m_actions) {
+        m_actions->OnMagicAction(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_MAGIC_ACTION_FAILED>& incoming) {
+    EnsureActions();
+    if (m_actions) {
+        m_actions->OnMagicActionFailed(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_AVATAR_LIST>& incoming) {
+    if (m_avatars) {
+        m_avatars->OnAvatarList(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_AVATAR_UPDATE>& incoming) {
+    if (m_avatars) {
+        m_avatars->OnAvatarList(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_PERSON_LIST>&) {
+    // The clock put the local user's seat at the bottom; the user ids follow the seats.
+    if (const TablePerson* bottom = m_players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
+        m_bottom.userId = bottom->id;
+    }
+    if (const TablePerson* top = m_players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat))) {
+        m_top.userId = top->id;
+    }
+    update();
 }
 
 void CMainView::BringToForeground() {

@@ -139,6 +139,21 @@ protected:
 private:
     // After the model acted on a server message: what it changes on the panels.
     void OnServerMessage(const CMessageRev& message);
+    void On(const Incoming<MSG_GAME_SETTINGS>& incoming);
+    void On(const Incoming<MSG_SWAP_REPLY>& incoming);
+    void On(const Incoming<MSG_GAME_BEGIN>& incoming);
+    void On(const Incoming<MSG_MOVE>& incoming);
+    void On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming);
+    void On(const Incoming<MSG_TAKEBACK_REPLY>& incoming);
+    void On(const Incoming<MSG_RESTORE_IDLE>& incoming);
+    void On(const Incoming<MSG_RESTORE_TABLE>& incoming);
+    void On(const Incoming<MSG_SEQUENCE_HANDSHAKE>& incoming);
+    void On(const Incoming<MSG_MAGIC_ACTION>& incoming);
+    void On(const Incoming<MSG_MAGIC_ACTION_FAILED>& incoming);
+    void On(const Incoming<MSG_AVATAR_LIST>& incoming);
+    void On(const Incoming<MSG_AVATAR_UPDATE>& incoming);
+    void On(const Incoming<MSG_PERSON_LIST>& incoming);
+    template <MessageType Type> void On(const Incoming<Type>&) {}
     // Bottom side 0 and top side 1 when the first-move seat is the local seat, else the reverse.
     void SidesFromFirstMoveSeat(std::int16_t seat);
     void ChangeMoveNumbers(std::int16_t by);

@@ -108,7 +108,7 @@ struct Graph {
         model.Connect(TableModelPorts{outgoing, tablePort, dialogs});
         board.flow = &model.Flow();
         QObject::connect(&model, &CTableModel::serverMessage,
-                         [this](const CMessageRev& m) { panel.OnServerMessage(m.type(), m.body()); });
+                         [this](const CMessageRev& m) { panel.OnServerMessage(m.Record()); });
         panel.InitialState();
     }
     static TableContext& Prepared(TableContext& table, std::uint8_t place) {
@@ -145,16 +145,10 @@ public:
     explicit Harness(std::uint8_t place) : g(place), seats(g.model.Seats()), rules(g.model.Rules()), diagram(g.model.Diagram()) {}
 
     void Deliver(MessageType type, std::vector<std::uint8_t> body) {
-        if (type == MSG_RESTORE_TABLE) {
-            // The frame decodes a 663 once and hands the record on with the envelope.
-            std::optional<RestoreState> restore;
-            if (auto decoded = RestoreState::Decode(body)) {
-                restore = decoded.value();
-            }
-            g.model.OnGameMessage(CMessageRev(static_cast<std::int32_t>(body.size()), body, restore));
-            return;
+        // Decoded once, by the route table, as the frame reads every message; a refused body goes nowhere.
+        if (auto record = DecodeServerRecord(type, body)) {
+            g.model.OnGameMessage(CMessageRev(static_cast<std::int32_t>(body.size()), std::move(*record)));
         }
-        g.model.OnGameMessage(CMessageRev(type, static_cast<std::int32_t>(body.size()), body));
     }
 
     void Press(int index) { g.panel.OnCommand(kButtons[static_cast<std::size_t>(index) % kButtons.size()]); }

@@ -16,6 +16,7 @@
 #include "platform/timers.h"
 #include "protocol/client_bound_reader.h"
 #include "protocol/connection/communication_layer.h"
+#include "protocol/server_records.h"
 #include "protocol/socket_control.h"
 
 #include <QObject>
@@ -90,8 +91,23 @@ public:
 
 private:
     void OnMessage(ServerMessage message);
-    // Which message is read decides; false when the message ended the table and is not handed on.
-    bool ActOnBody(std::span<const std::uint8_t> data);
+    // The messages about the connection itself, each by its record; false when the message ended the
+    // table and is not handed on. Every other message is handed on as it is.
+    bool ActOn(const ServerRecord& record);
+    bool ActOnRefused(MessageType type);
+    bool On(const Incoming<MSG_PERSON_ENTERED>& incoming);
+    bool On(const Incoming<MSG_CONNECT_RESULT>& incoming);
+    bool On(const Incoming<MSG_LOGGED_IN_ELSEWHERE>& incoming);
+    bool On(const Incoming<MSG_SEQUENCE_HANDSHAKE>& incoming);
+    bool On(const Incoming<MSG_QUIT>& incoming);
+    bool On(const Incoming<MSG_LEAVE>& incoming);
+    bool On(const Incoming<MSG_EXIT_REQUEST>& incoming);
+    bool On(const Incoming<MSG_EXIT_REFUSED>& incoming);
+    bool On(const Incoming<MSG_PERSON_LIST>& incoming);
+    template <MessageType Type> bool On(const Incoming<Type>&) { return true; }
+    // The server ended the table (3026), naming why when its record came through.
+    void EndByServer(const QuitRecord* quit);
+    bool IsMe(std::uint32_t id) const;
     void AskFor(std::size_t size);
     // Posts one envelope to every registered receiver, in registration order.
     void Deliver(const std::shared_ptr<const CMessageRev>& envelope);

@@ -1,11 +1,11 @@
 // The chat view's notices from the server's messages, and the opponent-dropped flag they set.
 #include "chat_fixture.h"
-
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/message_types.h"
 #include "protocol/person_wire_record.h"
-#include "protocol/game_messages.h"
+#include "tests/support/received_envelope.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@ class ChatNoticesTest : public ::testing::Test, protected test::ChatFixture {
 protected:
     // As the table's windows get every message.
     void Receive(MessageType type, std::span<const std::uint8_t> body) {
-        View().OnServerMessage(CMessageRev(type, static_cast<std::int32_t>(body.size()), body));
+        if (const auto message = test::EnvelopeOf(type, body)) {
+            View().OnServerMessage(*message);
+        }
     }
     template <class Record>
         requires requires(const Record& r) { r.Encode(); }

@@ -98,7 +98,8 @@ public:
     bool event(QEvent* e) override { return platform::deliverMessage(e, *this) || QObject::event(e); }
     void onMessage(const platform::Message& message) override {
         if (const CMessageRev* m = ReceivedMessage(message)) {
-            received.push_back({m->type(), m->length(), {m->body().begin(), m->body().end()}});
+            // The record as its bytes, so a test compares what arrived with what was sent.
+            received.push_back({m->type(), m->length(), EncodeServerRecord(m->Record())});
             order.push_back(this);
         }
     }

@@ -1,11 +1,12 @@
 // The table model as its observers see it: the order of its signals around a relayed move, a 663 taken
-// from the envelope's decoded record, and a bad body noted once in the table's log and dropped.
+// from the envelope's decoded record, and a bad body refused once, where it is read, with nothing changed.
 
-#include "model/table_log.h"
 #include "players/player_manager.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
 #include "protocol/person_wire_record.h"
+#include "protocol/protocol_log.h"
+#include "tests/support/received_envelope.h"
 #include "tests/support/table_fakes.h"
 
 #include <QLoggingCategory>
@@ -44,19 +45,19 @@ TEST_F(TableModelTest, ARestoreIsTakenFromTheEnvelopesRecord) {
     state.firstMoveSeat = 1;
     state.TakeBackLimit = 2;
     state.MoveTime = 45;
-    const auto bytes = state.Encode();
-    // The record the frame decoded is what counts, not a second reading of the bytes.
+    // The record the frame decoded is what counts.
     RestoreState decoded = state;
     decoded.TakeBackLimit = 4;
-    Deliver(CMessageRev(static_cast<std::int32_t>(bytes.size()), bytes, decoded));
+    Deliver(CMessageRev(RestoreState::kSize, test::RecordOf<MSG_RESTORE_TABLE>(decoded)));
     EXPECT_EQ(t.context().TableState, TableState::kPlaying);
     EXPECT_EQ(t.context().TakeBackLimit, 4);
     EXPECT_EQ(t.tablePort.clock[1], 45);
     EXPECT_EQ(t.seats.firstMoveSeat, 1);
 
-    // A 663 whose record did not decode changes nothing.
+    // A 663 whose record did not decode reaches nothing.
     t.context().TakeBackLimit = 0;
-    Deliver(CMessageRev(3, std::vector<std::uint8_t>(3), std::nullopt));
+    const auto broken = test::EnvelopeOf(MSG_RESTORE_TABLE, std::vector<std::uint8_t>(3));
+    EXPECT_FALSE(broken);
     EXPECT_EQ(t.context().TakeBackLimit, 0);
 }
 
@@ -88,7 +89,7 @@ TEST(TableModelPeople, EnteredBeforeTheWindowsAndLetGoAfterThem) {
                      [&](TableState s) { seen.push_back("state " + std::to_string(int(s))); });
     const auto deliver = [&](MessageType type, const auto& record) {
         const auto bytes = record.Encode();
-        model.OnGameMessage(CMessageRev(type, std::int32_t(bytes.size()), bytes));
+        model.OnGameMessage(*test::EnvelopeOf(type, bytes));
     };
     PersonWireRecord watcher;
     watcher.id = 7;
@@ -111,17 +112,17 @@ TEST(TableModelPeople, EnteredBeforeTheWindowsAndLetGoAfterThem) {
     EXPECT_EQ(fake.model.Registry(), nullptr);
 }
 
-// Collects what the table's log writes while a test runs.
+// Collects what the protocol's log writes while a test runs.
 std::vector<QString> g_logged;
 void Keep(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (QString::fromUtf8(context.category) == QStringLiteral("tavlero.table")) {
+    if (QString::fromUtf8(context.category) == QStringLiteral("tavlero.protocol")) {
         g_logged.push_back(text);
     }
 }
 
 TEST_F(TableModelTest, ABadBodyIsNotedOnceWithItsReasonAndChangesNothing) {
-    EXPECT_FALSE(TableLog().isInfoEnabled()) << "quiet by default";
-    QLoggingCategory::setFilterRules(QStringLiteral("tavlero.table.info=true"));
+    EXPECT_FALSE(lcProtocol().isInfoEnabled()) << "quiet by default";
+    QLoggingCategory::setFilterRules(QStringLiteral("tavlero.protocol.info=true"));
     g_logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(Keep);
     t.BeginGame();
@@ -131,10 +132,11 @@ TEST_F(TableModelTest, ABadBodyIsNotedOnceWithItsReasonAndChangesNothing) {
     qInstallMessageHandler(previous);
     QLoggingCategory::setFilterRules(QString());
 
+    // Refused where it is read, once, whoever would have acted on it.
     ASSERT_EQ(g_logged.size(), 2u);
-    EXPECT_TRUE(g_logged[0].startsWith(QStringLiteral("refused message 631 (MSG_MOVE), 5 bytes: ")));
+    EXPECT_TRUE(g_logged[0].startsWith(QStringLiteral("refused MSG_MOVE (5 bytes): ")));
     EXPECT_TRUE(g_logged[0].contains(QString::fromUtf8(DescribeProtocolError(ProtocolError::kWrongSize))));
-    EXPECT_TRUE(g_logged[1].startsWith(QStringLiteral("refused message 606 (MSG_GAME_SETTINGS), 0 bytes")));
+    EXPECT_TRUE(g_logged[1].startsWith(QStringLiteral("refused MSG_GAME_SETTINGS (0 bytes)")));
     EXPECT_EQ(t.diagram.GetMoveCount(), 0);
     EXPECT_EQ(t.outgoing.sent.size(), sentBefore);
 }

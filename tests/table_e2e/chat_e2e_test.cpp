@@ -11,6 +11,7 @@
 #include "protocol/connection/tcp_socket_control.h"
 #include "protocol/message_types.h"
 #include "tests/companions/chat_fixture.h"
+#include "tests/support/received_envelope.h"
 #include "tests/support/virtual_clock.h"
 #include "tests/table_e2e/e2e_processes.h"
 #include "tests/table_e2e/protocol_peer.h"
@@ -53,7 +54,9 @@ public:
     // What the server sent him so far goes to his panel.
     void Show() {
         while (const auto m = peer.Expect(MSG_CHAT, 0)) {
-            view->OnServerMessage(CMessageRev(m->type, static_cast<std::int32_t>(m->body.size()), m->body));
+            if (const auto message = test::EnvelopeOf(m->type, m->body)) {
+                view->OnServerMessage(*message);
+            }
         }
     }
     CChatControlWidget& Control() { return *static_cast<CChatControlWidget*>(view->Chat().ControlWindow()); }
