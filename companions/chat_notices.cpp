@@ -10,12 +10,6 @@
 
 namespace tavlero {
 
-namespace {
-
-constexpr std::int16_t kSeated = 4; // a person's status while he sits in a seat
-
-} // namespace
-
 void CChatNotices::Write(std::int32_t colour, const std::string& text) {
     ChatFormat format = ChatFormat::Default();
     format.colour = colour;
@@ -33,9 +27,6 @@ void CChatNotices::On(const Incoming<MSG_PERSON_ENTERED>& incoming) {
         return;
     }
     Write(0, EnteredNotice(person->username));
-    if (person->id != me->id && person->status == kSeated) {
-        m_table.SetOpponentDropped(false);
-    }
 }
 
 void CChatNotices::On(const Incoming<MSG_PERSON_INFO>& incoming) {
@@ -57,9 +48,6 @@ void CChatNotices::On(const Incoming<MSG_PERSON_DISCONNECTED>& incoming) {
         return;
     }
     Write(ChatFormat::kNoticeColour, DroppedNotice(person->username));
-    if (person->status == kSeated) {
-        m_table.SetOpponentDropped(true);
-    }
 }
 
 void CChatNotices::On(const Incoming<MSG_PLAYTIME_NOTICE>& incoming) {

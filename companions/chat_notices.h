@@ -1,7 +1,7 @@
 #pragma once
 // The chat view's reading of the server's messages: who came, who left, who dropped out, the
-// anti-addiction warnings, and the chat lines themselves (which the wrapper reads). A person who drops
-// out sets the table's opponent-dropped flag, and a seated player coming in clears it.
+// anti-addiction warnings, and the chat lines themselves. What they mean for the table (the
+// opponent-dropped flag) is the table model's.
 
 #include "protocol/server_records.h"
 
@@ -12,12 +12,10 @@ namespace tavlero {
 
 class CVrxChatImp;
 class ChatPeople;
-class ChatTable;
 
 class CChatNotices {
 public:
-    CChatNotices(CVrxChatImp& chat, ChatPeople& people, ChatTable& table)
-        : m_chat(chat), m_people(people), m_table(table) {}
+    CChatNotices(CVrxChatImp& chat, ChatPeople& people) : m_chat(chat), m_people(people) {}
 
     void OnServerMessage(const ServerRecord& record);
 
@@ -34,7 +32,6 @@ private:
 
     CVrxChatImp& m_chat;
     ChatPeople& m_people;
-    ChatTable& m_table;
 };
 
 } // namespace tavlero

@@ -37,13 +37,4 @@ protected:
     ~ChatOutgoing() = default;
 };
 
-class ChatTable {
-public:
-    // Whether a seated player has dropped out and not come back; the close rule asks about it.
-    virtual void SetOpponentDropped(bool dropped) = 0;
-
-protected:
-    ~ChatTable() = default;
-};
-
 } // namespace tavlero

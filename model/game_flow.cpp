@@ -61,15 +61,15 @@ void CGameFlow::OnServerMessage(const ServerRecord& record) {
 
 void CGameFlow::On(const Incoming<MSG_TABLE_RESET>&) {
     m_drawAgreed = false;
-    m_context.TakeBackCount = 0;
+    m_context.SetTakeBackCount(0);
     ResetBoard();
-    m_context.TableState = TableState::kWaiting;
+    m_context.SetTableState(TableState::kWaiting);
     m_ports.outgoing.SendRecord(MSG_RESET_ACK, ResetAck{m_ports.seats.LocalSeat(), 1});
 }
 
 void CGameFlow::On(const Incoming<MSG_GAME_BEGIN>& incoming) {
     const auto& begin = incoming.record;
-    m_context.TableState = TableState::kPlaying;
+    m_context.SetTableState(TableState::kPlaying);
     m_ports.seats.SetSeatToMove(begin.firstSeat);
     m_moveLock = false;
     StartPosition();
@@ -187,7 +187,7 @@ void CGameFlow::On(const Incoming<MSG_DRAW_REPLY>& incoming) {
 
 void CGameFlow::On(const Incoming<MSG_GAME_RESULT>& incoming) {
     const auto& result = incoming.record;
-    m_context.TableState = TableState::kGameOver;
+    m_context.SetTableState(TableState::kGameOver);
     // A draw names no winner, whatever seat the sender put in; an agreed draw keeps its empty memory.
     if (result.kind == kResultKindWin) {
         m_result = ResultMemory{result.seat, m_ports.seats.NextSeat(result.seat), result.reason};
@@ -209,7 +209,7 @@ void CGameFlow::On(const Incoming<MSG_GAME_SCORE>& incoming) {
     const auto& scores = incoming.record;
     const QString text = ResultHeadline(m_result.winnerSeat, m_result.reason, m_ports.seats);
     m_drawAgreed = false;
-    m_context.TableState = TableState::kGameOver;
+    m_context.SetTableState(TableState::kGameOver);
     m_ports.dialogs.ShowResult(scores, text);
 }
 
@@ -219,7 +219,7 @@ void CGameFlow::On(const Incoming<MSG_ADJOURN_REPLY>& incoming) {
         return;
     }
     m_ports.table.SaveGame(SaveAdjourned);
-    m_context.TableState = TableState::kWaiting;
+    m_context.SetTableState(TableState::kWaiting);
     m_ports.board.Repaint();
     if (m_context.OfflineReview) {
         m_ports.outgoing.SendRecord(MSG_TABLE_RESET, TableReset{});
@@ -279,8 +279,8 @@ void CGameFlow::Resume() {
         return;
     }
     const std::int16_t localSeat = m_ports.seats.LocalSeat();
-    m_context.TakeBackCount = (localSeat == 0 || localSeat == 1) ? record.takeBackCounts[localSeat] : 0;
-    m_context.BottomSide = record.bottomSide;
+    m_context.SetTakeBackCount((localSeat == 0 || localSeat == 1) ? record.takeBackCounts[localSeat] : 0);
+    m_context.SetBottomSide(record.bottomSide);
     for (int i = 0; i < entries; ++i) {
         m_ports.seats.SetSideOfUser(record.userIds[i], record.sides[i]);
     }
@@ -289,7 +289,7 @@ void CGameFlow::Resume() {
     m_ports.seats.SetFirstMoveSeat(*firstSeat);
     m_ports.seats.AssignSides(record.firstMoveSide);
     m_ports.seats.SetSeatToMove(*firstSeat);
-    m_context.TableState = TableState::kPlaying;
+    m_context.SetTableState(TableState::kPlaying);
     m_applier.SetMovesToReplay(static_cast<std::int16_t>(record.moves.size()));
     m_ports.table.SetClockSettings(record.totalTime, record.moveTime, record.moveAllowance);
     // Copied first: a replayed move may lead to a new resume request replacing the slot.
@@ -301,7 +301,7 @@ void CGameFlow::Resume() {
 }
 
 void CGameFlow::On(const Incoming<MSG_RESTORE_BEGIN>&) {
-    m_context.RestorePhase = 2;
+    m_context.SetRestorePhase(2);
     m_ports.outgoing.SendRecord(MSG_RESET_ACK, ResetAck{m_ports.seats.LocalSeat(), 1});
     if (m_context.OfflineReview) {
         m_ports.outgoing.SendRecord(MSG_GAME_BEGIN, GameBegin{0, 0});
@@ -312,17 +312,17 @@ void CGameFlow::On(const Incoming<MSG_RESTORE_IDLE>&) {
     // No game is running: the board keeps what it showed (the last game's end, or nothing yet); the
     // starting position comes with the start as at any other table. A game the table was still playing
     // ended while the line was down.
-    m_context.RestorePhase = 2;
+    m_context.SetRestorePhase(2);
     if (m_context.TableState == TableState::kPlaying) {
-        m_context.TableState = TableState::kGameOver;
+        m_context.SetTableState(TableState::kGameOver);
     }
 }
 
 void CGameFlow::On(const Incoming<MSG_RESTORE_TABLE>& incoming) {
     const RestoreState& state = incoming.record;
-    m_context.RestorePhase = 2;
-    m_context.TakeBackLimit = state.TakeBackLimit;
-    m_context.TableState = TableState::kPlaying;
+    m_context.SetRestorePhase(2);
+    m_context.SetTakeBackLimit(state.TakeBackLimit);
+    m_context.SetTableState(TableState::kPlaying);
     m_ports.seats.SetFirstMoveSeat(state.firstMoveSeat);
     m_ports.seats.SetSeatToMove(state.firstMoveSeat);
     m_ports.seats.AssignSides(m_context.BottomSide);
@@ -344,7 +344,7 @@ void CGameFlow::On(const Incoming<MSG_RESTORE_MOVES>& incoming) {
 
 void CGameFlow::On(const Incoming<MSG_RESTORE_END>&) {
     m_moveLock = false;
-    m_context.RestorePhase = 1;
+    m_context.SetRestorePhase(1);
 }
 
 } // namespace tavlero

@@ -15,13 +15,27 @@ CTableModel::CTableModel(TableContext& table, CPlayerManager& players, CPlayerTi
     : m_table(table), m_players(&players), m_ownSeats(std::make_unique<CTableSeats>(players)),
       m_seats(*m_ownSeats), m_diagram(GetDimension(table.Lobby.subtype)),
       m_rules(m_diagram.GetDimensionInForce()), m_clockSettings(clockSettings),
-      m_clock(table, *this, *this, players, clockSettings) {}
+      m_clock(table, *this, *this, players, clockSettings) {
+    PrepareTable();
+}
 
 CTableModel::CTableModel(TableContext& table, SeatsPort& seats, CPlayerManager& clockPlayers,
                          CPlayerTimeControl& clockSettings)
     : m_table(table), m_seats(seats), m_diagram(GetDimension(table.Lobby.subtype)),
       m_rules(m_diagram.GetDimensionInForce()), m_clockSettings(clockSettings),
-      m_clock(table, *this, *this, clockPlayers, clockSettings) {}
+      m_clock(table, *this, *this, clockPlayers, clockSettings) {
+    PrepareTable();
+}
+
+void CTableModel::PrepareTable() {
+    // A new table starts waiting, seen from side 0.
+    m_table.SetTableState(TableState::kWaiting);
+    m_table.SetBottomSide(0);
+}
+
+void CTableModel::PrepareReview(std::int16_t takeBackLimit) {
+    m_table.SetTakeBackLimit(takeBackLimit);
+}
 
 CTableModel::~CTableModel() {
     if (m_table.Services().timers != nullptr) {
@@ -51,7 +65,7 @@ void CTableModel::SetState(TableState state) {
     if (m_table.TableState == state) {
         return;
     }
-    m_table.TableState = state;
+    m_table.SetTableState(state);
     emit stateChanged(state);
 }
 
@@ -59,13 +73,48 @@ bool CTableModel::IsWatcher() const {
     return m_table.WatchMode == WatchMode::kWatcher;
 }
 
-void CTableModel::SendMove(const MoveRecord& move) {
+void CTableModel::SendMove(const BoardMove& move) {
     if (!m_flow) {
         LogRefusedCommand("SendMove", "the model has no ports");
         return;
     }
-    m_ports->outgoing.SendRecord(MSG_MOVE, MoveWireRecord{move});
+    MoveRecord record;
+    record.from = move.from;
+    record.to = move.to;
+    record.routeIndex = move.routeIndex;
+    record.pieceKind = move.pieceKind;
+    // Offline the one user plays both sides: the move is the side's whose turn it is.
+    const auto seatOfSide1 = m_seats.SeatOfSide(1);
+    const std::int16_t sideToMove = seatOfSide1 && *seatOfSide1 == m_seats.SeatToMove() ? 1 : 0;
+    record.side = m_table.OfflineReview ? sideToMove : m_seats.LocalSide();
+    record.moveNumber = m_diagram.GetMoveNumber();
+    record.clock = m_clockSettings.GetElapsed();
+    m_ports->outgoing.SendRecord(MSG_MOVE, MoveWireRecord{record});
     m_flow->SetMoveLock(true);
+}
+
+std::int16_t CTableModel::CountTakeBackRequest() {
+    m_table.SetTakeBackCount(static_cast<std::int16_t>(m_table.TakeBackCount + 1));
+    return m_table.TakeBackCount;
+}
+
+// --- The link ------------------------------------------------------------------------------------------
+
+void CTableModel::LinkUp() {
+    m_handshakeSeen = false;
+}
+
+void CTableModel::LinkDown() {
+    m_handshakeSeen = false;
+    m_table.SetOpponentDropped(false);
+}
+
+void CTableModel::EndedByServer() {
+    SetState(TableState::kEndedByServer);
+}
+
+void CTableModel::GaveUp() {
+    SetState(TableState::kGameOver);
 }
 
 void CTableModel::StartPosition() {
@@ -115,6 +164,7 @@ void CTableModel::OnGameMessage(const CMessageRev& message) {
         m_clock.HandleMessage(record);
     }
     TakeSeats(message);
+    TakeTableValues(message);
     const PeopleChange people = TakePeople(record);
     if (m_flow) {
         m_flow->OnServerMessage(record);
@@ -156,15 +206,57 @@ PeopleChange CTableModel::TakePeople(const ServerRecord& record) {
     return change;
 }
 
+void CTableModel::TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBackLimit, std::int16_t totalTime,
+                               std::int16_t moveTime, std::int16_t moveAllowance) {
+    m_table.SetTakeBackLimit(takeBackLimit);
+    m_seats.SetFirstMoveSeat(firstMoveSeat);
+    m_seats.SetSeatToMove(firstMoveSeat);
+    m_seats.AssignSides(m_table.BottomSide);
+    if (m_ports) {
+        m_ports->table.SetClockSettings(totalTime, moveTime, moveAllowance);
+    }
+    emit seatsChanged();
+}
+
 void CTableModel::TakeSeats(const CMessageRev& message) {
-    if (const GameSettings* settings = message.Get<MSG_GAME_SETTINGS>()) {
-        m_seats.SetFirstMoveSeat(settings->firstMoveSeat);
-        m_seats.SetSeatToMove(settings->firstMoveSeat);
-        m_seats.AssignSides(m_table.BottomSide);
-        emit seatsChanged();
+    // The settings of a new game (606) or of a table without a game after a reconnection (662).
+    if (const GameSettings* s = message.Get<MSG_GAME_SETTINGS>()) {
+        TakeSettings(s->firstMoveSeat, s->TakeBackLimit, s->TotalTime, s->MoveTime, s->MoveAllowance);
+    } else if (const RestoreSettings* r = message.Get<MSG_RESTORE_IDLE>()) {
+        TakeSettings(r->firstMoveSeat, r->TakeBackLimit, r->TotalTime, r->MoveTime, r->MoveAllowance);
     } else if (message.Get<MSG_PERSON_LIST>() != nullptr) {
         emit seatsChanged();
     }
+}
+
+void CTableModel::TakeTableValues(const CMessageRev& message) {
+    if (message.Get<MSG_SEQUENCE_HANDSHAKE>() != nullptr) {
+        m_handshakeSeen = true;
+    } else if (const ResetAck* ack = message.Get<MSG_RESET_ACK>()) {
+        // The local player's own acknowledgement: ready for the settings.
+        if ((ack->seat == 0 || ack->seat == 1) && ack->seat == m_seats.LocalSeat()) {
+            SetState(TableState::kReady);
+        }
+    } else if (const PersonEntered* entered = message.Get<MSG_PERSON_ENTERED>()) {
+        // A seated player coming (back) in: his line is up again.
+        if (SeatedOther(entered->userId)) {
+            m_table.SetOpponentDropped(false);
+        }
+    } else if (const PersonDisconnected* dropped = message.Get<MSG_PERSON_DISCONNECTED>()) {
+        if (Seated(dropped->userId)) {
+            m_table.SetOpponentDropped(true);
+        }
+    }
+}
+
+bool CTableModel::Seated(std::uint32_t id) const {
+    const TablePerson* person = m_players != nullptr ? m_players->FindById(id) : nullptr;
+    return person != nullptr && person->status == kSeatedStatus;
+}
+
+bool CTableModel::SeatedOther(std::uint32_t id) const {
+    return m_players != nullptr && m_players->GetMe() != nullptr && m_players->GetMe()->id != id &&
+           Seated(id);
 }
 
 } // namespace tavlero

@@ -34,16 +34,6 @@ void ButtonPanelLogic::InitialState() {
     }
 }
 
-void ButtonPanelLogic::TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBackLimit,
-                                    std::int16_t totalTime, std::int16_t moveTime,
-                                    std::int16_t moveAllowance) {
-    m_context.TakeBackLimit = takeBackLimit;
-    m_ports.seats.SetFirstMoveSeat(firstMoveSeat);
-    m_ports.seats.SetSeatToMove(firstMoveSeat);
-    m_ports.seats.AssignSides(m_context.BottomSide);
-    m_ports.table.SetClockSettings(totalTime, moveTime, moveAllowance);
-}
-
 void ButtonPanelLogic::OnServerMessage(const ServerRecord& record) {
     Route(record, [this](const auto& incoming) { On(incoming); });
 }
@@ -57,11 +47,6 @@ void ButtonPanelLogic::On(const Incoming<MSG_RESTORE_BEGIN>&) {
     ClearFlags();
 }
 
-void ButtonPanelLogic::On(const Incoming<MSG_GAME_SETTINGS>& incoming) {
-    const GameSettings& s = incoming.record;
-    TakeSettings(s.firstMoveSeat, s.TakeBackLimit, s.TotalTime, s.MoveTime, s.MoveAllowance);
-}
-
 void ButtonPanelLogic::On(const Incoming<MSG_RESUME_REPLY>& incoming) {
     ButtonSwitches& b = m_ports.buttons;
     if (incoming.record.agree != 0) {
@@ -73,13 +58,11 @@ void ButtonPanelLogic::On(const Incoming<MSG_RESUME_REPLY>& incoming) {
     }
 }
 
-void ButtonPanelLogic::On(const Incoming<MSG_RESTORE_IDLE>& incoming) {
-    const RestoreSettings& s = incoming.record;
+void ButtonPanelLogic::On(const Incoming<MSG_RESTORE_IDLE>&) {
     ButtonSwitches& b = m_ports.buttons;
     ClearFlags();
     b.EnableButton(button::kSwap, true);
     b.EnableButton(button::kStart, true);
-    TakeSettings(s.firstMoveSeat, s.TakeBackLimit, s.TotalTime, s.MoveTime, s.MoveAllowance);
 }
 
 void ButtonPanelLogic::On(const Incoming<MSG_RESTORE_TABLE>&) {
@@ -108,9 +91,6 @@ void ButtonPanelLogic::On(const Incoming<MSG_RESET_ACK>& incoming) {
         return;
     }
     m_present[ack.seat] = true;
-    if (ack.seat == m_ports.seats.LocalSeat()) {
-        m_context.TableState = TableState::kReady;
-    }
     if (m_present[0] && m_present[1]) {
         b.EnableButton(button::kSwap, true);
         b.EnableButton(button::kStart, true);

@@ -59,12 +59,9 @@ public:
 
 private:
     void ClearFlags();
-    void TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBackLimit, std::int16_t totalTime,
-                      std::int16_t moveTime, std::int16_t moveAllowance);
     void On(const Incoming<MSG_TABLE_RESET>& incoming);
     void On(const Incoming<MSG_RESTORE_BEGIN>& incoming);
     void On(const Incoming<MSG_RESET_ACK>& incoming);
-    void On(const Incoming<MSG_GAME_SETTINGS>& incoming);
     void On(const Incoming<MSG_START>& incoming);
     void On(const Incoming<MSG_RESUME_REPLY>& incoming);
     void On(const Incoming<MSG_MOVE>& incoming);

@@ -9,7 +9,7 @@ CTableDialogs::CTableDialogs(TableContext& table, OutgoingPort& outgoing, SeatsP
     : m_table(table), m_outgoing(outgoing), m_seats(seats), m_diagram(diagram), m_buttons(buttons) {}
 
 DialogEnv CTableDialogs::Env() const {
-    return DialogEnv{m_table, m_outgoing, m_seats, m_diagram, m_buttons, m_closeTable};
+    return DialogEnv{m_table, m_outgoing, m_seats, m_diagram, m_buttons, m_closeTable, m_countTakeBack};
 }
 
 template <class Dialog>

@@ -17,6 +17,8 @@ public:
 
     // What the exit dialog calls to end the table (the frame's CloseTable).
     void SetCloseTable(std::function<void()> close) { m_closeTable = std::move(close); }
+    // The table model's count of the local player's take-back requests (CTableModel::CountTakeBackRequest).
+    void SetTakeBackCounter(std::function<std::int16_t()> count) { m_countTakeBack = std::move(count); }
 
     // --- DialogsPort ---
     void ShowSwapAnswer(const QString& text) override;
@@ -50,6 +52,7 @@ private:
     const CBaseDiagram& m_diagram;
     CBitmapButtonShared& m_buttons;
     std::function<void()> m_closeTable;
+    std::function<std::int16_t()> m_countTakeBack;
 };
 
 } // namespace tavlero

@@ -302,11 +302,6 @@ void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
     m_top.side = localFirst ? 1 : 0;
 }
 
-void CMainView::ChangeMoveNumbers(std::int16_t by) {
-    Clock().Top().moveNumber = static_cast<std::int16_t>(Clock().Top().moveNumber - by);
-    Clock().Bottom().moveNumber = static_cast<std::int16_t>(Clock().Bottom().moveNumber - by);
-}
-
 void CMainView::OnServerMessage(const CMessageRev& message) {
     Route(message.Record(), [this](const auto& incoming) { On(incoming); });
 }
@@ -342,20 +337,6 @@ void CMainView::On(const Incoming<MSG_MOVE>&) {
     update();
 }
 
-void CMainView::On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming) {
-    if (m_table.OfflineReview) {
-        ChangeMoveNumbers(incoming.record.third);
-        update();
-    }
-}
-
-void CMainView::On(const Incoming<MSG_TAKEBACK_REPLY>& incoming) {
-    if (incoming.record.agree != 0) {
-        ChangeMoveNumbers(incoming.record.third);
-        update();
-    }
-}
-
 void CMainView::On(const Incoming<MSG_RESTORE_IDLE>& incoming) {
     SidesFromFirstMoveSeat(incoming.record.firstMoveSeat);
     update();
@@ -364,10 +345,6 @@ void CMainView::On(const Incoming<MSG_RESTORE_IDLE>& incoming) {
 void CMainView::On(const Incoming<MSG_RESTORE_TABLE>& incoming) {
     SidesFromFirstMoveSeat(incoming.record.firstMoveSeat);
     update();
-}
-
-void CMainView::On(const Incoming<MSG_SEQUENCE_HANDSHAKE>&) {
-    m_handshakeSeen = true;
 }
 
 void CMainView::On(const Incoming<MSG_MAGIC_ACTION>& incoming) {

@@ -8,11 +8,11 @@
 #include "companions/base_chat_view.h"
 #include "companions/chat_control_widget.h"
 #include "companions/people/person_list_logic.h"
+#include "model/game_clock.h"
 #include "model/table_model.h"
 #include "platform/messages.h"
-#include "view/view_services.h"
-#include "players/game_clock.h"
 #include "table/button_panel_logic.h"
+#include "view/view_services.h"
 
 #include <QFont>
 #include <QRect>
@@ -78,7 +78,7 @@ public:
     std::int32_t BottomSeat() const { return Clock().Bottom().seat; }
     GameClock& Clock() { return m_model.Clock(); }
     const GameClock& Clock() const { return m_model.Clock(); }
-    bool HandshakeSeen() const { return m_handshakeSeen; }
+    bool HandshakeSeen() const { return m_model.HandshakeSeen(); }
     QRect ButtonRect(SysButton button) const { return m_rects[button]; }
     // The button's state now: 0 normal, 1 under the mouse, 2 pressed.
     int ButtonState(SysButton button) const { return m_states[button]; }
@@ -143,11 +143,8 @@ private:
     void On(const Incoming<MSG_SWAP_REPLY>& incoming);
     void On(const Incoming<MSG_GAME_BEGIN>& incoming);
     void On(const Incoming<MSG_MOVE>& incoming);
-    void On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming);
-    void On(const Incoming<MSG_TAKEBACK_REPLY>& incoming);
     void On(const Incoming<MSG_RESTORE_IDLE>& incoming);
     void On(const Incoming<MSG_RESTORE_TABLE>& incoming);
-    void On(const Incoming<MSG_SEQUENCE_HANDSHAKE>& incoming);
     void On(const Incoming<MSG_MAGIC_ACTION>& incoming);
     void On(const Incoming<MSG_MAGIC_ACTION_FAILED>& incoming);
     void On(const Incoming<MSG_AVATAR_LIST>& incoming);
@@ -179,7 +176,6 @@ private:
     ViewServices m_services;
     Panel m_top;
     Panel m_bottom;
-    bool m_handshakeSeen = false;
     QFont m_font;
     std::array<QRect, kButtonCount> m_rects{};
     std::array<int, kButtonCount> m_states{};

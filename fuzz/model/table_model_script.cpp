@@ -172,16 +172,10 @@ public:
         if (std::find(targets.begin(), targets.end(), to) == targets.end()) {
             return;
         }
-        MoveRecord record;
-        record.pieceKind = IsKing(diagram.Current()[static_cast<std::size_t>(from)]) ? kPieceKindKing
-                                                                                        : kPieceKindMan;
-        if (table.OfflineReview) {
-            const auto seatOfSide1 = seats.SeatOfSide(1);
-            record.side = seatOfSide1 && *seatOfSide1 == seats.SeatToMove() ? 1 : 0;
-        } else {
-            record.side = seats.LocalSide();
-        }
-        record.moveNumber = diagram.GetMoveNumber();
+        // What the board says; the model makes the move record (side, move number, clock).
+        BoardMove record;
+        record.pieceKind =
+            IsKing(diagram.Current()[static_cast<std::size_t>(from)]) ? kPieceKindKing : kPieceKindMan;
         record.from = static_cast<std::int16_t>(from);
         record.to = static_cast<std::int16_t>(to);
         std::vector<std::vector<int>> routes;

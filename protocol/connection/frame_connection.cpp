@@ -110,6 +110,7 @@ void CFrameConnection::OnConnected(std::int16_t result) {
     if (result == 1) {
         Outgoing().MarkConnected();
         m_table.ConnectionDown = 0;
+        Tell(&LinkEvents::LinkUp);
         // A connection that broke inside a body must not leave the new one reading a header as a body.
         m_reader.Reset();
         try {
@@ -123,7 +124,7 @@ void CFrameConnection::OnConnected(std::int16_t result) {
         m_attempts = 0;
     } else if (result == 0) {
         State().Reset();
-        m_table.OpponentDropped = false;
+        Tell(&LinkEvents::LinkDown);
         m_table.ConnectionDown = 1;
         timers.start(*this, kSilenceTimer, kRetryMs);
         if (!m_frameWindow.isNull()) {
@@ -200,19 +201,14 @@ void CFrameConnection::OnMessage(ServerMessage message) {
 }
 
 bool CFrameConnection::ActOnRefused(MessageType type) {
-    switch (type) {
-    case MSG_QUIT:
+    if (type == MSG_QUIT) {
         // The table ends all the same, only without the notice the record would have named.
         EndByServer(nullptr);
-        return false;
-    case MSG_CONNECT_RESULT:
-    case MSG_PERSON_LIST:
+    } else if (type == MSG_CONNECT_RESULT || type == MSG_PERSON_LIST) {
         // The server answered: the login went through.
         m_table.GetTimers().stop(*this, kLoginTimer);
-        return false;
-    default:
-        return false;
     }
+    return false;
 }
 
 bool CFrameConnection::ActOn(const ServerRecord& record) {
@@ -249,7 +245,7 @@ bool CFrameConnection::On(const Incoming<MSG_CONNECT_RESULT>& incoming) {
 }
 
 bool CFrameConnection::On(const Incoming<MSG_LOGGED_IN_ELSEWHERE>&) {
-    m_table.TableState = TableState::kEndedByServer;
+    Tell(&LinkEvents::EndedByServer);
     m_table.GetPrompter().messageBox(Text(text::kLoggedInElsewhere), Title(),
                                      platform::MessageIcon::Information);
     CloseTable();
@@ -278,7 +274,7 @@ void CFrameConnection::EndByServer(const QuitRecord* quit) {
         }
     }
     SaveIfGameRan();
-    m_table.TableState = TableState::kEndedByServer;
+    Tell(&LinkEvents::EndedByServer);
     CloseTable();
 }
 
@@ -368,7 +364,7 @@ void CFrameConnection::OnLoginExpired() {
     timers.stop(*this, kLoginTimer);
     if (m_attempts >= kMaxAttempts) {
         m_attempts = 0;
-        m_table.TableState = TableState::kGameOver;
+        Tell(&LinkEvents::GaveUp);
         m_table.GetPrompter().messageBox(Text(text::kCannotConnect), Title(),
                                          platform::MessageIcon::Information);
         CloseTable();
@@ -381,17 +377,23 @@ void CFrameConnection::OnSilenceExpired() {
     m_control.Disconnect();
     m_reader.Reset();
     State().Reset();
-    m_table.OpponentDropped = false;
+    Tell(&LinkEvents::LinkDown);
     m_table.ConnectionDown = 1;
     ConnectToServer();
     m_host.ChatNotice(Text(text::kReconnecting));
     if (m_attempts >= kMaxAttempts) {
         m_attempts = 0;
-        m_table.TableState = TableState::kGameOver;
+        Tell(&LinkEvents::GaveUp);
         if (m_host.Verify(Text(text::kCannotConnectSave), Text(text::kSave), Text(text::kDiscard))) {
             m_host.SaveGame(FrameSave::kAs);
         }
         CloseTable();
+    }
+}
+
+void CFrameConnection::Tell(void (LinkEvents::*event)()) {
+    if (m_linkEvents != nullptr) {
+        (m_linkEvents->*event)();
     }
 }
 

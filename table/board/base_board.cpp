@@ -176,11 +176,6 @@ bool CBaseBoard::OwnSide(std::uint8_t piece) const {
     return piece != kEmpty && side == m_ports.seats.LocalSide();
 }
 
-std::int16_t CBaseBoard::SideOfSeatToMove() const {
-    const auto seatOfSide1 = m_ports.seats.SeatOfSide(1);
-    return seatOfSide1 && *seatOfSide1 == m_ports.seats.SeatToMove() ? 1 : 0;
-}
-
 void CBaseBoard::mousePressEvent(QMouseEvent* e) {
     if (e->button() == Qt::LeftButton) {
         const QPoint at = e->position().toPoint();
@@ -279,12 +274,9 @@ void CBaseBoard::SelectPiece(CBasePoint p) {
 }
 
 void CBaseBoard::SendMove() {
-    MoveRecord record;
+    BoardMove record;
     const CBasePiece* piece = GetPieceAt(m_selected);
     record.pieceKind = piece != nullptr ? piece->kindId : 0;
-    record.side = m_table.OfflineReview ? SideOfSeatToMove() : m_ports.seats.LocalSide();
-    record.moveNumber = m_model.Diagram().GetMoveNumber();
-    record.clock = m_model.ClockSettings().GetElapsed();
     record.from = SquareOf(m_selected);
     record.to = SquareOf(m_target);
 

@@ -155,7 +155,6 @@ private:
     void Hover(int px, int py);
     void Refuse();
     bool OwnSide(std::uint8_t piece) const;
-    std::int16_t SideOfSeatToMove() const;
 
     CTableModel& m_model;
     const CGameStyle& m_style;

@@ -36,17 +36,12 @@ protected:
 TEST_F(ChatNoticesTest, ComingLeavingAndDroppingOut) {
     Receive(MSG_PERSON_ENTERED, PersonEntered{1003, 0, 0});
     EXPECT_EQ(LastColour(), QColor(0, 0, 0));
-    EXPECT_FALSE(table.opponentDropped); // a watcher coming in leaves the flag alone
     Receive(MSG_PERSON_DISCONNECTED, PersonDisconnected{1002, 1, 0});
     EXPECT_EQ(LastColour(), QColor(255, 0, 0));
-    EXPECT_EQ(table.opponentDropped, true);
     Receive(MSG_PERSON_ENTERED, PersonEntered{1002, 1, 0});
-    EXPECT_EQ(table.opponentDropped, false);
     Receive(MSG_LEAVE, LeaveRecord{1003, 0, 0, 0});
-    table.opponentDropped.reset();
-    Receive(MSG_PERSON_DISCONNECTED, PersonDisconnected{1003, 0, 0}); // a watcher: no flag
-    Receive(MSG_PERSON_ENTERED, PersonEntered{1001, 0, 0});      // the local player himself: no flag
-    EXPECT_FALSE(table.opponentDropped);
+    Receive(MSG_PERSON_DISCONNECTED, PersonDisconnected{1003, 0, 0});
+    Receive(MSG_PERSON_ENTERED, PersonEntered{1001, 0, 0});
     EXPECT_EQ(Lines(), (QStringList{QStringLiteral("carol 进来了!"), QStringLiteral("bob断线了，请稍候……"),
                                     QStringLiteral("bob 进来了!"), QStringLiteral("carol 离开了!"),
                                     QStringLiteral("carol断线了，请稍候……"), QStringLiteral("alice 进来了!")}));
@@ -65,7 +60,6 @@ TEST_F(ChatNoticesTest, UnknownPeopleAndBadBodiesWriteNothing) {
     people.localId = 4242;
     Receive(MSG_PERSON_ENTERED, PersonEntered{1002, 1, 0});
     EXPECT_TRUE(Lines().isEmpty());
-    EXPECT_FALSE(table.opponentDropped);
 }
 
 TEST_F(ChatNoticesTest, APersonRecordTellsOfSomebodyElseComingIn) {

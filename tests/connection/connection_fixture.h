@@ -19,10 +19,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tavlero::test {
@@ -90,6 +92,19 @@ struct Received {
     std::int32_t length = 0;
     std::vector<std::uint8_t> body;
     bool operator==(const Received&) const = default;
+};
+
+// The owner of the table's state: keeps what the connection told it, in order.
+class RecordingLinks final : public LinkEvents {
+public:
+    void LinkUp() override { told.push_back("up"); }
+    void LinkDown() override { told.push_back("down"); }
+    void EndedByServer() override { told.push_back("ended"); }
+    void GaveUp() override { told.push_back("gave up"); }
+    bool Told(const std::string& what) const {
+        return std::find(told.begin(), told.end(), what) != told.end();
+    }
+    std::vector<std::string> told;
 };
 
 // A table window: keeps what it is sent and lets go of the envelope afterwards.
@@ -192,6 +207,7 @@ protected:
         people.myId = 1001;
         frameWindow.frame = &frame;
         frame.SetFrameWindow(&frameWindow);
+        frame.SetLinkEvents(&links);
         frame.RegisterWindow(&first);
         frame.RegisterWindow(&second);
         RecordingWindow::order.clear();
@@ -227,6 +243,7 @@ protected:
     TableLink link{table(), ConnectionTestSettings()};
     FakePeople people;
     RecordingHost host;
+    RecordingLinks links;
     FakeSocketControl control;
     CFrameConnection frame{table(), link.state, control, link.outgoing, people, host};
     FrameWindowStandIn frameWindow;

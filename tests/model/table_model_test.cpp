@@ -4,10 +4,12 @@
 #include "players/player_manager.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
+#include "protocol/game_messages.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/protocol_log.h"
 #include "tests/support/received_envelope.h"
 #include "tests/support/table_fakes.h"
+#include "tests/support/table_setup.h"
 
 #include <QLoggingCategory>
 #include <gtest/gtest.h>
@@ -55,7 +57,7 @@ TEST_F(TableModelTest, ARestoreIsTakenFromTheEnvelopesRecord) {
     EXPECT_EQ(t.seats.firstMoveSeat, 1);
 
     // A 663 whose record did not decode reaches nothing.
-    t.context().TakeBackLimit = 0;
+    test::TableSetUp(t.context()).TakeBackLimit(0);
     const auto broken = test::EnvelopeOf(MSG_RESTORE_TABLE, std::vector<std::uint8_t>(3));
     EXPECT_FALSE(broken);
     EXPECT_EQ(t.context().TakeBackLimit, 0);
@@ -110,6 +112,62 @@ TEST(TableModelPeople, EnteredBeforeTheWindowsAndLetGoAfterThem) {
     fake.Deliver(MSG_PERSON_INFO, watcher);
     EXPECT_FALSE(told);
     EXPECT_EQ(fake.model.Registry(), nullptr);
+}
+
+// The table-wide values the connection's news change are the model's to write: the link going down
+// clears the opponent-dropped flag and the handshake, a seated player's line going sets the flag and his
+// coming back clears it, and the server ending the table or the connection giving up ends the game.
+TEST(TableModelValues, TheModelWritesWhatTheConnectionAndThePeopleMessagesMeanForTheTable) {
+    TestTable env;
+    env.context().Lobby.subtype = 1;
+    env.context().Lobby.seatCount = 2;
+    CPlayerManager players(env.context());
+    const auto add = [&](std::uint32_t id, std::int16_t status, std::int16_t seat) {
+        PERSON p;
+        p.id = id;
+        p.status = status;
+        p.seatno = seat;
+        players.AddFromLobby(p);
+    };
+    add(1, kSeatedStatus, 0);  // the local player
+    add(2, kSeatedStatus, 1);  // his opponent
+    add(3, kWatcherStatus, 0); // a watcher
+    players.SetMyId(1);
+    CPlayerTimeControl clockSettings;
+    CTableModel model(env.context(), players, clockSettings);
+    const TableContext& table = env.context();
+    const auto deliver = [&](MessageType type, const auto& record) {
+        const auto bytes = record.Encode();
+        model.OnGameMessage(*test::EnvelopeOf(type, bytes));
+    };
+
+    deliver(MSG_PERSON_DISCONNECTED, PersonDisconnected{3, 0, 0});
+    EXPECT_FALSE(table.OpponentDropped) << "a watcher's line";
+    deliver(MSG_PERSON_DISCONNECTED, PersonDisconnected{2, 1, 0});
+    EXPECT_TRUE(table.OpponentDropped);
+    deliver(MSG_PERSON_ENTERED, PersonEntered{1, 0, 0});
+    EXPECT_TRUE(table.OpponentDropped) << "the local player coming in is not the opponent";
+    deliver(MSG_PERSON_ENTERED, PersonEntered{2, 1, 0});
+    EXPECT_FALSE(table.OpponentDropped);
+
+    deliver(MSG_SEQUENCE_HANDSHAKE, HandshakeRecord{});
+    EXPECT_TRUE(model.HandshakeSeen());
+    deliver(MSG_PERSON_DISCONNECTED, PersonDisconnected{2, 1, 0});
+    model.LinkDown();
+    EXPECT_FALSE(table.OpponentDropped);
+    EXPECT_FALSE(model.HandshakeSeen());
+    deliver(MSG_SEQUENCE_HANDSHAKE, HandshakeRecord{});
+    model.LinkUp();
+    EXPECT_FALSE(model.HandshakeSeen()) << "a new connection waits for its own handshake";
+
+    std::vector<TableState> states;
+    QObject::connect(&model, &CTableModel::stateChanged, [&](TableState s) { states.push_back(s); });
+    deliver(MSG_RESET_ACK, ResetAck{1, 1});
+    EXPECT_EQ(table.TableState, TableState::kWaiting) << "another seat's acknowledgement";
+    deliver(MSG_RESET_ACK, ResetAck{0, 1});
+    model.EndedByServer();
+    model.GaveUp();
+    EXPECT_EQ(states, (std::vector{TableState::kReady, TableState::kEndedByServer, TableState::kGameOver}));
 }
 
 // Collects what the protocol's log writes while a test runs.

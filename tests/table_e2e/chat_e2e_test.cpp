@@ -45,8 +45,8 @@ public:
     ChatPeer(std::uint32_t id, std::uint16_t port, std::int16_t seat, std::int16_t watchno)
         : peer(E2eProtocol()), outgoing(peer) {
         people.localId = id;
-        view = std::make_unique<CBaseChatView>(nullptr, ChatViewPorts{chat.factory, chat.people, outgoing,
-                                                                      chat.table, chat.prompter, QString()});
+        view = std::make_unique<CBaseChatView>(
+            nullptr, ChatViewPorts{chat.factory, chat.people, outgoing, chat.prompter, QString()});
         view->resize(360, 200);
         view->Create();
         connected = peer.Connect(port) && peer.Login(id, kTable, seat, watchno);

@@ -8,6 +8,7 @@
 #include "protocol/game_records.h"
 #include "protocol/record_lists.h"
 #include "table/button_ids.h"
+#include "tests/support/table_setup.h"
 #include "tests/view/view_fixture.h"
 
 #include <gtest/gtest.h>
@@ -292,7 +293,7 @@ TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
 
 TEST(MainViewCommands, ExitDuringAGameOpensTheExitDialogAndSettingsTheSettingsDialog) {
     ViewTable t;
-    t.context().TableState = TableState::kPlaying;
+    test::TableSetUp(t.context()).State(TableState::kPlaying);
     t.view().OnExit();
     ASSERT_FALSE(t.env.prompter().prompts().empty());
     EXPECT_EQ(t.env.prompter().prompts().back().dialogName, "CGameCloseDialog");

@@ -1,4 +1,4 @@
-#include "players/game_clock.h"
+#include "model/game_clock.h"
 
 #include "platform/table_context.h"
 #include "platform/timers.h"
@@ -57,6 +57,27 @@ bool GameClock::On(const Incoming<MSG_GAME_BEGIN>&) {
 bool GameClock::On(const Incoming<MSG_MOVE>& incoming) {
     OnMove(incoming.record.move);
     return true;
+}
+
+bool GameClock::On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming) {
+    // Offline the request is its own agreement: the move numbers go back at once.
+    if (m_table.OfflineReview) {
+        TakeBackMoveNumbers(incoming.record.third);
+    }
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_TAKEBACK_REPLY>& incoming) {
+    if (incoming.record.agree != 0) {
+        TakeBackMoveNumbers(incoming.record.third);
+    }
+    return true;
+}
+
+void GameClock::TakeBackMoveNumbers(std::int16_t by) {
+    m_top.moveNumber = static_cast<std::int16_t>(m_top.moveNumber - by);
+    m_bottom.moveNumber = static_cast<std::int16_t>(m_bottom.moveNumber - by);
+    m_host.RepaintClocks();
 }
 
 bool GameClock::On(const Incoming<MSG_RESTORE_IDLE>& incoming) {

@@ -1,4 +1,4 @@
-#include "players/game_clock.h"
+#include "model/game_clock.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
 #include "protocol/game_records.h"
@@ -6,6 +6,7 @@
 #include "protocol/move_wire_record.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/server_records.h"
+#include "tests/support/table_setup.h"
 #include "tests/support/test_table.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ protected:
     }
 
     void Begin() {
-        table.context().TableState = TableState::kPlaying;
+        test::TableSetUp(table.context()).State(TableState::kPlaying);
         Take(MSG_GAME_BEGIN, GameBegin{0, 0}.Encode());
     }
 
@@ -198,7 +199,7 @@ TEST_F(GameClockTest, InOfflineReviewEitherSideCanLoseOnTime) {
 // (the server ends the move on time from its start), and they are charged once: with the move.
 TEST_F(GameClockTest, ARestoredMoveResumesWithTheTimeSpentOnItChargedOnce) {
     Settings(1800, 60, 10);
-    table.context().TableState = TableState::kPlaying;
+    test::TableSetUp(table.context()).State(TableState::kPlaying);
     Restore(50, 0, 1);
     EXPECT_EQ(Elapsed(), 50);
     EXPECT_EQ(view.clock.Top().usedTime, 0);
@@ -213,7 +214,7 @@ TEST_F(GameClockTest, ARestoredMoveResumesWithTheTimeSpentOnItChargedOnce) {
 
 TEST_F(GameClockTest, WithMovesToReplayTheLastOneResumesTheMoveInProgress) {
     Settings(1800, 60, 10);
-    table.context().TableState = TableState::kPlaying;
+    test::TableSetUp(table.context()).State(TableState::kPlaying);
     Restore(50, 2, 0);
     EXPECT_FALSE(Ticking());
     Move(0, 10);
@@ -239,8 +240,7 @@ TEST_F(GameClockTest, ARestoreTakesTheTablesOwnCountOfTheGameItShowed) {
         {Game::kShown, false, 3, 20},  // the server measured less (its clock is not ours)
         {Game::kShown, false, 35, 35}, // or more
         {Game::kShown, true, 3, 3},    // the moves that came were not the board's
-        {Game::kOther, false, 3, 3},
-        {Game::kOther, false, -4, 0},  // a server's nonsense charges nothing
+        {Game::kOther, false, 3, 3},   {Game::kOther, false, -4, 0}, // a server's nonsense charges nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -278,7 +278,8 @@ TEST_F(GameClockTest, ResetsStopTheClock) {
     EXPECT_EQ(GameClock::FormatSetting(times.TotalTime), QString::fromUtf8("10分00秒"));
 
     Begin();
-    table.context().TableState = TableState::kGameOver; // a result arrived: the next tick stops the clock
+    test::TableSetUp(table.context())
+        .State(TableState::kGameOver); // a result arrived: the next tick stops the clock
     table.clock().advance(1000);
     EXPECT_FALSE(Ticking());
     EXPECT_EQ(Elapsed(), 0);

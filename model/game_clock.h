@@ -1,7 +1,9 @@
 #pragma once
-// The two game clocks as the main table view runs them: each panel's charged time and move number, the
-// restore bookkeeping, the one-second tick on the view's timer 1, the time-out rule and the values the
-// clocks show. Painting and sending belong to the view; it passes them in as a GameClockHost.
+// The two game clocks, as the table model runs them with the game: each panel's charged time and move
+// number, the restore bookkeeping, the one-second tick on the model's timer 1, the time-out rule and the
+// values the clocks show. The model is the clocks' host (GameClockHost): it passes painting, raising the
+// window and sending a loss on time on as its signals and through its outgoing port; the main view only
+// reads and paints them.
 
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
@@ -56,10 +58,10 @@ class GameClock {
 public:
     // `window` owns timer 1 (its onTimer(1) calls Tick()). The clocks read the seats from the registry
     // and keep the times in the clock settings.
-    GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host, CPlayerManager& players,
-              CPlayerTimeControl& clockSettings);
+    GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host,
+              CPlayerManager& players, CPlayerTimeControl& clockSettings);
 
-    // Handles the messages the clock reacts to: 601, 606, 627, 631, 662, 3106. Returns whether the
+    // Handles the messages the clock reacts to: 601, 606, 627, 631, 636, 637, 662, 3106. Returns whether the
     // message is one of these. A 663 comes through OnRestoreTable, with what the table knows of it.
     //
     // A restore resumes the move in progress with the time already spent on it and charges nothing
@@ -79,7 +81,7 @@ public:
     void OnRestoreTable(const RestoreState& state, RestoredGame game); // 663
     // The restored moves are not the ones the table showed: the server's time for the move stands.
     void OnRestoredMovesDiffer();
-    void OnTableReset();                                     // 601
+    void OnTableReset(); // 601
     // 3106, the persons already decoded; acts only when the local user is known.
     void OnPersonList(std::span<const PersonWireRecord> persons);
 
@@ -110,7 +112,11 @@ private:
     bool On(const Incoming<MSG_GAME_SETTINGS>& incoming);
     bool On(const Incoming<MSG_GAME_BEGIN>& incoming);
     bool On(const Incoming<MSG_MOVE>& incoming);
+    bool On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming);
+    bool On(const Incoming<MSG_TAKEBACK_REPLY>& incoming);
     bool On(const Incoming<MSG_RESTORE_IDLE>& incoming);
+    // An agreed take-back (offline: the request) moves both panels' move numbers back.
+    void TakeBackMoveNumbers(std::int16_t by);
     bool On(const Incoming<MSG_PERSON_LIST>& incoming);
     template <MessageType Type> bool On(const Incoming<Type>&) { return false; }
 
