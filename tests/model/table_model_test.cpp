@@ -7,6 +7,7 @@
 #include "protocol/game_messages.h"
 #include "protocol/person_wire_record.h"
 #include "protocol/protocol_log.h"
+#include "protocol/record_lists.h"
 #include "tests/support/received_envelope.h"
 #include "tests/support/table_fakes.h"
 #include "tests/support/table_setup.h"
@@ -61,6 +62,51 @@ TEST_F(TableModelTest, ARestoreIsTakenFromTheEnvelopesRecord) {
     const auto broken = test::EnvelopeOf(MSG_RESTORE_TABLE, std::vector<std::uint8_t>(3));
     EXPECT_FALSE(broken);
     EXPECT_EQ(t.context().TakeBackLimit, 0);
+}
+
+// After a reconnection the clock goes on with the table's own count of the move in progress only when
+// the restore brings back the very game the board showed: as many moves (a new game that has just begun
+// has none) and the same ones, route for route. Otherwise the server's time stands.
+TEST(TableModelRestore, KeepsItsOwnCountOfTheMoveOnlyForTheGameTheBoardShowed) {
+    struct Case {
+        const char* name;
+        std::int16_t moveCount;
+        std::int16_t routeIndex; // of the restored move
+        std::int16_t elapsed;
+    } const cases[] = {
+        {"the same game", 1, 0, 20},
+        {"a new game at its start", 0, 0, 3},
+        {"a move by another route", 1, 1, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlowTable t;
+        GameSettings settings;
+        settings.TotalTime = 1800;
+        settings.MoveTime = 60;
+        settings.MoveAllowance = 10;
+        t.Deliver(MSG_GAME_SETTINGS, settings);
+        t.BeginGame();
+        const MoveRecord move = t.LegalMove();
+        t.Deliver(MSG_MOVE, MoveWireRecord{move});
+        t.env.clock().advance(20000);
+        ASSERT_EQ(t.model.ClockSettings().GetElapsed(), 20);
+
+        RestoreState restore;
+        restore.TotalTime = 1800;
+        restore.MoveTime = 60;
+        restore.MoveAllowance = 10;
+        restore.m_nRecoverUsedTime = 3; // what the server measured of the move in progress
+        restore.moveCount = c.moveCount;
+        t.Deliver(MSG_RESTORE_TABLE, restore);
+        if (c.moveCount > 0) {
+            MoveRecord restored = move;
+            restored.routeIndex = c.routeIndex;
+            t.Deliver(MSG_RESTORE_MOVES, EncodeMoveList(std::vector{restored}));
+            t.Deliver(MSG_MOVE, MoveWireRecord{restored}); // the replay the flow posts
+        }
+        EXPECT_EQ(t.model.ClockSettings().GetElapsed(), c.elapsed);
+    }
 }
 
 // The people the server announces: entered into the registry before anyone observes the message, a
