@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace tavlero {
@@ -49,8 +50,20 @@ bool GameClock::On(const Incoming<MSG_GAME_SETTINGS>& incoming) {
     return true;
 }
 
-bool GameClock::On(const Incoming<MSG_GAME_BEGIN>&) {
-    OnGameBegin();
+bool GameClock::On(const Incoming<MSG_GAME_BEGIN>& incoming) {
+    OnGameBegin(incoming.record);
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_SWAP_REPLY>& incoming) {
+    if (incoming.record.agree == 0) {
+        return true;
+    }
+    std::swap(m_top.side, m_bottom.side);
+    if (m_players.GetMe() != nullptr) {
+        SidesFromFirstMoveSeat(incoming.record.firstSeat);
+    }
+    m_host.RepaintClocks();
     return true;
 }
 
@@ -91,6 +104,7 @@ bool GameClock::On(const Incoming<MSG_PERSON_LIST>& incoming) {
 }
 
 void GameClock::OnGameSettings(const GameSettings& settings) {
+    SidesFromFirstMoveSeat(settings.firstMoveSeat);
     StopTick();
     CPlayerTimeControl& control = m_clockSettings;
     control.SetElapsed(0);
@@ -103,13 +117,45 @@ void GameClock::OnGameSettings(const GameSettings& settings) {
     m_host.RepaintClocks();
 }
 
+void GameClock::SidesFromFirstMoveSeat(std::int16_t seat) {
+    const bool localFirst = seat == m_players.GetMySeat();
+    m_bottom.side = localFirst ? 0 : 1;
+    m_top.side = localFirst ? 1 : 0;
+}
+
+void GameClock::PlacePanels() {
+    const std::int16_t mySeat = m_players.GetMySeat();
+    for (const auto& [seat, person] : m_players.Seated()) {
+        ClockPanel& panel = seat == mySeat ? m_bottom : m_top;
+        panel.seat = seat;
+        panel.userId = person.id;
+    }
+}
+
+void GameClock::UsersFromSeats() {
+    for (ClockPanel* panel : {&m_bottom, &m_top}) {
+        if (const TablePerson* person = m_players.GetSeated(static_cast<std::int16_t>(panel->seat))) {
+            panel->userId = person->id;
+        }
+    }
+    m_host.RepaintClocks();
+}
+
 void GameClock::OnRestoreSettings(const RestoreSettings& settings) {
+    SidesFromFirstMoveSeat(settings.firstMoveSeat);
     m_movesReceived = 0;
     m_clockSettings.SetTimes(settings.TotalTime, settings.MoveTime, settings.MoveAllowance);
     m_host.RepaintClocks();
 }
 
-void GameClock::OnGameBegin() {
+void GameClock::OnGameBegin(const GameBegin& begin) {
+    // Offline the one user plays seat 0 at the bottom when it moves first.
+    if (m_table.OfflineReview && begin.firstSeat == 0) {
+        m_bottom.seat = 0;
+        m_bottom.side = 0;
+        m_top.seat = 1;
+        m_top.side = 1;
+    }
     m_movesReceived = 0;
     m_clockSettings.SetElapsed(0);
     StartTick();
@@ -151,6 +197,7 @@ void GameClock::OnMove(const MoveRecord& move) {
 }
 
 void GameClock::OnRestoreTable(const RestoreState& state, RestoredGame game) {
+    SidesFromFirstMoveSeat(state.firstMoveSeat);
     if (game == RestoredGame::kShown) {
         m_shownElapsed = m_clockSettings.GetElapsed();
     } else {

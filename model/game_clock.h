@@ -32,11 +32,14 @@ inline constexpr int kClockTickMs = 1000;
 // The reason code of a loss on time.
 inline constexpr std::int16_t kTimeOutReason = 7;
 
-// One player panel's clock: the top panel shows the opponent, the bottom panel the local user.
+// One player panel: the top panel shows the opponent, the bottom panel the local user; its seat, the
+// person in it, the side he plays (-1 before the sides are dealt), his charged time and move number.
 struct ClockPanel {
     std::int32_t seat = -1;
     std::int16_t usedTime = 0;
     std::int16_t moveNumber = 0;
+    std::uint32_t userId = 0;
+    std::int16_t side = -1;
 };
 
 class GameClockHost {
@@ -74,7 +77,7 @@ public:
 
     void OnGameSettings(const GameSettings& settings);       // 606
     void OnRestoreSettings(const RestoreSettings& settings); // 662
-    void OnGameBegin();                                      // 627
+    void OnGameBegin(const GameBegin& begin);                // 627
     void OnMove(const MoveRecord& move);                     // 631
     // Whether a restore brings back the game the table was showing, on the same move.
     enum class RestoredGame { kOther, kShown };
@@ -84,6 +87,11 @@ public:
     void OnTableReset(); // 601
     // 3106, the persons already decoded; acts only when the local user is known.
     void OnPersonList(std::span<const PersonWireRecord> persons);
+
+    // The panels' seats and people from the registry: the local user's seat at the bottom.
+    void PlacePanels();
+    // The panels' people after the registry took a person list (3106).
+    void UsersFromSeats();
 
     // Timer 1.
     void Tick();
@@ -99,8 +107,6 @@ public:
     // The total and move times of the settings as shown, "%02d分%02d秒" (the allowance is a plain number).
     static QString FormatSetting(int seconds);
 
-    ClockPanel& Top() { return m_top; }
-    ClockPanel& Bottom() { return m_bottom; }
     const ClockPanel& Top() const { return m_top; }
     const ClockPanel& Bottom() const { return m_bottom; }
     std::int32_t MovesReceived() const { return m_movesReceived; }
@@ -112,6 +118,7 @@ private:
     bool On(const Incoming<MSG_GAME_SETTINGS>& incoming);
     bool On(const Incoming<MSG_GAME_BEGIN>& incoming);
     bool On(const Incoming<MSG_MOVE>& incoming);
+    bool On(const Incoming<MSG_SWAP_REPLY>& incoming);
     bool On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming);
     bool On(const Incoming<MSG_TAKEBACK_REPLY>& incoming);
     bool On(const Incoming<MSG_RESTORE_IDLE>& incoming);
@@ -120,6 +127,8 @@ private:
     bool On(const Incoming<MSG_PERSON_LIST>& incoming);
     template <MessageType Type> bool On(const Incoming<Type>&) { return false; }
 
+    // The sides follow the seat that moves first: the local user's side 0 when it is his.
+    void SidesFromFirstMoveSeat(std::int16_t seat);
     void StartTick();
     void StopTick();
     // Elapsed when a restored move in progress resumes: the time already spent on it.

@@ -166,6 +166,9 @@ void CTableModel::OnGameMessage(const CMessageRev& message) {
     TakeSeats(message);
     TakeTableValues(message);
     const PeopleChange people = TakePeople(record);
+    if (message.Get<MSG_PERSON_LIST>() != nullptr) {
+        m_clock.UsersFromSeats(); // the panels' people, now that the registry has them
+    }
     if (m_flow) {
         m_flow->OnServerMessage(record);
     }

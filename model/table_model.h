@@ -105,10 +105,10 @@ public:
     const CDraughtsDiagram& Diagram() const { return m_diagram; }
     CDraughtsDiagram& GetDiagram() { return m_diagram; }
     CDraughtsRules& Rules() { return m_rules; }
-    SeatsPort& Seats() { return m_seats; }
+    // The seats and sides, read-only: the model alone changes them.
+    const SeatsPort& Seats() const { return m_seats; }
     // The player registry the model enters the server's people into; null for a model over fake seats.
     CPlayerManager* Registry() { return m_players; }
-    GameClock& Clock() { return m_clock; }
     // The clock settings and the time used on the move in progress.
     const CPlayerTimeControl& ClockSettings() const { return m_clockSettings; }
     const GameClock& Clock() const { return m_clock; }
@@ -128,6 +128,9 @@ public:
     // The local player asks to take a move back: his count of requests goes up by one, and the request
     // carries the new count.
     std::int16_t CountTakeBackRequest();
+    // The player panels' seats and people from the registry, the local user at the bottom (the main
+    // view's creation).
+    void PlacePanels() { m_clock.PlacePanels(); }
     // The offline review's table: the user may take back up to `takeBackLimit` moves.
     void PrepareReview(std::int16_t takeBackLimit);
     // Whether this connection's sequence handshake has arrived: until then the table sends nothing but

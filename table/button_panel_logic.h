@@ -37,7 +37,7 @@ public:
 struct ButtonPanelPorts {
     ButtonSwitches& buttons;
     BoardCommands& board;
-    SeatsPort& seats;
+    const SeatsPort& seats;
     OutgoingPort& outgoing;
     TablePort& table;
     DialogsPort& dialogs;

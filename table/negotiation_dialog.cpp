@@ -279,7 +279,7 @@ CDialogExchange::CDialogExchange(DialogEnv env)
 }
 
 void CDialogExchange::Answer(int command) {
-    SeatsPort& seats = m_env.seats;
+    const SeatsPort& seats = m_env.seats;
     if (m_requestMode) {
         if (command == command::kAgree) {
             m_env.outgoing.SendRecord(MSG_SWAP_REQUEST,

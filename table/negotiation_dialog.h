@@ -44,7 +44,7 @@ inline constexpr int kAskLeave = 8005;
 struct DialogEnv {
     TableContext& context;
     OutgoingPort& outgoing;
-    SeatsPort& seats;
+    const SeatsPort& seats;
     const CBaseDiagram& diagram;
     CBitmapButtonShared& buttons;
     std::function<void()> closeTable; // the exit dialog ends the table through the main frame

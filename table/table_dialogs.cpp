@@ -4,7 +4,7 @@
 
 namespace tavlero {
 
-CTableDialogs::CTableDialogs(TableContext& table, OutgoingPort& outgoing, SeatsPort& seats,
+CTableDialogs::CTableDialogs(TableContext& table, OutgoingPort& outgoing, const SeatsPort& seats,
                              const CBaseDiagram& diagram, CBitmapButtonShared& buttons)
     : m_table(table), m_outgoing(outgoing), m_seats(seats), m_diagram(diagram), m_buttons(buttons) {}
 

@@ -12,8 +12,8 @@ namespace tavlero {
 
 class CTableDialogs final : public DialogsPort {
 public:
-    CTableDialogs(TableContext& table, OutgoingPort& outgoing, SeatsPort& seats, const CBaseDiagram& diagram,
-                  CBitmapButtonShared& buttons);
+    CTableDialogs(TableContext& table, OutgoingPort& outgoing, const SeatsPort& seats,
+                  const CBaseDiagram& diagram, CBitmapButtonShared& buttons);
 
     // What the exit dialog calls to end the table (the frame's CloseTable).
     void SetCloseTable(std::function<void()> close) { m_closeTable = std::move(close); }
@@ -48,7 +48,7 @@ private:
 
     TableContext& m_table;
     OutgoingPort& m_outgoing;
-    SeatsPort& m_seats;
+    const SeatsPort& m_seats;
     const CBaseDiagram& m_diagram;
     CBitmapButtonShared& m_buttons;
     std::function<void()> m_closeTable;

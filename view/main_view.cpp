@@ -82,17 +82,7 @@ void CMainView::Create() {
     m_created = true;
     LoadSettings(m_settings, SettingsPlaces::Current());
 
-    CPlayerManager& players = m_players;
-    const std::int16_t mySeat = players.GetMySeat();
-    for (const auto& [seat, person] : players.Seated()) {
-        if (seat == mySeat) {
-            Clock().Bottom().seat = seat;
-            m_bottom.userId = person.id;
-        } else {
-            Clock().Top().seat = seat;
-            m_top.userId = person.id;
-        }
-    }
+    m_model.PlacePanels();
 
     // The avatar show is part of the table's picture; the magic actions wait for the first frame.
     CreateAvatars();
@@ -296,55 +286,8 @@ void CMainView::LayoutPanels() {
 
 // --- Server messages ------------------------------------------------------------------------------------
 
-void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
-    const bool localFirst = seat == m_players.GetMySeat();
-    m_bottom.side = localFirst ? 0 : 1;
-    m_top.side = localFirst ? 1 : 0;
-}
-
 void CMainView::OnServerMessage(const CMessageRev& message) {
     Route(message.Record(), [this](const auto& incoming) { On(incoming); });
-}
-
-void CMainView::On(const Incoming<MSG_GAME_SETTINGS>& incoming) {
-    // The model has taken the seats already.
-    SidesFromFirstMoveSeat(incoming.record.firstMoveSeat);
-    update();
-}
-
-void CMainView::On(const Incoming<MSG_SWAP_REPLY>& incoming) {
-    if (incoming.record.agree == 0) {
-        return;
-    }
-    std::swap(m_top.side, m_bottom.side);
-    if (m_players.GetMe() != nullptr) {
-        SidesFromFirstMoveSeat(incoming.record.firstSeat);
-    }
-    update();
-}
-
-void CMainView::On(const Incoming<MSG_GAME_BEGIN>& incoming) {
-    if (m_table.OfflineReview && incoming.record.firstSeat == 0) {
-        Clock().Bottom().seat = 0;
-        m_bottom.side = 0;
-        Clock().Top().seat = 1;
-        m_top.side = 1;
-    }
-    update();
-}
-
-void CMainView::On(const Incoming<MSG_MOVE>&) {
-    update();
-}
-
-void CMainView::On(const Incoming<MSG_RESTORE_IDLE>& incoming) {
-    SidesFromFirstMoveSeat(incoming.record.firstMoveSeat);
-    update();
-}
-
-void CMainView::On(const Incoming<MSG_RESTORE_TABLE>& incoming) {
-    SidesFromFirstMoveSeat(incoming.record.firstMoveSeat);
-    update();
 }
 
 void CMainView::On(const Incoming<MSG_MAGIC_ACTION>& incoming) {
@@ -371,17 +314,6 @@ void CMainView::On(const Incoming<MSG_AVATAR_UPDATE>& incoming) {
     if (m_avatars) {
         m_avatars->OnAvatarList(incoming.record);
     }
-}
-
-void CMainView::On(const Incoming<MSG_PERSON_LIST>&) {
-    // The clock put the local user's seat at the bottom; the user ids follow the seats.
-    if (const TablePerson* bottom = m_players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
-        m_bottom.userId = bottom->id;
-    }
-    if (const TablePerson* top = m_players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat))) {
-        m_top.userId = top->id;
-    }
-    update();
 }
 
 void CMainView::BringToForeground() {
@@ -453,10 +385,10 @@ int CMainView::ButtonFrame(int state) {
 QRect CMainView::TurnIndicatorRect() const {
     const std::int16_t toMove = m_players.GetSeatToMove();
     const CSkinManager& skin = m_services.skin;
-    if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
+    if (toMove >= 0 && toMove == Clock().Top().seat && Clock().Top().side >= 0) {
         return skin.topcolorrect.ToQRect();
     }
-    if (toMove >= 0 && toMove == Clock().Bottom().seat && m_bottom.side >= 0) {
+    if (toMove >= 0 && toMove == Clock().Bottom().seat && Clock().Bottom().side >= 0) {
         return skin.bottomcolorrect.ToQRect();
     }
     return {};
@@ -488,7 +420,8 @@ void CMainView::paintEvent(QPaintEvent*) {
 
     const QRect indicator = TurnIndicatorRect();
     if (!indicator.isEmpty()) {
-        const std::int16_t side = indicator == skin.topcolorrect.ToQRect() ? m_top.side : m_bottom.side;
+        const std::int16_t side =
+            indicator == skin.topcolorrect.ToQRect() ? Clock().Top().side : Clock().Bottom().side;
         const CBasePieceShowElements* elements = m_board ? m_board->Style().GetPieceElements() : nullptr;
         if (elements != nullptr) {
             const QImage cell = elements->PieceCell(static_cast<std::uint8_t>(0x02 | (side << 4)));
@@ -531,8 +464,8 @@ void CMainView::paintEvent(QPaintEvent*) {
 }
 
 void CMainView::PaintPanels(QPainter& painter) {
-    PaintPanel(painter, Clock().Top(), m_top, true);
-    PaintPanel(painter, Clock().Bottom(), m_bottom, false);
+    PaintPanel(painter, Clock().Top(), true);
+    PaintPanel(painter, Clock().Bottom(), false);
 
     const CSkinManager& skin = m_services.skin;
     const CPlayerTimeControl& control = m_clockSettings;
@@ -544,10 +477,9 @@ void CMainView::PaintPanels(QPainter& painter) {
     painter.drawText(skin.paceaddtimerect.ToQRect(), flags, QString::number(control.MoveAllowance));
 }
 
-void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
+void CMainView::PaintPanel(QPainter& painter, const ClockPanel& panel, bool top) {
     const CSkinManager& skin = m_services.skin;
-    const TablePerson* person =
-        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
+    const TablePerson* person = m_players.GetSeated(static_cast<std::int16_t>(panel.seat));
     if (person == nullptr) {
         return;
     }
@@ -572,13 +504,13 @@ void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Pan
         skin.m_usernameFormat.Fit(FromGbk(person->username), painter.fontMetrics(), user.width()),
         skin.m_usernameFormat);
 
-    const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(clock);
+    const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(panel);
     painter.setPen(ToQColor(hot ? skin.hotinfocolor : skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(clock)));
-    painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(clock)));
+    painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(panel)));
+    painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(panel)));
     painter.setPen(ToQColor(skin.timeinfocolor));
-    painter.drawText(number, flags, QString::number(clock.moveNumber));
+    painter.drawText(number, flags, QString::number(panel.moveNumber));
     if (panel.side >= 0) {
         painter.drawText(count, flags, QString::number(m_model.Diagram().CountPieces(panel.side)));
     }

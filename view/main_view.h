@@ -56,13 +56,6 @@ public:
     static constexpr int kChatId = 222;
     static constexpr int kPeopleListId = 223;
 
-    // One player panel: the top panel shows the opponent, the bottom panel the local user. The panel's
-    // seat, move number and used time are its clock's (the model's GameClock::Top/Bottom).
-    struct Panel {
-        std::uint32_t userId = 0;
-        std::int16_t side = -1;
-    };
-
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
     CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services);
@@ -72,11 +65,12 @@ public:
     // model (the view first, then the board and the buttons, as they are made).
     void Create();
 
-    const Panel& TopPanel() const { return m_top; }
-    const Panel& BottomPanel() const { return m_bottom; }
+    // The player panels are the model's (its clocks'): the top one shows the opponent, the bottom one the
+    // local user.
+    const ClockPanel& TopPanel() const { return Clock().Top(); }
+    const ClockPanel& BottomPanel() const { return Clock().Bottom(); }
     std::int32_t TopSeat() const { return Clock().Top().seat; }
     std::int32_t BottomSeat() const { return Clock().Bottom().seat; }
-    GameClock& Clock() { return m_model.Clock(); }
     const GameClock& Clock() const { return m_model.Clock(); }
     bool HandshakeSeen() const { return m_model.HandshakeSeen(); }
     QRect ButtonRect(SysButton button) const { return m_rects[button]; }
@@ -139,20 +133,12 @@ protected:
 private:
     // After the model acted on a server message: what it changes on the panels.
     void OnServerMessage(const CMessageRev& message);
-    void On(const Incoming<MSG_GAME_SETTINGS>& incoming);
-    void On(const Incoming<MSG_SWAP_REPLY>& incoming);
-    void On(const Incoming<MSG_GAME_BEGIN>& incoming);
-    void On(const Incoming<MSG_MOVE>& incoming);
-    void On(const Incoming<MSG_RESTORE_IDLE>& incoming);
-    void On(const Incoming<MSG_RESTORE_TABLE>& incoming);
     void On(const Incoming<MSG_MAGIC_ACTION>& incoming);
     void On(const Incoming<MSG_MAGIC_ACTION_FAILED>& incoming);
     void On(const Incoming<MSG_AVATAR_LIST>& incoming);
     void On(const Incoming<MSG_AVATAR_UPDATE>& incoming);
-    void On(const Incoming<MSG_PERSON_LIST>& incoming);
     template <MessageType Type> void On(const Incoming<Type>&) {}
     // Bottom side 0 and top side 1 when the first-move seat is the local seat, else the reverse.
-    void SidesFromFirstMoveSeat(std::int16_t seat);
     void ChangeMoveNumbers(std::int16_t by);
     void LayoutPanels();
     void CreateAvatars();
@@ -163,7 +149,7 @@ private:
     int ButtonAt(QPoint p) const;
     const QImage& ButtonImage(SysButton button) const;
     void PaintPanels(QPainter& painter);
-    void PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top);
+    void PaintPanel(QPainter& painter, const ClockPanel& panel, bool top);
 
     TableContext& m_table;
     CTableModel& m_model;
@@ -174,8 +160,6 @@ private:
     CBitmapButtonShared& m_buttonShared;
     CMainFrame& m_frame;
     ViewServices m_services;
-    Panel m_top;
-    Panel m_bottom;
     QFont m_font;
     std::array<QRect, kButtonCount> m_rects{};
     std::array<int, kButtonCount> m_states{};

@@ -310,7 +310,7 @@ public:
 
 private:
     Graph g;
-    SeatsPort& seats;
+    const SeatsPort& seats;
     CDraughtsRules& rules;
     CDraughtsDiagram& diagram;
     std::size_t m_posted = 0;

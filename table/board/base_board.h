@@ -37,7 +37,7 @@ class CBitmapButtonShared;
 
 // The rest of the table as the board and its game flow reach it.
 struct BoardPorts {
-    SeatsPort& seats;
+    const SeatsPort& seats;
     OutgoingPort& outgoing;
     TablePort& table;
     DialogsPort& dialogs;

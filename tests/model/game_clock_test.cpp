@@ -47,8 +47,7 @@ protected:
         players.SetFirstMoveSeat(0);
         players.SetSeatToMove(0);
         players.AssignSides(0);
-        view.clock.Bottom().seat = 0;
-        view.clock.Top().seat = 1;
+        view.clock.PlacePanels(); // seat 0, ours, at the bottom
     }
 
     void Seat(std::uint32_t id, const char* name, std::int16_t seat, std::int16_t status = 4) {
