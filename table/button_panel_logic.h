@@ -1,7 +1,7 @@
 #pragma once
-// What the action buttons do and when they are enabled: the panel's reaction to the game messages, the
-// game settings it takes from them, and the commands behind the buttons. The panel window owns one and
-// mirrors the enabled flags on its button windows.
+// What the action buttons do and when they are enabled: the panel's reaction to the game messages (the
+// table model has taken what they change of the table before) and the commands behind the buttons. The
+// panel window owns one and mirrors the enabled flags on its button windows.
 
 #include "model/flow_ports.h"
 #include "model/start_replay.h"

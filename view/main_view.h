@@ -1,8 +1,9 @@
 #pragma once
 // The content of the table window: the skin's background, title and system buttons, the two player
 // panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
-// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table model: its clocks, its seats and the server messages
-// that move the panels.
+// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the
+// table model and paints what the model holds (the panels are its clocks'); of the server's messages it
+// hands on only the magic actions and the avatar lists to their managers.
 
 #include "actions/action_chat.h"
 #include "companions/base_chat_view.h"
