@@ -118,7 +118,6 @@ public:
     std::optional<GameRecord>& PendingResume() { return m_pendingResume; }
 
     TableState State() const;
-    void SetState(TableState state);
     bool IsWatcher() const;
     bool MoveLock() const { return m_flow != nullptr && m_flow->MoveLock(); }
 
@@ -187,6 +186,8 @@ private:
     // the move in progress.
     GameClock::RestoredGame RestoredGameOf(const RestoreState& state);
     bool ShowedMoves(const std::vector<MoveRecord>& moves);
+    // The one way the model changes the table's state; stateChanged follows a change.
+    void SetState(TableState state);
     void PrepareTable();
     void TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBackLimit, std::int16_t totalTime,
                       std::int16_t moveTime, std::int16_t moveAllowance);
