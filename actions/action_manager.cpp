@@ -218,13 +218,7 @@ QString CActionManager::Notice(const MagicActionRecord& record) const {
     return QStringLiteral("%1向%2发送了一个魔法动作").arg(from, FromGbk(receiver->nickname));
 }
 
-void CActionManager::OnMagicAction(std::span<const std::uint8_t> body) {
-    const auto decoded = MagicActionRecord::Decode(body);
-    if (!decoded) {
-        qCInfo(actionLog) << "a magic action refused:" << DescribeProtocolError(decoded.error());
-        return;
-    }
-    const MagicActionRecord& record = *decoded;
+void CActionManager::OnMagicAction(const MagicActionRecord& record) {
     PlayAction(record);
     const QString notice = Notice(record);
     const ActionItem* item = m_catalogue.Find(record.typeIndex, record.actionId);
@@ -257,13 +251,8 @@ QString CActionManager::FailureText(std::int32_t reason) {
     }
 }
 
-void CActionManager::OnMagicActionFailed(std::span<const std::uint8_t> body) {
-    const auto failure = MagicActionFailure::Decode(body);
-    if (!failure) {
-        qCInfo(actionLog) << "a magic action failure refused:" << DescribeProtocolError(failure.error());
-        return;
-    }
-    m_ports.chat.AddNotice(FailureText(failure->reason));
+void CActionManager::OnMagicActionFailed(const MagicActionFailure& failure) {
+    m_ports.chat.AddNotice(FailureText(failure.reason));
 }
 
 } // namespace tavlero

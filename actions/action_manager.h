@@ -100,8 +100,9 @@ public:
     // Window message 2102: the value of a chat line; zero and unknown values are ignored.
     void Replay(std::uintptr_t value);
 
-    void OnMagicAction(std::span<const std::uint8_t> body);
-    void OnMagicActionFailed(std::span<const std::uint8_t> body);
+    // 3040 and 3041, decoded where they were read.
+    void OnMagicAction(const MagicActionRecord& record);
+    void OnMagicActionFailed(const MagicActionFailure& failure);
 
     const std::deque<MagicActionRecord>& History() const { return m_history; }
     const MagicActionRecord& Current() const { return m_current; }

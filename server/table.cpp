@@ -19,8 +19,6 @@ namespace tavlero::server {
 
 namespace {
 
-constexpr std::int16_t kStatusPlayer = 4;
-constexpr std::int16_t kStatusWatcher = 5;
 // The reason of the 3026 the server sends for a player who did not come back.
 constexpr std::int16_t kEndDropped = 2;
 
@@ -201,7 +199,7 @@ PersonWireRecord Table::PersonOf(const UserRecord& u, bool player, std::int16_t 
     p.losenum = u.losenum;
     p.equalnum = u.equalnum;
     p.score_level = u.score_level;
-    p.status = player ? kStatusPlayer : kStatusWatcher;
+    p.status = player ? kSeatedStatus : kWatcherStatus;
     p.deskno = m_number;
     p.seatno = seat;
     p.watchno = player ? std::int16_t{-1} : watchno;

@@ -56,7 +56,7 @@ CButtonBoard::CButtonBoard(TableContext& table, CTableModel& model, ButtonBoardP
     m_font.setWeight(QFont::Medium);
     setFont(m_font);
     QObject::connect(&model, &CTableModel::serverMessage, this,
-                     [this](const CMessageRev& message) { m_logic.OnServerMessage(message.type(), message.body()); });
+                     [this](const CMessageRev& message) { m_logic.OnServerMessage(message.Record()); });
 }
 
 CButtonBoard::~CButtonBoard() = default;

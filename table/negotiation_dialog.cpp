@@ -288,11 +288,11 @@ QString CDialogBackPace::TextToShow() const {
 void CDialogBackPace::Answer(int command) {
     if (m_requestMode) {
         if (command == command::kAgree) {
-            TableContext& c = m_env.context;
-            c.TakeBackCount = static_cast<std::int16_t>(c.TakeBackCount + 1);
-            m_env.outgoing.SendRecord(
-                MSG_TAKEBACK_REQUEST,
-                TakeBackRequest{m_env.seats.LocalSeat(), c.TakeBackCount, m_request.third});
+            const std::int16_t count = m_env.countTakeBack
+                                           ? m_env.countTakeBack()
+                                           : static_cast<std::int16_t>(m_env.context.TakeBackCount + 1);
+            m_env.outgoing.SendRecord(MSG_TAKEBACK_REQUEST,
+                                      TakeBackRequest{m_env.seats.LocalSeat(), count, m_request.third});
         }
         return;
     }
@@ -309,7 +309,7 @@ CDialogExchange::CDialogExchange(DialogEnv env)
 }
 
 void CDialogExchange::Answer(int command) {
-    SeatsPort& seats = m_env.seats;
+    const SeatsPort& seats = m_env.seats;
     if (m_requestMode) {
         if (command == command::kAgree) {
             m_env.outgoing.SendRecord(MSG_SWAP_REQUEST,

@@ -32,6 +32,7 @@ CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& 
                    m_ports.Host()) {
     // The model is the first to receive what the connection reads; the windows observe the model.
     m_connection.RegisterWindow(&m_model);
+    m_connection.SetLinkEvents(&m_model);
     setWindowTitle(QStringLiteral("国际跳棋"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_connection.SetFrameWindow(this);

@@ -94,17 +94,7 @@ void CMainView::Create() {
     m_created = true;
     LoadSettings(m_settings, SettingsPlaces::Current());
 
-    CPlayerManager& players = m_players;
-    const std::int16_t mySeat = players.GetMySeat();
-    for (const auto& [seat, person] : players.Seated()) {
-        if (seat == mySeat) {
-            Clock().Bottom().seat = seat;
-            m_bottom.userId = person.id;
-        } else {
-            Clock().Top().seat = seat;
-            m_top.userId = person.id;
-        }
-    }
+    m_model.PlacePanels();
 
     // The avatar show is part of the table's picture; the magic actions wait for the first frame.
     CreateAvatars();
@@ -365,107 +355,33 @@ void CMainView::LayoutPanels() {
 
 // --- Server messages ------------------------------------------------------------------------------------
 
-void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
-    const bool localFirst = seat == m_players.GetMySeat();
-    m_bottom.side = localFirst ? 0 : 1;
-    m_top.side = localFirst ? 1 : 0;
-}
-
-void CMainView::ChangeMoveNumbers(std::int16_t by) {
-    Clock().Top().moveNumber = static_cast<std::int16_t>(Clock().Top().moveNumber - by);
-    Clock().Bottom().moveNumber = static_cast<std::int16_t>(Clock().Bottom().moveNumber - by);
-}
-
 void CMainView::OnServerMessage(const CMessageRev& message) {
-    CPlayerManager& players = m_players;
-    const std::span<const std::uint8_t> body = message.body();
-    switch (message.type()) {
-    case MSG_GAME_SETTINGS:
-        // The model has taken the seats already.
-        if (const auto settings = DecodeOptional<GameSettings>(body)) {
-            SidesFromFirstMoveSeat(settings->firstMoveSeat);
-            update();
-        }
-        break;
-    case MSG_SWAP_REPLY:
-        if (const auto reply = DecodeOptional<SwapReply>(body); reply && reply->agree != 0) {
-            std::swap(m_top.side, m_bottom.side);
-            if (players.GetMe() != nullptr) {
-                SidesFromFirstMoveSeat(reply->firstSeat);
-            }
-            update();
-        }
-        break;
-    case MSG_GAME_BEGIN:
-        if (const auto begin = DecodeOptional<GameBegin>(body);
-            begin && m_table.OfflineReview && begin->firstSeat == 0) {
-            Clock().Bottom().seat = 0;
-            m_bottom.side = 0;
-            Clock().Top().seat = 1;
-            m_top.side = 1;
-        }
-        update();
-        break;
-    case MSG_MOVE:
-        update();
-        break;
-    case MSG_TAKEBACK_REQUEST:
-        if (const auto request = DecodeOptional<TakeBackRequest>(body); request && m_table.OfflineReview) {
-            ChangeMoveNumbers(request->third);
-            update();
-        }
-        break;
-    case MSG_TAKEBACK_REPLY:
-        if (const auto reply = DecodeOptional<TakeBackReply>(body); reply && reply->agree != 0) {
-            ChangeMoveNumbers(reply->third);
-            update();
-        }
-        break;
-    case MSG_RESTORE_IDLE:
-        if (const auto settings = DecodeOptional<RestoreSettings>(body)) {
-            SidesFromFirstMoveSeat(settings->firstMoveSeat);
-            update();
-        }
-        break;
-    case MSG_RESTORE_TABLE:
-        if (const std::optional<RestoreState>& state = message.Restore()) {
-            SidesFromFirstMoveSeat(state->firstMoveSeat);
-            update();
-        }
-        break;
-    case MSG_SEQUENCE_HANDSHAKE:
-        m_handshakeSeen = true;
-        break;
-    case MSG_MAGIC_ACTION:
-        EnsureActions();
-        if (m_actions) {
-            m_actions->OnMagicAction(body);
-        }
-        break;
-    case MSG_AVATAR_LIST:
-    case MSG_AVATAR_UPDATE:
-        if (m_avatars) {
-            m_avatars->OnAvatarList(body);
-        }
-        break;
-    case MSG_MAGIC_ACTION_FAILED:
-        EnsureActions();
-        if (m_actions) {
-            m_actions->OnMagicActionFailed(body);
-        }
-        break;
-    case MSG_PERSON_LIST:
-        // The clock put the local user's seat at the bottom; the user ids follow the seats.
-        if (const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
-            m_bottom.userId = bottom->id;
-        }
-        if (const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat))) {
-            m_top.userId = top->id;
-        }
-        update();
-        break;
-    default:
-        break;
+    Route(message.Record(), [this](const auto& incoming) { On(incoming); });
+}
+
+void CMainView::On(const Incoming<MSG_MAGIC_ACTION>& incoming) {
+    EnsureActions();
+    if (m_actions) {
+        m_actions->OnMagicAction(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_MAGIC_ACTION_FAILED>& incoming) {
+    EnsureActions();
+    if (m_actions) {
+        m_actions->OnMagicActionFailed(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_AVATAR_LIST>& incoming) {
+    if (m_avatars) {
+        m_avatars->OnAvatarList(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_AVATAR_UPDATE>& incoming) {
+    if (m_avatars) {
+        m_avatars->OnAvatarList(incoming.record);
     }
 }
 
@@ -543,10 +459,10 @@ int CMainView::ButtonFrame(int state) {
 QRect CMainView::TurnIndicatorRect() const {
     const std::int16_t toMove = m_players.GetSeatToMove();
     const CSkinManager& skin = m_services.skin;
-    if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
+    if (toMove >= 0 && toMove == Clock().Top().seat && Clock().Top().side >= 0) {
         return skin.topcolorrect.ToQRect();
     }
-    if (toMove >= 0 && toMove == Clock().Bottom().seat && m_bottom.side >= 0) {
+    if (toMove >= 0 && toMove == Clock().Bottom().seat && Clock().Bottom().side >= 0) {
         return skin.bottomcolorrect.ToQRect();
     }
     return {};
@@ -578,7 +494,8 @@ void CMainView::paintEvent(QPaintEvent*) {
 
     const QRect indicator = TurnIndicatorRect();
     if (!indicator.isEmpty()) {
-        const std::int16_t side = indicator == skin.topcolorrect.ToQRect() ? m_top.side : m_bottom.side;
+        const std::int16_t side =
+            indicator == skin.topcolorrect.ToQRect() ? Clock().Top().side : Clock().Bottom().side;
         const CBasePieceShowElements* elements = m_board ? m_board->Style().GetPieceElements() : nullptr;
         if (elements != nullptr) {
             const QImage cell = elements->PieceCell(static_cast<std::uint8_t>(0x02 | (side << 4)));
@@ -624,8 +541,8 @@ void CMainView::paintEvent(QPaintEvent*) {
 }
 
 void CMainView::PaintPanels(QPainter& painter) {
-    PaintPanel(painter, Clock().Top(), m_top, true);
-    PaintPanel(painter, Clock().Bottom(), m_bottom, false);
+    PaintPanel(painter, Clock().Top(), true);
+    PaintPanel(painter, Clock().Bottom(), false);
 
     const CSkinManager& skin = m_services.skin;
     const CPlayerTimeControl& control = m_clockSettings;
@@ -637,10 +554,9 @@ void CMainView::PaintPanels(QPainter& painter) {
     painter.drawText(skin.paceaddtimerect.ToQRect(), flags, QString::number(control.MoveAllowance));
 }
 
-void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
+void CMainView::PaintPanel(QPainter& painter, const ClockPanel& panel, bool top) {
     const CSkinManager& skin = m_services.skin;
-    const TablePerson* person =
-        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
+    const TablePerson* person = m_players.GetSeated(static_cast<std::int16_t>(panel.seat));
     if (person == nullptr) {
         return;
     }
@@ -665,16 +581,16 @@ void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Pan
         skin.m_usernameFormat.Fit(FromGbk(person->username), painter.fontMetrics(), user.width()),
         skin.m_usernameFormat);
 
-    const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(clock);
+    const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(panel);
     painter.setPen(ToQColor(hot ? skin.hotinfocolor : skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
     // Low on time, one's own clock blinks.
     if (top || m_lowTime == nullptr || !m_lowTime->BottomHidden()) {
-        painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(clock)));
-        painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(clock)));
+        painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(panel)));
+        painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(panel)));
     }
     painter.setPen(ToQColor(skin.timeinfocolor));
-    painter.drawText(number, flags, QString::number(clock.moveNumber));
+    painter.drawText(number, flags, QString::number(panel.moveNumber));
     if (panel.side >= 0) {
         painter.drawText(count, flags, QString::number(m_model.Diagram().CountPieces(panel.side)));
     }

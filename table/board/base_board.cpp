@@ -198,11 +198,6 @@ bool CBaseBoard::OwnSide(std::uint8_t piece) const {
     return piece != kEmpty && side == m_ports.seats.LocalSide();
 }
 
-std::int16_t CBaseBoard::SideOfSeatToMove() const {
-    const auto seatOfSide1 = m_ports.seats.SeatOfSide(1);
-    return seatOfSide1 && *seatOfSide1 == m_ports.seats.SeatToMove() ? 1 : 0;
-}
-
 CBaseBoard::InputMode CBaseBoard::Mode() const {
     const bool ownTurn = m_table.OfflineReview || m_ports.seats.SeatToMove() == m_ports.seats.LocalSeat();
     const bool connected = m_table.ConnectionDown == 0;
@@ -397,12 +392,9 @@ void CBaseBoard::SelectPiece(CBasePoint p) {
 }
 
 void CBaseBoard::SendMove(int from, int to) {
-    MoveRecord record;
+    BoardMove record;
     const CBasePiece* piece = PieceForCode(m_model.Diagram().Current()[from]);
     record.pieceKind = piece != nullptr ? piece->kindId : 0;
-    record.side = m_table.OfflineReview ? SideOfSeatToMove() : m_ports.seats.LocalSide();
-    record.moveNumber = m_model.Diagram().GetMoveNumber();
-    record.clock = m_model.ClockSettings().GetElapsed();
     record.from = static_cast<std::int16_t>(from);
     record.to = static_cast<std::int16_t>(to);
 

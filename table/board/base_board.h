@@ -44,7 +44,7 @@ class CBitmapButtonShared;
 
 // The rest of the table as the board and its game flow reach it.
 struct BoardPorts {
-    SeatsPort& seats;
+    const SeatsPort& seats;
     OutgoingPort& outgoing;
     TablePort& table;
     DialogsPort& dialogs;
@@ -210,7 +210,6 @@ private:
     void AnnouncePhase();
     void Refuse();
     bool OwnSide(std::uint8_t piece) const;
-    std::int16_t SideOfSeatToMove() const;
 
     CTableModel& m_model;
     const CGameStyle& m_style;

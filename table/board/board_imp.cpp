@@ -13,17 +13,10 @@ namespace {
 // The game board is the one with this id among the view's children.
 const char* const kBoardControlName = "102";
 
-// A new board starts from a waiting table seen from side 0.
-TableContext& Prepared(TableContext& table) {
-    table.TableState = TableState::kWaiting;
-    table.BottomSide = 0;
-    return table;
-}
-
 } // namespace
 
 CBaseBoardImp::CBaseBoardImp(TableContext& table, CTableModel& model, BoardPorts ports)
-    : m_table(Prepared(table)), m_skin(ports.skin), m_style(MakeBoardElements()),
+    : m_table(table), m_skin(ports.skin), m_style(MakeBoardElements()),
       m_board(std::make_unique<CDraughtsBoard>(table, model, m_style, ports)) {
     m_board->ResetBoard();
     if (CBasePieceShowElements* elements = m_style.GetPieceElements()) {

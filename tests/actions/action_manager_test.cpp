@@ -8,6 +8,7 @@
 #include "protocol/action_records.h"
 #include "tests/actions/action_fixture.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/received.h"
 #include "tests/support/test_table.h"
 
 #include <QApplication>
@@ -70,10 +71,7 @@ protected:
         r.text = ToGbk(QStringLiteral("送你 #1"));
         return r;
     }
-    void Receive(const MagicActionRecord& r) {
-        const auto bytes = r.Encode();
-        manager.OnMagicAction(bytes);
-    }
+    void Receive(const MagicActionRecord& r) { manager.OnMagicAction(r); }
     QRect Screen() const { return QRect(view.mapToGlobal(QPoint(0, 0)), view.size()); }
 
     test::TestTable env;
@@ -162,18 +160,19 @@ TEST_F(ActionManagerTest, MissingFilesAndBadBodies) {
     EXPECT_EQ(shell.starts().size(), 1u);
     EXPECT_EQ(env.prompter().texts().size(), 1);
 
+    // A short body is refused where it is read and reaches no manager.
     const std::array<std::uint8_t, 100> shortBody{};
-    manager.OnMagicAction(shortBody);
+    EXPECT_FALSE(test::Decoded<MSG_MAGIC_ACTION>(shortBody));
     EXPECT_EQ(manager.History().size(), 2u);
 }
 
 TEST_F(ActionManagerTest, FailuresAreNotedByTheReasonAtOffsetSixteen) {
     for (std::int32_t reason : {2, 7}) {
         const auto bytes = MagicActionFailure{1, 2, 3, 4, reason}.Encode();
-        manager.OnMagicActionFailed(bytes);
+        manager.OnMagicActionFailed(*test::Decoded<MSG_MAGIC_ACTION_FAILED>(bytes));
     }
     const std::array<std::uint8_t, 4> old{0, 0, 0, 7};
-    manager.OnMagicActionFailed(old);
+    EXPECT_FALSE(test::Decoded<MSG_MAGIC_ACTION_FAILED>(old));
     EXPECT_EQ(chat.notices,
               (QStringList{QStringLiteral("魔法动作发送失败！"), QStringLiteral("本游戏不支持魔法动作！")}));
 }

@@ -8,6 +8,7 @@
 #include "players/person_directory.h"
 #include "tests/actions/action_fixture.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/received.h"
 #include "tests/support/test_table.h"
 
 #include <QApplication>
@@ -110,6 +111,12 @@ protected:
         }
         return body;
     }
+    // As the route table hands a 3110 on: what it decoded, when it decoded anything.
+    void Show(const std::vector<std::uint8_t>& body) {
+        if (const auto entries = test::Decoded<MSG_AVATAR_LIST>(body)) {
+            avatars.OnAvatarList(*entries);
+        }
+    }
     static AvatarEntry Entry(std::uint32_t id, const char* file, std::int16_t kind = 2) {
         AvatarEntry e;
         e.personId = id;
@@ -143,31 +150,30 @@ TEST_F(AvatarShow, EverySeatedPersonGetsAWindowWithTheDefaultForTheirSex) {
 }
 
 TEST_F(AvatarShow, TheServersListSetsAvatarsOnlyFromTheAvatarFolder) {
-    avatars.OnAvatarList(
-        List({Entry(1002, "knight.gif"), Entry(1001, "missing.gif"), Entry(4242, "knight.gif")}));
+    Show(List({Entry(1002, "knight.gif"), Entry(1001, "missing.gif"), Entry(4242, "knight.gif")}));
     EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/knight.gif");
     EXPECT_EQ(Shown(1001), lobby.path() + "/QXShow/default_female.gif");
     EXPECT_EQ(avatars.Records().at(1001).kind, 0); // missing: shown as the default
     EXPECT_EQ(avatars.Records().count(4242), 0u);
 
     for (const char* bad : {"../x", "/etc/passwd", "a/b"}) {
-        avatars.OnAvatarList(List({Entry(1002, bad)}));
+        Show(List({Entry(1002, bad)}));
         EXPECT_TRUE(avatars.Records().at(1002).path.isEmpty()) << bad;
         EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/default_male.gif") << bad;
     }
     // A movie avatar cannot be played here: the default shows.
-    avatars.OnAvatarList(List({Entry(1002, "knight.gif", 1)}));
+    Show(List({Entry(1002, "knight.gif", 1)}));
     EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/default_male.gif");
 }
 
 TEST_F(AvatarShow, MoreThanSixtyFourEntriesChangeNothing) {
-    avatars.OnAvatarList(List({Entry(1002, "knight.gif")}));
+    Show(List({Entry(1002, "knight.gif")}));
     std::vector<AvatarEntry> many(65, Entry(1002, "default_female.gif"));
-    avatars.OnAvatarList(List(many));
+    Show(List(many));
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("形象秀数据发送错误！")});
     EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/knight.gif");
     std::vector<std::uint8_t> ragged(AvatarEntry::kSize + 3);
-    avatars.OnAvatarList(ragged);
+    Show(ragged);
     EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/knight.gif");
 }
 

@@ -16,7 +16,9 @@
 #include "table/board/promote_dlg.h"
 #include "tests/support/test_table.h"
 #include "tests/support/test_mouse.h"
+#include "tests/support/received_envelope.h"
 #include "tests/support/table_fakes.h"
+#include "tests/support/test_table.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -144,8 +146,9 @@ public:
 
     // A server message as the frame broadcasts it: posted to the table model as 1223.
     void Deliver(MessageType type, const std::vector<std::uint8_t>& body) {
-        PostEnvelope(model.get(),
-                     std::make_shared<const CMessageRev>(type, static_cast<std::int32_t>(body.size()), body));
+        if (auto message = EnvelopeOf(type, body)) {
+            PostEnvelope(model.get(), std::make_shared<const CMessageRev>(std::move(*message)));
+        }
         env.clock().advance(0);
     }
     template <class Record> void Deliver(MessageType type, const Record& record) {

@@ -3,6 +3,7 @@
 #include "board_fixture.h"
 #include "companions/bitmap_viewer.h"
 #include "players/player_time_control.h"
+#include "tests/support/table_setup.h"
 
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST_P(BoardInput, SelectingHoveringAndSendingAMove) {
 TEST_P(BoardInput, BeforeTheStartOnesOwnPieceShowsTheHint) {
     t.SetPosition(t.Scenario(StartFen()), t.Side(0));
     for (const std::int16_t state : {0, 1}) {
-        t.context().TableState = static_cast<TableState>(state);
+        test::TableSetUp(t.context()).State(static_cast<TableState>(state));
         t.env.prompter().clear();
         t.env.sound().clear();
 
@@ -176,10 +177,10 @@ TEST_P(BoardInput, AWatcherNeverSelectsAndTheCursorStaysAnArrow) {
     EXPECT_FALSE(t.board().MoveLock());
     EXPECT_TRUE(t.Sounds().empty());
     t.context().WatchMode = WatchMode::kPlayer;
-    t.context().RestorePhase = 2;
+    test::TableSetUp(t.context()).RestorePhase(2);
     t.HoverSquare(Front());
     EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);
-    t.context().RestorePhase = 1;
+    test::TableSetUp(t.context()).RestorePhase(1);
     t.context().ConnectionDown = 1;
     t.HoverSquare(Front());
     EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);

@@ -42,7 +42,8 @@ protected:
         if (!quit || !peer.WaitClosed()) {
             return std::nullopt;
         }
-        return DecodeOptional<QuitRecord>(quit->body);
+        const auto record = QuitRecord::Decode(quit->body);
+        return record ? std::optional(*record) : std::nullopt;
     }
 
     // In a game Bob asks to leave and his line goes; Alice agrees, and the table ends for her.

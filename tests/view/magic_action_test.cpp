@@ -154,6 +154,19 @@ TEST(MagicActions, NothingGoesOutBeforeTheHandshake) {
     QTest::mouseClick(&board, Qt::LeftButton, Qt::NoModifier, board.Grid().Cell(1).center());
     t.Settle();
     EXPECT_EQ(count(), 1);
+
+    // The login watchdog gives the line up and the table connects again: the new connection's handshake is
+    // still to come, and until it does nothing goes out.
+    t.env.clock().advance(CFrameConnection::kLoginMs);
+    ASSERT_TRUE(t.control.answerConnect(1));
+    t.Settle();
+    QTest::mouseClick(&OpenBoard(t), Qt::LeftButton, Qt::NoModifier, OpenBoard(t).Grid().Cell(1).center());
+    t.Settle();
+    EXPECT_EQ(count(), 1) << "an action went out before the new connection's handshake";
+    t.Broadcast(MSG_SEQUENCE_HANDSHAKE, HandshakeRecord{});
+    QTest::mouseClick(&OpenBoard(t), Qt::LeftButton, Qt::NoModifier, OpenBoard(t).Grid().Cell(1).center());
+    t.Settle();
+    EXPECT_EQ(count(), 2);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "skin/skin_types.h"
 #include "study/dialog_manual.h"
 #include "table/button_ids.h"
+#include "tests/support/table_setup.h"
 #include "tests/view/view_fixture.h"
 
 #include <QFontMetrics>
@@ -296,7 +297,7 @@ TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
 
 TEST(MainViewCommands, ExitDuringAGameOpensTheExitDialogAndSettingsTheSettingsDialog) {
     ViewTable t;
-    t.context().TableState = TableState::kPlaying;
+    test::TableSetUp(t.context()).State(TableState::kPlaying);
     t.view().OnExit();
     ASSERT_FALSE(t.env.prompter().prompts().empty());
     EXPECT_EQ(t.env.prompter().prompts().back().dialogName, "CGameCloseDialog");

@@ -1,11 +1,14 @@
 #pragma once
-// The two game clocks as the main table view runs them: each panel's charged time and move number, the
-// restore bookkeeping, the one-second tick on the view's timer 1, the time-out rule and the values the
-// clocks show. Painting and sending belong to the view; it passes them in as a GameClockHost.
+// The two game clocks, as the table model runs them with the game: each panel's charged time and move
+// number, the restore bookkeeping, the one-second tick on the model's timer 1, the time-out rule and the
+// values the clocks show. The model is the clocks' host (GameClockHost): it passes painting, raising the
+// window and sending a loss on time on as its signals and through its outgoing port; the main view only
+// reads and paints them.
 
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
 #include "protocol/game_messages.h"
+#include "protocol/server_records.h"
 #include "rules/move_record.h"
 
 #include <QString>
@@ -29,11 +32,14 @@ inline constexpr int kClockTickMs = 1000;
 // The reason code of a loss on time.
 inline constexpr std::int16_t kTimeOutReason = 7;
 
-// One player panel's clock: the top panel shows the opponent, the bottom panel the local user.
+// One player panel: the top panel shows the opponent, the bottom panel the local user; its seat, the
+// person in it, the side he plays (-1 before the sides are dealt), his charged time and move number.
 struct ClockPanel {
     std::int32_t seat = -1;
     std::int16_t usedTime = 0;
     std::int16_t moveNumber = 0;
+    std::uint32_t userId = 0;
+    std::int16_t side = -1;
 };
 
 class GameClockHost {
@@ -55,12 +61,11 @@ class GameClock {
 public:
     // `window` owns timer 1 (its onTimer(1) calls Tick()). The clocks read the seats from the registry
     // and keep the times in the clock settings.
-    GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host, CPlayerManager& players,
-              CPlayerTimeControl& clockSettings);
+    GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host,
+              CPlayerManager& players, CPlayerTimeControl& clockSettings);
 
-    // Decodes and handles the messages the clock reacts to: 601, 606, 627, 631, 662, 3106. A body that
-    // does not decode is ignored. Returns whether the type is one of these. A 663 comes decoded, through
-    // OnRestoreTable.
+    // Handles the messages the clock reacts to: 601, 606, 627, 631, 636, 637, 662, 3106. Returns whether the
+    // message is one of these. A 663 comes through OnRestoreTable, with what the table knows of it.
     //
     // A restore resumes the move in progress with the time already spent on it and charges nothing
     // more: the move, when it is made, carries that time in its clock field. The time spent is what the
@@ -68,20 +73,25 @@ public:
     // went on while the line was down), and never less than what the server measured; otherwise it is
     // the server's. It is not cut short: the server ends the game on time from the start of the move
     // whatever the table shows.
-    bool HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body);
+    bool HandleMessage(const ServerRecord& record);
 
     void OnGameSettings(const GameSettings& settings);       // 606
     void OnRestoreSettings(const RestoreSettings& settings); // 662
-    void OnGameBegin();                                      // 627
+    void OnGameBegin(const GameBegin& begin);                // 627
     void OnMove(const MoveRecord& move);                     // 631
     // Whether a restore brings back the game the table was showing, on the same move.
     enum class RestoredGame { kOther, kShown };
     void OnRestoreTable(const RestoreState& state, RestoredGame game); // 663
     // The restored moves are not the ones the table showed: the server's time for the move stands.
     void OnRestoredMovesDiffer();
-    void OnTableReset();                                     // 601
+    void OnTableReset(); // 601
     // 3106, the persons already decoded; acts only when the local user is known.
     void OnPersonList(std::span<const PersonWireRecord> persons);
+
+    // The panels' seats and people from the registry: the local user's seat at the bottom.
+    void PlacePanels();
+    // The panels' people after the registry took a person list (3106).
+    void UsersFromSeats();
 
     // Timer 1.
     void Tick();
@@ -97,8 +107,6 @@ public:
     // The total and move times of the settings as shown, "%02d分%02d秒" (the allowance is a plain number).
     static QString FormatSetting(int seconds);
 
-    ClockPanel& Top() { return m_top; }
-    ClockPanel& Bottom() { return m_bottom; }
     const ClockPanel& Top() const { return m_top; }
     const ClockPanel& Bottom() const { return m_bottom; }
     std::int32_t MovesReceived() const { return m_movesReceived; }
@@ -106,6 +114,21 @@ public:
     std::int16_t RecoverUsedTime() const { return m_nRecoverUsedTime; }
 
 private:
+    bool On(const Incoming<MSG_TABLE_RESET>& incoming);
+    bool On(const Incoming<MSG_GAME_SETTINGS>& incoming);
+    bool On(const Incoming<MSG_GAME_BEGIN>& incoming);
+    bool On(const Incoming<MSG_MOVE>& incoming);
+    bool On(const Incoming<MSG_SWAP_REPLY>& incoming);
+    bool On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming);
+    bool On(const Incoming<MSG_TAKEBACK_REPLY>& incoming);
+    bool On(const Incoming<MSG_RESTORE_IDLE>& incoming);
+    // An agreed take-back (offline: the request) moves both panels' move numbers back.
+    void TakeBackMoveNumbers(std::int16_t by);
+    bool On(const Incoming<MSG_PERSON_LIST>& incoming);
+    template <MessageType Type> bool On(const Incoming<Type>&) { return false; }
+
+    // The sides follow the seat that moves first: the local user's side 0 when it is his.
+    void SidesFromFirstMoveSeat(std::int16_t seat);
     void StartTick();
     void StopTick();
     // Elapsed when a restored move in progress resumes: the time already spent on it.

@@ -1,14 +1,12 @@
-#include "players/game_clock.h"
+#include "model/game_clock.h"
 
 #include "platform/table_context.h"
 #include "platform/timers.h"
 #include "protocol/game_records.h"
-#include "protocol/message_types.h"
-#include "protocol/move_wire_record.h"
-#include "protocol/person_wire_record.h"
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 #include <vector>
 
 namespace tavlero {
@@ -38,50 +36,75 @@ void GameClock::StopTick() {
     m_table.GetTimers().stop(m_window, kClockTimerId);
 }
 
-bool GameClock::HandleMessage(std::uint16_t type, std::span<const std::uint8_t> body) {
-    switch (type) {
-    case MSG_TABLE_RESET:
-        OnTableReset();
-        return true;
-    case MSG_GAME_SETTINGS:
-        if (auto settings = GameSettings::Decode(body)) {
-            OnGameSettings(*settings);
-        }
-        return true;
-    case MSG_GAME_BEGIN:
-        OnGameBegin();
-        return true;
-    case MSG_MOVE:
-        if (auto move = MoveWireRecord::Decode(body)) {
-            OnMove(move->move);
-        }
-        return true;
-    case MSG_RESTORE_IDLE:
-        if (auto settings = RestoreSettings::Decode(body)) {
-            OnRestoreSettings(*settings);
-        }
-        return true;
-    case MSG_PERSON_LIST: {
-        if (body.empty() || body.size() % PersonWireRecord::kSize != 0) {
-            return true;
-        }
-        std::vector<PersonWireRecord> persons;
-        for (std::size_t at = 0; at < body.size(); at += PersonWireRecord::kSize) {
-            auto person = PersonWireRecord::Decode(body.subspan(at, PersonWireRecord::kSize));
-            if (!person) {
-                return true; // not whole person records
-            }
-            persons.push_back(std::move(*person));
-        }
-        OnPersonList(persons);
+bool GameClock::HandleMessage(const ServerRecord& record) {
+    return Route(record, [this](const auto& incoming) { return On(incoming); });
+}
+
+bool GameClock::On(const Incoming<MSG_TABLE_RESET>&) {
+    OnTableReset();
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_GAME_SETTINGS>& incoming) {
+    OnGameSettings(incoming.record);
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_GAME_BEGIN>& incoming) {
+    OnGameBegin(incoming.record);
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_SWAP_REPLY>& incoming) {
+    if (incoming.record.agree == 0) {
         return true;
     }
-    default:
-        return false;
+    std::swap(m_top.side, m_bottom.side);
+    if (m_players.GetMe() != nullptr) {
+        SidesFromFirstMoveSeat(incoming.record.firstSeat);
     }
+    m_host.RepaintClocks();
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_MOVE>& incoming) {
+    OnMove(incoming.record.move);
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming) {
+    // Offline the request is its own agreement: the move numbers go back at once.
+    if (m_table.OfflineReview) {
+        TakeBackMoveNumbers(incoming.record.third);
+    }
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_TAKEBACK_REPLY>& incoming) {
+    if (incoming.record.agree != 0) {
+        TakeBackMoveNumbers(incoming.record.third);
+    }
+    return true;
+}
+
+void GameClock::TakeBackMoveNumbers(std::int16_t by) {
+    m_top.moveNumber = static_cast<std::int16_t>(m_top.moveNumber - by);
+    m_bottom.moveNumber = static_cast<std::int16_t>(m_bottom.moveNumber - by);
+    m_host.RepaintClocks();
+}
+
+bool GameClock::On(const Incoming<MSG_RESTORE_IDLE>& incoming) {
+    OnRestoreSettings(incoming.record);
+    return true;
+}
+
+bool GameClock::On(const Incoming<MSG_PERSON_LIST>& incoming) {
+    OnPersonList(incoming.record);
+    return true;
 }
 
 void GameClock::OnGameSettings(const GameSettings& settings) {
+    SidesFromFirstMoveSeat(settings.firstMoveSeat);
     StopTick();
     CPlayerTimeControl& control = m_clockSettings;
     control.SetElapsed(0);
@@ -94,13 +117,45 @@ void GameClock::OnGameSettings(const GameSettings& settings) {
     m_host.RepaintClocks();
 }
 
+void GameClock::SidesFromFirstMoveSeat(std::int16_t seat) {
+    const bool localFirst = seat == m_players.GetMySeat();
+    m_bottom.side = localFirst ? 0 : 1;
+    m_top.side = localFirst ? 1 : 0;
+}
+
+void GameClock::PlacePanels() {
+    const std::int16_t mySeat = m_players.GetMySeat();
+    for (const auto& [seat, person] : m_players.Seated()) {
+        ClockPanel& panel = seat == mySeat ? m_bottom : m_top;
+        panel.seat = seat;
+        panel.userId = person.id;
+    }
+}
+
+void GameClock::UsersFromSeats() {
+    for (ClockPanel* panel : {&m_bottom, &m_top}) {
+        if (const TablePerson* person = m_players.GetSeated(static_cast<std::int16_t>(panel->seat))) {
+            panel->userId = person->id;
+        }
+    }
+    m_host.RepaintClocks();
+}
+
 void GameClock::OnRestoreSettings(const RestoreSettings& settings) {
+    SidesFromFirstMoveSeat(settings.firstMoveSeat);
     m_movesReceived = 0;
     m_clockSettings.SetTimes(settings.TotalTime, settings.MoveTime, settings.MoveAllowance);
     m_host.RepaintClocks();
 }
 
-void GameClock::OnGameBegin() {
+void GameClock::OnGameBegin(const GameBegin& begin) {
+    // Offline the one user plays seat 0 at the bottom when it moves first.
+    if (m_table.OfflineReview && begin.firstSeat == 0) {
+        m_bottom.seat = 0;
+        m_bottom.side = 0;
+        m_top.seat = 1;
+        m_top.side = 1;
+    }
     m_movesReceived = 0;
     m_clockSettings.SetElapsed(0);
     StartTick();
@@ -142,6 +197,7 @@ void GameClock::OnMove(const MoveRecord& move) {
 }
 
 void GameClock::OnRestoreTable(const RestoreState& state, RestoredGame game) {
+    SidesFromFirstMoveSeat(state.firstMoveSeat);
     if (game == RestoredGame::kShown) {
         m_shownElapsed = m_clockSettings.GetElapsed();
     } else {

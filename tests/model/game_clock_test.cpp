@@ -1,10 +1,12 @@
-#include "players/game_clock.h"
+#include "model/game_clock.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/person_wire_record.h"
+#include "protocol/server_records.h"
+#include "tests/support/table_setup.h"
 #include "tests/support/test_table.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +47,7 @@ protected:
         players.SetFirstMoveSeat(0);
         players.SetSeatToMove(0);
         players.AssignSides(0);
-        view.clock.Bottom().seat = 0;
-        view.clock.Top().seat = 1;
+        view.clock.PlacePanels(); // seat 0, ours, at the bottom
     }
 
     void Seat(std::uint32_t id, const char* name, std::int16_t seat, std::int16_t status = 4) {
@@ -63,12 +64,12 @@ protected:
         s.TotalTime = total;
         s.MoveTime = move;
         s.MoveAllowance = allowance;
-        ASSERT_TRUE(view.clock.HandleMessage(MSG_GAME_SETTINGS, s.Encode()));
+        ASSERT_TRUE(Take(MSG_GAME_SETTINGS, s.Encode()));
     }
 
     void Begin() {
-        table.context().TableState = TableState::kPlaying;
-        view.clock.HandleMessage(MSG_GAME_BEGIN, GameBegin{0, 0}.Encode());
+        test::TableSetUp(table.context()).State(TableState::kPlaying);
+        Take(MSG_GAME_BEGIN, GameBegin{0, 0}.Encode());
     }
 
     // A move as the server relays it; the board takes the clock field from the elapsed seconds.
@@ -79,7 +80,7 @@ protected:
         m.move.moveNumber = number;
         m.move.from = 31;
         m.move.to = 27;
-        view.clock.HandleMessage(MSG_MOVE, m.Encode());
+        Take(MSG_MOVE, m.Encode());
         players.AdvanceSeatToMove(true);
     }
 
@@ -94,6 +95,13 @@ protected:
         r.moveCount = moveCount;
         players.SetSeatToMove(seatToMove);
         view.clock.OnRestoreTable(r, game);
+    }
+
+    // As the table reads a message: decoded by the route table, then handed to the clock; false when it
+    // was refused or is not one the clock takes.
+    bool Take(MessageType type, std::span<const std::uint8_t> body) {
+        const auto record = DecodeServerRecord(type, body);
+        return record && view.clock.HandleMessage(*record);
     }
 
     bool Ticking() { return table.clock().isActive(view, kClockTimerId); }
@@ -190,7 +198,7 @@ TEST_F(GameClockTest, InOfflineReviewEitherSideCanLoseOnTime) {
 // (the server ends the move on time from its start), and they are charged once: with the move.
 TEST_F(GameClockTest, ARestoredMoveResumesWithTheTimeSpentOnItChargedOnce) {
     Settings(1800, 60, 10);
-    table.context().TableState = TableState::kPlaying;
+    test::TableSetUp(table.context()).State(TableState::kPlaying);
     Restore(50, 0, 1);
     EXPECT_EQ(Elapsed(), 50);
     EXPECT_EQ(view.clock.Top().usedTime, 0);
@@ -205,7 +213,7 @@ TEST_F(GameClockTest, ARestoredMoveResumesWithTheTimeSpentOnItChargedOnce) {
 
 TEST_F(GameClockTest, WithMovesToReplayTheLastOneResumesTheMoveInProgress) {
     Settings(1800, 60, 10);
-    table.context().TableState = TableState::kPlaying;
+    test::TableSetUp(table.context()).State(TableState::kPlaying);
     Restore(50, 2, 0);
     EXPECT_FALSE(Ticking());
     Move(0, 10);
@@ -231,8 +239,7 @@ TEST_F(GameClockTest, ARestoreTakesTheTablesOwnCountOfTheGameItShowed) {
         {Game::kShown, false, 3, 20},  // the server measured less (its clock is not ours)
         {Game::kShown, false, 35, 35}, // or more
         {Game::kShown, true, 3, 3},    // the moves that came were not the board's
-        {Game::kOther, false, 3, 3},
-        {Game::kOther, false, -4, 0},  // a server's nonsense charges nothing
+        {Game::kOther, false, 3, 3},   {Game::kOther, false, -4, 0}, // a server's nonsense charges nothing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -256,7 +263,7 @@ TEST_F(GameClockTest, ResetsStopTheClock) {
     Settings(1800, 60, 10);
     Begin();
     Move(0, 5);
-    view.clock.HandleMessage(MSG_TABLE_RESET, {});
+    Take(MSG_TABLE_RESET, {});
     EXPECT_FALSE(Ticking());
     EXPECT_EQ(view.clock.MovesReceived(), 0);
 
@@ -270,7 +277,8 @@ TEST_F(GameClockTest, ResetsStopTheClock) {
     EXPECT_EQ(GameClock::FormatSetting(times.TotalTime), QString::fromUtf8("10分00秒"));
 
     Begin();
-    table.context().TableState = TableState::kGameOver; // a result arrived: the next tick stops the clock
+    test::TableSetUp(table.context())
+        .State(TableState::kGameOver); // a result arrived: the next tick stops the clock
     table.clock().advance(1000);
     EXPECT_FALSE(Ticking());
     EXPECT_EQ(Elapsed(), 0);
@@ -292,30 +300,29 @@ TEST_F(GameClockTest, ThePersonListPlacesThePanelsWhenTheLocalUserIsKnown) {
     }
     Settings(1800, 60, 10);
     Begin();
-    view.clock.HandleMessage(MSG_PERSON_LIST, body);
+    Take(MSG_PERSON_LIST, body);
     EXPECT_EQ(view.clock.Bottom().seat, 1);
     EXPECT_EQ(view.clock.Top().seat, 0);
     EXPECT_FALSE(Ticking());
 
-    // Not whole records: ignored.
+    // Less than one whole record: refused where it is read, so nothing changes.
     Begin();
-    body.pop_back();
-    view.clock.HandleMessage(MSG_PERSON_LIST, body);
+    const std::vector<std::uint8_t> piece(body.begin(), body.begin() + PersonWireRecord::kSize - 1);
+    Take(MSG_PERSON_LIST, piece);
     EXPECT_TRUE(Ticking());
 
     // Without a local user in the registry nothing changes.
     players.SetMyId(99);
-    body.push_back(0);
-    view.clock.HandleMessage(MSG_PERSON_LIST, body);
+    Take(MSG_PERSON_LIST, body);
     EXPECT_TRUE(Ticking());
 }
 
 TEST_F(GameClockTest, AMalformedBodyIsIgnoredAndAHugeClaimDoesNotWrapTheUsedTime) {
     Settings(1800, 60, 10);
     const std::uint8_t shortBody[13] = {};
-    EXPECT_TRUE(view.clock.HandleMessage(MSG_GAME_SETTINGS, shortBody));
+    EXPECT_FALSE(Take(MSG_GAME_SETTINGS, shortBody));
     EXPECT_EQ(times.TotalTime, 1800);
-    EXPECT_FALSE(view.clock.HandleMessage(MSG_DRAW_OFFER, {}));
+    EXPECT_FALSE(Take(MSG_DRAW_OFFER, DrawOffer{}.Encode()));
 
     Begin();
     Move(1, 32767);
