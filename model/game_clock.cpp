@@ -269,6 +269,15 @@ bool GameClock::CheckTimeOut() {
     const auto outOfTime = [&](const ClockPanel& panel) {
         return elapsed > control.MoveTime || elapsed > control.TotalTime - panel.usedTime;
     };
+    // A review is not played against the clock: when its time runs out the clock stops, and nobody
+    // loses the game for it.
+    if (m_table.OfflineReview) {
+        if (!outOfTime(IsToMove(m_bottom) ? m_bottom : m_top)) {
+            return false;
+        }
+        StopTick();
+        return true;
+    }
     const std::int16_t mySeat = players.GetMySeat();
     if (players.GetSeatToMove() == mySeat) {
         if (!outOfTime(m_bottom)) {
@@ -276,11 +285,6 @@ bool GameClock::CheckTimeOut() {
         }
         StopTick();
         SendTimeOut(static_cast<std::int16_t>(m_top.seat));
-        return true;
-    }
-    if (m_table.OfflineReview && outOfTime(m_top)) {
-        SendTimeOut(mySeat);
-        StopTick();
         return true;
     }
     return false;

@@ -93,6 +93,8 @@ public:
     // The panels' people after the registry took a person list (3106).
     void UsersFromSeats();
 
+    // The table is ending: the clocks stand from now on, also while the table still shows its notices.
+    void Stop() { StopTick(); }
     // Timer 1.
     void Tick();
     // Declares a loss on time when one is due; true when it did.

@@ -100,6 +100,10 @@ void CGameFlow::On(const Incoming<MSG_MOVE>& incoming) {
         m_ports.outgoing.SendRecord(MSG_GAME_RESULT,
                                     ResultRecord{r.senderSeat, r.resultKind, r.seat, r.reason});
     }
+    const bool replayEnds = m_applier.MovesToReplay() > 0 && m_applier.ReceivedMoves() == m_applier.MovesToReplay();
+    if (m_context.OfflineReview && replayEnds && applied->blocked) {
+        EndReplayedGame(move.side);
+    }
     const std::int16_t localSide = m_ports.seats.LocalSide();
     if (m_context.OfflineReview || 1 - move.side == localSide) {
         m_moveLock = false;
@@ -110,6 +114,19 @@ void CGameFlow::On(const Incoming<MSG_MOVE>& incoming) {
     m_ports.seats.SetSeatToMove(m_ports.seats.NextSeat(m_ports.seats.SeatToMove()));
     m_ports.board.AnimateMove(*applied);
     m_ports.board.Repaint();
+}
+
+// A review of a finished game shows how it ended: the game is over with the final position on the board,
+// its clocks at rest and its result told, as the table that played it told it. Nothing is sent, saved
+// or reset: the record already holds the game.
+void CGameFlow::EndReplayedGame(std::int16_t winnerSide) {
+    const std::int16_t winner = m_ports.seats.SeatOfSide(winnerSide).value_or(winnerSide);
+    m_result = ResultMemory{winner, m_ports.seats.NextSeat(winner), reason::kNoLegalMove};
+    m_context.SetTableState(TableState::kGameOver);
+    const QString text = ResultHeadline(m_result.winnerSeat, m_result.reason, m_ports.seats);
+    if (!text.isEmpty()) {
+        m_context.GetPrompter().messageBox(text, m_ports.table.SkinTitle(), platform::MessageIcon::Information);
+    }
 }
 
 void CGameFlow::On(const Incoming<MSG_SWAP_REQUEST>& incoming) {

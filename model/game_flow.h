@@ -84,6 +84,7 @@ private:
     template <MessageType Type> void On(const Incoming<Type>&) {}
 
     void Resume();
+    void EndReplayedGame(std::int16_t winnerSide);
     bool IsWatcher() const;
     SeatView Seats() const;
     void FailResume(const char* text);

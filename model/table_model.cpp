@@ -109,6 +109,10 @@ void CTableModel::LinkDown() {
     m_table.SetOpponentDropped(false);
 }
 
+void CTableModel::ServerEnding() {
+    m_clock.Stop();
+}
+
 void CTableModel::EndedByServer() {
     SetState(TableState::kEndedByServer);
 }

@@ -139,6 +139,7 @@ public:
     // --- LinkEvents: what the connection says of its link ---
     void LinkUp() override;
     void LinkDown() override;
+    void ServerEnding() override;
     void EndedByServer() override;
     void GaveUp() override;
     // The starting position, side 0 to move.

@@ -70,6 +70,7 @@ std::optional<AppliedMove> MoveApplier::ApplyMove(const MoveRecord& r, const Sea
     if (!m_movable.empty() && m_movable.front() == m_movable.back()) {
         out.forcedSquare = m_movable.front();
     }
+    out.blocked = m_movable.empty();
 
     if (m_receivedMoves > m_movesToReplay) {
         if (m_movable.empty()) {

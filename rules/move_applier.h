@@ -30,6 +30,7 @@ struct AppliedMove {
     Snapshot withoutMover;     // neither the moving piece nor the captured ones: the animation's ground
     Snapshot after;
     std::optional<int> forcedSquare;  // only one piece of the side to move can move
+    bool blocked = false;             // the side to move has no move: the game is over
     std::optional<GameResult> result; // to be sent: the side to move cannot move, or a repetition
 };
 

@@ -38,6 +38,13 @@ void ButtonPanelLogic::OnServerMessage(const ServerRecord& record) {
     Route(record, [this](const auto& incoming) { On(incoming); });
 }
 
+void ButtonPanelLogic::GameOver() {
+    // A game that has its result can no longer be taken back, resigned or drawn.
+    for (int id : {button::kTakeBack, button::kResign, button::kDraw}) {
+        m_ports.buttons.EnableButton(id, false);
+    }
+}
+
 void ButtonPanelLogic::On(const Incoming<MSG_TABLE_RESET>&) {
     m_ports.buttons.DisableAll();
     ClearFlags();
@@ -128,6 +135,10 @@ void ButtonPanelLogic::On(const Incoming<MSG_MOVE>& incoming) {
         b.DisableAll();
         for (int id : {button::kTakeBack, button::kDraw, button::kResign, button::kSave, button::kRecord}) {
             b.EnableButton(id, true);
+        }
+        // The move that ended a replayed game leaves nothing to take back, draw or resign.
+        if (m_context.TableState == TableState::kGameOver) {
+            GameOver();
         }
         return;
     }

@@ -55,6 +55,8 @@ public:
     // The buttons as they are after creation: all disabled, offline review enables start and load.
     void InitialState();
     void OnServerMessage(const ServerRecord& record);
+    // The game has its result (the model's state says so).
+    void GameOver();
     void OnCommand(int id);
 
 private:

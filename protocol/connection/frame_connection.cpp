@@ -268,6 +268,7 @@ void CFrameConnection::EndByServer(const QuitRecord* quit) {
     for (int id : {kKeepAliveTimer, kLoginTimer, kSilenceTimer}) {
         timers.stop(*this, id);
     }
+    Tell(&LinkEvents::ServerEnding);
     if (quit != nullptr) {
         if (const auto person = m_people.FindById(quit->userId)) {
             m_host.Inform(QuitText(quit->reason, person->username));

@@ -12,7 +12,10 @@ public:
     // An attempt failed or the line went silent: nobody's line counts as dropped any more, and no
     // handshake holds.
     virtual void LinkDown() = 0;
-    // The server ended the table (3004, 3026).
+    // The server is ending the table (3004, 3026): nothing is played from now on, while the table still
+    // tells the user and saves the game.
+    virtual void ServerEnding() = 0;
+    // The server ended the table.
     virtual void EndedByServer() = 0;
     // The connection gave up after its last attempt: the game is over.
     virtual void GaveUp() = 0;

@@ -21,6 +21,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
@@ -72,7 +73,13 @@ public:
         }
         return answer;
     }
-    void Inform(const QString& text) override { shown.push_back({"inform", text, {}, {}, -1}); }
+    void Inform(const QString& text) override {
+        shown.push_back({"inform", text, {}, {}, -1});
+        if (onInform) {
+            onInform();
+        }
+    }
+    std::function<void()> onInform; // while the notice is open
     void OpenExitAnswer(std::int16_t seat, const QString& text) override {
         shown.push_back({"exit-answer", text, {}, {}, seat});
     }
@@ -99,6 +106,7 @@ class RecordingLinks final : public LinkEvents {
 public:
     void LinkUp() override { told.push_back("up"); }
     void LinkDown() override { told.push_back("down"); }
+    void ServerEnding() override { told.push_back("ending"); }
     void EndedByServer() override { told.push_back("ended"); }
     void GaveUp() override { told.push_back("gave up"); }
     bool Told(const std::string& what) const {

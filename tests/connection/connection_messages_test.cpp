@@ -236,9 +236,14 @@ TEST_F(ConnectionMessages, TheServerEndingTheGameExplainsWhySavesARunningGameAnd
         {1002, 9, 2, "游戏结束！", true},
         {31337, 1, 2, nullptr, true}, // unknown user: nothing shown, the table still ends
     };
+    // The game's clocks stand while the notice is open: the owner hears of the end before it shows.
+    std::vector<std::string> toldAtNotice;
+    host.onInform = [&] { toldAtNotice = links.told; };
     for (const Case& c : cases) {
         host.shown.clear();
         host.saves.clear();
+        links.told.clear();
+        toldAtNotice.clear();
         frameWindow.closed = 0;
         ConnectNow();
         Handshake();
@@ -250,6 +255,8 @@ TEST_F(ConnectionMessages, TheServerEndingTheGameExplainsWhySavesARunningGameAnd
             ASSERT_EQ(host.shown.size(), 1u) << c.reason;
             EXPECT_EQ(host.shown[0].what, "inform");
             EXPECT_EQ(host.shown[0].text, U(c.text));
+            EXPECT_TRUE(std::find(toldAtNotice.begin(), toldAtNotice.end(), "ending") != toldAtNotice.end())
+                << c.reason;
         } else {
             EXPECT_TRUE(host.shown.empty());
         }

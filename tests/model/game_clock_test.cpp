@@ -183,15 +183,18 @@ TEST_F(GameClockTest, AWatchersClockStopsWhenTheWatchedPlayerRunsOut) {
     EXPECT_FALSE(Ticking());
 }
 
-TEST_F(GameClockTest, InOfflineReviewEitherSideCanLoseOnTime) {
+// A review is no game against the clock: whichever side runs out of time, the clock stops and no result
+// goes out.
+TEST_F(GameClockTest, InOfflineReviewNobodyLosesOnTime) {
     table.context().OfflineReview = true;
-    Settings(1800, 60, 10);
-    Begin();
-    players.SetSeatToMove(1);
-    table.clock().advance(62000);
-    ASSERT_EQ(view.sent.size(), 1u);
-    EXPECT_EQ(view.sent[0], (ResultRecord{0, 1, 0, kTimeOutReason})); // the local seat wins
-    EXPECT_FALSE(Ticking());
+    for (std::int16_t seat : {0, 1}) {
+        Settings(1800, 60, 10);
+        Begin();
+        players.SetSeatToMove(seat);
+        table.clock().advance(62000);
+        EXPECT_TRUE(view.sent.empty()) << seat;
+        EXPECT_FALSE(Ticking()) << seat;
+    }
 }
 
 // The move in progress resumes with the 50 seconds the server measured, all of them on the move clock

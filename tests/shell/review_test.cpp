@@ -243,6 +243,58 @@ TEST_F(ReviewTest, TheReviewedRecordCanBeReadMoveByMoveInAStudy) {
     EXPECT_EQ(study.SelectedValue(), 5);
 }
 
+// A game played until one side could not move: the first mover's moves first, always the first legal one.
+GameRecord FinishedRecord(std::int16_t subtype) {
+    GameRecord record = RecordWith(subtype, 0);
+    const Dimension& dim = GetDimension(subtype);
+    CDraughtsDiagram diagram(dim);
+    CDraughtsRules rules(dim);
+    MoveApplier applier(diagram, rules);
+    applier.StartGame();
+    for (int i = 0; i < 1000; ++i) {
+        std::vector<int> movable, targets;
+        rules.GetMovablePieces(movable);
+        rules.GetTargets(movable.at(0), targets);
+        MoveRecord m;
+        m.from = static_cast<std::int16_t>(movable[0]);
+        m.to = static_cast<std::int16_t>(targets.at(0));
+        m.side = static_cast<std::int16_t>(i % 2);
+        m.pieceKind = IsKing(diagram.Current()[m.from]) ? kPieceKindKing : kPieceKindMan;
+        m.moveNumber = static_cast<std::int16_t>(i / 2 + 1);
+        m.clock = 5;
+        const auto applied = applier.ApplyMove(m, SeatView{});
+        if (!applied) {
+            throw std::runtime_error("the generated move does not apply");
+        }
+        record.moves.push_back(m);
+        if (applied->blocked) {
+            return record;
+        }
+    }
+    throw std::runtime_error("the generated game does not end");
+}
+
+TEST_F(ReviewTest, AFinishedGameShowsItsResultWithTheClocksAtRestAndNobodyLosesOnTime) {
+    const GameRecord over = FinishedRecord(2);
+    EXPECT_EQ(Review(Write(over, "over.dra")), ReviewOutcome::Replayed);
+    const CTableModel& model = Frame()->Model();
+    EXPECT_EQ(model.Diagram().GetMoveCount(), static_cast<int>(over.moves.size()));
+    EXPECT_EQ(table.context().TableState, TableState::kGameOver);
+    ASSERT_FALSE(Texts().isEmpty());
+    EXPECT_TRUE(Texts().last().contains(QStringLiteral("胜"))) << Texts().last().toStdString();
+    CButtonBoard& buttons = *Frame()->View()->ButtonPanel()->Board();
+    for (int id : {button::kTakeBack, button::kResign, button::kDraw}) {
+        EXPECT_FALSE(buttons.IsButtonEnabled(id)) << id;
+    }
+
+    const QStringList before = Texts();
+    const int elapsed = model.ClockSettings().GetElapsed();
+    table.clock().advance(120000);
+    EXPECT_EQ(Texts(), before) << "no loss on time is declared";
+    EXPECT_EQ(model.ClockSettings().GetElapsed(), elapsed) << "the clock stands";
+    EXPECT_EQ(model.Diagram().GetMoveCount(), static_cast<int>(over.moves.size())) << "the final position stays";
+}
+
 TEST_F(ReviewTest, TheRecordsBoardSizeIsTheTablesBoard) {
     const QString path = Write(RecordWith(2, 3), "small.dra");
     EXPECT_EQ(Review(path), ReviewOutcome::Replayed);
