@@ -1,5 +1,6 @@
 #include "companions/chat_control_widget.h"
 
+#include "platform/plain_text.h"
 #include "companions/shell_open.h"
 #include "platform/gbk.h"
 
@@ -121,7 +122,7 @@ ChatResult CChatControlWidget::AddAdvertLine(const ChatFormat& format, std::stri
         f.setAnchor(true);
         f.setAnchorHref(url.toString(QUrl::FullyEncoded));
         f.setFontUnderline(true);
-        f.setToolTip(url.toDisplayString());
+        f.setToolTip(PlainToolTip(url.toDisplayString()));
     }
     cursor.insertText(FromGbk(text), f);
     m_display->verticalScrollBar()->setValue(m_display->verticalScrollBar()->maximum());

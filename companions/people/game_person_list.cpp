@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSortFilterProxyModel>
 
 namespace tavlero {
@@ -32,6 +33,8 @@ CGamePersonList::CGamePersonList(QWidget* parent)
     header()->setSectionsClickable(true);
     header()->setSectionsMovable(false);
     header()->setStretchLastSection(false);
+    // The columns share the list's width (FitColumns): a narrow list makes narrow columns, not a scroll bar.
+    header()->setMinimumSectionSize(12);
     connect(header(), &QHeaderView::sectionClicked, this, [this](int column) { SortBy(column); });
     ApplyPalette();
 }
@@ -144,13 +147,43 @@ ControlResult CGamePersonList::AddColumn(const ColumnRecord& column) {
     if (!m_model->AddColumn(column)) {
         return kControlInvalidArgument;
     }
-    // Names get room; the short values and the counts less, so the list fits a narrow panel.
-    const auto kind = static_cast<PersonColumn>(column.index);
-    const int width = kind == PersonColumn::kUserName || kind == PersonColumn::kNickName ? 64
-                      : kind == PersonColumn::kSex || kind == PersonColumn::kMember      ? 36
-                                                                                         : 44;
-    header()->resizeSection(m_model->columnCount() - 1, width);
+    FitColumns();
     return kControlOk;
+}
+
+namespace {
+
+int ColumnWeight(std::int16_t index) {
+    const auto kind = static_cast<PersonColumn>(index);
+    return kind == PersonColumn::kUserName || kind == PersonColumn::kNickName ? 64
+           : kind == PersonColumn::kSex || kind == PersonColumn::kMember      ? 36
+                                                                              : 44;
+}
+
+} // namespace
+
+void CGamePersonList::FitColumns() {
+    const int columns = m_model->columnCount();
+    int total = 0;
+    for (int c = 0; c < columns; ++c) {
+        total += ColumnWeight(m_model->Column(c).index);
+    }
+    const int room = viewport()->width();
+    if (total == 0 || room <= 0) {
+        return;
+    }
+    int given = 0;
+    for (int c = 0; c < columns; ++c) {
+        // The last column takes what rounding left over, so the columns end at the list's edge.
+        const int width = c + 1 == columns ? room - given : ColumnWeight(m_model->Column(c).index) * room / total;
+        header()->resizeSection(c, width);
+        given += width;
+    }
+}
+
+void CGamePersonList::resizeEvent(QResizeEvent* e) {
+    QTreeView::resizeEvent(e);
+    FitColumns();
 }
 
 ControlResult CGamePersonList::ResetColumns() {

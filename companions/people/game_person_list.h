@@ -52,8 +52,12 @@ public:
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The columns share the list's width by their weights (names more, the short values less), so
+    // every column is in view without a horizontal scroll bar.
+    void FitColumns();
     ControlResult SetColour(QColor PersonListModel::Colours::*field, Colour colour);
     void ApplyPalette();
 

@@ -1,6 +1,7 @@
 #include "companions/people/person_list_model.h"
 
 #include "platform/gbk.h"
+#include "platform/plain_text.h"
 
 namespace tavlero {
 
@@ -91,7 +92,7 @@ QVariant PersonListModel::data(const QModelIndex& index, int role) const {
     case Qt::ToolTipRole:
         if (const auto found = m_avatars.find(person.id);
             found != m_avatars.end() && !found->second.text.empty()) {
-            return FromGbk(found->second.text);
+            return PlainToolTip(FromGbk(found->second.text));
         }
         return {};
     default:

@@ -42,6 +42,7 @@ public:
     void RemoveAll();
     // False for a column index the list cannot show.
     bool AddColumn(const ColumnRecord& column);
+    const ColumnRecord& Column(int column) const { return m_columns.at(std::size_t(column)); }
     void ResetColumns();
     void SetLocalPerson(std::uint32_t id);
     void SetHeadPictures(const CHeadImageList& pictures);

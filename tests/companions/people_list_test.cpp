@@ -23,6 +23,8 @@
 #include "tests/support/test_table.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
 #include <gtest/gtest.h>
 
 namespace tavlero {
@@ -352,6 +354,34 @@ TEST_F(PeopleListTest, TheListShowsHeadPicturesAndTheLocalRowInItsColour) {
     const QRect lastCell1 = list.CellRect(1, 7);
     EXPECT_EQ(shot.pixelColor(lastCell0.left() + 1, lastCell0.top() + 1), QColor(238, 226, 198));
     EXPECT_EQ(shot.pixelColor(lastCell1.left() + 1, lastCell1.top() + 1), QColor(251, 246, 234));
+}
+
+TEST_F(PeopleListTest, EveryColumnIsInViewAtTheListsWidth) {
+    RealList();
+    CGamePersonList& list = Control();
+    list.window()->show();
+    for (int width : {240, 350, 600}) {
+        list.resize(width, 150);
+        QApplication::processEvents();
+        EXPECT_EQ(list.header()->length(), list.viewport()->width()) << width;
+        EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0) << width;
+    }
+}
+
+// A peer's avatar text is shown as he typed it: markup in it is text, never a picture or a link.
+TEST(PersonListModelText, AnAvatarTextIsPlainTextInTheTooltip) {
+    PersonListModel model;
+    ASSERT_TRUE(model.AddColumn(ColumnRecord{QStringLiteral("用户名"), 0}));
+    PERSON person;
+    person.id = 7;
+    model.AddPerson(person);
+    AvatarEntry entry;
+    entry.personId = 7;
+    const std::string typed = "<img src=\"file:///etc/passwd\"> <b>hi</b>\nsecond line";
+    entry.text = typed;
+    model.SetAvatarEntry(entry);
+    const QString tip = model.data(model.index(0, 0), Qt::ToolTipRole).toString();
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(tip).toPlainText(), QString::fromStdString(typed));
 }
 
 TEST_F(PeopleListTest, WithoutAControlTheTableGoesOnAndTheRegistryStillLearns) {
