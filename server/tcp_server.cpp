@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -114,14 +115,15 @@ void SocketPeer::Send(std::span<const std::uint8_t> bytes) {
 }
 
 void SocketPeer::Recount() {
-    const std::size_t now = Waiting();
-    m_server.m_budget->Change(m_counted, now);
-    m_counted = now;
     // A backlog once written leaves its memory behind; a large one is given back.
     constexpr std::size_t kKeptCapacity = 64 * 1024;
     if (m_pending.empty() && m_pending.capacity() > kKeptCapacity) {
         std::vector<char>().swap(m_pending);
     }
+    // The memory a backlog holds, which grows by more than its bytes.
+    const std::size_t now = m_pending.empty() ? 0 : m_pending.capacity();
+    m_server.m_budget->Change(m_counted, now);
+    m_counted = now;
 }
 
 void SocketPeer::Shed() {
@@ -301,6 +303,8 @@ void TcpServer::ShedOverBudget() {
         peer->Shed();
     }
     m_shedding = false;
+    // What the backlogs held goes back to the system, not only to the allocator's lists.
+    ::malloc_trim(0);
 }
 
 } // namespace tavlero::server

@@ -77,10 +77,4 @@ void ChatCrowd::Stop() {
     m_watchers.clear();
 }
 
-int ChatCrowd::Connected() const {
-    return static_cast<int>(std::count_if(m_watchers.begin(), m_watchers.end(), [](const auto& w) {
-        return w->socket->state() == QAbstractSocket::ConnectedState;
-    }));
-}
-
 } // namespace tavlero::bench
