@@ -3,12 +3,11 @@
 #include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/message_types.h"
+#include "server/peer_address.h"
 #include "server/shared_directory.h"
 
 #include <QHostAddress>
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -19,29 +18,6 @@ namespace {
 // A login is a few dozen bytes; more than this without one is left to a server to refuse.
 constexpr qsizetype kMaxLoginBytes = 4096;
 constexpr int kAcceptPauseMs = 1000;
-
-QHostAddress AddressOf(int descriptor, quint16* port) {
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    *port = 0;
-    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
-        return {};
-    }
-    *port = storage.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port)
-                                          : ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
-    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
-}
-
-QString PeerOf(int descriptor) {
-    quint16 port = 0;
-    const QHostAddress address = AddressOf(descriptor, &port);
-    if (address.isNull()) {
-        return QStringLiteral("an unknown peer");
-    }
-    return address.protocol() == QAbstractSocket::IPv6Protocol
-               ? QStringLiteral("[%1]:%2").arg(address.toString()).arg(port)
-               : QStringLiteral("%1:%2").arg(address.toString()).arg(port);
-}
 
 } // namespace
 
@@ -69,8 +45,8 @@ LoginRouter::~LoginRouter() {
 }
 
 void LoginRouter::Accepted(int descriptor) {
-    quint16 port = 0;
-    const QHostAddress address = AddressOf(descriptor, &port);
+    const ListenAddress peer = PeerAddressOf(descriptor);
+    const QHostAddress& address = peer.address;
     const std::int64_t now = m_elapsed.elapsed();
     // Counted from here on, as one more connection from its address, whatever it sends.
     std::optional<QString> refusal;
@@ -80,7 +56,7 @@ void LoginRouter::Accepted(int descriptor) {
         refusal = m_directory.Admit(address);
     }
     if (refusal) {
-        m_report(QStringLiteral("connection from %1 refused: %2").arg(PeerOf(descriptor), *refusal));
+        m_report(QStringLiteral("connection from %1 refused: %2").arg(PeerName(peer), *refusal));
         ::close(descriptor);
         return;
     }
@@ -200,7 +176,7 @@ void LoginRouter::Drop(int descriptor, const QString& why) {
     it->second->notifier.reset();
     m_directory.Leave(it->second->address);
     m_waiting.erase(it);
-    m_report(QStringLiteral("connection from %1 closed: %2").arg(PeerOf(descriptor), why));
+    m_report(QStringLiteral("connection from %1 closed: %2").arg(PeerName(PeerAddressOf(descriptor)), why));
     ::close(descriptor);
 }
 

@@ -1,9 +1,9 @@
 #include "server/tcp_server.h"
 
+#include "server/peer_address.h"
 #include "server/server_core.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
 #include <malloc.h>
@@ -23,24 +23,6 @@ constexpr int kCloseTimeoutMs = 10000;
 // How long the listener rests after accept failed (no file descriptor left).
 constexpr int kAcceptPauseMs = 1000;
 
-QHostAddress PeerAddress(int fd, quint16* port) {
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    *port = 0;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
-        return {};
-    }
-    *port = storage.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port)
-                                          : ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
-    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
-}
-
-QString PeerName(const QHostAddress& address, quint16 port) {
-    return address.protocol() == QAbstractSocket::IPv6Protocol
-               ? QStringLiteral("[%1]:%2").arg(address.toString()).arg(port)
-               : QStringLiteral("%1:%2").arg(address.toString()).arg(port);
-}
-
 bool Retry(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
 }
@@ -57,9 +39,8 @@ SocketPeer::SocketPeer(ServerCore& core, TcpServer& server, int descriptor, std:
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     m_closeTimer.setSingleShot(true);
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { End({}); });
-    quint16 port = 0;
-    const QHostAddress address = PeerAddress(m_fd, &port);
-    m_id = m_core.Open(*this, PeerName(address, port), address, std::move(arrival));
+    const ListenAddress peer = PeerAddressOf(m_fd);
+    m_id = m_core.Open(*this, PeerName(peer), peer.address, std::move(arrival));
     if (m_id == 0) {
         m_gone = true; // the core never knew it
         ::close(m_fd);
