@@ -26,8 +26,7 @@ LoginRouter::LoginRouter(const ProtocolSettings& settings, std::int64_t loginDea
                          Report report, QObject* parent)
     : QObject(parent), m_settings(settings), m_loginDeadlineMs(loginDeadlineMs), m_directory(directory),
       m_handOvers(kHandOversPerThreadPerSecond * std::max(threads, 1), kHandOverBurst * std::max(threads, 1)),
-      m_findUser(std::move(findUser)),
-      m_handOver(std::move(handOver)), m_report(std::move(report)),
+      m_findUser(std::move(findUser)), m_handOver(std::move(handOver)), m_report(std::move(report)),
       m_listener([this](int descriptor) { Accepted(descriptor); }, m_report, kAcceptPauseMs) {
     m_elapsed.start();
     m_drain.setInterval(10);
@@ -51,7 +50,8 @@ void LoginRouter::Accepted(int descriptor) {
     // Counted from here on, as one more connection from its address, whatever it sends.
     std::optional<QString> refusal;
     if (!m_rate.Take(address, now)) {
-        refusal = QStringLiteral("more than %1 new connections a second from that address").arg(kNewPerSecond);
+        refusal =
+            QStringLiteral("more than %1 new connections a second from that address").arg(kNewPerSecond);
     } else {
         refusal = m_directory.Admit(address);
     }
@@ -60,7 +60,8 @@ void LoginRouter::Accepted(int descriptor) {
         ::close(descriptor);
         return;
     }
-    auto waiting = std::make_unique<Waiting>(Waiting{nullptr, FrameReader(m_settings), {}, now, address, -1, std::nullopt});
+    auto waiting = std::make_unique<Waiting>(
+        Waiting{nullptr, FrameReader(m_settings), {}, now, address, -1, std::nullopt});
     waiting->notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     connect(waiting->notifier.get(), &QSocketNotifier::activated, this,
             [this, descriptor] { Readable(descriptor); });
@@ -118,7 +119,8 @@ void LoginRouter::RefuseUnknown(int descriptor, std::uint32_t userId) {
     const auto message = AssembleServerMessage(MSG_CONNECT_RESULT, result.Encode(), m_sequence++, m_settings);
     if (message) {
         // A few bytes into an empty socket: the kernel takes them, or the client does not hear why.
-        [[maybe_unused]] const ssize_t sent = ::send(descriptor, message->data(), message->size(), MSG_NOSIGNAL);
+        [[maybe_unused]] const ssize_t sent =
+            ::send(descriptor, message->data(), message->size(), MSG_NOSIGNAL);
     }
     Drop(descriptor, QStringLiteral("login of user %1 refused: unknown user").arg(userId));
 }

@@ -19,7 +19,8 @@ ListenAddress PeerAddressOf(int descriptor) {
 }
 
 QString PeerName(const ListenAddress& peer) {
-    return peer.address.isNull() ? QStringLiteral("an unknown peer") : FormatListenAddress(peer.address, peer.port);
+    return peer.address.isNull() ? QStringLiteral("an unknown peer")
+                                 : FormatListenAddress(peer.address, peer.port);
 }
 
 } // namespace tavlero::server

@@ -43,8 +43,8 @@ std::optional<FinishedGame> ParseKept(const std::string& line) {
     int count0 = -1;
     int count1 = -1;
     std::string rest;
-    if (!(in >> tag >> g.key >> g.table >> g.userId[0] >> g.userId[1] >> g.points[0] >> g.points[1] >> count0 >>
-          count1 >> g.reason >> g.moveCount) ||
+    if (!(in >> tag >> g.key >> g.table >> g.userId[0] >> g.userId[1] >> g.points[0] >> g.points[1] >>
+          count0 >> count1 >> g.reason >> g.moveCount) ||
         tag != 'K' || g.key == 0 || (in >> rest) || !CountFrom(count0, &g.count[0]) ||
         !CountFrom(count1, &g.count[1])) {
         return std::nullopt;
@@ -84,7 +84,9 @@ QString ResultJournal::PathFor(const std::string& database, const QString& folde
     if (UserStore::IsPostgresAddress(database)) {
         // One file per database: the address names it (its password is never in it).
         const QByteArray name =
-            QCryptographicHash::hash(QByteArray::fromStdString(database), QCryptographicHash::Sha256).toHex().left(16);
+            QCryptographicHash::hash(QByteArray::fromStdString(database), QCryptographicHash::Sha256)
+                .toHex()
+                .left(16);
         return folder + QStringLiteral("/kept-results-") + QString::fromLatin1(name);
     }
     return QString::fromStdString(database) + QStringLiteral("-kept");

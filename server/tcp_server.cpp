@@ -244,8 +244,10 @@ void SocketPeer::Gone() {
 }
 
 TcpServer::TcpServer(ServerCore& core, qint64 readBudgetBytes, OutputBudget* budget, QObject* parent)
-    : QObject(parent), m_core(core), m_ownBudget(budget == nullptr ? std::make_unique<OutputBudget>() : nullptr),
-      m_budget(budget == nullptr ? m_ownBudget.get() : budget), m_readBudget(std::max<qint64>(readBudgetBytes, 1)),
+    : QObject(parent), m_core(core),
+      m_ownBudget(budget == nullptr ? std::make_unique<OutputBudget>() : nullptr),
+      m_budget(budget == nullptr ? m_ownBudget.get() : budget),
+      m_readBudget(std::max<qint64>(readBudgetBytes, 1)),
       m_readBuffer(static_cast<std::size_t>(m_readBudget)),
       m_listener([this](int descriptor) { Adopt(descriptor, {}); },
                  [this](const QString& line) { m_core.Report(line); }, kAcceptPauseMs) {}

@@ -2,11 +2,11 @@
 // The server on TCP: a listening socket whose connections feed the core, one SocketPeer per client.
 
 #include "server/connection.h"
-#include "server/server_core.h"
 #include "server/listener.h"
 #include "server/output_batch.h"
 #include "server/output_budget.h"
 #include "server/peer_link.h"
+#include "server/server_core.h"
 #include "server/socket_poller.h"
 
 #include <QByteArray>

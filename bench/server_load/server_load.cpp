@@ -319,8 +319,9 @@ void RunLoad(benchmark::State& state, int tables, Crowd crowd, int watchers = 0)
         std::size_t connections = 0;
         RunIn(&server, [&] {
             waitingMib = static_cast<double>(server.pool->Budget().Total()) / (1 << 20);
-            server.pool->ForEach(
-                [&](server::ServerCore& core, server::OutputBatch&) { connections += core.ConnectionCount(); });
+            server.pool->ForEach([&](server::ServerCore& core, server::OutputBatch&) {
+                connections += core.ConnectionCount();
+            });
             cpuAfter = server.CpuNs();
             after = server.Stats();
             server.measuring = false;

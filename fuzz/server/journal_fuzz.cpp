@@ -19,7 +19,8 @@ bool Same(const tavlero::server::FinishedGame& a, const tavlero::server::Finishe
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using tavlero::server::ResultJournal;
-    const auto unstored = ResultJournal::Unstored(std::string_view(reinterpret_cast<const char*>(data), size));
+    const auto unstored =
+        ResultJournal::Unstored(std::string_view(reinterpret_cast<const char*>(data), size));
     std::set<std::uint64_t> keys;
     for (const auto& game : unstored) {
         if (game.key == 0 || !keys.insert(game.key).second) {
