@@ -3,12 +3,11 @@
 #include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
 #include "protocol/message_types.h"
+#include "server/peer_address.h"
 #include "server/shared_directory.h"
 
 #include <QHostAddress>
-#include <arpa/inet.h>
 #include <cerrno>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -20,29 +19,6 @@ namespace {
 constexpr qsizetype kMaxLoginBytes = 4096;
 constexpr int kAcceptPauseMs = 1000;
 
-QHostAddress AddressOf(int descriptor, quint16* port) {
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    *port = 0;
-    if (::getpeername(descriptor, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
-        return {};
-    }
-    *port = storage.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port)
-                                          : ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
-    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
-}
-
-QString PeerOf(int descriptor) {
-    quint16 port = 0;
-    const QHostAddress address = AddressOf(descriptor, &port);
-    if (address.isNull()) {
-        return QStringLiteral("an unknown peer");
-    }
-    return address.protocol() == QAbstractSocket::IPv6Protocol
-               ? QStringLiteral("[%1]:%2").arg(address.toString()).arg(port)
-               : QStringLiteral("%1:%2").arg(address.toString()).arg(port);
-}
-
 } // namespace
 
 LoginRouter::LoginRouter(const ProtocolSettings& settings, std::int64_t loginDeadlineMs,
@@ -50,8 +26,7 @@ LoginRouter::LoginRouter(const ProtocolSettings& settings, std::int64_t loginDea
                          Report report, QObject* parent)
     : QObject(parent), m_settings(settings), m_loginDeadlineMs(loginDeadlineMs), m_directory(directory),
       m_handOvers(kHandOversPerThreadPerSecond * std::max(threads, 1), kHandOverBurst * std::max(threads, 1)),
-      m_findUser(std::move(findUser)),
-      m_handOver(std::move(handOver)), m_report(std::move(report)),
+      m_findUser(std::move(findUser)), m_handOver(std::move(handOver)), m_report(std::move(report)),
       m_listener([this](int descriptor) { Accepted(descriptor); }, m_report, kAcceptPauseMs) {
     m_elapsed.start();
     m_drain.setInterval(10);
@@ -69,22 +44,24 @@ LoginRouter::~LoginRouter() {
 }
 
 void LoginRouter::Accepted(int descriptor) {
-    quint16 port = 0;
-    const QHostAddress address = AddressOf(descriptor, &port);
+    const ListenAddress peer = PeerAddressOf(descriptor);
+    const QHostAddress& address = peer.address;
     const std::int64_t now = m_elapsed.elapsed();
     // Counted from here on, as one more connection from its address, whatever it sends.
     std::optional<QString> refusal;
     if (!m_rate.Take(address, now)) {
-        refusal = QStringLiteral("more than %1 new connections a second from that address").arg(kNewPerSecond);
+        refusal =
+            QStringLiteral("more than %1 new connections a second from that address").arg(kNewPerSecond);
     } else {
         refusal = m_directory.Admit(address);
     }
     if (refusal) {
-        m_report(QStringLiteral("connection from %1 refused: %2").arg(PeerOf(descriptor), *refusal));
+        m_report(QStringLiteral("connection from %1 refused: %2").arg(PeerName(peer), *refusal));
         ::close(descriptor);
         return;
     }
-    auto waiting = std::make_unique<Waiting>(Waiting{nullptr, FrameReader(m_settings), {}, now, address, -1, std::nullopt});
+    auto waiting = std::make_unique<Waiting>(
+        Waiting{nullptr, FrameReader(m_settings), {}, now, address, -1, std::nullopt});
     waiting->notifier = std::make_unique<QSocketNotifier>(descriptor, QSocketNotifier::Read);
     connect(waiting->notifier.get(), &QSocketNotifier::activated, this,
             [this, descriptor] { Readable(descriptor); });
@@ -142,7 +119,8 @@ void LoginRouter::RefuseUnknown(int descriptor, std::uint32_t userId) {
     const auto message = AssembleServerMessage(MSG_CONNECT_RESULT, result.Encode(), m_sequence++, m_settings);
     if (message) {
         // A few bytes into an empty socket: the kernel takes them, or the client does not hear why.
-        [[maybe_unused]] const ssize_t sent = ::send(descriptor, message->data(), message->size(), MSG_NOSIGNAL);
+        [[maybe_unused]] const ssize_t sent =
+            ::send(descriptor, message->data(), message->size(), MSG_NOSIGNAL);
     }
     Drop(descriptor, QStringLiteral("login of user %1 refused: unknown user").arg(userId));
 }
@@ -200,7 +178,7 @@ void LoginRouter::Drop(int descriptor, const QString& why) {
     it->second->notifier.reset();
     m_directory.Leave(it->second->address);
     m_waiting.erase(it);
-    m_report(QStringLiteral("connection from %1 closed: %2").arg(PeerOf(descriptor), why));
+    m_report(QStringLiteral("connection from %1 closed: %2").arg(PeerName(PeerAddressOf(descriptor)), why));
     ::close(descriptor);
 }
 

@@ -1,7 +1,8 @@
 // tavlero-server: the game server for draughts tables.
 //   tavlero-server [--listen ADDR:PORT] [--db PATH|postgresql://ADDRESS] [--tables PATH] [--threads K]
 //                  [--output-budget BYTES]
-//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--sex 0|1] [--avatar FILE [--avatar-kind K]]
+//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--sex 0|1]
+//                  [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
 #include "cli/parse_arguments.h"
 #include "protocol/protocol_log.h"
@@ -107,7 +108,9 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, const std::st
         constexpr qulonglong kLeast = 64 * 1024;
         if (!ok || bytes < kLeast || !budgetText.front().isDigit()) {
             return cli::RefuseUsage(
-                parser, QStringLiteral("--output-budget takes a number of bytes, at least %1, not %2").arg(kLeast).arg(budgetText));
+                parser, QStringLiteral("--output-budget takes a number of bytes, at least %1, not %2")
+                            .arg(kLeast)
+                            .arg(budgetText));
         }
         options.outputBudgetBytes = static_cast<std::size_t>(bytes);
     }
@@ -191,9 +194,9 @@ int main(int argc, char** argv) {
                                         QStringLiteral("add-user: the user's head picture (default 0)."),
                                         QStringLiteral("N"));
     parser.addOption(headOption);
-    const QCommandLineOption sexOption(QStringLiteral("sex"),
-                                       QStringLiteral("add-user: the user's sex, 0 female (the default) or 1 male."),
-                                       QStringLiteral("0|1"));
+    const QCommandLineOption sexOption(
+        QStringLiteral("sex"), QStringLiteral("add-user: the user's sex, 0 female (the default) or 1 male."),
+        QStringLiteral("0|1"));
     parser.addOption(sexOption);
     const QCommandLineOption avatarOption(QStringLiteral("avatar"),
                                           QStringLiteral("add-user: the user's avatar, a file of the lobby's avatar folder."),
@@ -232,12 +235,13 @@ int main(int argc, char** argv) {
 
     if (command.isEmpty()) {
         store.reset(); // each thread of the server opens the database for itself
-        return Serve(app, parser, database, parser.value(listenOption),
-                     parser.value(tablesOption), parser.value(threadsOption), parser.value(budgetOption));
+        return Serve(app, parser, database, parser.value(listenOption), parser.value(tablesOption),
+                     parser.value(threadsOption), parser.value(budgetOption));
     }
     if (command == QLatin1String("add-user")) {
-        return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr, parser.value(avatarOption),
-                              parser.value(avatarKindOption), parser.value(sexOption));
+        return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr,
+                              parser.value(avatarOption), parser.value(avatarKindOption),
+                              parser.value(sexOption));
     }
     return ListUsersCommand(*store, stdout);
 }

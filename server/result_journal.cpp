@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <unistd.h>
@@ -16,17 +15,17 @@
 
 namespace tavlero::server {
 
-namespace {
-
 // "K key table user0 user1 points0 points1 count0 count1 reason moves": a kept result;
 // "S key": it is stored.
-std::string KeptLine(const FinishedGame& g) {
+std::string ResultJournal::KeptLine(const FinishedGame& g) {
     std::ostringstream out;
     out << "K " << g.key << ' ' << g.table << ' ' << g.userId[0] << ' ' << g.userId[1] << ' ' << g.points[0]
         << ' ' << g.points[1] << ' ' << static_cast<int>(g.count[0]) << ' ' << static_cast<int>(g.count[1])
         << ' ' << g.reason << ' ' << g.moveCount << '\n';
     return out.str();
 }
+
+namespace {
 
 bool CountFrom(int value, FinishedGame::Count* count) {
     if (value < 0 || value > static_cast<int>(FinishedGame::Count::kDraw)) {
@@ -44,8 +43,8 @@ std::optional<FinishedGame> ParseKept(const std::string& line) {
     int count0 = -1;
     int count1 = -1;
     std::string rest;
-    if (!(in >> tag >> g.key >> g.table >> g.userId[0] >> g.userId[1] >> g.points[0] >> g.points[1] >> count0 >>
-          count1 >> g.reason >> g.moveCount) ||
+    if (!(in >> tag >> g.key >> g.table >> g.userId[0] >> g.userId[1] >> g.points[0] >> g.points[1] >>
+          count0 >> count1 >> g.reason >> g.moveCount) ||
         tag != 'K' || g.key == 0 || (in >> rest) || !CountFrom(count0, &g.count[0]) ||
         !CountFrom(count1, &g.count[1])) {
         return std::nullopt;
@@ -55,11 +54,39 @@ std::optional<FinishedGame> ParseKept(const std::string& line) {
 
 } // namespace
 
+std::deque<FinishedGame> ResultJournal::Unstored(std::string_view text) {
+    std::set<std::uint64_t> stored;
+    std::vector<FinishedGame> kept;
+    std::set<std::uint64_t> seen;
+    std::istringstream lines{std::string(text)};
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (line.rfind("S ", 0) == 0) {
+            std::istringstream in(line.substr(2));
+            std::uint64_t key = 0;
+            if (in >> key) {
+                stored.insert(key);
+            }
+        } else if (const auto game = ParseKept(line); game && seen.insert(game->key).second) {
+            kept.push_back(*game);
+        }
+    }
+    std::deque<FinishedGame> unstored;
+    for (const FinishedGame& game : kept) {
+        if (!stored.contains(game.key)) {
+            unstored.push_back(game);
+        }
+    }
+    return unstored;
+}
+
 QString ResultJournal::PathFor(const std::string& database, const QString& folder) {
     if (UserStore::IsPostgresAddress(database)) {
         // One file per database: the address names it (its password is never in it).
         const QByteArray name =
-            QCryptographicHash::hash(QByteArray::fromStdString(database), QCryptographicHash::Sha256).toHex().left(16);
+            QCryptographicHash::hash(QByteArray::fromStdString(database), QCryptographicHash::Sha256)
+                .toHex()
+                .left(16);
         return folder + QStringLiteral("/kept-results-") + QString::fromLatin1(name);
     }
     return QString::fromStdString(database) + QStringLiteral("-kept");
@@ -89,27 +116,12 @@ bool ResultJournal::Open(const QString& path, QString* error) {
     while ((got = ::pread(m_fd, buffer, sizeof buffer, static_cast<off_t>(text.size()))) > 0) {
         text.append(buffer, static_cast<std::size_t>(got));
     }
-    std::map<std::uint64_t, std::size_t> order;
-    std::vector<FinishedGame> kept;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-        if (line.rfind("S ", 0) == 0) {
-            std::istringstream in(line.substr(2));
-            std::uint64_t key = 0;
-            if (in >> key) {
-                order.erase(key);
-            }
-        } else if (const auto game = ParseKept(line); game && !order.contains(game->key)) {
-            order[game->key] = kept.size();
-            kept.push_back(*game);
-        }
+    if (!text.empty() && text.back() != '\n') {
+        Append("\n"); // a line cut off by a crash stays apart from the next one
     }
-    for (const FinishedGame& game : kept) {
-        if (order.contains(game.key)) {
-            m_unstored.push_back(game);
-            m_outstanding.insert(game.key);
-        }
+    m_unstored = Unstored(text);
+    for (const FinishedGame& game : m_unstored) {
+        m_outstanding.insert(game.key);
     }
     if (m_outstanding.empty()) {
         ::ftruncate(m_fd, 0); // what it held is all stored

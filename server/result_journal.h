@@ -13,6 +13,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace tavlero::server {
 
@@ -23,6 +24,10 @@ public:
 
     // The journal's file beside a SQLite database, or in `folder` for a PostgreSQL one.
     static QString PathFor(const std::string& database, const QString& folder);
+    // The line that keeps a result, and the results a journal's text keeps and has not marked stored,
+    // oldest first (a line cut off by a crash, or anything else, is not a result).
+    static std::string KeptLine(const FinishedGame& game);
+    static std::deque<FinishedGame> Unstored(std::string_view text);
 
     ResultJournal() = default;
     ~ResultJournal();

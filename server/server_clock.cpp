@@ -8,7 +8,8 @@ namespace {
 constexpr int kTickMs = 1000;
 } // namespace
 
-QtServerClock::QtServerClock(std::function<std::int64_t()> monotonicMs) : m_monotonic(std::move(monotonicMs)) {
+QtServerClock::QtServerClock(std::function<std::int64_t()> monotonicMs)
+    : m_monotonic(std::move(monotonicMs)) {
     m_elapsed.start();
     if (!m_monotonic) {
         m_monotonic = [this] { return m_elapsed.elapsed(); };

@@ -67,7 +67,8 @@ ServerCore::ServerCore(UserStore& store, ServerClock& clock, ServerLog& log, Ser
     if (m_options.journal != nullptr && m_options.replayJournal) {
         m_keptResults = m_options.journal->TakeUnstored();
         if (!m_keptResults.empty()) {
-            Write(QStringLiteral("%1 results kept by an earlier run are to be stored").arg(m_keptResults.size()));
+            Write(QStringLiteral("%1 results kept by an earlier run are to be stored")
+                      .arg(m_keptResults.size()));
             StoreKeptResults();
         }
     }
@@ -81,8 +82,9 @@ ServerCore::~ServerCore() {
     for (const FinishedGame& game : m_keptResults) {
         Write(QStringLiteral("a result was not stored: %1%2")
                   .arg(Describe(game))
-                  .arg(m_options.journal != nullptr ? QStringLiteral("; the journal keeps it for the next start")
-                                                    : QString()));
+                  .arg(m_options.journal != nullptr
+                           ? QStringLiteral("; the journal keeps it for the next start")
+                           : QString()));
     }
     if (m_shared) {
         for (const auto& [id, connection] : m_connections) {

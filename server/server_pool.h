@@ -36,6 +36,8 @@ public:
     QHostAddress Address() const { return m_router ? m_router->Address() : QHostAddress(); }
     quint16 Port() const { return m_router ? m_router->Port() : 0; }
     int Threads() const { return static_cast<int>(m_workers.size()); }
+    // What all connections have waiting to be written, against the budget.
+    const OutputBudget& Budget() const { return m_budget; }
 
     // Runs `f` on each thread in turn with its server and its output batch, and waits for it.
     void ForEach(const std::function<void(ServerCore&, OutputBatch&)>& f);

@@ -155,9 +155,9 @@ std::unique_ptr<UserStore> SqliteUserStore::Open(const std::string& path, std::s
     }
     // The write-ahead log is kept small: written into the database every 64 pages and cut back to
     // 256 KiB, it never holds the room a nearly full disk has left, and a checkpoint needs little.
-    if (path != ":memory:" &&
-        (!store->Exec("PRAGMA journal_mode=WAL", error) || !store->Exec("PRAGMA wal_autocheckpoint=64", error) ||
-         !store->Exec("PRAGMA journal_size_limit=262144", error))) {
+    if (path != ":memory:" && (!store->Exec("PRAGMA journal_mode=WAL", error) ||
+                               !store->Exec("PRAGMA wal_autocheckpoint=64", error) ||
+                               !store->Exec("PRAGMA journal_size_limit=262144", error))) {
         return nullptr;
     }
     // Made or brought up to date in one transaction, so that two servers starting at once on a new

@@ -1,11 +1,12 @@
 #include "server/tcp_server.h"
 
+#include "server/peer_address.h"
 #include "server/server_core.h"
 
 #include <algorithm>
-#include <arpa/inet.h>
 #include <cerrno>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -21,24 +22,6 @@ constexpr std::size_t kMaxPendingBytes = 4 * 1024 * 1024;
 constexpr int kCloseTimeoutMs = 10000;
 // How long the listener rests after accept failed (no file descriptor left).
 constexpr int kAcceptPauseMs = 1000;
-
-QHostAddress PeerAddress(int fd, quint16* port) {
-    sockaddr_storage storage{};
-    socklen_t length = sizeof storage;
-    *port = 0;
-    if (::getpeername(fd, reinterpret_cast<sockaddr*>(&storage), &length) != 0) {
-        return {};
-    }
-    *port = storage.ss_family == AF_INET6 ? ntohs(reinterpret_cast<const sockaddr_in6*>(&storage)->sin6_port)
-                                          : ntohs(reinterpret_cast<const sockaddr_in*>(&storage)->sin_port);
-    return QHostAddress(reinterpret_cast<const sockaddr*>(&storage));
-}
-
-QString PeerName(const QHostAddress& address, quint16 port) {
-    return address.protocol() == QAbstractSocket::IPv6Protocol
-               ? QStringLiteral("[%1]:%2").arg(address.toString()).arg(port)
-               : QStringLiteral("%1:%2").arg(address.toString()).arg(port);
-}
 
 bool Retry(int error) {
     return error == EAGAIN || error == EWOULDBLOCK || error == EINTR;
@@ -56,9 +39,8 @@ SocketPeer::SocketPeer(ServerCore& core, TcpServer& server, int descriptor, std:
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     m_closeTimer.setSingleShot(true);
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { End({}); });
-    quint16 port = 0;
-    const QHostAddress address = PeerAddress(m_fd, &port);
-    m_id = m_core.Open(*this, PeerName(address, port), address, std::move(arrival));
+    const ListenAddress peer = PeerAddressOf(m_fd);
+    m_id = m_core.Open(*this, PeerName(peer), peer.address, std::move(arrival));
     if (m_id == 0) {
         m_gone = true; // the core never knew it
         ::close(m_fd);
@@ -114,14 +96,15 @@ void SocketPeer::Send(std::span<const std::uint8_t> bytes) {
 }
 
 void SocketPeer::Recount() {
-    const std::size_t now = Waiting();
-    m_server.m_budget->Change(m_counted, now);
-    m_counted = now;
     // A backlog once written leaves its memory behind; a large one is given back.
     constexpr std::size_t kKeptCapacity = 64 * 1024;
     if (m_pending.empty() && m_pending.capacity() > kKeptCapacity) {
         std::vector<char>().swap(m_pending);
     }
+    // The memory a backlog holds, which grows by more than its bytes.
+    const std::size_t now = m_pending.empty() ? 0 : m_pending.capacity();
+    m_server.m_budget->Change(m_counted, now);
+    m_counted = now;
 }
 
 void SocketPeer::Shed() {
@@ -261,8 +244,10 @@ void SocketPeer::Gone() {
 }
 
 TcpServer::TcpServer(ServerCore& core, qint64 readBudgetBytes, OutputBudget* budget, QObject* parent)
-    : QObject(parent), m_core(core), m_ownBudget(budget == nullptr ? std::make_unique<OutputBudget>() : nullptr),
-      m_budget(budget == nullptr ? m_ownBudget.get() : budget), m_readBudget(std::max<qint64>(readBudgetBytes, 1)),
+    : QObject(parent), m_core(core),
+      m_ownBudget(budget == nullptr ? std::make_unique<OutputBudget>() : nullptr),
+      m_budget(budget == nullptr ? m_ownBudget.get() : budget),
+      m_readBudget(std::max<qint64>(readBudgetBytes, 1)),
       m_readBuffer(static_cast<std::size_t>(m_readBudget)),
       m_listener([this](int descriptor) { Adopt(descriptor, {}); },
                  [this](const QString& line) { m_core.Report(line); }, kAcceptPauseMs) {}
@@ -301,6 +286,8 @@ void TcpServer::ShedOverBudget() {
         peer->Shed();
     }
     m_shedding = false;
+    // What the backlogs held goes back to the system, not only to the allocator's lists.
+    ::malloc_trim(0);
 }
 
 } // namespace tavlero::server

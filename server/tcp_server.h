@@ -2,11 +2,11 @@
 // The server on TCP: a listening socket whose connections feed the core, one SocketPeer per client.
 
 #include "server/connection.h"
-#include "server/server_core.h"
 #include "server/listener.h"
 #include "server/output_batch.h"
 #include "server/output_budget.h"
 #include "server/peer_link.h"
+#include "server/server_core.h"
 #include "server/socket_poller.h"
 
 #include <QByteArray>
@@ -66,7 +66,7 @@ private:
     std::vector<char> m_out;     // gathered in this turn
     std::vector<char> m_pending; // written in an earlier turn, not yet taken by the kernel
     ConnectionId m_id = 0;
-    std::size_t m_counted = 0; // what the budget holds for it
+    std::size_t m_counted = 0; // what the budget holds for it: its backlog's memory
     bool m_marked = false;  // the batch writes it at the turn's end
     bool m_gone = false;    // the core has been told
     bool m_ending = false;  // the socket is closed; the core hears of it in a moment

@@ -11,7 +11,8 @@ namespace tavlero::bench {
 
 namespace {
 
-void SendFrom(QTcpSocket& socket, ProtocolState& state, MessageType type, std::span<const std::uint8_t> body) {
+void SendFrom(QTcpSocket& socket, ProtocolState& state, MessageType type,
+              std::span<const std::uint8_t> body) {
     state.AdvanceForSend();
     if (auto message = AssembleClientMessage(type, body, state)) {
         socket.write(reinterpret_cast<const char*>(message->data()), static_cast<qint64>(message->size()));
@@ -37,8 +38,9 @@ void ChatCrowd::Start(quint16 port, std::uint32_t firstUser, int count, int tabl
                 [watcher, login] { SendFrom(*watcher->socket, watcher->state, MSG_LOGIN, login.Encode()); });
         connect(s, &QTcpSocket::readyRead, this, [watcher] {
             const QByteArray data = watcher->socket->readAll();
-            for (auto& message : watcher->reader.Feed(std::span(
-                     reinterpret_cast<const std::uint8_t*>(data.constData()), static_cast<std::size_t>(data.size())))) {
+            for (auto& message :
+                 watcher->reader.Feed(std::span(reinterpret_cast<const std::uint8_t*>(data.constData()),
+                                                static_cast<std::size_t>(data.size())))) {
                 if (message && message->type == MSG_SEQUENCE_HANDSHAKE) {
                     if (const auto handshake = HandshakeRecord::Decode(message->body)) {
                         watcher->state.TakeHandshake(*handshake);
@@ -75,12 +77,6 @@ void ChatCrowd::Chat() {
 void ChatCrowd::Stop() {
     m_timer.stop();
     m_watchers.clear();
-}
-
-int ChatCrowd::Connected() const {
-    return static_cast<int>(std::count_if(m_watchers.begin(), m_watchers.end(), [](const auto& w) {
-        return w->socket->state() == QAbstractSocket::ConnectedState;
-    }));
 }
 
 } // namespace tavlero::bench

@@ -20,7 +20,6 @@ public:
     // Watchers firstUser .. firstUser + count - 1, spread over tables 1 .. tables.
     void Start(quint16 port, std::uint32_t firstUser, int count, int tables);
     void Stop();
-    int Connected() const;
 
 private:
     struct Watcher {

@@ -19,8 +19,9 @@
 // ServerLoadCrowd/W runs 20 tables with W watchers spread over them who never read and chat one
 // 400-byte line a second each (the server's share); the server's output budget is --budget-mib=M (32
 // unless given). rss_before_mib is taken once the crowd is in, rss_mib at the window's end (run it with
-// --window_s=60): what the crowd's output holds is their difference; crowd_left says how many of the
-// crowd the server had not hung up on.
+// --window_s=60): what the crowd's output holds is their difference; waiting_mib is what the server
+// counts against the budget then; server_connections how many connections it holds (2 a table, and the
+// crowd it has not hung up on).
 // Run it by hand (not part of ctest), pinned:
 //   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--threads=K]
 //   [--move-delay-ms=D] [--glib]
@@ -314,7 +315,13 @@ void RunLoad(benchmark::State& state, int tables, Crowd crowd, int watchers = 0)
         std::vector<std::int64_t> relays;
         std::int64_t cpuAfter = 0;
         const double rss = ResidentMib();
+        double waitingMib = 0;
+        std::size_t connections = 0;
         RunIn(&server, [&] {
+            waitingMib = static_cast<double>(server.pool->Budget().Total()) / (1 << 20);
+            server.pool->ForEach([&](server::ServerCore& core, server::OutputBatch&) {
+                connections += core.ConnectionCount();
+            });
             cpuAfter = server.CpuNs();
             after = server.Stats();
             server.measuring = false;
@@ -329,16 +336,14 @@ void RunLoad(benchmark::State& state, int tables, Crowd crowd, int watchers = 0)
             floodThread.quit();
             floodThread.wait();
         }
-        int crowdLeft = 0;
         if (crowd == Crowd::kWatchers) {
-            RunIn(&chatCrowd, [&] {
-                crowdLeft = chatCrowd.Connected();
-                chatCrowd.Stop();
-            });
+            RunIn(&chatCrowd, [&] { chatCrowd.Stop(); });
             crowdThread.quit();
             crowdThread.wait();
             state.counters["rss_before_mib"] = rssBefore;
-            state.counters["crowd_left"] = crowdLeft;
+            state.counters["waiting_mib"] = waitingMib;
+            // The bots' connections and the crowd's that the server still holds.
+            state.counters["server_connections"] = static_cast<double>(connections);
         }
         if (crowd == Crowd::kLogins) {
             RunIn(&logins, [&] {

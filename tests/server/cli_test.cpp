@@ -99,10 +99,11 @@ TEST_F(CliTest, UsersAreAddedFromUtf8AndKeptInGbk) {
 }
 
 TEST_F(CliTest, AUserGetsTheHeadPictureAndSexHeIsGiven) {
-    EXPECT_EQ(Server({QStringLiteral("add-user"), QStringLiteral("8"), QStringLiteral("h"), QStringLiteral("H"),
-                      QStringLiteral("--head"), QStringLiteral("17"), QStringLiteral("--sex"), QStringLiteral("1")})
-                  .code,
-              0);
+    EXPECT_EQ(
+        Server({QStringLiteral("add-user"), QStringLiteral("8"), QStringLiteral("h"), QStringLiteral("H"),
+                QStringLiteral("--head"), QStringLiteral("17"), QStringLiteral("--sex"), QStringLiteral("1")})
+            .code,
+        0);
     struct Bad {
         const char* option;
         const char* value;
@@ -118,9 +119,10 @@ TEST_F(CliTest, AUserGetsTheHeadPictureAndSexHeIsGiven) {
         EXPECT_TRUE(run.err.contains(QLatin1String(bad.complaint))) << run.err.toStdString();
     }
     // Without the option a user is 0, as every user added before it was.
-    EXPECT_EQ(Server({QStringLiteral("add-user"), QStringLiteral("10"), QStringLiteral("j"), QStringLiteral("J")})
-                  .code,
-              0);
+    EXPECT_EQ(
+        Server({QStringLiteral("add-user"), QStringLiteral("10"), QStringLiteral("j"), QStringLiteral("J")})
+            .code,
+        0);
     std::string error;
     auto store = server::UserStore::Open(m_db.toStdString(), &error);
     ASSERT_TRUE(store) << error;

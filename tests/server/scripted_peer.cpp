@@ -27,7 +27,8 @@ void ScriptedPeer::StopReading() {
     }
     QObject::disconnect(&m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
     m_socket.setReadBufferSize(1);
-    ::setsockopt(static_cast<int>(m_socket.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &kSmall, sizeof kSmall);
+    ::setsockopt(static_cast<int>(m_socket.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &kSmall,
+                 sizeof kSmall);
 }
 
 bool ScriptedPeer::Connect(quint16 port) {

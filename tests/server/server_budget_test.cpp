@@ -32,8 +32,8 @@ protected:
             auto watcher = std::make_unique<ScriptedPeer>(TestProtocol());
             watcher->StopReading();
             ASSERT_TRUE(watcher->Connect(m_port));
-            watcher->Login(kFirstWatcher + static_cast<std::uint32_t>(i), kTable, static_cast<std::int16_t>(i % 2),
-                           static_cast<std::int16_t>(i));
+            watcher->Login(kFirstWatcher + static_cast<std::uint32_t>(i), kTable,
+                           static_cast<std::int16_t>(i % 2), static_cast<std::int16_t>(i));
             ASSERT_TRUE(watcher->Expect(MSG_SEQUENCE_HANDSHAKE));
             watcher->StopReading();
             m_crowd.push_back(std::move(watcher));
@@ -59,7 +59,8 @@ protected:
                 ASSERT_TRUE(QTest::qWaitFor(
                     [p, expected] {
                         return std::count_if(p->Inbox().begin(), p->Inbox().end(),
-                                             [](const ServerMessage& m) { return m.type == MSG_CHAT; }) >= expected;
+                                             [](const ServerMessage& m) { return m.type == MSG_CHAT; }) >=
+                               expected;
                     },
                     kWaitMs))
                     << "a reader missed chat in round " << round;
@@ -76,8 +77,8 @@ protected:
         }
     }
     std::size_t Hung() const {
-        return static_cast<std::size_t>(std::count_if(m_crowd.begin(), m_crowd.end(),
-                                                       [](const auto& w) { return !w->Connected(); }));
+        return static_cast<std::size_t>(
+            std::count_if(m_crowd.begin(), m_crowd.end(), [](const auto& w) { return !w->Connected(); }));
     }
 
     std::vector<std::unique_ptr<ScriptedPeer>> m_crowd;

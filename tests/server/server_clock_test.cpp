@@ -95,10 +95,10 @@ TEST_F(ClockTest, GivingUpIsStoredAsAResignationUnlessTheServersClockSaysTheTime
         std::int16_t storedReason;
     };
     const Case cases[] = {
-        {0, 0, reason::kTimeout, reason::kResigned},       // four moves in, "out of time"
-        {61000, 0, reason::kTimeout, reason::kTimeout},    // her table's own time-out
-        {61000, 1, reason::kTimeout, reason::kResigned},   // his clock was not running
-        {0, 0, reason::kNoLegalMove, reason::kResigned},   // any other code
+        {0, 0, reason::kTimeout, reason::kResigned},     // four moves in, "out of time"
+        {61000, 0, reason::kTimeout, reason::kTimeout},  // her table's own time-out
+        {61000, 1, reason::kTimeout, reason::kResigned}, // his clock was not running
+        {0, 0, reason::kNoLegalMove, reason::kResigned}, // any other code
         {61000, 0, reason::kResigned, reason::kResigned},
     };
     for (const Case& c : cases) {
@@ -113,8 +113,9 @@ TEST_F(ClockTest, GivingUpIsStoredAsAResignationUnlessTheServersClockSaysTheTime
             EXPECT_EQ(*ResultRecord::Decode(result->body),
                       (ResultRecord{c.senderSeat, kResultKindWin, winner, c.sentReason}));
         }
-        EXPECT_TRUE(m_log.Contains(
-            QStringLiteral("game over after 0 moves: seat %1 wins (reason %2)").arg(winner).arg(c.storedReason)))
+        EXPECT_TRUE(m_log.Contains(QStringLiteral("game over after 0 moves: seat %1 wins (reason %2)")
+                                       .arg(winner)
+                                       .arg(c.storedReason)))
             << c.thinkingMs << " " << c.sentReason;
     }
 }
@@ -130,12 +131,10 @@ TEST(StallTest, AGapBeyondTheStallLimitIsLeftOutOfTheServersTime) {
         std::int64_t stalled;
     };
     const Step steps[] = {
-        {0, 5000, 0},
-        {1000, 6000, 0},      // a tick
-        {3000, 9000, 0},      // a slow turn, at the limit
-        {70000, 10000, 69000}, // stopped for 70 s
-        {1000, 11000, 69000},
-        {3001, 12000, 71001},
+        {0, 5000, 0},          {1000, 6000, 0}, // a tick
+        {3000, 9000, 0},                        // a slow turn, at the limit
+        {70000, 10000, 69000},                  // stopped for 70 s
+        {1000, 11000, 69000},  {3001, 12000, 71001},
     };
     for (const Step& step : steps) {
         raw += step.gap;
@@ -162,7 +161,7 @@ TEST_F(ClockTest, AStopOfTheServerLongerThanTheMoveTimeLosesNobodyTheGame) {
     raw += 2000;
     m_core->Tick();
     m_alice->SendMove(Move(32, 28, 0, 1, 0, 2)); // sent as the server stops
-    raw += 70000;                                 // 70 s stopped; then the tick and the move
+    raw += 70000;                                // 70 s stopped; then the tick and the move
     m_core->Tick();
     ExpectEverywhere(MSG_MOVE, PayloadOf(*m_alice));
     ASSERT_EQ(m_core->FindTable(kTable)->Game().Moves().size(), 1u) << "the game did not go on";

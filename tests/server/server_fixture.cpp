@@ -22,7 +22,8 @@ QString WriteTestProtocol(const QString& folder) {
     if (!file.open(QIODevice::WriteOnly)) {
         return {};
     }
-    file.write("[protocol]\ndigest_text=TEST\ntrailer_constant=424242\nclient_sequence=100\ncomm_sequence=200\n");
+    file.write(
+        "[protocol]\ndigest_text=TEST\ntrailer_constant=424242\nclient_sequence=100\ncomm_sequence=200\n");
     return file.fileName();
 }
 

@@ -25,7 +25,8 @@ ProtocolSettings TestProtocol();
 // Writes them as a server program reads them (TAVLERO_PROTOCOL), into `folder`; the file's path.
 QString WriteTestProtocol(const QString& folder);
 // Adds user `id`, named the prefix and the id (the nickname too); false with the reason when refused.
-bool AddNumberedUser(server::UserStore& store, std::uint32_t id, std::string* error, const char* prefix = "u");
+bool AddNumberedUser(server::UserStore& store, std::uint32_t id, std::string* error,
+                     const char* prefix = "u");
 
 class ServerFixture : public ::testing::Test {
 protected:

@@ -8,9 +8,9 @@
 #include "tests/server/game_fixture.h"
 
 #include <QDir>
-#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 

@@ -229,7 +229,8 @@ TEST_F(GameTest, TakeBacksBeyondTheTablesOwnButtonRuleAreRefused) {
             RelayRecord(*m_bob, MSG_TAKEBACK_REPLY, TakeBackReply{0, count, 1, 0});
         }
         EXPECT_FALSE(m_log.Contains(QStringLiteral("over the take-back limit"))) << limit;
-        m_alice->SendRecord(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, static_cast<std::int16_t>(limit + 2), 1});
+        m_alice->SendRecord(MSG_TAKEBACK_REQUEST,
+                            TakeBackRequest{0, static_cast<std::int16_t>(limit + 2), 1});
         SyncAll(*m_alice, kAlice);
         EXPECT_FALSE(m_bob->Has(MSG_TAKEBACK_REQUEST)) << limit;
         EXPECT_TRUE(m_log.Contains(QStringLiteral("over the take-back limit"))) << limit;

@@ -3,9 +3,12 @@
 #include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "rules/result_reason.h"
+#include "server/result_journal.h"
 #include "tests/server/game_fixture.h"
 #include "tests/server/pg_cluster.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -139,6 +142,46 @@ TEST_F(KeptResultTest, AResultThePostgresServerMissesIsStoredWhenItIsBack) {
     EXPECT_EQ(m_store->GameCount(), 1);
     EXPECT_EQ(m_store->Find(kAlice)->losenum, 1);
     EXPECT_EQ(m_store->Find(kBob)->gamescore, 1);
+}
+
+// The journal a killed server left: a result cut off in the middle of its line is not one, and what is
+// kept after it, at the next start, is read back whole.
+TEST(JournalTest, AResultKeptAfterALineCutOffByACrashIsReadBack) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("users.db-kept"));
+    server::FinishedGame game;
+    game.key = 41;
+    game.table = 3;
+    game.userId = {kAlice, kBob};
+    game.points = {1, -1};
+    game.count = {server::FinishedGame::Count::kWin, server::FinishedGame::Count::kLoss};
+    game.reason = reason::kResigned;
+    game.moveCount = 12;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        const std::string whole = server::ResultJournal::KeptLine(game);
+        file.write(whole.data(), static_cast<qint64>(whole.size() / 2)); // the crash
+    }
+    QString error;
+    {
+        server::ResultJournal journal;
+        ASSERT_TRUE(journal.Open(path, &error)) << error.toStdString();
+        EXPECT_TRUE(journal.TakeUnstored().empty());
+        game.key = 42;
+        ASSERT_TRUE(journal.Keep(game));
+    }
+    server::ResultJournal again;
+    ASSERT_TRUE(again.Open(path, &error)) << error.toStdString();
+    const auto unstored = again.TakeUnstored();
+    ASSERT_EQ(unstored.size(), 1u);
+    EXPECT_EQ(unstored.front().key, 42u);
+    EXPECT_EQ(unstored.front().userId, game.userId);
+    EXPECT_EQ(unstored.front().moveCount, 12);
+    // Once it is stored the file is empty, and at the stop it is gone.
+    again.Stored(42);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
 }
 
 } // namespace

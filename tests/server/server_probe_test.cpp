@@ -74,8 +74,8 @@ protected:
 };
 
 bool Run(const QString& command) {
-    return QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), command + QStringLiteral(" 2>/dev/null")}) ==
-           0;
+    return QProcess::execute(QStringLiteral("sh"),
+                             {QStringLiteral("-c"), command + QStringLiteral(" 2>/dev/null")}) == 0;
 }
 
 // A network namespace joined to this one by a pair of virtual links: the server listens inside it, and
@@ -106,7 +106,9 @@ public:
         }
     }
     bool Ok() const { return m_ok; }
-    QStringList Wrapper() const { return {QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("exec"), m_name}; }
+    QStringList Wrapper() const {
+        return {QStringLiteral("ip"), QStringLiteral("netns"), QStringLiteral("exec"), m_name};
+    }
     QString ServerAddress() const { return m_serverAddress; }
 
 private:
@@ -128,9 +130,10 @@ TEST_F(ProbeTest, ThePerAddressCapHoldsFromTheAcceptWithSeveralThreads) {
         GTEST_SKIP() << "cannot make a network namespace here";
     }
     const QString db = m_dir.filePath(QStringLiteral("users.sqlite"));
-    const quint16 port = StartServer({QStringLiteral("--db"), db, QStringLiteral("--threads"), QStringLiteral("2"),
-                                      QStringLiteral("--listen"), ns.ServerAddress() + QStringLiteral(":0")},
-                                     ns.Wrapper());
+    const quint16 port =
+        StartServer({QStringLiteral("--db"), db, QStringLiteral("--threads"), QStringLiteral("2"),
+                     QStringLiteral("--listen"), ns.ServerAddress() + QStringLiteral(":0")},
+                    ns.Wrapper());
     ASSERT_NE(port, 0) << "the server did not start in the namespace";
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
     const auto connectMore = [&](int count) {
@@ -141,9 +144,8 @@ TEST_F(ProbeTest, ThePerAddressCapHoldsFromTheAcceptWithSeveralThreads) {
         }
     };
     const auto open = [&] {
-        return std::count_if(sockets.begin(), sockets.end(), [](const auto& s) {
-            return s->state() == QAbstractSocket::ConnectedState;
-        });
+        return std::count_if(sockets.begin(), sockets.end(),
+                             [](const auto& s) { return s->state() == QAbstractSocket::ConnectedState; });
     };
     connectMore(32);
     EXPECT_TRUE(QTest::qWaitFor([&] { return open() == 32; }, 3000)) << open() << " connections held";
@@ -165,7 +167,8 @@ TEST_F(ProbeTest, AKillWithResultsKeptLosesNone) {
     SetUp(); // the protocol file again, on the new disk
     const QString db = m_dir.filePath(QStringLiteral("users.sqlite"));
     ASSERT_NO_FATAL_FAILURE(AddUsers(db.toStdString(), 2));
-    const QStringList arguments{QStringLiteral("--db"), db, QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")};
+    const QStringList arguments{QStringLiteral("--db"), db, QStringLiteral("--listen"),
+                                QStringLiteral("127.0.0.1:0")};
     const quint16 port = StartServer(arguments);
     ASSERT_NE(port, 0);
 
