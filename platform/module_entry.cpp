@@ -6,7 +6,7 @@
 namespace tavlero::platform {
 
 QString ModuleBesideProgram(const QString& fileName) {
-    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + fileName;
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/modules/") + fileName;
 }
 
 QFunctionPointer ModuleEntry(QLibrary& module, const QString& path, const char* entry, const char* lost) {

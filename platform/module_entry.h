@@ -7,7 +7,8 @@
 
 namespace tavlero::platform {
 
-// The module's file beside the running program ("tavlero-sound.so").
+// The module's file in the modules folder beside the running program ("modules/tavlero-sound.so"): a
+// folder of its own, not a library folder, since nothing but the program loads them.
 QString ModuleBesideProgram(const QString& fileName);
 
 // Loads the module into `module`, which must stay loaded while anything its entry made lives, and

@@ -31,6 +31,8 @@ status=0
 lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 || status=$?
 grep -v '^running with root privileges' "$work/lintian.log" || true
 [[ $status -eq 0 ]] || fail "lintian reports errors"
+# The modules are loaded by the program alone: no ldconfig for them in the maintainer scripts.
+! grep -q "maintscript-calls-ldconfig" "$work/lintian.log" || fail "the package calls ldconfig"
 
 echo "-- apt-get would install it"
 apt-get install --simulate --no-install-recommends "$deb" >"$work/apt.log" 2>&1 || {

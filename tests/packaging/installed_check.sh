@@ -25,7 +25,7 @@ export XDG_DATA_DIRS=$tree/share XDG_CONFIG_DIRS=$work/xdg-config XDG_RUNTIME_DI
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION KDE_FULL_SESSION GNOME_DESKTOP_SESSION_ID
 
 step "layout"
-for f in lib/tavlero/tavlero-table lib/tavlero/tavlero-connection.so lib/tavlero/tavlero-lobby \
+for f in lib/tavlero/tavlero-table lib/tavlero/modules/tavlero-connection.so lib/tavlero/tavlero-lobby \
     lib/tavlero/skin/image/1024/config100.ini lib/tavlero/skin/image/800/config64.ini \
     share/applications/tavlero-table.desktop \
     share/mime/packages/tavlero-dra.xml share/mime/packages/tavlero-pdn.xml \
