@@ -38,13 +38,12 @@ QIcon BundleHeadPictureLibrary::Icon(const QString& name) const {
 }
 
 std::unique_ptr<HeadPictureLibrary> OpenHeadPictureBundle(const std::string& path) {
-    ResourceBundle::Refusal why{};
-    auto bundle = ResourceBundle::FromFile(QFile::decodeName(QByteArray::fromStdString(path)), &why);
+    BundleResult bundle = ResourceBundle::FromFile(QFile::decodeName(QByteArray::fromStdString(path)));
     if (!bundle) {
-        qCWarning(lcSkin) << "head-picture library refused:" << DescribeBundleRefusal(why);
+        qCWarning(lcSkin) << "head-picture library refused:" << DescribeBundleError(bundle.error());
         return nullptr;
     }
-    return std::make_unique<BundleHeadPictureLibrary>(std::move(*bundle));
+    return std::make_unique<BundleHeadPictureLibrary>(std::move(bundle).value());
 }
 
 } // namespace tavlero

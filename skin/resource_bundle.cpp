@@ -32,64 +32,57 @@ bool Fits(std::uint64_t at, std::uint64_t length, std::uint64_t size) {
     return at <= size && length <= size - at;
 }
 
-std::optional<ResourceBundle> Refuse(ResourceBundle::Refusal reason, ResourceBundle::Refusal* why) {
-    if (why != nullptr) {
-        *why = reason;
-    }
-    return std::nullopt;
-}
-
 } // namespace
 
-const char* DescribeBundleRefusal(ResourceBundle::Refusal why) {
+const char* DescribeBundleError(BundleError why) {
     switch (why) {
-    case ResourceBundle::Refusal::kCannotRead:
+    case BundleError::kCannotRead:
         return "the bundle cannot be read";
-    case ResourceBundle::Refusal::kNotABundle:
+    case BundleError::kNotABundle:
         return "the file is not a resource bundle";
-    case ResourceBundle::Refusal::kUnknownFormat:
+    case BundleError::kUnknownFormat:
         return "the bundle uses a format this program does not know";
-    case ResourceBundle::Refusal::kDamaged:
+    case BundleError::kDamaged:
         return "the bundle is damaged";
     }
     return "the bundle was refused";
 }
 
-std::optional<ResourceBundle> ResourceBundle::FromFile(const QString& path, Refusal* why) {
+BundleResult ResourceBundle::FromFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileBytes) {
-        return Refuse(Refusal::kCannotRead, why);
+        return BundleError::kCannotRead;
     }
     QByteArray bytes = platform::ReadAtMost(file, kMaxFileBytes);
     if (bytes.size() > kMaxFileBytes) {
-        return Refuse(Refusal::kCannotRead, why);
+        return BundleError::kCannotRead;
     }
-    return FromBytes(std::move(bytes), why);
+    return FromBytes(std::move(bytes));
 }
 
-std::optional<ResourceBundle> ResourceBundle::FromBytes(QByteArray bytes, Refusal* why) {
+BundleResult ResourceBundle::FromBytes(QByteArray bytes) {
     const std::uint64_t size = std::uint64_t(bytes.size());
     if (size < 20 || !bytes.startsWith("qres")) {
-        return Refuse(Refusal::kNotABundle, why);
+        return BundleError::kNotABundle;
     }
     const std::uint32_t version = Be32(bytes, 4);
     const std::uint64_t treeAt = Be32(bytes, 8);
     const std::uint64_t dataAt = Be32(bytes, 12);
     const std::uint64_t namesAt = Be32(bytes, 16);
     if (version < 1 || version > 3) {
-        return Refuse(Refusal::kUnknownFormat, why);
+        return BundleError::kUnknownFormat;
     }
     if (version >= 3) {
         if (size < 24) {
-            return Refuse(Refusal::kDamaged, why);
+            return BundleError::kDamaged;
         }
         // zlib and zstd are understood; a bundle that announces anything else is not read.
         if ((Be32(bytes, 20) & ~std::uint32_t{kCompressed | kCompressedZstd}) != 0) {
-            return Refuse(Refusal::kUnknownFormat, why);
+            return BundleError::kUnknownFormat;
         }
     }
     if (treeAt >= size || dataAt >= size || namesAt >= size) {
-        return Refuse(Refusal::kDamaged, why);
+        return BundleError::kDamaged;
     }
     const std::uint64_t nodeSize = version >= 2 ? 22 : 14;
     const std::uint64_t nodeCapacity = (size - treeAt) / nodeSize;
@@ -137,7 +130,7 @@ std::optional<ResourceBundle> ResourceBundle::FromBytes(QByteArray bytes, Refusa
 
     Node root;
     if (!readNode(0, root) || !root.directory) {
-        return Refuse(Refusal::kDamaged, why);
+        return BundleError::kDamaged;
     }
     // Breadth first, so that the children of a directory stay next to each other in m_nodes. Every
     // node of the tree lies after its parent; a child index at or before its parent, or a node reached
@@ -155,13 +148,13 @@ std::optional<ResourceBundle> ResourceBundle::FromBytes(QByteArray bytes, Refusa
         const std::uint64_t first = directory.firstChild;
         const std::uint64_t count = directory.childCount;
         if (count > nodeCapacity || (count > 0 && (first <= raw || first + count > nodeCapacity))) {
-            return Refuse(Refusal::kDamaged, why);
+            return BundleError::kDamaged;
         }
         bundle.m_nodes[index].firstChild = std::uint32_t(bundle.m_nodes.size());
         for (std::uint64_t child = first; child < first + count; ++child) {
             Node node;
             if (!seen.insert(child).second || !readNode(child, node)) {
-                return Refuse(Refusal::kDamaged, why);
+                return BundleError::kDamaged;
             }
             pending.emplace_back(bundle.m_nodes.size(), child);
             bundle.m_nodes.push_back(std::move(node));

@@ -6,6 +6,8 @@
 // the bundle is opened, checks every offset and length against the bytes, and refuses the bundle when
 // anything does not fit. After that a lookup can only land on checked bytes.
 
+#include "errors/result.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstddef>
@@ -15,6 +17,17 @@
 
 namespace tavlero {
 
+// Why a bundle was refused.
+enum class BundleError : std::uint8_t {
+    kCannotRead,    // missing, unreadable or larger than ResourceBundle::kMaxFileBytes
+    kNotABundle,    // no bundle header
+    kUnknownFormat, // a version or feature this reader does not know
+    kDamaged,       // an offset, count or length that does not fit the bytes
+};
+
+class ResourceBundle;
+using BundleResult = errors::Result<ResourceBundle, BundleError>;
+
 class ResourceBundle {
 public:
     // Files above this size are refused before they are read.
@@ -22,16 +35,9 @@ public:
     // A compressed entry may not claim more than this once uncompressed.
     static constexpr std::uint32_t kMaxEntryBytes = 4 * 1024 * 1024;
 
-    enum class Refusal {
-        kCannotRead,    // missing, unreadable or larger than kMaxFileBytes
-        kNotABundle,    // no bundle header
-        kUnknownFormat, // a version or feature this reader does not know
-        kDamaged,       // an offset, count or length that does not fit the bytes
-    };
-
     // The bundle in the bytes, or the reason it was refused.
-    static std::optional<ResourceBundle> FromBytes(QByteArray bytes, Refusal* why = nullptr);
-    static std::optional<ResourceBundle> FromFile(const QString& path, Refusal* why = nullptr);
+    static BundleResult FromBytes(QByteArray bytes);
+    static BundleResult FromFile(const QString& path);
 
     // The bytes of the file at a path such as "/icons/IDI_3.png"; nothing when no such file exists or
     // its compressed bytes (zlib or zstd) do not expand to exactly the size they claim, within
@@ -61,6 +67,6 @@ private:
     std::vector<Node> m_nodes; // node 0 is the root directory
 };
 
-const char* DescribeBundleRefusal(ResourceBundle::Refusal why);
+const char* DescribeBundleError(BundleError why);
 
 } // namespace tavlero

@@ -114,7 +114,7 @@ TEST_F(ResourceBundleTest, DamagedBundlesAreRefusedWithTheirReason) {
     const QByteArray good = Read(kSample);
     const int tree = int(Be32(good, 8));
     const int data = int(Be32(good, 12));
-    using R = ResourceBundle::Refusal;
+    using R = BundleError;
     struct Case {
         const char* what;
         std::function<void(QByteArray&)> damage;
@@ -135,13 +135,11 @@ TEST_F(ResourceBundleTest, DamagedBundlesAreRefusedWithTheirReason) {
     for (const Case& c : cases) {
         QByteArray bytes = good;
         c.damage(bytes);
-        R why{};
-        EXPECT_FALSE(ResourceBundle::FromBytes(bytes, &why).has_value()) << c.what;
-        EXPECT_EQ(why, c.reason) << c.what;
+        const BundleResult bundle = ResourceBundle::FromBytes(bytes);
+        ASSERT_FALSE(bundle.has_value()) << c.what;
+        EXPECT_EQ(bundle.error(), c.reason) << c.what;
     }
-    R why{};
-    EXPECT_FALSE(ResourceBundle::FromFile(QStringLiteral("/nonexistent/headpica.rcc"), &why));
-    EXPECT_EQ(why, R::kCannotRead);
+    EXPECT_EQ(ResourceBundle::FromFile(QStringLiteral("/nonexistent/headpica.rcc")).error(), R::kCannotRead);
     EXPECT_EQ(OpenHeadPictureBundle("/nonexistent/headpica.rcc"), nullptr);
 }
 
