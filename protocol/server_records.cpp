@@ -54,7 +54,8 @@ template <MessageType... Types>
 Result<ServerRecord> DecodeOneOf(MessageList<Types...>, MessageType type,
                                  std::span<const std::uint8_t> body) {
     std::optional<Result<ServerRecord>> out;
-    ((type == Types ? (out.emplace(DecodeAs<Types>(body)), true) : false) || ...);
+    // The first type that matches decodes the body; the fold stops there.
+    static_cast<void>(((type == Types ? (out.emplace(DecodeAs<Types>(body)), true) : false) || ...));
     if (!out) {
         LogRefusedBody(type, body.size(), ProtocolError::kNotClientBound);
         return ProtocolError::kNotClientBound;
