@@ -73,15 +73,10 @@ bool CTableModel::IsWatcher() const {
     return m_table.WatchMode == WatchMode::kWatcher;
 }
 
-void CTableModel::SendMove(const BoardMove& move) {
-    if (!m_flow) {
-        LogRefusedCommand("SendMove", "the model has no ports");
-        return;
-    }
+MoveRecord CTableModel::DraftMove(const BoardMove& move) const {
     MoveRecord record;
     record.from = move.from;
     record.to = move.to;
-    record.routeIndex = move.routeIndex;
     record.pieceKind = move.pieceKind;
     // Offline the one user plays both sides: the move is the side's whose turn it is.
     const auto seatOfSide1 = m_seats.SeatOfSide(1);
@@ -89,6 +84,16 @@ void CTableModel::SendMove(const BoardMove& move) {
     record.side = m_table.OfflineReview ? sideToMove : m_seats.LocalSide();
     record.moveNumber = m_diagram.GetMoveNumber();
     record.clock = m_clockSettings.GetElapsed();
+    return record;
+}
+
+void CTableModel::SendMove(const MoveRecord& draft, std::int16_t routeIndex) {
+    if (!m_flow) {
+        LogRefusedCommand("SendMove", "the model has no ports");
+        return;
+    }
+    MoveRecord record = draft;
+    record.routeIndex = routeIndex;
     m_ports->outgoing.SendRecord(MSG_MOVE, MoveWireRecord{record});
     m_flow->SetMoveLock(true);
 }

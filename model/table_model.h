@@ -30,8 +30,9 @@
 //   else acts on its message; the game flow never sees it.
 // - serverMessage(const CMessageRev&): after the model acted on a server message; then peopleChanged.
 //
-// Commands: SendMove() (the board's from, to and route), CountTakeBackRequest(), StartPosition(),
-// PrepareReview(), OnGameMessage() (a message handed in directly, as the board's entry point does).
+// Commands: DraftMove() and SendMove() (the board's from, to and route), CountTakeBackRequest(),
+// StartPosition(), PrepareReview(), OnGameMessage() (a message handed in directly, as the board's entry point
+// does).
 
 #include "model/game_clock.h"
 #include "model/game_flow.h"
@@ -65,12 +66,11 @@ struct TableModelPorts {
     DialogsPort& dialogs;
 };
 
-// What the board says of a move the local player made: from, to and which route; the model makes the
-// move record of it (side, move number, clock).
+// What the board says of a move the local player makes: from, to and the kind of the piece; the model
+// makes the move record of it (side, move number, clock), and the board then names the route.
 struct BoardMove {
     std::int16_t from = 0;
     std::int16_t to = 0;
-    std::int16_t routeIndex = 0;
     std::int16_t pieceKind = 0;
 };
 
@@ -122,8 +122,12 @@ public:
     bool MoveLock() const { return m_flow != nullptr && m_flow->MoveLock(); }
 
     // --- Commands ------------------------------------------------------------------------------------
-    // The local player's move goes to the server; input stays locked until it comes back.
-    void SendMove(const BoardMove& move);
+    // The local player's move as the board takes it, before it asks which route: side, move number and
+    // the seconds used on the move are taken now.
+    MoveRecord DraftMove(const BoardMove& move) const;
+    // The drafted move goes to the server by the route the player chose; input stays locked until it
+    // comes back.
+    void SendMove(const MoveRecord& draft, std::int16_t routeIndex);
     // The local player asks to take a move back: his count of requests goes up by one, and the request
     // carries the new count.
     std::int16_t CountTakeBackRequest();

@@ -173,15 +173,16 @@ public:
             return;
         }
         // What the board says; the model makes the move record (side, move number, clock).
-        BoardMove record;
-        record.pieceKind =
+        BoardMove move;
+        move.pieceKind =
             IsKing(diagram.Current()[static_cast<std::size_t>(from)]) ? kPieceKindKing : kPieceKindMan;
-        record.from = static_cast<std::int16_t>(from);
-        record.to = static_cast<std::int16_t>(to);
+        move.from = static_cast<std::int16_t>(from);
+        move.to = static_cast<std::int16_t>(to);
         std::vector<std::vector<int>> routes;
         rules.GetRoutes(from, to, routes);
-        record.routeIndex = routes.size() > 1 ? static_cast<std::int16_t>(routeByte % routes.size()) : 0;
-        g.model.SendMove(record);
+        const std::int16_t route =
+            routes.size() > 1 ? static_cast<std::int16_t>(routeByte % routes.size()) : 0;
+        g.model.SendMove(g.model.DraftMove(move), route);
     }
 
     void AttemptPick(std::uint8_t piece, std::uint8_t target, std::uint8_t route) {

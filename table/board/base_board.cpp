@@ -392,11 +392,11 @@ void CBaseBoard::SelectPiece(CBasePoint p) {
 }
 
 void CBaseBoard::SendMove(int from, int to) {
-    BoardMove record;
     const CBasePiece* piece = PieceForCode(m_model.Diagram().Current()[from]);
-    record.pieceKind = piece != nullptr ? piece->kindId : 0;
-    record.from = static_cast<std::int16_t>(from);
-    record.to = static_cast<std::int16_t>(to);
+    // The model makes the move record (side, move number, clock) as the move is taken.
+    const MoveRecord record = m_model.DraftMove(BoardMove{
+        static_cast<std::int16_t>(from), static_cast<std::int16_t>(to),
+        piece != nullptr ? static_cast<std::int16_t>(piece->kindId) : std::int16_t{0}});
 
     std::vector<int> targets;
     m_model.Rules().GetTargets(record.from, targets);
@@ -406,17 +406,17 @@ void CBaseBoard::SendMove(int from, int to) {
     }
     std::vector<std::vector<int>> routes;
     m_model.Rules().GetRoutes(record.from, record.to, routes);
-    record.routeIndex = 0;
+    std::int16_t routeIndex = 0;
     if (routes.size() > 1) {
         CPromoteDlg dialog(m_table, m_ports.buttons, routes, *this, this);
         const int chosen = m_table.GetPrompter().runModal(dialog);
         // The dialog only ends with a row of its list; anything else would name no route.
         if (chosen >= 0 && chosen < static_cast<int>(routes.size())) {
-            record.routeIndex = static_cast<std::int16_t>(chosen);
+            routeIndex = static_cast<std::int16_t>(chosen);
         }
         SetRoutePreview({});
     }
-    m_model.SendMove(record);
+    m_model.SendMove(record, routeIndex);
     m_selection.Release();
 }
 

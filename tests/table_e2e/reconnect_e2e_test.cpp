@@ -385,7 +385,9 @@ TEST_F(ReconnectE2e, AnAdjournmentAgreedWhileTheLineIsDown) {
 
     ASSERT_TRUE(client->Until([&] { return Count(client->Inbox(), MSG_TABLE_RESET) > offers; }))
         << "the next game was not offered";
-    EXPECT_EQ(client->Context().TableState, TableState::kWaiting);
+    // Waiting for it, or ready already when the table's own acknowledgement came back from the server.
+    const TableState state = client->Context().TableState;
+    EXPECT_TRUE(state == TableState::kWaiting || state == TableState::kReady) << static_cast<int>(state);
     EXPECT_EQ(client->Board().GetPosition().Moves(), stored->moves); // the adjourned game stays in view
 }
 
