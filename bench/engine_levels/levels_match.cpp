@@ -4,7 +4,7 @@
 // Each level plays N games against the level below it (level 1 against a player of random moves),
 // colours alternating, each pair of games from the same random opening. Node budgets only, so the
 // figures are the same on any machine; prints wins, draws, losses and the score of the higher level.
-#include "bench/engine_levels/game_runner.h"
+#include "engine/self_play.h"
 #include "rules/fen.h"
 
 #include <atomic>
@@ -88,20 +88,22 @@ int main(int argc, char** argv) {
         std::atomic<int> drawn{0};
         std::atomic<int> lost{0};
         std::atomic<std::int64_t> nodes{0};
+        std::atomic<std::int64_t> moves{0};
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t) {
             pool.emplace_back([&] {
                 for (int g = next++; g < games; g = next++) {
-                    bench::GameSetup setup;
+                    engine::SelfPlaySetup setup;
                     setup.dim = &dim;
                     const int higher = g % 2; // the side the higher level plays
                     setup.levels[higher] = level;
                     setup.levels[1 - higher] = level - 1;
                     setup.seed = static_cast<std::uint64_t>(1000 * level + g / 2);
                     setup.nodeScale = nodeScale;
-                    std::int64_t n = 0;
-                    const int result = bench::PlayGame(setup, n);
-                    nodes += n;
+                    const engine::SelfPlayGame game = engine::PlaySelfGame(setup);
+                    const int result = game.result;
+                    nodes += game.nodes;
+                    moves += game.engineMoves;
                     const int forHigher = higher == 0 ? result : -result;
                     (forHigher > 0 ? won : forHigher < 0 ? lost : drawn)++;
                 }
@@ -113,7 +115,8 @@ int main(int argc, char** argv) {
         const double score = (won + 0.5 * drawn) / games;
         std::printf("%-10d %-10s %5d %5d %5d %6.1f%% %12lld\n", level,
                     level == 1 ? "random" : std::to_string(level - 1).c_str(), won.load(), drawn.load(),
-                    lost.load(), 100 * score, static_cast<long long>(nodes / std::max(1, games * 50)));
+                    lost.load(), 100 * score,
+                    static_cast<long long>(nodes / std::max<std::int64_t>(1, moves)));
         std::fflush(stdout);
     }
     return 0;

@@ -1,20 +1,21 @@
-#include "bench/engine_levels/game_runner.h"
+#include "engine/self_play.h"
 
 #include "rules/draughts_rules.h"
 #include "rules/move_applier.h"
 
 #include <map>
-#include <vector>
+#include <random>
 
-namespace tavlero::bench {
+namespace tavlero::engine {
 
 namespace {
 
 constexpr int kMaxPlies = 300;
 constexpr int kQuietPliesDraw = 50; // kings moving to and fro
+constexpr std::int64_t kFullStrengthNodes = 4000000;
 
 // Any legal move, as the generator lists them.
-engine::Move RandomMove(CDraughtsRules& rules, std::mt19937_64& random) {
+Move RandomMove(CDraughtsRules& rules, std::mt19937_64& random) {
     std::vector<std::pair<std::size_t, int>> all;
     for (std::size_t k = 0; k < rules.EntryCount(); ++k) {
         for (const int to : rules.Targets(k)) {
@@ -22,7 +23,7 @@ engine::Move RandomMove(CDraughtsRules& rules, std::mt19937_64& random) {
         }
     }
     const auto [k, to] = all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(random)];
-    engine::Move m;
+    Move m;
     m.from = rules.Route(k)[0];
     m.to = to;
     m.captured.assign(rules.Captures(k).begin(), rules.Captures(k).end());
@@ -31,13 +32,19 @@ engine::Move RandomMove(CDraughtsRules& rules, std::mt19937_64& random) {
 
 } // namespace
 
-int PlayGame(const GameSetup& setup, std::int64_t& nodes) {
+SelfPlayGame PlaySelfGame(const SelfPlaySetup& setup) {
     const Dimension& dim = *setup.dim;
     std::mt19937_64 random(setup.seed);
-    engine::Engine engines[2]{engine::Engine(dim, 4), engine::Engine(dim, 4)};
+    Engine engines[2]{Engine(dim, 4), Engine(dim, 4)};
+    for (int side = 0; side < 2; ++side) {
+        if (setup.weights[side] != nullptr) {
+            engines[side].SetWeights(*setup.weights[side]);
+        }
+    }
     CDraughtsRules rules(dim);
     Snapshot position;
     dim.SetInitialPosition(position);
+    SelfPlayGame game;
     std::vector<Snapshot> history;
     std::vector<int> sides;
     std::map<std::pair<Board, int>, int> seen;
@@ -46,26 +53,27 @@ int PlayGame(const GameSetup& setup, std::int64_t& nodes) {
         const int side = ply % 2;
         rules.GenerateMoves(position, side);
         if (!rules.HasMoves()) {
-            return side == 0 ? -1 : 1;
+            game.result = side == 0 ? -1 : 1;
+            return game;
         }
         if (++seen[{position.board, side}] >= 3 || quiet >= kQuietPliesDraw) {
-            return 0;
+            return game;
         }
-        engine::Move move;
+        game.positions.emplace_back(position, side);
+        Move move;
         const int level = setup.levels[side];
         if (ply < setup.openingPlies || level == kRandomPlayer) {
             move = RandomMove(rules, random);
         } else {
-            engine::Engine& e = engines[side];
+            Engine& e = engines[side];
             e.SetHistory(history, sides);
-            engine::LevelSettings settings = engine::SettingsOfLevel(level);
-            settings.nodes = static_cast<std::int64_t>(static_cast<double>(settings.nodes) * setup.nodeScale);
-            settings.timeMs = 0; // node budgets only: the same on any machine
-            if (settings.nodes == 0) {
-                settings.nodes = static_cast<std::int64_t>(4000000 * setup.nodeScale);
-            }
-            const engine::SearchResult r = engine::ThinkAtLevel(e, position, side, settings, 0, random);
-            nodes += r.nodes;
+            LevelSettings settings = SettingsOfLevel(level);
+            const std::int64_t nodes = settings.nodes > 0 ? settings.nodes : kFullStrengthNodes;
+            settings.nodes = static_cast<std::int64_t>(static_cast<double>(nodes) * setup.nodeScale);
+            settings.timeMs = 0;
+            const SearchResult r = ThinkAtLevel(e, position, side, settings, 0, random);
+            game.nodes += r.nodes;
+            ++game.engineMoves;
             move = r.best;
         }
         const bool man = IsMan(position[move.from]);
@@ -74,7 +82,7 @@ int PlayGame(const GameSetup& setup, std::int64_t& nodes) {
         sides.push_back(side);
         PlayOnBoard(position, move.from, move.to, move.captured, dim);
     }
-    return 0;
+    return game;
 }
 
-} // namespace tavlero::bench
+} // namespace tavlero::engine
