@@ -13,17 +13,6 @@
 namespace tavlero::engine {
 namespace {
 
-template <class G> State StateOf(const Snapshot& board, int side) {
-    const bits::Position p = bits::ReadPosition<G>(board, 0);
-    State s{{p.men, p.otherMen}, {p.kings, p.otherKings}, side, 0};
-    s.hash = s.ComputeHash();
-    return s;
-}
-
-template <class G> Snapshot BoardOf(const State& s) {
-    return bits::WritePosition<G>(bits::Position{s.men[0], s.kings[0], s.men[1], s.kings[1]}, 0);
-}
-
 // Positions of random games from the start, `plies` moves in, one per seed.
 Snapshot RandomPosition(const Dimension& dim, std::uint64_t seed, int plies, int& side) {
     std::mt19937_64 random(seed);
