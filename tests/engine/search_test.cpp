@@ -85,6 +85,30 @@ TEST(EngineSearch, TwoMovesToOneSquareHaveTheirOwnRouteIndexes) {
     EXPECT_EQ(indexesTo30.size(), 2U);
 }
 
+// Each finished iteration is reported, deeper each time, its line starting with the move it found best;
+// a stop already asked for ends the search at once with a legal move, whatever else the limits allow.
+TEST(EngineSearch, ReportsItsIterationsAndStopsWhenAsked) {
+    Engine engine(Dimension10x10(), 1);
+    Snapshot start;
+    Dimension10x10().SetInitialPosition(start);
+    std::vector<Info> infos;
+    const SearchResult r =
+        engine.Think(start, 0, Limits{0, 200000, 0}, [&](const Info& i) { infos.push_back(i); });
+    ASSERT_GE(infos.size(), 5U);
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        EXPECT_EQ(infos[i].depth, static_cast<int>(i) + 1);
+        ASSERT_FALSE(infos[i].pv.empty());
+    }
+    EXPECT_EQ(infos.back().pv.front(), r.best);
+    EXPECT_EQ(r.pv, infos.back().pv);
+
+    const std::atomic<bool> stop{true};
+    const SearchResult stopped = engine.Think(start, 0, Limits{}, {}, &stop);
+    ASSERT_TRUE(stopped.hasMove);
+    EXPECT_LE(stopped.nodes, 1024);
+    EXPECT_FALSE(stopped.best.route.empty());
+}
+
 TEST(EngineSearch, AStuckSideHasNoMove) {
     Engine engine(Dimension10x10(), 1);
     const FenPosition position = Fen("W:W46-50:B36-45");
