@@ -35,6 +35,13 @@ TEST(EngineSearch, FindsTheMoveThatWins) {
         {"W:WK46:B41", 46, 0, 2, true},
         // A man one step from crowning against a lone man far away.
         {"W:W6:B45", 6, 1, 6, false},
+        // Quiet moves that win by force, or win material, seen nine plies deep and not one ply deep
+        // (the next best move scores at least a man and a half less).
+        {"W:W17,22,24,47,49:B13,16,35", 49, 44, 9, true},
+        {"W:W17,28,32,35,36:B16,24,25", 28, 23, 9, true},
+        {"W:W10,30,31,42:B13,22,32", 10, 5, 9, true},
+        {"W:W13,14,32,37,38:B3,7,39", 38, 33, 9, false},
+        {"W:W18,19,41,44:B5,9,15,30", 19, 13, 9, false},
     };
     for (const Puzzle& p : puzzles) {
         Engine engine(Dimension10x10(), 1);
