@@ -6,6 +6,10 @@
 // Moves come out in the terms of the move generator: start and final square, the squares visited,
 // the captured squares, and the route index among CDraughtsRules::GetRoutes(from, to), which is
 // what a move message carries.
+//
+// One engine is used from one thread at a time (the study board's analysis runs its own in a worker);
+// engines in different threads share only the endgame tables and the opening book, both read-only
+// once made.
 
 #include "rules/board.h"
 #include "rules/geometry.h"
