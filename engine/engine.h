@@ -1,6 +1,6 @@
 #pragma once
 // The draughts engine: a search of a position for the best move within a budget of time, nodes or
-// depth. It knows both boards (10x10, and 8x8 as rules/ plays it) and nothing of tables, clocks or
+// depth. It knows both boards (10x10, and 8x8 as rules/ plays it) and nothing of game tables, clocks or
 // the network; the bot, the engine protocols and the study board drive it.
 //
 // Moves come out in the terms of the move generator: start and final square, the squares visited,
