@@ -27,8 +27,8 @@ endfunction()
 # links into the sources: for tavlero_table_board, include/tavlero_table_board/table/board is a link to
 # <src>/table/board. Includes keep their form ("table/board/board_imp.h"), and an include of a folder
 # that is not a (transitive) dependency does not resolve. A folder that holds another target's folder
-# (players/ holds players/view/) is not linked whole: its entries are linked one by one, leaving out the
-# other target's folder, so "players/view/x.h" resolves only for those that link that target. The
+# (table/ holds table/board/) is not linked whole: its entries are linked one by one, leaving out the
+# other target's folder, so "table/board/x.h" resolves only for those that link that target. The
 # project root is on nobody's include path.
 set(TAVLERO_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
 set_property(GLOBAL PROPERTY TAVLERO_TARGET_FOLDERS "")
@@ -160,4 +160,17 @@ function(tavlero_test name)
     tavlero_defaults(${name})
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# A test program that looks at a real screen: tavlero_xserver_test(NAME SOURCES ... [DEPS ...]). Its main
+# (tests/xserver) starts an X server of its own and sets DISPLAY and QT_QPA_PLATFORM=xcb for it; CTest
+# runs the program as one test, skipped where the machine has no Xvfb.
+function(tavlero_xserver_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE xserver_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+    tavlero_defaults(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120
+                                            SKIP_REGULAR_EXPRESSION "no X server for the screen tests")
 endfunction()

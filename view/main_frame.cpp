@@ -4,15 +4,16 @@
 #include "view/main_view.h"
 #include "protocol/connection/message_rev.h"
 #include "skin/settings.h"
-#include "skin/settings_dialog.h"
+#include "skin/dialog/settings_dialog.h"
 #include "skin/skin_manager.h"
-#include "table/table_graph.h"
+#include "table/ports/table_graph.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 namespace tavlero {
 
@@ -31,6 +32,7 @@ CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& 
                    m_ports.Host()) {
     // The model is the first to receive what the connection reads; the windows observe the model.
     m_connection.RegisterWindow(&m_model);
+    m_connection.SetLinkEvents(&m_model);
     setWindowTitle(QStringLiteral("国际跳棋"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_connection.SetFrameWindow(this);
@@ -103,6 +105,12 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 }
 
 void CMainFrame::CaptionPressed(QPoint globalPos) {
+    // The window system moves the window where it can (a frameless window cannot place itself under
+    // Wayland); the window follows the mouse by itself only where it cannot.
+    if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) {
+        m_dragging = false;
+        return;
+    }
     m_dragging = true;
     m_dragOffset = globalPos - frameGeometry().topLeft();
 }

@@ -32,9 +32,9 @@ TEST(RecordFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
     EXPECT_FALSE(WriteRecordFile(path, unwritable));
     EXPECT_FALSE(WriteIndexFile(dir.filePath("missing/index.dat"), {}));
 
-    GameRecord back;
-    ASSERT_EQ(ReadRecordFile(path, back), RecordReadStatus::Ok);
-    EXPECT_EQ(back, Small(1));
+    const RecordResult<GameRecord> back = ReadRecordFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, Small(1));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.dra"});
 }
 
@@ -58,8 +58,7 @@ TEST(RecordFile, AReaderFailingPartWayRefuses) {
     for (qint64 failAfter = 8; failAfter < bytes.size(); failAfter += 7) {
         test::FailingDevice device(bytes, failAfter);
         device.open(QIODevice::ReadOnly);
-        GameRecord out;
-        EXPECT_EQ(ReadRecord(device, out), RecordReadStatus::Unreadable) << failAfter;
+        EXPECT_EQ(ReadRecord(device).error(), RecordError::kEndsEarly) << failAfter;
     }
 }
 
@@ -73,6 +72,13 @@ TEST(RecordNames, StampPrefixAndPaths) {
     EXPECT_EQ(SuggestedRecordName(prefix, "240315_0905"), "甲_乙_240315_0905.dra");
     EXPECT_EQ(SuggestedSaveAsName(prefix), "甲_乙_.dra");
     EXPECT_EQ(FileNameSafe("a/b\\c\nd"), "a_b_c_d");
+}
+
+TEST(RecordNames, StampsReadBackIntoTheLastHundredYears) {
+    EXPECT_EQ(TimeStampOfRecordName("a_b_240315_0905.dra"), QDateTime(QDate(2024, 3, 15), QTime(9, 5)));
+    // An imported game of 1996 is named as if saved then; it is not a date eighty years ahead.
+    EXPECT_EQ(TimeStampOfRecordName("a_b_960113_0000.dra"), QDateTime(QDate(1996, 1, 13), QTime(0, 0)));
+    EXPECT_FALSE(TimeStampOfRecordName("a_b_.dra").isValid());
 }
 
 TEST(FlattenMoves, WireRecordsInNetworkOrder) {

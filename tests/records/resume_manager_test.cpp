@@ -8,6 +8,7 @@
 #include "records/record_file.h"
 #include "records/resume_manager.h"
 #include "rules/diagram.h"
+#include "tests/support/table_setup.h"
 #include "tests/support/test_table.h"
 
 #include <QDir>
@@ -62,9 +63,9 @@ protected:
         ctx().Services().prompter = &typing;
         ctx().Lobby.seatCount = 2;
         ctx().Lobby.subtype = 1;
-        ctx().TableState = TableState::kPlaying;
-        ctx().BottomSide = 1;
-        ctx().TakeBackCount = 3;
+        test::TableSetUp(ctx()).State(TableState::kPlaying);
+        test::TableSetUp(ctx()).BottomSide(1);
+        test::TableSetUp(ctx()).TakeBackCount(3);
         table.clock().advance(123456);
         table.clock().setLocalTime(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 42)));
 
@@ -97,9 +98,9 @@ protected:
     }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     GameRecord ReadBack(const QString& path) {
-        GameRecord r;
-        EXPECT_EQ(ReadRecordFile(path, r), RecordReadStatus::Ok) << path.toStdString();
-        return r;
+        RecordResult<GameRecord> r = ReadRecordFile(path);
+        EXPECT_TRUE(r) << path.toStdString();
+        return r ? std::move(r).value() : GameRecord{};
     }
     QByteArray IndexBytes() {
         QFile f(folder + kIndexFileName);
@@ -139,7 +140,7 @@ TEST_F(ResumeManagerTest, RecordComesFromTheLiveTableWithTheSaverFirst) {
 
 TEST_F(ResumeManagerTest, NothingIsSavedOutsidePlayingAndGameOver) {
     for (std::int16_t state : {0, 1, 4}) {
-        ctx().TableState = static_cast<TableState>(state);
+        test::TableSetUp(ctx()).State(static_cast<TableState>(state));
         for (SaveMode mode : {SaveAdjourned, SaveFinished, SaveAs}) {
             Manager().SaveGame(mode);
         }
@@ -149,7 +150,7 @@ TEST_F(ResumeManagerTest, NothingIsSavedOutsidePlayingAndGameOver) {
 }
 
 TEST_F(ResumeManagerTest, AutomaticSavesInOneMinuteShareAPathAndTheLastOneStays) {
-    ctx().TableState = TableState::kGameOver;
+    test::TableSetUp(ctx()).State(TableState::kGameOver);
     Manager(1).SaveGame(SaveFinished);
     diagram.AddMove(MoveRecord{.from = 28, .to = 19, .side = 0, .pieceKind = 6, .moveNumber = 2},
                     diagram.Current());
@@ -274,9 +275,9 @@ TEST_F(ResumeManagerTest, AFolderGbkCannotHoldKeepsTheAdjournedGame) {
     reader.LoadIndex();
     ASSERT_EQ(reader.Entries().size(), 1u);
     EXPECT_EQ(reader.Entries()[0].recordPath, german + automatic);
-    GameRecord loaded;
-    EXPECT_TRUE(reader.LoadRecord(reader.Entries()[0].recordPath, loaded));
-    EXPECT_EQ(loaded, *Manager().BuildRecord());
+    const RecordResult<GameRecord> loaded = reader.LoadRecord(reader.Entries()[0].recordPath);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, *Manager().BuildRecord());
 }
 
 TEST_F(ResumeManagerTest, EntriesOfAnotherVersionVanishAtTheNextRewriteAndTheLastDeletionLeavesCountZero) {
@@ -340,31 +341,26 @@ protected:
 };
 
 TEST_F(LoadRecordTest, RefusalsAndTheirMessages) {
-    GameRecord out;
     auto manager = Manager();
-    EXPECT_FALSE(manager.LoadRecord(folder + "absent.dra", out));
-    EXPECT_EQ(manager.LastLoadStatus(), RecordReadStatus::CannotOpen);
+    EXPECT_EQ(manager.LoadRecord(folder + "absent.dra").error(), RecordError::kCannotOpen);
 
     QFile broken(folder + "broken.dra");
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(Bytes().version11().i16(1).u8(40).text("short"));
     broken.close();
-    EXPECT_FALSE(manager.LoadRecord(folder + "broken.dra", out));
-    EXPECT_EQ(manager.LastLoadStatus(), RecordReadStatus::Unreadable);
+    EXPECT_EQ(manager.LoadRecord(folder + "broken.dra").error(), RecordError::kLengthPastEnd);
     EXPECT_TRUE(script().prompts().empty());
 
     GameRecord newer = *Manager().BuildRecord();
     newer.version = 1.1000000000000003;
-    EXPECT_FALSE(manager.LoadRecord(Stored(newer), out));
+    EXPECT_EQ(manager.LoadRecord(Stored(newer)).error(), RecordError::kWrongVersion);
     EXPECT_EQ(script().texts(), QStringList{"文件版本太低,无法进行续盘!"});
-    EXPECT_EQ(out, GameRecord{}) << "a refused load leaves the record alone";
 }
 
 TEST_F(LoadRecordTest, MovesTheRulesDoNotAllowMakeTheRecordUnreadable) {
     const GameRecord played = *Manager().BuildRecord();
-    GameRecord out;
     auto manager = Manager();
-    ASSERT_TRUE(manager.LoadRecord(Stored(played), out)) << "32-28 19-23 is a game";
+    ASSERT_TRUE(manager.LoadRecord(Stored(played))) << "32-28 19-23 is a game";
 
     struct Case {
         const char* what;
@@ -381,10 +377,7 @@ TEST_F(LoadRecordTest, MovesTheRulesDoNotAllowMakeTheRecordUnreadable) {
     for (const Case& c : cases) {
         GameRecord damaged = played;
         damaged.moves[c.move] = c.changed;
-        out = GameRecord{};
-        EXPECT_FALSE(manager.LoadRecord(Stored(damaged), out)) << c.what;
-        EXPECT_EQ(manager.LastLoadStatus(), RecordReadStatus::Unreadable) << c.what;
-        EXPECT_EQ(out, GameRecord{}) << c.what;
+        EXPECT_EQ(manager.LoadRecord(Stored(damaged)).error(), RecordError::kIllegalMove) << c.what;
     }
     EXPECT_TRUE(script().prompts().empty());
 }
@@ -403,9 +396,9 @@ TEST_F(LoadRecordTest, OnlineTheIdsFitThePlayersSeatedNow) {
     for (const Case& c : cases) {
         GameRecord stored = *Manager().BuildRecord();
         stored.userIds = {c.stored0, c.stored1};
-        GameRecord out;
-        ASSERT_TRUE(Manager().LoadRecord(Stored(stored), out));
-        EXPECT_EQ(out.userIds, (std::array<std::uint32_t, 2>{c.loaded0, c.loaded1}))
+        const RecordResult<GameRecord> out = Manager().LoadRecord(Stored(stored));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->userIds, (std::array<std::uint32_t, 2>{c.loaded0, c.loaded1}))
             << c.stored0 << "," << c.stored1;
     }
 }
@@ -423,9 +416,9 @@ TEST_F(LoadRecordTest, InReviewThePlaceholdersTakeTheNamesOfTheirSides) {
     players.SetFirstMoveSeat(0);
     players.AssignSides(0);
 
-    GameRecord out;
-    ASSERT_TRUE(Manager().LoadRecord(Stored(stored), out));
-    EXPECT_EQ(out.userIds, (std::array<std::uint32_t, 2>{1001, 1000}));
+    const RecordResult<GameRecord> out = Manager().LoadRecord(Stored(stored));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->userIds, (std::array<std::uint32_t, 2>{1001, 1000}));
     EXPECT_EQ(players.FindById(1001)->nickname, "Bob");
     EXPECT_EQ(players.FindById(1000)->nickname, std::string(32, 'a'));
 }

@@ -1,13 +1,36 @@
 #include "rules/fen.h"
 #include "study/board_study_imp.h"
 #include "study/study_geometry.h"
+#include "study/study_facts.h"
 #include "tests/study/study_fixture.h"
+#include "tests/support/table_fakes.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
 namespace {
+
+// A study opened before the sides are dealt starts from the opening as a game does: the first mover
+// plays side 0, the other seat side 1; dealt sides are kept as they are.
+TEST(StudyFacts, SidesNotDealtYetAreTheOnesTheFirstMoverWouldGet) {
+    FakeSeats seats;
+    seats.localSeat = 1;
+    seats.firstMoveSeat = 1;
+    seats.players[0] = FakePlayer{1, "a", "a", -1};
+    seats.players[1] = FakePlayer{2, "b", "b", -1};
+    StudyTableFacts facts = StudyFactsFromSeats(seats, 2, 1, 0);
+    ASSERT_EQ(facts.seats.size(), 2u);
+    EXPECT_EQ(facts.seats[0].seat, 1);
+    EXPECT_EQ(facts.seats[0].side, 0) << "the first mover";
+    EXPECT_EQ(facts.seats[1].side, 1);
+
+    seats.players[0].side = 0;
+    seats.players[1].side = 1;
+    facts = StudyFactsFromSeats(seats, 2, 1, 0);
+    EXPECT_EQ(facts.seats[0].side, 1) << "dealt sides stay";
+}
 
 TEST(StudyGeometry, FollowsTheBoardInForce) {
     struct Case {
@@ -139,6 +162,48 @@ TEST_F(StudyBoardInput, HoverShowsTheCrossOverMovablePiecesAndFollowsTargets) {
     EXPECT_EQ(t.board().SelectionMarks(), (std::vector<int>{32, 28}));
     t.HoverSquare(23);
     EXPECT_EQ(t.board().SelectionMarks(), std::vector<int>{32});
+}
+
+// The keyboard and the drag work here as on the table's board (they share the selection).
+TEST_F(StudyBoardInput, KeysAndADragMoveAndEscOrARightClickCancel) {
+    CChnChessBoardStudy& board = t.board();
+    const auto key = [&](Qt::Key k) { QTest::keyClick(&board, k); };
+    key(Qt::Key_Down); // the cursor starts on the first piece that can move
+    ASSERT_NE(board.CursorSquare(), 0);
+    // To the front row of white (the fourth row from the bottom), then pick and drop one row up.
+    for (int i = 0; i < 10; ++i) {
+        key(Qt::Key_Down);
+    }
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Up);
+    }
+    const int from = board.CursorSquare();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(board.HasSelection()) << from;
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(board.HasSelection());
+    key(Qt::Key_Space);
+    key(Qt::Key_Up);
+    const int to = board.CursorSquare();
+    key(Qt::Key_Space);
+    ASSERT_EQ(board.GetPosition().Notation().size(), 1u);
+    EXPECT_EQ(board.LastMoveMarks(), (std::vector<int>{from, to}));
+
+    // Black by drag: dropped off a target it goes back, on a target it moves.
+    t.mouse.Press(board, board.SquareCentre(17));
+    t.mouse.Drag(board, board.SquareCentre(17) + QPoint(20, 20));
+    EXPECT_EQ(board.DraggedSquare(), 17);
+    t.mouse.Drag(board, board.SquareCentre(40));
+    t.mouse.Release(board, board.SquareCentre(40));
+    EXPECT_EQ(board.DraggedSquare(), 0);
+    EXPECT_TRUE(board.HasSelection());
+    EXPECT_EQ(board.GetPosition().Notation().size(), 1u);
+    QTest::mouseClick(&board, Qt::RightButton, Qt::NoModifier, board.SquareCentre(17));
+    EXPECT_FALSE(board.HasSelection());
+    t.mouse.Press(board, board.SquareCentre(17));
+    t.mouse.Drag(board, board.SquareCentre(22));
+    t.mouse.Release(board, board.SquareCentre(22));
+    EXPECT_EQ(board.GetPosition().Notation().back(), "17--22");
 }
 
 TEST(StudyRoutes, TwoRoutesAskTheChooserWhileTheBoardPreviewsThem) {

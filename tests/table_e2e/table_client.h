@@ -7,17 +7,17 @@
 // Time is the test table's virtual clock: no timer of the table (keep-alive, watchdogs, countdowns, the
 // game clock) fires unless the test advances it. Sockets are real; Until() runs the event loop.
 
+#include "model/game_clock.h"
 #include "platform/messages.h"
-#include "players/game_clock.h"
 #include "protocol/connection/frame_connection.h"
 #include "protocol/connection/message_rev.h"
-#include "protocol/connection/tcp_socket_control.h"
-#include "shell/player_manager_people.h"
+#include "protocol/tcp/tcp_socket_control.h"
+#include "shell/automation/player_manager_people.h"
 #include "table/board/board_imp.h"
 #include "table/button_board_imp.h"
 #include "table/model_board_commands.h"
-#include "table/table_graph.h"
-#include "table/table_object_set.h"
+#include "table/ports/table_graph.h"
+#include "table/ports/table_object_set.h"
 #include "tests/support/test_mouse.h"
 #include "tests/support/test_table.h"
 #include "tests/table_e2e/wire_recorder.h"

@@ -7,9 +7,10 @@
 #include "companions/chat_control_widget.h"
 #include "companions/shell_open.h"
 #include "platform/gbk.h"
+#include "platform/lobby_window.h"
 #include "platform/shell.h"
 #include "players/player_manager.h"
-#include "shell/player_manager_people.h"
+#include "shell/automation/player_manager_people.h"
 #include "skin/head_pictures.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
@@ -17,7 +18,7 @@
 #include "table/board/draughts_board.h"
 #include "table/button_board.h"
 #include "table/button_board_imp.h"
-#include "table/table_graph.h"
+#include "table/ports/table_graph.h"
 #include "tests/support/fake_socket_control.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/table_fakes.h"
@@ -31,7 +32,10 @@
 #include <QImage>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace tavlero::test {
 
@@ -56,6 +60,24 @@ inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& ni
     p.status = kSeatedStatus;
     p.watchno = -1;
     return p;
+}
+
+// The first listed move of the rules' side whose start and target have a single route.
+inline std::optional<std::pair<int, int>> SingleRouteMove(const CDraughtsRules& rules) {
+    std::vector<int> movable;
+    rules.GetMovablePieces(movable);
+    for (int from : movable) {
+        std::vector<int> targets;
+        rules.GetTargets(from, targets);
+        for (int to : targets) {
+            std::vector<std::vector<int>> routes;
+            rules.GetRoutes(from, to, routes);
+            if (routes.size() == 1) {
+                return std::pair(from, to);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 class ViewTable {
@@ -97,7 +119,7 @@ public:
         // As the program's table window does when it opens.
         heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle(skin)});
         frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control,
-                                             *people, ViewServices{shell, heads, programs, skin});
+                                             *people, ViewServices{shell, heads, programs, skin, lobby});
         frame->View()->Create();
         frame->move(0, 0);
         if (c.shown) {
@@ -155,24 +177,14 @@ public:
     }
     // Plays the first listed move of the side to move whose start and target have a single route.
     bool PlayAMove() {
-        CDraughtsRules& rules = board().Rules();
-        std::vector<int> movable;
-        rules.GetMovablePieces(movable);
-        for (int from : movable) {
-            std::vector<int> targets;
-            rules.GetTargets(from, targets);
-            for (int to : targets) {
-                std::vector<std::vector<int>> routes;
-                rules.GetRoutes(from, to, routes);
-                if (routes.size() == 1) {
-                    ClickSquare(from);
-                    ClickSquare(to);
-                    Pass(1500); // the move's animation
-                    return true;
-                }
-            }
+        const auto move = SingleRouteMove(board().Rules());
+        if (!move) {
+            return false;
         }
-        return false;
+        ClickSquare(move->first);
+        ClickSquare(move->second);
+        Pass(1500); // the move's animation
+        return true;
     }
 
     QImage Shot() { return frame->grab().toImage(); }
@@ -186,6 +198,7 @@ public:
     FakeSocketControl control;
     RecordingShellOpen shell; // the pages the table opened
     platform::RecordingShell programs; // the programs the table started
+    platform::RecordingLobbyWindow lobby; // the hall button's calls
     CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;
