@@ -6,6 +6,7 @@ The layers, lowest first; each folder may include its own layer and every layer 
     rules <- protocol <- players <- records <- model <- table, companions, study, actions <- view <- shell
 
     skin      above platform and below every folder that paints (it knows no players)
+    engine    the search, on rules only; the bot and the tools may use it
     platform  at the bottom, below everything but rules, which uses the standard library only
     cli, errors  at the very bottom: the command-line conventions and the one error type
     server, bot, lobby   only rules, protocol, platform and their own folder; the lobby also the D-Bus
@@ -45,6 +46,9 @@ def allowed_layers():
     for program in ("server", "bot", "lobby"):
         allowed[program] = {program, "rules", "protocol", "platform"}
     allowed["lobby"].add("contract")
+    allowed["engine"] = {"engine", "rules"}
+    allowed["bot"].add("engine")
+    allowed["tools"].add("engine")
     # The command-line conventions every program keeps (Qt Core only) sit at the bottom with platform.
     # The one error type for outside input sits there as well.
     for layer in allowed.values():
