@@ -1,8 +1,10 @@
 #include "study/dialog_manual.h"
 
 #include "platform/media/resources.h"
-#include "skin/classic_font.h"
 #include "platform/prompter.h"
+#include "rules/move_applier.h"
+#include "skin/classic_font.h"
+#include "study/study_analysis.h"
 #include "study/study_pdn.h"
 
 #include <QAction>
@@ -12,10 +14,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMetaObject>
 #include <QPainter>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <algorithm>
+#include <cstdlib>
 
 namespace tavlero {
 
@@ -94,8 +98,16 @@ CDialogManual::CDialogManual(const CDraughtsDiagram& tableGame, const StudyTable
             &QPushButton::clicked, this, [this] { OnRotate(); });
     AddButton(kStudySaveId, "保存", QRect(bx, 32 + 5 * kButtonStep, kButtonWidth, kButtonHeight))
         ->setEnabled(false);
+    m_analyse = AddButton(kStudyAnalyseId, kStudyAnalyseCaption,
+                          QRect(bx, 32 + 6 * kButtonStep, kButtonWidth, kButtonHeight));
+    m_analyse->setCheckable(true);
+    connect(m_analyse, &QPushButton::toggled, this, [this](bool on) { SetAnalysing(on); });
     connect(AddButton(kStudyCloseId, "关闭", QRect(bx, board.height() - 6, kButtonWidth, kButtonHeight)),
             &QPushButton::clicked, this, [this] { close(); });
+    m_analysisLine = new QLabel(this);
+    m_analysisLine->setGeometry(10, board.height() + 22, board.width() + 240, 24);
+    m_analysisLine->setPalette(text);
+    m_analysisLine->setTextFormat(Qt::PlainText);
 
     // 2. The board tells this dialog of its moves; 3. the table's game.
     Board()->SetStudyDialog(this);
@@ -103,6 +115,7 @@ CDialogManual::CDialogManual(const CDraughtsDiagram& tableGame, const StudyTable
 }
 
 CDialogManual::~CDialogManual() {
+    m_analysis.reset(); // the worker stops before the board it read goes
     if (CChnChessBoardStudy* board = Board()) {
         board->SetStudyDialog(nullptr);
     }
@@ -154,6 +167,64 @@ void CDialogManual::RebuildList() {
 
 void CDialogManual::ShowPosition(int k) {
     Board()->ShowHistoryPosition(k);
+    AnalyseShown();
+}
+
+// --- Analysis --------------------------------------------------------------------------------------
+
+void CDialogManual::SetAnalysing(bool on) {
+    if (on == Analysing()) {
+        return;
+    }
+    if (!on) {
+        m_analysis.reset();
+        m_analysisLine->clear();
+        return;
+    }
+    m_analysis = std::make_unique<StudyAnalysis>(Board()->GetPosition().GetDimensionInForce(), *this,
+                                                 [this](const engine::Info& info) {
+                                                     m_analysisLine->setText(AnalysisText(info));
+                                                 });
+    AnalyseShown();
+}
+
+void CDialogManual::AnalyseShown() {
+    if (!m_analysis) {
+        return;
+    }
+    m_analysisLine->setText(QStringLiteral("分析中…"));
+    const CChnChessBoardStudy& board = *Board();
+    m_analysis->Analyse(board.GetPosition().Current(), board.SideToMove());
+}
+
+QString CDialogManual::AnalysisText(const engine::Info& info) const {
+    const CChnChessBoardStudy& board = *Board();
+    const int forWhite = board.SideToMove() == 0 ? info.score : -info.score;
+    QString score;
+    if (forWhite >= engine::kWinThreshold || forWhite <= -engine::kWinThreshold) {
+        score = forWhite > 0 ? QStringLiteral("白方胜势") : QStringLiteral("黑方胜势");
+    } else {
+        score = QStringLiteral("白方 %1%2").arg(forWhite >= 0 ? "+" : "-").arg(std::abs(forWhite) / 100.0, 0, 'f', 2);
+    }
+    QStringList line;
+    for (const engine::Move& move : info.pv) {
+        line << QString::fromStdString(MoveNotation(move.route, !move.captured.empty()));
+    }
+    QString text = QStringLiteral("深度 %1：%2　最佳 %3").arg(info.depth).arg(score, line.join(' '));
+    // The game went on from here: say so when it played another move than the best one found.
+    const auto& moves = board.GetPosition().Moves();
+    const auto shown = static_cast<std::size_t>(board.ShownPosition());
+    if (!info.pv.empty() && shown < moves.size()) {
+        const MoveRecord& played = moves[shown];
+        const engine::Move& best = info.pv.front();
+        if (played.from != best.from || played.to != best.to || played.routeIndex != best.routeIndex) {
+            const auto& notations = board.GetPosition().Notation();
+            const QString playedText = shown < notations.size() ? QString::fromStdString(notations[shown])
+                                                                : QStringLiteral("%1-%2").arg(played.from).arg(played.to);
+            text += QStringLiteral("（对局走 %1，最佳是 %2）").arg(playedText, line.front());
+        }
+    }
+    return text;
 }
 
 void CDialogManual::SelectionChanged() {
@@ -199,6 +270,8 @@ void CDialogManual::OnStudyMove(const std::string& notation) {
     item->setData(0, Qt::UserRole, i);
     m_list->setCurrentItem(item);
     m_list->scrollToItem(item);
+    // The board has the move once this notice is over.
+    QMetaObject::invokeMethod(this, [this] { AnalyseShown(); }, Qt::QueuedConnection);
     m_rebuilding = false;
 }
 

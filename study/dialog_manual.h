@@ -14,6 +14,8 @@
 #include "study/board_study_imp.h"
 #include "study/study_collection.h"
 
+#include "engine/engine.h"
+
 #include <QDialog>
 #include <memory>
 
@@ -23,6 +25,10 @@ class QLabel;
 class QPushButton;
 class QTreeWidget;
 class QTreeWidgetItem;
+
+namespace tavlero {
+class StudyAnalysis;
+}
 
 namespace tavlero {
 
@@ -39,6 +45,8 @@ inline constexpr int kStudyPreviousId = 1022;
 inline constexpr int kStudyNextId = 1023;
 inline constexpr int kStudySaveId = 1026;
 inline constexpr int kStudyAutoId = 1027;
+inline constexpr int kStudyAnalyseId = 1028;
+inline constexpr const char* kStudyAnalyseCaption = "分析";
 inline constexpr int kStudyCloseId = 1;
 inline constexpr int kStudyAutoTimerId = 1;
 inline constexpr int kStudyAutoTimerMs = 1500;
@@ -80,6 +88,15 @@ public:
 
     void onTimer(int id) override;
 
+    // "分析": the engine thinks about the position shown, in a worker thread, and the line under the
+    // board says what it found; the position is read, never changed. Off again when the dialog closes.
+    void SetAnalysing(bool on);
+    bool Analysing() const { return m_analysis != nullptr; }
+    QLabel* AnalysisLine() const { return m_analysisLine; }
+    // What the analysis line says of a finished depth: the score for White, the best line, and the
+    // move the game played here when it was another.
+    QString AnalysisText(const engine::Info& info) const;
+
     // --- Parts, for the wiring and for tests ---------------------------------------------------------
     CChnChessBoardStudy* Board() const { return m_panel->Board(); }
     CBaseBoardStudyImp& Panel() const { return *m_panel; }
@@ -106,6 +123,7 @@ private:
     int SelectedRow() const;
     void SelectionChanged();
     void StopAuto();
+    void AnalyseShown();
     bool HandleKey(QKeyEvent* e);
 
     const CDraughtsDiagram& m_tableGame;
@@ -119,6 +137,9 @@ private:
     QLabel* m_label = nullptr;
     QAction* m_copy = nullptr;
     QImage m_pattern;
+    QPushButton* m_analyse = nullptr;
+    QLabel* m_analysisLine = nullptr;
+    std::unique_ptr<StudyAnalysis> m_analysis;
     bool m_rebuilding = false;
     bool m_autoPlaying = false;
 };

@@ -47,6 +47,7 @@ def allowed_layers():
         allowed[program] = {program, "rules", "protocol", "platform"}
     allowed["lobby"].add("contract")
     allowed["engine"] = {"engine", "rules"}
+    allowed["study"].add("engine")  # the study board's analysis
     allowed["bot"].add("engine")
     allowed["tools"].add("engine")
     # The command-line conventions every program keeps (Qt Core only) sit at the bottom with platform.

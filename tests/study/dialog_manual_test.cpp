@@ -261,6 +261,53 @@ TEST_F(StudyDialog, TheCopiedLineImportsBackToTheSameMoves) {
     }
 }
 
+// "分析" thinks about whatever position is shown, in its own thread, and never moves the table's game or
+// the study's.
+TEST_F(StudyDialog, TheAnalysisFollowsTheShownPositionAndLeavesBothGamesAlone) {
+    const auto tableMoves = t.table.diagram.Moves();
+    const Snapshot tablePosition = t.table.diagram.Current();
+    QPushButton* analyse = t.dialog->Button(kStudyAnalyseId);
+    ASSERT_NE(analyse, nullptr);
+    EXPECT_EQ(analyse->text(), QString::fromUtf8(kStudyAnalyseCaption));
+    t.Press(kStudyAnalyseId);
+    ASSERT_TRUE(t.dialog->Analysing());
+    const auto found = [&] { return t.dialog->AnalysisLine()->text().startsWith(QStringLiteral("深度")); };
+    QTRY_VERIFY_WITH_TIMEOUT(found(), 20000);
+    const QString atTheEnd = t.dialog->AnalysisLine()->text();
+
+    t.ClickLine(0); // the opening, White to move
+    QTRY_VERIFY_WITH_TIMEOUT(found() && t.dialog->AnalysisLine()->text() != atTheEnd, 20000);
+    EXPECT_EQ(t.board().ShownPosition(), 0);
+    EXPECT_EQ(t.board().GetPosition().GetMoveCount(), 5);
+    EXPECT_EQ(t.table.diagram.Moves(), tableMoves);
+    EXPECT_EQ(t.table.diagram.Current(), tablePosition);
+
+    t.Press(kStudyAnalyseId);
+    EXPECT_FALSE(t.dialog->Analysing());
+    EXPECT_TRUE(t.dialog->AnalysisLine()->text().isEmpty());
+    // Closed while it thinks: the worker ends with the dialog.
+    t.Press(kStudyAnalyseId);
+    t.dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(t.dialog.isNull());
+}
+
+TEST_F(StudyDialog, TheAnalysisLineGivesTheScoreForWhiteTheBestLineAndTheGamesOtherMove) {
+    t.ClickLine(0); // the game played 32-28 here
+    engine::Info info;
+    info.depth = 7;
+    info.score = 35;
+    info.pv = {engine::Move{31, 27, {31, 27}, {}, 0}, engine::Move{19, 23, {19, 23}, {}, 0}};
+    EXPECT_EQ(t.dialog->AnalysisText(info),
+              QString::fromUtf8("深度 7：白方 +0.35　最佳 31--27 19--23（对局走 32--28，最佳是 31--27）"));
+    info.pv = {engine::Move{32, 28, {32, 28}, {}, 0}};
+    EXPECT_EQ(t.dialog->AnalysisText(info), QString::fromUtf8("深度 7：白方 +0.35　最佳 32--28"));
+    t.ClickLine(1); // Black to move: his advantage is White's loss
+    info.score = engine::kWinScore - 3;
+    info.pv = {};
+    EXPECT_TRUE(t.dialog->AnalysisText(info).startsWith(QString::fromUtf8("深度 7：黑方胜势"))) << t.dialog->AnalysisText(info).toStdString();
+}
+
 TEST(StudyDialogSmall, EightByEightIsThreeHundredSixtyTwoSquareWithFortyTwoPixelSquares) {
     StudyFixture t(2);
     t.table.Play(22, 18);
