@@ -206,12 +206,14 @@ QString CDialogManual::AnalysisText(const engine::Info& info) const {
     } else {
         score = QStringLiteral("白方 %1%2").arg(forWhite >= 0 ? "+" : "-").arg(std::abs(forWhite) / 100.0, 0, 'f', 2);
     }
+    // The first moves of the line: what fits under the board.
+    constexpr std::size_t kLineMoves = 8;
     QStringList line;
-    for (const engine::Move& move : info.pv) {
-        line << QString::fromStdString(MoveNotation(move.route, !move.captured.empty()));
+    for (std::size_t i = 0; i < info.pv.size() && i < kLineMoves; ++i) {
+        line << QString::fromStdString(MoveNotation(info.pv[i].route, !info.pv[i].captured.empty()));
     }
-    QString text = QStringLiteral("深度 %1：%2　最佳 %3").arg(info.depth).arg(score, line.join(' '));
-    // The game went on from here: say so when it played another move than the best one found.
+    QString text = QStringLiteral("深度 %1：%2　").arg(info.depth).arg(score);
+    // The game went on from here: said first when it played another move than the best one found.
     const auto& moves = board.GetPosition().Moves();
     const auto shown = static_cast<std::size_t>(board.ShownPosition());
     if (!info.pv.empty() && shown < moves.size()) {
@@ -221,10 +223,10 @@ QString CDialogManual::AnalysisText(const engine::Info& info) const {
             const auto& notations = board.GetPosition().Notation();
             const QString playedText = shown < notations.size() ? QString::fromStdString(notations[shown])
                                                                 : QStringLiteral("%1-%2").arg(played.from).arg(played.to);
-            text += QStringLiteral("（对局走 %1，最佳是 %2）").arg(playedText, line.front());
+            text += QStringLiteral("对局走 %1，").arg(playedText);
         }
     }
-    return text;
+    return text + QStringLiteral("最佳 %1").arg(line.join(' '));
 }
 
 void CDialogManual::SelectionChanged() {

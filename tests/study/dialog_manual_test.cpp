@@ -299,7 +299,7 @@ TEST_F(StudyDialog, TheAnalysisLineGivesTheScoreForWhiteTheBestLineAndTheGamesOt
     info.score = 35;
     info.pv = {engine::Move{31, 27, {31, 27}, {}, 0}, engine::Move{19, 23, {19, 23}, {}, 0}};
     EXPECT_EQ(t.dialog->AnalysisText(info),
-              QString::fromUtf8("深度 7：白方 +0.35　最佳 31--27 19--23（对局走 32--28，最佳是 31--27）"));
+              QString::fromUtf8("深度 7：白方 +0.35　对局走 32--28，最佳 31--27 19--23"));
     info.pv = {engine::Move{32, 28, {32, 28}, {}, 0}};
     EXPECT_EQ(t.dialog->AnalysisText(info), QString::fromUtf8("深度 7：白方 +0.35　最佳 32--28"));
     t.ClickLine(1); // Black to move: his advantage is White's loss
