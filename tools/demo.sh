@@ -130,6 +130,8 @@ subtype = $SUBTYPE
 desk = 1
 room = 1
 seats = 2
+# The sample lobby folder's own help page (its path is taken within that folder).
+help = pages/help.html
 EOT
 
 # Runs until the table window is closed.

@@ -245,6 +245,7 @@ void CMainView::CreateAvatars() {
     m_appPath = CBaseTool::ReadAppPath(m_table.Services().registry, bytes, 1024)
                     ? QDir::cleanPath(QFile::decodeName(QByteArray::fromStdString(bytes)))
                     : QString();
+    m_services.shell.SetLobbyFolder(m_appPath);
     m_avatars->Start(m_appPath);
     m_actionListener->SetLargeSize(m_avatars->Settings().origionSize);
     m_avatars->PlaceWnd();

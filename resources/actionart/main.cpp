@@ -287,6 +287,34 @@ void Catalogue(const QString& lobby) {
     SaveProfile(ini, lobby + "config/actionconfig.ini");
 }
 
+// The lobby's own pages that the table's buttons open: help, the avatar shop, the account and the
+// advertisements' targets. A real lobby names its web pages; the sample's are files of its folder.
+void Pages(const QString& lobby) {
+    const struct {
+        const char* file;
+        const char* title;
+        const char* text;
+    } pages[] = {
+        {"help.html", "国际跳棋帮助", "国际跳棋规则：白方先走，吃子必吃，多吃者优先；走到底线的兵升为王。"},
+        {"shop.html", "形象秀商店", "这里出售形象秀：骑士、公主和更多形象。"},
+        {"account.html", "账户充值", "这里为你的账户充值。"},
+        {"adv1.html", "跳棋大赛", "跳棋大赛报名中：每周六晚八点开赛。"},
+        {"adv2.html", "会员八折", "会员购买形象秀享受八折优惠。"},
+        {"adv3.html", "新手教室", "新手教室：从开局到残局，一步一步学跳棋。"},
+    };
+    QDir().mkpath(lobby + "pages");
+    for (const auto& page : pages) {
+        const QByteArray html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title></head>"
+                                               "<body><h1>%1</h1><p>%2</p></body></html>\n")
+                                    .arg(QString::fromUtf8(page.title), QString::fromUtf8(page.text))
+                                    .toUtf8();
+        QFile file(lobby + "pages/" + page.file);
+        if (!file.open(QIODevice::WriteOnly) || file.write(html) != html.size()) {
+            Fail(QStringLiteral("cannot write the page ") + page.file);
+        }
+    }
+}
+
 void AvatarsAndAdverts(const QString& lobby) {
     const QSize avatar(120, 160);
     SaveGif(AvatarFrames(QColor(0xD8, 0x60, 0x90), false, avatar), 25, lobby + "QXShow/default_female.gif");
@@ -294,7 +322,7 @@ void AvatarsAndAdverts(const QString& lobby) {
     SaveGif(AvatarFrames(QColor(0x50, 0xA0, 0x50), true, avatar), 25, lobby + "QXShow/knight.gif");
     SaveGif(AvatarFrames(QColor(0xC0, 0x90, 0x30), false, avatar), 25, lobby + "QXShow/princess.gif");
     SaveProfile(QStringLiteral("[PUBLIC]\ndefaultavatarfemale=default_female.gif\ndefaultavatarmale=default_male.gif\n"
-                               "buyurl=http://127.0.0.1/avatar/shop\nAvactOrigionSize=160,220\n"
+                               "buyurl=pages/shop.html\naccounturl=pages/account.html\nAvactOrigionSize=160,220\n"
                                "AvactCoreRect=10,10,110,150\n"),
                 lobby + "config/avatarconfig.ini");
     const char* adverts[] = {"跳棋大赛报名中", "会员八折", "新手教室"};
@@ -304,9 +332,9 @@ void AvatarsAndAdverts(const QString& lobby) {
     }
     QFile feed(lobby + "config/advrss.xml");
     const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<AVATARADV>\n"
-                           "  <ITEMINFO type=\"2\" showlen=\"5\" intervel=\"20\" url=\"http://127.0.0.1/adv/1\">adv1.gif</ITEMINFO>\n"
-                           "  <ITEMINFO type=\"2\" showlen=\"5\" intervel=\"30\" url=\"http://127.0.0.1/adv/2\">adv2.gif</ITEMINFO>\n"
-                           "  <ITEMINFO type=\"2\" showlen=\"4\" intervel=\"25\" url=\"http://127.0.0.1/adv/3\">adv3.gif</ITEMINFO>\n"
+                           "  <ITEMINFO type=\"2\" showlen=\"5\" intervel=\"20\" url=\"pages/adv1.html\">adv1.gif</ITEMINFO>\n"
+                           "  <ITEMINFO type=\"2\" showlen=\"5\" intervel=\"30\" url=\"pages/adv2.html\">adv2.gif</ITEMINFO>\n"
+                           "  <ITEMINFO type=\"2\" showlen=\"4\" intervel=\"25\" url=\"pages/adv3.html\">adv3.gif</ITEMINFO>\n"
                            "</AVATARADV>\n";
     if (!feed.open(QIODevice::WriteOnly) || feed.write(xml) != xml.size()) {
         Fail("cannot write the feed");
@@ -334,5 +362,6 @@ int main(int argc, char** argv) {
     ActionButtonArt(program + "skin/image/800/", 34);
     Catalogue(lobby);
     AvatarsAndAdverts(lobby);
+    Pages(lobby);
     return g_ok ? 0 : 1;
 }

@@ -5,6 +5,10 @@
 #include "tests/support/test_mouse.h"
 #include "tests/support/qt_app.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tavlero {
@@ -48,6 +52,33 @@ TEST_F(WebViewTest, OnlyWebPagesAreOpened) {
     EXPECT_TRUE(shell.opened().empty());
     view.Navigate("HTTP://Ads.Example/");
     EXPECT_TRUE(view.OpenPage());
+}
+
+// The lobby's own pages are files of its folder: those open, by a relative path or a file address, and
+// nothing else on the disk does, whatever the path makes of "..", links or other names.
+TEST(ShellOpenPages, OnlyPageFilesInsideTheLobbysFolderOpen) {
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString lobby = root.filePath("lobby");
+    ASSERT_TRUE(QDir().mkpath(lobby + "/pages"));
+    for (const QString& name : {lobby + "/pages/help.html", lobby + "/pages/notes.txt", root.filePath("outside.html")}) {
+        QFile file(name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("<html></html>");
+    }
+    ASSERT_TRUE(QFile::link(root.filePath("outside.html"), lobby + "/pages/link.html"));
+    RecordingShellOpen shell;
+    EXPECT_FALSE(shell.Open(QUrl("pages/help.html"))) << "no folder known yet";
+    shell.SetLobbyFolder(lobby);
+    const QUrl help = QUrl::fromLocalFile(QFileInfo(lobby + "/pages/help.html").canonicalFilePath());
+    EXPECT_TRUE(shell.Open(QUrl("pages/help.html")));
+    EXPECT_TRUE(shell.Open(help));
+    for (const char* refused : {"pages/notes.txt", "../outside.html", "pages/../../outside.html", "pages/link.html",
+                                "pages/missing.html", "pages/help.html?x=1", "/etc/passwd"}) {
+        EXPECT_FALSE(shell.Open(QUrl(refused))) << refused;
+    }
+    EXPECT_FALSE(shell.Open(QUrl::fromLocalFile(root.filePath("outside.html"))));
+    EXPECT_EQ(shell.opened(), (std::vector<QUrl>{help, help}));
 }
 
 // The page comes from the lobby's address; what it may reach and where each navigation goes.
