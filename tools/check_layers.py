@@ -8,8 +8,7 @@ The layers, lowest first; each folder may include its own layer and every layer 
     skin      above platform and below every folder that paints (it knows no players)
     platform  at the bottom, below everything but rules, which uses the standard library only
     cli, errors  at the very bottom: the command-line conventions and the one error type
-    engine    on rules only (standard C++): search, evaluation, the DXP and Hub codecs
-    server, bot, lobby   only rules, protocol, platform and their own folder (the server and the bot also engine); the lobby also the table's
+    server, bot, lobby   only rules, protocol, platform and their own folder; the lobby also the table's
                          published D-Bus contract (shell/dbus), nothing else of the table
 
 The build enforces which targets a target links; this check keeps the links pointing down. It reads
@@ -46,13 +45,9 @@ def allowed_layers():
             allowed[layer] = set(below) | ({"skin"} if layer in PAINTERS else set())
     allowed["shell"].add("contract")
     allowed["resources"] = {"resources", "skin", "platform"}
-    allowed["tools"] = {"tools", "rules", "protocol", "players", "records", "platform", "engine"}
+    allowed["tools"] = {"tools", "rules", "protocol", "players", "records", "platform"}
     for program in ("server", "bot", "lobby"):
         allowed[program] = {program, "rules", "protocol", "platform"}
-    # The engine sits on the rules alone; the programs around the table may use it.
-    allowed["engine"] = {"engine", "rules"}
-    for program in ("server", "bot"):
-        allowed[program].add("engine")
     allowed["lobby"].add("contract")
     # The command-line conventions every program keeps (Qt Core only) sit at the bottom with platform.
     # The one error type for outside input sits there as well.
