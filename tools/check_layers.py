@@ -10,6 +10,7 @@ The layers, lowest first; each folder may include its own layer and every layer 
     cli, errors  at the very bottom: the command-line conventions and the one error type
     server, bot, lobby   only rules, protocol, platform and their own folder; the lobby also the table's
                          published D-Bus contract (shell/dbus), nothing else of the table
+    engine    the search, on rules only; the bot and the tools may use it
 
 The build enforces which targets a target links; this check keeps the links pointing down. It reads
 every '#include "folder/..."' of the product folders (tests, fuzz targets and benchmarks may include
@@ -49,6 +50,9 @@ def allowed_layers():
     for program in ("server", "bot", "lobby"):
         allowed[program] = {program, "rules", "protocol", "platform"}
     allowed["lobby"].add("contract")
+    allowed["engine"] = {"engine", "rules"}
+    allowed["bot"].add("engine")
+    allowed["tools"].add("engine")
     # The command-line conventions every program keeps (Qt Core only) sit at the bottom with platform.
     # The one error type for outside input sits there as well.
     for layer in allowed.values():

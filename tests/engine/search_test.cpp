@@ -1,0 +1,89 @@
+#include "engine/engine.h"
+#include "rules/draughts_rules.h"
+#include "rules/fen.h"
+#include "rules/move_applier.h"
+
+#include <gtest/gtest.h>
+#include <random>
+#include <string>
+
+namespace tavlero::engine {
+namespace {
+
+FenPosition Fen(const std::string& text, const Dimension& dim = Dimension10x10()) {
+    std::string error;
+    const auto parsed = ParseFen(text, dim, &error);
+    EXPECT_TRUE(parsed) << text << ": " << error;
+    return parsed.value_or(FenPosition{});
+}
+
+// Positions with one winning move (or a forced capture), the move and the depth that must find it.
+struct Puzzle {
+    const char* fen;
+    int from;
+    int to; // 0: any
+    int depth;
+    bool won; // the score says the game is won
+};
+
+TEST(EngineSearch, FindsTheMoveThatWins) {
+    const Puzzle puzzles[] = {
+        // The compulsory capture, the only legal move.
+        {"W:W28,40:B23,5", 28, 19, 3, false},
+        // The white king takes the last black piece: won at once.
+        {"W:WK46:B41", 46, 0, 2, true},
+        // A man one step from crowning against a lone man far away.
+        {"W:W6:B45", 6, 1, 6, false},
+    };
+    for (const Puzzle& p : puzzles) {
+        Engine engine(Dimension10x10(), 1);
+        const FenPosition position = Fen(p.fen);
+        Limits limits;
+        limits.depth = p.depth;
+        const SearchResult r = engine.Think(position.board, position.sideToMove, limits);
+        ASSERT_TRUE(r.hasMove) << p.fen;
+        EXPECT_EQ(std::make_pair(r.best.from, p.to == 0 ? 0 : r.best.to), std::make_pair(p.from, p.to))
+            << p.fen;
+        if (p.won) {
+            EXPECT_GT(r.score, kWinThreshold) << p.fen;
+        }
+    }
+}
+
+TEST(EngineSearch, AStuckSideHasNoMove) {
+    Engine engine(Dimension10x10(), 1);
+    const FenPosition position = Fen("W:W46-50:B36-45");
+    EXPECT_FALSE(engine.Think(position.board, 0, Limits{0, 1000, 0}).hasMove);
+}
+
+// Random games on both boards: every move the engine gives is a legal route of the generator, with the
+// route index that names it, and a node budget gives the same move each time.
+TEST(EngineSearch, PlaysLegalRoutesWithinItsNodeBudget) {
+    for (const Dimension* dim : {&Dimension10x10(), &Dimension8x8()}) {
+        Engine engine(*dim, 1);
+        Engine again(*dim, 1);
+        CDraughtsRules rules(*dim);
+        Snapshot position;
+        dim->SetInitialPosition(position);
+        for (int ply = 0; ply < 40; ++ply) {
+            const int side = ply % 2;
+            const Limits limits{0, 3000, 0};
+            const SearchResult r = engine.Think(position, side, limits);
+            if (!r.hasMove) {
+                break;
+            }
+            EXPECT_LE(r.nodes, limits.nodes);
+            EXPECT_EQ(again.Think(position, side, limits).best, r.best);
+            rules.GenerateMoves(position, side);
+            std::vector<int> route;
+            std::vector<int> captured;
+            rules.GetRoute(r.best.from, r.best.to, r.best.routeIndex, route, captured);
+            EXPECT_EQ(route, r.best.route);
+            EXPECT_EQ(captured, r.best.captured);
+            PlayOnBoard(position, r.best.from, r.best.to, captured, *dim);
+        }
+    }
+}
+
+} // namespace
+} // namespace tavlero::engine
