@@ -5,6 +5,7 @@
 // pause never runs past what the clock allows.
 
 #include "bot/bot_policy.h"
+#include "bot/dxp_bridge.h"
 #include "bot/search.h"
 #include "protocol/client_bound_reader.h"
 #include "protocol/message_bodies.h"
@@ -22,6 +23,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -46,6 +48,8 @@ struct BotOptions {
     ProtocolSettings protocol = ProtocolSettings::Defaults();
     // The catalogue item (type index, action id) sent to the opponent when a game begins, if any.
     std::optional<std::pair<std::int32_t, std::int32_t>> magicAction;
+    // A DXP engine that chooses the moves instead of the bot's own search (10x10 only).
+    std::optional<std::pair<QString, quint16>> dxpEngine;
 };
 
 class BotClient final : public QObject {
@@ -124,6 +128,8 @@ private:
     bool MyTurn() const;
     std::int16_t MySide() const { return m_seat == m_firstMoveSeat ? 0 : 1; }
     void SendMagicAction();
+    // Tells the DXP engine, if there is one, the table's position after a change.
+    void TellDxpEngine();
     void ScheduleMove();
     void MakeMove();
     void EndOfGame();
@@ -142,6 +148,7 @@ private:
     CDraughtsRules m_rules;
     MoveApplier m_applier;
     Searcher m_searcher;
+    std::unique_ptr<DxpBridge> m_dxp;
 
     GameSettings m_settings;
     std::int16_t m_firstMoveSeat = 0;
