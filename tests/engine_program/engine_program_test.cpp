@@ -1,7 +1,8 @@
-// tavlero-engine run as other programs run it: a Hub GUI on its standard input and output, and two
-// of its DXP sides playing each other over loopback.
+// tavlero-engine run as other programs run it: a Hub GUI on its standard input and output, two of its
+// DXP sides playing each other over loopback, and a bot that seats it at a table of a real server.
 
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,21 @@ namespace tavlero::test {
 namespace {
 
 const QString kEngine = QStringLiteral(TAVLERO_ENGINE_PROGRAM);
+
+// The first line of a program's output that matches, read as it comes.
+QRegularExpressionMatch WaitForLine(QProcess& process, const QString& pattern) {
+    const QRegularExpression expression(pattern, QRegularExpression::MultilineOption);
+    QString seen;
+    while (process.waitForReadyRead(10000)) {
+        seen += QString::fromUtf8(process.readAllStandardOutput());
+        const auto match = expression.match(seen);
+        if (match.hasMatch()) {
+            return match;
+        }
+    }
+    ADD_FAILURE() << "no line like " << pattern.toStdString() << " in: " << seen.toStdString();
+    return {};
+}
 
 QString Finish(QProcess& process) {
     if (!process.waitForFinished(60000)) {
@@ -51,12 +67,9 @@ TEST(EngineProgram, TwoDxpSidesPlayAShortMatchOverLoopback) {
     QProcess follower;
     follower.start(kEngine, {"dxp", "--listen", "127.0.0.1:0", "--depth", "2", "--move-time-ms", "50"});
     ASSERT_TRUE(follower.waitForStarted());
-    QString listening;
-    while (!listening.contains('\n') && follower.waitForReadyRead(10000)) {
-        listening += QString::fromUtf8(follower.readAllStandardOutput());
-    }
-    const auto address = QRegularExpression("^listening on (\\S+)\n").match(listening);
-    ASSERT_TRUE(address.hasMatch()) << listening.toStdString();
+    const auto address = WaitForLine(follower, "^listening on (\\S+)\n");
+    ASSERT_TRUE(address.hasMatch());
+    const QString listening = address.captured(0);
 
     QProcess initiator;
     // Two games of at most 30 plies, the second with the colours turned.
@@ -89,6 +102,49 @@ TEST(EngineProgram, TwoDxpSidesPlayAShortMatchOverLoopback) {
     EXPECT_TRUE(ours.contains(QRegularExpression("^total: \\d won, \\d drawn, \\d lost of 2;",
                                                  QRegularExpression::MultilineOption)))
         << ours.toStdString();
+}
+
+TEST(EngineProgram, ABotSeatsTheDxpEngineAtATable) {
+    QTemporaryDir folder;
+    const QString db = folder.filePath("users.sqlite");
+    for (const QStringList& user : {QStringList{"1001", "table", "Table"}, QStringList{"1002", "engine", "Engine"}}) {
+        ASSERT_EQ(QProcess::execute(TAVLERO_SERVER_PROGRAM, QStringList{"--db", db, "add-user"} + user), 0);
+    }
+    QProcess server;
+    server.start(TAVLERO_SERVER_PROGRAM, {"--db", db, "--listen", "127.0.0.1:0"});
+    const auto serverAddress = WaitForLine(server, "^listening on (\\S+)\n");
+    QProcess engine;
+    engine.start(kEngine, {"dxp", "--listen", "127.0.0.1:0", "--depth", "3", "--move-time-ms", "20"});
+    const auto engineAddress = WaitForLine(engine, "^listening on (\\S+)\n");
+    ASSERT_TRUE(serverAddress.hasMatch() && engineAddress.hasMatch());
+
+    // Seat 1 is the engine's, through the bot; seat 0 a bot of its own search.
+    QProcess seated;
+    seated.start(TAVLERO_BOT_PROGRAM, {"--server", serverAddress.captured(1), "--user", "1002", "--table", "1", "--seat",
+                                       "1", "--dxp", engineAddress.captured(1)});
+    QProcess opponent;
+    opponent.start(TAVLERO_BOT_PROGRAM, {"--server", serverAddress.captured(1), "--user", "1001", "--table", "1",
+                                         "--seat", "0", "--depth", "2", "--print-moves"});
+    const QString table = Finish(opponent);
+    Finish(seated);
+    EXPECT_EQ(seated.exitCode(), 0) << seated.readAllStandardError().toStdString();
+    // The engine's game ends with the table's: the bot's end of the game is the engine's last word.
+    const auto game = WaitForLine(engine, "^game 1: black, opening 0, (win|draw|loss) \\([^)]*\\), plies (\\d+)");
+    engine.kill();
+    server.terminate();
+    server.waitForFinished();
+    engine.waitForFinished();
+    ASSERT_TRUE(game.hasMatch()) << table.toStdString();
+    const auto result = QRegularExpression("^result: (seat (\\d) .* wins|draw)", QRegularExpression::MultilineOption)
+                            .match(table);
+    ASSERT_TRUE(result.hasMatch()) << table.toStdString();
+    // Every move of the table's game went through the engine's board: both count the same plies.
+    const int moveLines = static_cast<int>(table.count(QRegularExpression("^ *\\d+\\. ", QRegularExpression::MultilineOption)));
+    const int plies = game.captured(2).toInt();
+    EXPECT_TRUE(plies == 2 * moveLines || plies == 2 * moveLines - 1) << plies << " plies, " << moveLines << " lines";
+    if (game.captured(1) == "win") {
+        EXPECT_EQ(result.captured(2), "1") << table.toStdString();
+    }
 }
 
 } // namespace
