@@ -1,5 +1,6 @@
 #include "bot/bot_client.h"
 
+#include "engine/time_budget.h"
 #include "platform/gbk.h"
 #include "protocol/action_records.h"
 #include "protocol/message_assembly.h"
@@ -57,7 +58,7 @@ BotClient::BotClient(BotOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)), m_seat(m_options.seat), m_state(m_options.protocol),
       m_reader(m_options.protocol), m_diagram(GetDimension(m_options.subtype)),
       m_rules(GetDimension(m_options.subtype)), m_applier(m_diagram, m_rules),
-      m_searcher(GetDimension(m_options.subtype), m_options.seed) {
+      m_engine(GetDimension(m_options.subtype), m_options.hashMegabytes), m_random(m_options.seed) {
     m_keepAlive.setSingleShot(true);
     m_moveTimer.setSingleShot(true);
     connect(&m_keepAlive, &QTimer::timeout, this, [this] { SendKeepAlive(); });
@@ -320,6 +321,7 @@ void BotClient::OnGameBegin(const GameBegin& begin) {
     }
     m_firstMoveSeat = m_seatToMove = begin.firstSeat;
     m_applier.StartGame();
+    m_engine.NewGame();
     m_applier.SetReceivedMoves(0);
     m_applier.SetMovesToReplay(0);
     m_playing = true;
@@ -604,36 +606,65 @@ void BotClient::ScheduleMove() {
     m_moveTimer.start(std::min(m_options.moveDelayMs, allowedMs));
 }
 
+engine::SearchResult BotClient::Choose() {
+    engine::LevelSettings settings = engine::SettingsOfLevel(m_options.level);
+    if (m_options.depth > 0) {
+        // Softness 1: only moves of one score are chosen between, by the seed.
+        settings = engine::LevelSettings{engine::kHighestLevel, 0, 0, m_options.depth, 1, 0};
+    }
+    std::int64_t budgetMs = 0; // no clock: the level's own cap
+    if (m_settings.TotalTime > 0 && m_settings.MoveTime > 0) {
+        engine::ClockView clock;
+        clock.totalSeconds = m_settings.TotalTime;
+        clock.moveSeconds = m_settings.MoveTime;
+        clock.allowanceSeconds = m_settings.MoveAllowance;
+        clock.usedSeconds = m_usedSeconds;
+        clock.movesMade = m_diagram.GetMoveCount() / 2;
+        clock.spentMs = m_turnClock.elapsed() + 1000LL * m_recoveredSeconds;
+        budgetMs = engine::ThinkingBudgetMs(clock);
+    }
+    return engine::ThinkAtLevel(m_engine, m_diagram.Current(), MySide(), settings, budgetMs, m_random);
+}
+
 void BotClient::MakeMove() {
     if (!MyTurn() || m_echoPending) {
         return;
     }
-    std::optional<ChosenMove> choice;
+    engine::SearchResult choice;
     if (m_dxp && m_dxp->Active()) {
         const auto engineMove = m_dxp->TakeMove();
         if (!engineMove && m_dxp->Active()) {
-            return; // the engine is still thinking: its move comes through OnMoveReady
+            return; // the DXP engine is still thinking: its move comes through OnMoveReady
         }
         if (engineMove) {
-            choice = ChosenMove{engineMove->move.from, engineMove->move.to, engineMove->routeIndex,
-                                !engineMove->move.captured.empty(), 0};
+            choice.hasMove = true;
+            choice.best.from = engineMove->move.from;
+            choice.best.to = engineMove->move.to;
+            choice.best.captured = engineMove->move.captured;
+            choice.best.routeIndex = engineMove->routeIndex;
         }
     }
-    if (!choice) {
-        choice = m_searcher.Choose(m_diagram.Current(), MySide(), m_options.depth);
+    if (!choice.hasMove) {
+        const auto& history = m_diagram.History();
+        std::vector<int> sides;
+        for (const MoveRecord& played : m_diagram.Moves()) {
+            sides.push_back(played.side);
+        }
+        m_engine.SetHistory(std::span(history.data(), history.empty() ? 0 : history.size() - 1), sides);
+        choice = Choose();
     }
-    if (!choice) {
+    if (!choice.hasMove) {
         return; // stuck: the other client claims the game
     }
     MoveRecord move;
-    move.from = choice->from;
-    move.to = choice->to;
+    move.from = choice.best.from;
+    move.to = choice.best.to;
     move.side = MySide();
-    move.pieceKind = IsKing(m_diagram.Current()[choice->from]) ? kPieceKindKing : kPieceKindMan;
-    move.routeIndex = choice->routeIndex;
+    move.pieceKind = IsKing(m_diagram.Current()[choice.best.from]) ? kPieceKindKing : kPieceKindMan;
+    move.routeIndex = choice.best.routeIndex;
     move.moveNumber = m_diagram.GetMoveNumber();
-    move.clock = static_cast<std::int16_t>(
-        std::min<qint64>(m_turnClock.elapsed() / 1000 + m_recoveredSeconds, 32767));
+    move.clock =
+        static_cast<std::int16_t>(std::min<qint64>(m_turnClock.elapsed() / 1000 + m_recoveredSeconds, 32767));
     m_recoveredSeconds = 0;
     m_echoPending = true;
     m_echoClock.start();
@@ -653,7 +684,9 @@ void BotClient::OnChat(const ChatBody& chat) {
     reply.seatno = m_seat;
     reply.watchno = -1;
     reply.fontFace = ToGbk(QStringLiteral("宋体"));
-    reply.text = nickname + "(" + username + ")" + ToGbk(QStringLiteral("说：你好！祝你好运。"));
+    const int level = engine::SettingsOfLevel(m_options.level).level;
+    reply.text = nickname + "(" + username + ")" +
+                 ToGbk(QStringLiteral("说：你好！祝你好运。我是机器人，等级 %1。").arg(level));
     Send<MSG_CHAT>(reply);
 }
 

@@ -1,12 +1,13 @@
 #pragma once
 // A headless player: it logs in to a table through the real protocol, takes part in the start of every
-// game, applies the moves the server relays, plays its own with the search and answers requests by its
-// policy. It spends its clock honestly: each move reports the whole seconds it took, and a thinking
-// pause never runs past what the clock allows.
+// game, applies the moves the server relays, plays its own with the engine at its level and answers
+// requests by its policy. It spends its clock honestly: each move reports the whole seconds it took,
+// and neither a pause nor the engine's thinking runs past what the clock allows.
 
 #include "bot/bot_policy.h"
 #include "bot/dxp_bridge.h"
-#include "bot/search.h"
+#include "engine/engine.h"
+#include "engine/levels.h"
 #include "protocol/client_bound_reader.h"
 #include "protocol/message_bodies.h"
 #include "protocol/protocol_state.h"
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace tavlero::bot {
@@ -40,8 +42,12 @@ struct BotOptions {
     std::int16_t seat = 0;
     std::int16_t subtype = 0; // 2: the 8x8 board
     int games = 1;            // 0: until stopped
-    std::uint64_t seed = 1;
-    int depth = 4;
+    std::uint64_t seed = 1;   // of the level's choice between moves
+    int level = engine::kDefaultLevel;
+    // Above 0: the engine's full strength searched to exactly this depth, equal moves chosen between by
+    // the seed, whatever the level (for tests and the load benchmark, which want the same game).
+    int depth = 0;
+    std::size_t hashMegabytes = 16;
     int moveDelayMs = 0; // a pause before each move, to watch a game
     BotPolicy policy;
     std::FILE* moves = nullptr; // where the moves, the result and the totals are printed, if anywhere
@@ -132,6 +138,8 @@ private:
     void TellDxpEngine();
     void ScheduleMove();
     void MakeMove();
+    // The engine's move at the bot's level, within what the clock leaves for it.
+    engine::SearchResult Choose();
     void EndOfGame();
     void Finish(int code, const QString& error = {});
     void Print(const char* format, ...) const;
@@ -147,7 +155,8 @@ private:
     CDraughtsDiagram m_diagram;
     CDraughtsRules m_rules;
     MoveApplier m_applier;
-    Searcher m_searcher;
+    engine::Engine m_engine;
+    std::mt19937_64 m_random;
     std::unique_ptr<DxpBridge> m_dxp;
 
     GameSettings m_settings;

@@ -1,6 +1,6 @@
 // tavlero-bot: a player that logs in to a table of a tavlero-server and plays.
-//   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X] [--magic-action TYPE:ID]
-//               [--dxp HOST:PORT]
+//   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X] [--level 1..10]
+//               [--magic-action TYPE:ID] [--dxp HOST:PORT]
 #include "bot/bot_client.h"
 #include "cli/parse_arguments.h"
 #include "protocol/protocol_log.h"
@@ -52,8 +52,13 @@ struct CommandLine {
                              QStringLiteral("1")};
     QCommandLineOption seed{QStringLiteral("seed"), QStringLiteral("Seed of the choice between equal moves."),
                             QStringLiteral("X"), QStringLiteral("1")};
-    QCommandLineOption depth{QStringLiteral("depth"), QStringLiteral("Plies searched (1 to 8)."),
-                             QStringLiteral("D"), QStringLiteral("4")};
+    QCommandLineOption level{QStringLiteral("level"),
+                             QStringLiteral("Playing strength, 1 (a beginner wins) to 10 (full strength)."),
+                             QStringLiteral("N"), QString::number(engine::kDefaultLevel)};
+    QCommandLineOption depth{QStringLiteral("depth"),
+                             QStringLiteral("Search exactly this many plies at full strength (1 to 30), "
+                                            "instead of a level."),
+                             QStringLiteral("D")};
     QCommandLineOption subtype{QStringLiteral("subtype"),
                                QStringLiteral("The table's subtype (2: 8x8 board)."), QStringLiteral("T"),
                                QStringLiteral("0")};
@@ -79,7 +84,7 @@ struct CommandLine {
                            QStringLiteral("HOST:PORT")};
 
     void AddTo(QCommandLineParser& parser) const {
-        parser.addOptions({server, user, table, seat, games, seed, depth, subtype, delay, takebacks,
+        parser.addOptions({server, user, table, seat, games, seed, level, depth, subtype, delay, takebacks,
                            drawAfter, swaps, exits, printMoves, magic, dxp});
     }
 };
@@ -94,7 +99,9 @@ std::optional<BotOptions> ReadOptions(const QCommandLineParser& parser, const Co
     const auto seatNo = Number(parser.value(c.seat), 0, 1);
     const auto gameCount = Number(parser.value(c.games), 0, 1000000);
     const auto seedValue = Number(parser.value(c.seed), 0, std::numeric_limits<qlonglong>::max());
-    const auto depthValue = Number(parser.value(c.depth), 1, 8);
+    const auto levelValue = Number(parser.value(c.level), engine::kLowestLevel, engine::kHighestLevel);
+    const auto depthValue =
+        parser.isSet(c.depth) ? Number(parser.value(c.depth), 1, 30) : std::optional<qlonglong>(0);
     const auto subtypeValue = Number(parser.value(c.subtype), -32768, 32767);
     const auto delayValue = Number(parser.value(c.delay), 0, 600000);
     const auto drawValue = Number(parser.value(c.drawAfter), -1, 32767);
@@ -122,8 +129,9 @@ std::optional<BotOptions> ReadOptions(const QCommandLineParser& parser, const Co
         }
         dxpValue = std::pair{text.left(at), static_cast<quint16>(*dxpPort)};
     }
-    if (!port || !userId || !tableNo || !seatNo || !gameCount || !seedValue || !depthValue || !subtypeValue ||
-        !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue || !magicOk) {
+    if (!port || !userId || !tableNo || !seatNo || !gameCount || !seedValue || !levelValue || !depthValue ||
+        !subtypeValue || !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue ||
+        !magicOk) {
         return std::nullopt;
     }
     BotOptions options;
@@ -137,6 +145,7 @@ std::optional<BotOptions> ReadOptions(const QCommandLineParser& parser, const Co
     options.seat = static_cast<std::int16_t>(*seatNo);
     options.games = static_cast<int>(*gameCount);
     options.seed = static_cast<std::uint64_t>(*seedValue);
+    options.level = static_cast<int>(*levelValue);
     options.depth = static_cast<int>(*depthValue);
     options.subtype = static_cast<std::int16_t>(*subtypeValue);
     options.moveDelayMs = static_cast<int>(*delayValue);

@@ -88,6 +88,7 @@ public:
                                const std::vector<std::pair<Snapshot, int>>& history) = 0;
     virtual int Evaluate(const Snapshot& position, int side) const = 0;
     virtual void Clear() = 0;
+    virtual void SetWeights(std::span<const int> weights) = 0;
 };
 
 template <class G> class CoreOn final : public Core {
@@ -97,6 +98,11 @@ public:
 
     int Evaluate(const Snapshot& position, int side) const override {
         return m_searcher->Evaluate(ReadState<G>(position, side));
+    }
+    void SetWeights(std::span<const int> weights) override {
+        for (std::size_t t = 0; t < weights.size() && t < m_weights.size(); ++t) {
+            m_weights[t] = weights[t];
+        }
     }
     void Clear() override {
         m_tt.Clear();
@@ -286,6 +292,10 @@ void Engine::SetHistory(std::span<const Snapshot> positions, std::span<const int
 void Engine::NewGame() {
     m_impl->history.clear();
     m_impl->core->Clear();
+}
+
+void Engine::SetWeights(std::span<const int> weights) {
+    m_impl->core->SetWeights(weights);
 }
 
 int Engine::Evaluate(const Snapshot& position, int side) const {

@@ -93,6 +93,10 @@ public:
     // Forgets what earlier searches learnt (hash table, history) and the game's history.
     void NewGame();
 
+    // The evaluation's weights, one per term of engine/evaluation.h (missing ones keep their value):
+    // for the tuning program and matches between sets of weights.
+    void SetWeights(std::span<const int> weights);
+
     // The static evaluation of `position` for `side`, as the search sees its leaves.
     int Evaluate(const Snapshot& position, int side) const;
 

@@ -5,10 +5,11 @@
 // moves are ordered by the hash move, two killers per ply and a history of cut-offs; the late ones
 // are searched shallower first, and a quiet position far above beta near the leaves is cut.
 
+#include "engine/engine.h"
 #include "engine/evaluation.h"
+#include "engine/move_list.h"
 #include "engine/state.h"
 #include "engine/transposition_table.h"
-#include "rules/successors.h"
 
 #include <algorithm>
 #include <array>
@@ -45,6 +46,9 @@ public:
         m_gameHashes = std::move(hashes);
         m_gameReversible = reversible;
     }
+    // Without the reductions, the cut near the leaves and hash entries of other depths the search is
+    // exact: the score of plain minimax to the same depth (what the tests hold it to).
+    void SetPruning(bool on) { m_pruning = on; }
     void ClearHeuristics() {
         for (auto& h : m_history) {
             h.fill(0);
@@ -74,7 +78,6 @@ public:
     bool SearchRoot(const State& root, int depth, int alpha, int beta, bool exact,
                     const std::vector<int>& order, Iteration& out) {
         m_state = root;
-        m_rootPly = 0;
         out.scores.assign(m_rootMoves.size(), -kInfinity);
         out.best = -1;
         out.score = -kInfinity;
@@ -146,19 +149,8 @@ private:
     // Lists the moves of the position at `ply` in the generator's order.
     std::size_t Generate(int ply) {
         Ply& p = m_plies[static_cast<std::size_t>(ply)];
-        const bits::Position view = m_state.View();
-        const std::size_t n =
-            m_state.side == 0 ? p.list.template Generate<G, 0>(view) : p.list.template Generate<G, 1>(view);
-        p.capture = p.list.IsCapture();
-        p.moves.resize(n);
-        const Bits enemy = view.otherMen | view.otherKings;
-        for (std::size_t i = 0; i < n; ++i) {
-            const bits::Position after = m_state.side == 0 ? p.list.template After<G, 0>(view, i)
-                                                           : p.list.template After<G, 1>(view, i);
-            p.moves[i] = SearchMove{after.otherMen ^ view.men, after.otherKings ^ view.kings,
-                                    enemy & ~(after.men | after.kings)};
-        }
-        return n;
+        p.capture = ListMoves<G>(m_state, p.list, p.moves);
+        return p.moves.size();
     }
 
     void PushPath(const SearchMove& m) {
@@ -243,7 +235,10 @@ private:
         if (const TtEntry* e = m_tt.Probe(hash)) {
             hashMove = e->move == 0xFF ? -1 : e->move;
             const int score = FromTt(e->score, ply);
-            if (!pvNode && e->depth >= std::max(depth, 0) &&
+            // A deeper entry knows more; only the exact search keeps to its own depth.
+            const bool deepEnough =
+                m_pruning ? e->depth >= std::max(depth, 0) : e->depth == std::max(depth, 0);
+            if (!pvNode && deepEnough &&
                 (e->bound == Bound::kExact || (e->bound == Bound::kLower && score >= beta) ||
                  (e->bound == Bound::kUpper && score <= alpha))) {
                 return score;
@@ -259,7 +254,7 @@ private:
                 return Evaluate(m_state);
             }
             // Far above beta near the leaves: the other side will not let it come to this.
-            if (!pvNode && depth <= 3 && beta > -kWinThreshold && beta < kWinThreshold) {
+            if (m_pruning && !pvNode && depth <= 3 && beta > -kWinThreshold && beta < kWinThreshold) {
                 const int eval = Evaluate(m_state);
                 if (eval - 60 * depth >= beta) {
                     return eval;
@@ -289,7 +284,8 @@ private:
                 score = -Node(newDepth, -beta, -alpha, ply + 1, pvNode);
             } else {
                 int reduction = 0;
-                if (quiet && depth >= 3 && k >= 3 && !killer && static_cast<int>(i) != hashMove) {
+                if (m_pruning && quiet && depth >= 3 && k >= 3 && !killer &&
+                    static_cast<int>(i) != hashMove) {
                     reduction = 1 + (k >= 8 && depth >= 6 ? 1 : 0) + (!pvNode && k >= 14 ? 1 : 0);
                 }
                 score = -Node(newDepth - reduction, -alpha - 1, -alpha, ply + 1, false);
@@ -398,7 +394,7 @@ private:
     SearchClock m_clock;
     std::int64_t m_nodes = 0;
     bool m_aborted = false;
-    int m_rootPly = 0;
+    bool m_pruning = true;
     std::array<Ply, kMaxPly> m_plies;
     std::vector<SearchMove> m_rootMoves;
     std::array<std::array<SearchMove, kMaxPly>, kMaxPly> m_pv{};

@@ -107,6 +107,7 @@ public:
             options.games = 0;
             options.seed = static_cast<std::uint64_t>(2 * t + seat + 1);
             options.depth = kBotDepth;
+            options.hashMegabytes = 1;
             options.moveDelayMs = moveDelayMs;
             BotHost* host = m_hosts[static_cast<std::size_t>((2 * t + seat) % kBotThreads)].get();
             RunIn(host, [host, options] { host->Add(options); });

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <string>
 
 namespace tavlero::engine {
@@ -48,6 +49,40 @@ TEST(EngineSearch, FindsTheMoveThatWins) {
             EXPECT_GT(r.score, kWinThreshold) << p.fen;
         }
     }
+}
+
+// 33-29 looks free, but 24x33 and white cannot take back: the search sees the man is lost.
+TEST(EngineSearch, DoesNotGiveAManAway) {
+    Engine engine(Dimension10x10(), 1);
+    const FenPosition position = Fen("W:W33,38,46:B24,4");
+    const SearchResult r = engine.Think(position.board, 0, Limits{0, 0, 4});
+    EXPECT_FALSE(r.best.from == 33 && r.best.to == 29);
+    EXPECT_GE(r.score, engine.Evaluate(position.board, 0) - 60);
+}
+
+// The king on 48 has two captures that end on 30 and take different men: two moves, told apart by
+// the route index the move message carries.
+TEST(EngineSearch, TwoMovesToOneSquareHaveTheirOwnRouteIndexes) {
+    Engine engine(Dimension10x10(), 1);
+    const FenPosition position = Fen("W:WK48:B17,24,28,42");
+    Limits limits;
+    limits.depth = 2;
+    limits.scoreAllRootMoves = true;
+    const SearchResult r = engine.Think(position.board, 0, limits);
+    CDraughtsRules rules(Dimension10x10());
+    rules.GenerateMoves(position.board, 0);
+    std::set<int> indexesTo30;
+    for (const RootScore& root : r.rootMoves) {
+        std::vector<int> route;
+        std::vector<int> captured;
+        rules.GetRoute(root.move.from, root.move.to, root.move.routeIndex, route, captured);
+        EXPECT_EQ(route, root.move.route);
+        EXPECT_EQ(captured, root.move.captured);
+        if (root.move.from == 48 && root.move.to == 30) {
+            indexesTo30.insert(root.move.routeIndex);
+        }
+    }
+    EXPECT_EQ(indexesTo30.size(), 2U);
 }
 
 TEST(EngineSearch, AStuckSideHasNoMove) {

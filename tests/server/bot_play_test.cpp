@@ -1,6 +1,6 @@
 // The bot against the server: whole games, and its answers to a scripted opponent.
 #include "bot/bot_client.h"
-#include "bot/search.h"
+#include "engine/engine.h"
 #include "platform/gbk.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
@@ -34,6 +34,7 @@ protected:
         options.games = games;
         options.seed = seed;
         options.depth = 2;
+        options.hashMegabytes = 1;
         options.protocol = TestProtocol();
         return std::make_unique<bot::BotClient>(options);
     }
@@ -149,7 +150,7 @@ TEST_F(BotPlayTest, TheBotAnswersTheFirstChatLineOfAGameOnce) {
     EXPECT_EQ(chat->senderId, kBob);
     EXPECT_EQ(chat->seatno, 1);
     EXPECT_EQ(chat->watchno, -1);
-    EXPECT_EQ(FromGbk(chat->text), QStringLiteral("bob-nick(bob)说：你好！祝你好运。"));
+    EXPECT_EQ(FromGbk(chat->text), QStringLiteral("bob-nick(bob)说：你好！祝你好运。我是机器人，等级 5。"));
     // A second line gets no answer in the same game.
     alice->SendChat(kAlice, "again");
     ASSERT_TRUE(alice->Expect(MSG_CHAT));
@@ -169,13 +170,13 @@ TEST_F(BotPlayTest, TheBotGoesOnFromTheRestoredGame) {
     alice->SendRecord(MSG_START, StartRequest{0, 1});
     ASSERT_TRUE(alice->Expect(MSG_GAME_BEGIN));
 
-    bot::Searcher searcher(GetDimension(0), 5);
+    engine::Engine searcher(GetDimension(0), 1);
     const auto aliceMoves = [&] {
         const auto& game = m_core->FindTable(kTable)->Game();
-        const auto chosen = searcher.Choose(game.Position(), 0, 1);
-        ASSERT_TRUE(chosen);
-        alice->SendMove(Move(chosen->from, chosen->to, 0, static_cast<std::int16_t>(game.MoveCount() / 2 + 1),
-                             chosen->routeIndex));
+        const engine::Move chosen = searcher.Think(game.Position(), 0, engine::Limits{0, 0, 1}).best;
+        ASSERT_NE(chosen.from, 0);
+        alice->SendMove(Move(chosen.from, chosen.to, 0, static_cast<std::int16_t>(game.MoveCount() / 2 + 1),
+                             chosen.routeIndex));
         ASSERT_TRUE(alice->Expect(MSG_MOVE));
     };
     const auto botReplies = [&](std::int16_t number) {

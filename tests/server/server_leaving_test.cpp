@@ -1,6 +1,6 @@
 // Leaving a running game costs it: a player who does not come back within the grace time, or who quits
 // after the opening, loses the game, stored and told to whoever remains.
-#include "bot/search.h"
+#include "engine/engine.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_records.h"
 #include "tests/server/game_fixture.h"
@@ -14,15 +14,15 @@ class LeavingTest : public GameFixture {
 protected:
     // Legal moves, taking turns, until the game holds this many.
     void PlayTo(int moves) {
-        bot::Searcher searcher(GetDimension(0), 3);
+        engine::Engine searcher(GetDimension(0), 1);
         while (m_core->FindTable(kTable)->Game().MoveCount() < moves) {
             const auto& game = m_core->FindTable(kTable)->Game();
             const int side = game.SideToMove();
-            const auto chosen = searcher.Choose(game.Position(), side, 1);
-            ASSERT_TRUE(chosen);
+            const engine::Move chosen = searcher.Think(game.Position(), side, engine::Limits{0, 0, 1}).best;
+            ASSERT_NE(chosen.from, 0);
             const auto number = static_cast<std::int16_t>(game.MoveCount() / 2 + 1);
             Play(side == 0 ? *m_alice : *m_bob,
-                 Move(chosen->from, chosen->to, static_cast<std::int16_t>(side), number, chosen->routeIndex));
+                 Move(chosen.from, chosen.to, static_cast<std::int16_t>(side), number, chosen.routeIndex));
         }
     }
     void ExpectAliceLost(ScriptedPeer& remaining) {
