@@ -68,12 +68,14 @@ void DxpBridge::Position(const Snapshot& position, int sideToMove, int botSide, 
     m_botSide = botSide;
     m_minutes = minutes;
     m_waiting = false;
-    if (engineMoved && m_phase == Phase::kPlaying) {
+    // A game asked for and not yet accepted counts as on: the engine reads what follows the request
+    // in order, and drops it if it refuses the game.
+    if (engineMoved && m_phase != Phase::kIdle) {
         m_engineMove.reset(); // the engine's own move, played on the table
         return;
     }
     m_engineMove.reset();
-    if (opponentMoved && m_phase == Phase::kPlaying) {
+    if (opponentMoved && m_phase != Phase::kIdle) {
         Send(DxpMove{0, *move});
         return;
     }

@@ -105,12 +105,6 @@ fi
 } >"$work/opponent.txt"
 bot_settings=$("$LOBBY" --opponent-options "$work/opponent.txt") || exit 2
 read -r -a bot_options <<<"$bot_settings"
-# The level comes first when there is one; a bot of one strength only is told nothing of it.
-bot_help=$("$BOT" --help)
-if [[ "${bot_options[0]:-}" == --level && "$bot_help" != *--level* ]]; then
-    echo "demo: this tavlero-bot plays at one strength; --level $LEVEL is left out" >&2
-    bot_options=("${bot_options[@]:2}")
-fi
 
 # Two different head pictures of the sample lobby folder's library.
 HEAD_YOU=4

@@ -6,8 +6,8 @@ DXP follower, and has tavlero-engine ask for the games from the openings list wi
 Prints W/D/L from tavlero-engine's side, the score with an Elo estimate and its 95 % error bars, and the
 nodes per second of both engines.
 
-Usage: run_match.py [--games N] [--move-ms MS] [--build-dir DIR] [--openings FILE] [--snapshot GITDIR]
-                    [--engine-arg ARG ...]
+Usage: run_match.py [--games N] [--move-ms MS] [--level L] [--build-dir DIR] [--openings FILE]
+                    [--snapshot GITDIR] [--engine-arg ARG ...]
 """
 
 import argparse
@@ -48,6 +48,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--games", type=int, default=20)
     parser.add_argument("--move-ms", type=int, default=100)
+    parser.add_argument("--level", type=int, default=10, help="tavlero-engine's level (default 10)")
     parser.add_argument("--build-dir", default=os.path.join(ROOT, "build"))
     parser.add_argument("--openings", default=os.path.join(HERE, "openings.txt"))
     parser.add_argument("--snapshot", default=os.environ.get("MOBYDAM_SNAPSHOT",
@@ -74,7 +75,8 @@ def main():
         mobydam.stdin.flush()
         time.sleep(0.5)
         command = [engine, "dxp", "--connect", f"127.0.0.1:{port}", "--games", str(args.games),
-                   "--openings", args.openings, "--move-time-ms", str(args.move_ms)] + args.engine_arg
+                   "--openings", args.openings, "--move-time-ms", str(args.move_ms),
+                   "--level", str(args.level)] + args.engine_arg
         print("$ " + " ".join(command[0:1] + [a if " " not in a else repr(a) for a in command[1:]]), flush=True)
         games = []
         with subprocess.Popen(command, stdout=subprocess.PIPE, text=True) as ours:
@@ -111,7 +113,7 @@ def main():
     print()
     print(f"| tavlero-engine vs Moby Dam, {args.move_ms} ms a move | games | W | D | L | score | Elo (95 %) |")
     print("|---|---|---|---|---|---|---|")
-    print(f"| {' '.join(args.engine_arg) or 'default'} | {n} | {won} | {drawn} | {lost} | {100 * score:.1f} % "
+    print(f"| level {args.level} {' '.join(args.engine_arg)} | {n} | {won} | {drawn} | {lost} | {100 * score:.1f} % "
           f"| {elo(score):+.0f} [{low:+.0f}, {high:+.0f}] |")
     print()
     print(f"nodes per second: tavlero-engine {1000 * our_nodes / max(our_ms, 1):,.0f} "

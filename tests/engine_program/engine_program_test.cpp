@@ -129,7 +129,7 @@ TEST(EngineProgram, ABotSeatsTheDxpEngineAtATable) {
     Finish(seated);
     EXPECT_EQ(seated.exitCode(), 0) << seated.readAllStandardError().toStdString();
     // The engine's game ends with the table's: the bot's end of the game is the engine's last word.
-    const auto game = WaitForLine(engine, "^game 1: black, opening 0, (win|draw|loss) \\([^)]*\\), plies (\\d+)");
+    const auto game = WaitForLine(engine, "^game \\d+: black, opening 0, (win|draw|loss) \\([^)]*\\), plies (\\d+)");
     engine.kill();
     server.terminate();
     server.waitForFinished();

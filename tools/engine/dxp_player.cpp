@@ -1,5 +1,6 @@
 #include "tools/engine/dxp_player.h"
 
+#include "engine/levels.h"
 #include "tools/engine/think_budget.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ DxpPosition NormalStart() {
 
 DxpPlayer::DxpPlayer(Engine& engine, DxpPlayerOptions options, Send send, GameOver gameOver, Log log)
     : m_engine(engine), m_options(std::move(options)), m_send(std::move(send)), m_gameOver(std::move(gameOver)),
-      m_log(std::move(log)), m_rules(Board()) {}
+      m_log(std::move(log)), m_rules(Board()), m_random(m_options.seed) {}
 
 void DxpPlayer::RequestGame(int ourSide, std::optional<DxpPosition> start, int minutes) {
     m_asked = start.value_or(NormalStart());
@@ -138,7 +139,10 @@ void DxpPlayer::Continue() {
     }
     m_engine.SetHistory(m_positions, m_sides);
     const auto started = std::chrono::steady_clock::now();
-    const SearchResult result = m_engine.Think(m_position, m_sideToMove, limits);
+    const SearchResult result =
+        m_options.level ? ThinkAtLevel(m_engine, m_position, m_sideToMove, SettingsOfLevel(*m_options.level),
+                                       limits.timeMs, m_random)
+                        : m_engine.Think(m_position, m_sideToMove, limits);
     const auto spentMs =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
     m_record.nodes += result.nodes;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ struct DxpPlayerOptions {
     std::string name = "tavlero-engine";
     engine::Limits limits;   // for every move; the clock of the game request bounds its time
     int maxPlies = 300;      // a game this long is called a draw
+    // A playing level (1..10) instead of the full search within `limits`; its time within theirs.
+    std::optional<int> level;
+    std::uint64_t seed = 1; // of a level's choices
 };
 
 // A finished game, from this player's side.
@@ -92,6 +96,7 @@ private:
     std::string m_pendingReason;
     DxpGameRecord m_record;
     CDraughtsRules m_rules;
+    std::mt19937_64 m_random;
 };
 
 } // namespace tavlero::engine_program

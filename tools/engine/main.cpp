@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,9 +140,15 @@ int main(int argc, char** argv) {
                                       QStringLiteral("P"), QStringLiteral("300"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("The name told to the peer."),
                                   QStringLiteral("NAME"), QStringLiteral("tavlero-engine"));
+    const QCommandLineOption level(QStringLiteral("level"),
+                                   QStringLiteral("Play DXP games at this level, 1 (a beginner wins) to 10 (full "
+                                                  "strength), thinking at most --move-time-ms a move."),
+                                   QStringLiteral("N"));
+    const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of a level's choices."),
+                                  QStringLiteral("X"), QStringLiteral("1"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Log every DXP message."));
     parser.addOptions({listen, connectTo, moveTime, depth, nodes, hash, games, openings, minutes, maxPlies, name,
-                       trace});
+                       level, seed, trace});
     if (const auto code = cli::ParseArguments(parser, QCoreApplication::arguments())) {
         return *code;
     }
@@ -161,10 +168,13 @@ int main(int argc, char** argv) {
     const auto gameCount = Number(parser.value(games), 1, 100000);
     const auto minuteValue = Number(parser.value(minutes), 0, 999);
     const auto pliesValue = Number(parser.value(maxPlies), 2, 10000);
+    const auto levelValue = parser.isSet(level) ? Number(parser.value(level), 1, 10) : std::optional<qlonglong>(0);
+    const auto seedValue = Number(parser.value(seed), 0, std::numeric_limits<qlonglong>::max());
     QString host;
     quint16 port = 0;
     const bool listening = parser.isSet(listen);
-    if (!moveMs || !depthValue || !nodesValue || !hashValue || !gameCount || !minuteValue || !pliesValue ||
+    if (!moveMs || !depthValue || !nodesValue || !hashValue || !gameCount || !minuteValue || !pliesValue || !levelValue ||
+        !seedValue ||
         listening == parser.isSet(connectTo) ||
         !SplitAddress(parser.value(listening ? listen : connectTo), host, port)) {
         return cli::RefuseUsage(parser, QStringLiteral("dxp needs --listen or --connect with ADDR:PORT, and every "
@@ -188,6 +198,10 @@ int main(int argc, char** argv) {
     options.limits.depth = static_cast<int>(*depthValue);
     options.limits.nodes = *nodesValue;
     options.maxPlies = static_cast<int>(*pliesValue);
+    if (parser.isSet(level)) {
+        options.level = static_cast<int>(*levelValue);
+    }
+    options.seed = static_cast<std::uint64_t>(*seedValue);
 
     MatchTotals totals;
     int played = 0;
