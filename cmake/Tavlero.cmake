@@ -27,8 +27,8 @@ endfunction()
 # links into the sources: for tavlero_table_board, include/tavlero_table_board/table/board is a link to
 # <src>/table/board. Includes keep their form ("table/board/board_imp.h"), and an include of a folder
 # that is not a (transitive) dependency does not resolve. A folder that holds another target's folder
-# (players/ holds players/view/) is not linked whole: its entries are linked one by one, leaving out the
-# other target's folder, so "players/view/x.h" resolves only for those that link that target. The
+# (table/ holds table/board/) is not linked whole: its entries are linked one by one, leaving out the
+# other target's folder, so "table/board/x.h" resolves only for those that link that target. The
 # project root is on nobody's include path.
 set(TAVLERO_INCLUDE_ROOT ${CMAKE_BINARY_DIR}/include)
 set_property(GLOBAL PROPERTY TAVLERO_TARGET_FOLDERS "")

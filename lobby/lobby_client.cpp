@@ -2,7 +2,7 @@
 
 #include "platform/gbk.h"
 #include "protocol/person.h"
-#include "shell/dbus/bus_names.h"
+#include "contract/bus_names.h"
 #include "start_game_interface.h"
 
 #include <QDBusConnectionInterface>

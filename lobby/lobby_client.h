@@ -3,7 +3,7 @@
 // session bus, hands it the table in the order the table needs (persons, the local user, watch style,
 // subtype, table numbers, server, proxy, pages, ShowWindow), and reports the events it sends back.
 // It speaks through the proxies generated from the table's interface file
-// (shell/dbus/org.tavlero.StartGame.xml).
+// (contract/org.tavlero.StartGame.xml).
 
 #include "lobby/table_description.h"
 

@@ -2,6 +2,7 @@
 // a small text file, prints the events the table sends back, and ends when the table ends.
 
 #include "cli/parse_arguments.h"
+#include "lobby/lobby_activation.h"
 #include "lobby/lobby_client.h"
 #include "lobby/table_description.h"
 #include "platform/ini_registry.h"
@@ -76,6 +77,9 @@ int main(int argc, char** argv) {
         err << "no session bus\n";
         return 1;
     }
+    // A second lobby on the same bus leaves the name to the first: the hall button raises that one.
+    tavlero::LobbyActivation activation(out);
+    activation.Register(QDBusConnection::sessionBus());
     if (!lobby.StartTable(program) || !lobby.SetUpTable()) {
         lobby.Table().kill();
         return 1;

@@ -20,6 +20,9 @@ struct MessageBoxRequest {
     MessageIcon icon = MessageIcon::None;
     MessageButtons buttons = MessageButtons::Ok;
     QObject* owner = nullptr; // the window the box belongs to, or none
+    // Shown under the text in smaller type: why something failed, where the text is fixed and says only
+    // that it did.
+    QString detail{};
 };
 
 struct FileRequest {

@@ -52,7 +52,7 @@ void RecordArchive::WriteBytes(const void* data, std::int64_t size) {
         return;
     }
     if (m_device.write(static_cast<const char*>(data), size) != size) {
-        m_good = false;
+        Fail(RecordError::kWriteFailed);
     }
 }
 
@@ -89,7 +89,7 @@ bool RecordArchive::ReadBytes(void* out, std::int64_t size) {
     }
     const auto n = static_cast<std::size_t>(size);
     if (!Fill(n)) {
-        m_good = false;
+        Fail(RecordError::kEndsEarly);
         return false;
     }
     std::memcpy(out, m_buffer.data() + m_at, n);
@@ -127,7 +127,7 @@ template void RecordArchive::TransferRaw(double&);
 
 void RecordArchive::WriteLength(std::uint64_t length) {
     if (length > 0xFFFFFFFFu) {
-        m_good = false;
+        Fail(RecordError::kTooLarge);
         return;
     }
     if (length < kLongPrefix) {
@@ -182,7 +182,7 @@ bool RecordArchive::ReadBlock(std::string& out, std::uint64_t count) {
     out.clear();
     const std::int64_t remaining = Remaining();
     if (remaining >= 0 && count > static_cast<std::uint64_t>(remaining)) {
-        m_good = false;
+        Fail(RecordError::kLengthPastEnd);
         return false;
     }
     while (out.size() < count) {

@@ -10,6 +10,8 @@
 // failure every further transfer does nothing. Bytes read ahead stay in the archive: whether anything
 // follows what was decoded is asked of the archive (AtEnd), not of the device.
 
+#include "records/record_error.h"
+
 #include <QString>
 #include <bit>
 #include <cstddef>
@@ -33,7 +35,15 @@ public:
     bool IsLoading() const { return m_direction == Direction::Load; }
     // False once a read ended early, a write failed or a layout rule refused a value.
     bool Good() const { return m_good; }
-    void Fail() { m_good = false; }
+    // The first failure is the one that explains the rest: later transfers do nothing.
+    void Fail(RecordError reason) {
+        if (m_good) {
+            m_error = reason;
+        }
+        m_good = false;
+    }
+    // Only meaningful once Good() is false.
+    RecordError Error() const { return m_error; }
 
     // Loading decodes straight from memory here whenever the bytes are already read.
     void Transfer(std::int16_t& value) {
@@ -106,6 +116,7 @@ private:
     QIODevice& m_device;
     Direction m_direction;
     bool m_good = true;
+    RecordError m_error = RecordError::kEndsEarly;
     // Loading: bytes read from the device, decoded up to m_at.
     std::string m_buffer;
     std::size_t m_at = 0;

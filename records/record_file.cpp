@@ -26,7 +26,7 @@ bool HasTrailingBytes(RecordArchive& archive) { return !archive.AtEnd(); }
 
 } // namespace
 
-RecordReadStatus ReadRecord(QIODevice& device, GameRecord& out) {
+RecordResult<GameRecord> ReadRecord(QIODevice& device) {
     GameRecord record;
     // Kept when the data ends before the version, so a stub of a file is unreadable, not old.
     record.version = kRecordVersion;
@@ -35,21 +35,23 @@ RecordReadStatus ReadRecord(QIODevice& device, GameRecord& out) {
     // The version is the first field: a file of another version most likely has another layout too,
     // and its reader deserves the version message rather than a damaged-file refusal.
     if (record.version != kRecordVersion) {
-        return RecordReadStatus::WrongVersion;
+        return RecordError::kWrongVersion;
     }
-    if (!archive.Good() || HasTrailingBytes(archive)) {
-        return RecordReadStatus::Unreadable;
+    if (!archive.Good()) {
+        return archive.Error();
     }
-    out = std::move(record);
-    return RecordReadStatus::Ok;
+    if (HasTrailingBytes(archive)) {
+        return RecordError::kTrailingBytes;
+    }
+    return record;
 }
 
-RecordReadStatus ReadRecordFile(const QString& path, GameRecord& out) {
+RecordResult<GameRecord> ReadRecordFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        return RecordReadStatus::CannotOpen;
+        return RecordError::kCannotOpen;
     }
-    return ReadRecord(file, out);
+    return ReadRecord(file);
 }
 
 bool WriteRecord(QIODevice& device, const GameRecord& record) {

@@ -4,6 +4,7 @@
 // half an index behind.
 
 #include "records/game_record.h"
+#include "records/record_error.h"
 
 #include <QString>
 #include <vector>
@@ -12,16 +13,10 @@ class QIODevice;
 
 namespace tavlero {
 
-enum class RecordReadStatus {
-    Ok,
-    CannotOpen,   // missing or not readable
-    Unreadable,   // ends early, or announces what the file cannot hold
-    WrongVersion, // a version other than exactly 1.1
-};
-
-// `out` is changed only on Ok.
-RecordReadStatus ReadRecord(QIODevice& device, GameRecord& out);
-RecordReadStatus ReadRecordFile(const QString& path, GameRecord& out);
+// The record, or why it was refused (a version other than exactly 1.1 is kWrongVersion). Checks the
+// layout only: whether the moves are legal is the replaying reader's check (record_moves.h).
+RecordResult<GameRecord> ReadRecord(QIODevice& device);
+RecordResult<GameRecord> ReadRecordFile(const QString& path);
 
 bool WriteRecord(QIODevice& device, const GameRecord& record);
 bool WriteRecordFile(const QString& path, const GameRecord& record);

@@ -30,7 +30,7 @@ void SerializeRecord(RecordArchive& archive, GameRecord& record) {
     archive.Transfer(record.tickStamp);
 
     if (archive.IsStoring() && (record.seatCount < 0 || record.seatCount > kMaxRecordSeats)) {
-        archive.Fail();
+        archive.Fail(RecordError::kTooLarge);
         return;
     }
     archive.Transfer(record.seatCount);
@@ -38,7 +38,7 @@ void SerializeRecord(RecordArchive& archive, GameRecord& record) {
         return;
     }
     if (record.seatCount < 0 || record.seatCount > kMaxRecordSeats) {
-        archive.Fail();
+        archive.Fail(RecordError::kSeatCount);
         return;
     }
     for (int i = 0; i < record.seatCount; ++i) {
@@ -57,7 +57,7 @@ void SerializeRecord(RecordArchive& archive, GameRecord& record) {
 
     if (archive.IsStoring()) {
         if (record.moves.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-            archive.Fail();
+            archive.Fail(RecordError::kTooLarge);
             return;
         }
         auto count = static_cast<std::int16_t>(record.moves.size());
@@ -74,12 +74,12 @@ void SerializeRecord(RecordArchive& archive, GameRecord& record) {
         return;
     }
     if (count < 0) {
-        archive.Fail();
+        archive.Fail(RecordError::kMoveCount);
         return;
     }
     const std::int64_t remaining = archive.Remaining();
     if (remaining >= 0 && static_cast<std::int64_t>(count) * kMoveEntryBytes > remaining) {
-        archive.Fail();
+        archive.Fail(RecordError::kMoveCount);
         return;
     }
     record.moves.clear();
@@ -96,7 +96,7 @@ void SerializeRecord(RecordArchive& archive, GameRecord& record) {
 void SerializeIndex(RecordArchive& archive, std::vector<ResumeEntry>& entries) {
     if (archive.IsStoring()) {
         if (entries.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-            archive.Fail();
+            archive.Fail(RecordError::kTooLarge);
             return;
         }
         auto count = static_cast<std::int16_t>(entries.size());

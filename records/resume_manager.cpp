@@ -229,19 +229,20 @@ void CResumeManager::Store(const QString& path, const GameRecord& record) {
     }
 }
 
-bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
-    GameRecord loaded;
-    m_lastLoad = ReadRecordFile(path, loaded);
-    if (m_lastLoad == RecordReadStatus::WrongVersion) {
-        Tell(kVersionRefused);
-    }
+RecordResult<GameRecord> CResumeManager::LoadRecord(const QString& path) {
+    RecordResult<GameRecord> read = ReadRecordFile(path);
     // A move the rules do not allow would replay into a position that never occurred.
-    if (m_lastLoad == RecordReadStatus::Ok && !RecordMovesAreLegal(loaded)) {
-        m_lastLoad = RecordReadStatus::Unreadable;
+    if (read && !RecordMovesAreLegal(*read)) {
+        read = RecordError::kIllegalMove;
     }
-    if (m_lastLoad != RecordReadStatus::Ok) {
-        return false;
+    if (!read) {
+        qCWarning(lcRecords) << "record" << path << "refused:" << DescribeRecordError(read.error());
+        if (read.error() == RecordError::kWrongVersion) {
+            Tell(kVersionRefused);
+        }
+        return read;
     }
+    GameRecord& loaded = *read;
 
     CPlayerManager& players = m_players;
     const int entries = std::min<int>(loaded.seatCount, kMaxRecordSeats);
@@ -274,8 +275,7 @@ bool CResumeManager::LoadRecord(const QString& path, GameRecord& record) {
             }
         }
     }
-    record = std::move(loaded);
-    return true;
+    return read;
 }
 
 void CResumeManager::LoadIndex() {

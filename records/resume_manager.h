@@ -60,10 +60,8 @@ public:
     // Builds a record from the live table and stores it as the mode says; nothing outside playing
     // and game over.
     void SaveGame(SaveMode mode);
-    // Reads a record and fits its user ids to this table. False after any refusal; the reason stays
-    // in LastLoadStatus().
-    bool LoadRecord(const QString& path, GameRecord& record);
-    RecordReadStatus LastLoadStatus() const { return m_lastLoad; }
+    // Reads a record and fits its user ids to this table; a refusal is logged with its reason.
+    RecordResult<GameRecord> LoadRecord(const QString& path);
 
     void LoadIndex();
     void RemoveEntry(const ResumeEntry& entry);
@@ -98,7 +96,6 @@ private:
     QString m_saveFolder;
     QString m_indexPath;
     std::vector<ResumeEntry> m_entries;
-    RecordReadStatus m_lastLoad = RecordReadStatus::Ok;
 };
 
 } // namespace tavlero

@@ -254,8 +254,17 @@ QString CDialogManual::SelectedLinePdn() const {
         return {};
     }
     const CChnChessBoardStudy& board = *Board();
+    StudyLineTags tags;
+    tags.date = board.Facts().date;
+    for (const StudySeat& seat : board.Facts().seats) {
+        if (seat.side == 0) {
+            tags.white = seat.name;
+        } else if (seat.side == 1) {
+            tags.black = seat.name;
+        }
+    }
     const std::optional<std::string> text =
-        StudyLinePdn(board.GetPosition(), value, board.SideOfSeat(board.Facts().firstMoveSeat));
+        StudyLinePdn(board.GetPosition(), value, board.SideOfSeat(board.Facts().firstMoveSeat), tags);
     return text ? QString::fromStdString(*text) : QString();
 }
 

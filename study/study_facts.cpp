@@ -2,6 +2,9 @@
 
 #include "model/flow_ports.h"
 
+#include <QString>
+#include <algorithm>
+
 namespace tavlero {
 
 namespace {
@@ -26,8 +29,18 @@ StudyTableFacts StudyFactsFromSeats(const SeatsPort& seats, std::int16_t seatCou
     facts.firstMoveSeat = seats.FirstMoveSeat() < 0 ? std::int16_t{0} : seats.FirstMoveSeat();
     std::int16_t seat = seats.LocalSeat() < 0 ? std::int16_t{0} : seats.LocalSeat();
     for (int i = 0; i < seatCount; ++i) {
-        facts.seats.push_back(StudySeat{std::string(), seat, SideOfSeat(seats, seat)});
+        const std::optional<QString> nickname = seats.Nickname(seat);
+        facts.seats.push_back(
+            StudySeat{nickname ? nickname->toStdString() : std::string(), seat, SideOfSeat(seats, seat)});
         seat = seats.NextSeat(seat);
+    }
+    // Before the sides are dealt the study still starts a game from the opening, which side 0 begins:
+    // the seats take the sides they would be dealt, the first-move seat side 0 and the others in turn.
+    const bool dealt = std::any_of(facts.seats.begin(), facts.seats.end(), [](const StudySeat& s) { return s.side >= 0; });
+    if (!dealt && seatCount > 0) {
+        for (StudySeat& s : facts.seats) {
+            s.side = static_cast<std::int16_t>(((s.seat - facts.firstMoveSeat) % seatCount + seatCount) % seatCount % 2);
+        }
     }
     return facts;
 }

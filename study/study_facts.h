@@ -12,7 +12,7 @@ namespace tavlero {
 class SeatsPort;
 
 struct StudySeat {
-    std::string name; // kept empty: the study shows no names
+    std::string name; // the player's nickname (UTF-8): the copied line names White and Black with it
     std::int16_t seat = 0;
     std::int16_t side = -1;
 };
@@ -24,6 +24,7 @@ struct StudyTableFacts {
     std::int16_t seatCount = 2;
     // The local user's seat first, then each next seat in turn.
     std::vector<StudySeat> seats;
+    std::string date; // "yyyy.MM.dd", the day the study was opened: the copied line's date
 };
 
 // The facts as the table's seats give them now. Without a local seat the list starts at seat 0; a

@@ -7,7 +7,8 @@
 
 namespace tavlero {
 
-std::optional<std::string> StudyLinePdn(const CDraughtsDiagram& study, int moves, int firstSide) {
+std::optional<std::string> StudyLinePdn(const CDraughtsDiagram& study, int moves, int firstSide,
+                                        const StudyLineTags& tags) {
     if (study.History().empty()) {
         return std::nullopt;
     }
@@ -16,6 +17,15 @@ std::optional<std::string> StudyLinePdn(const CDraughtsDiagram& study, int moves
     game.gameType = small ? kPdnGameType8x8 : kPdnGameType10x10;
     game.start = study.History().front();
     game.startSide = firstSide == 0 ? 0 : 1;
+    if (!tags.white.empty()) {
+        game.white = tags.white;
+    }
+    if (!tags.black.empty()) {
+        game.black = tags.black;
+    }
+    if (!tags.date.empty()) {
+        game.otherTags.push_back({"Date", tags.date});
+    }
     const auto count = static_cast<std::size_t>(std::clamp(moves, 0, study.GetMoveCount()));
     game.moves.assign(study.Moves().begin(), study.Moves().begin() + static_cast<std::ptrdiff_t>(count));
     return WritePdn(game);

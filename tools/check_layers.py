@@ -8,8 +8,8 @@ The layers, lowest first; each folder may include its own layer and every layer 
     skin      above platform and below every folder that paints (it knows no players)
     platform  at the bottom, below everything but rules, which uses the standard library only
     cli, errors  at the very bottom: the command-line conventions and the one error type
-    server, bot, lobby   only rules, protocol, platform and their own folder; the lobby also the table's
-                         published D-Bus contract (shell/dbus), nothing else of the table
+    server, bot, lobby   only rules, protocol, platform and their own folder; the lobby also the D-Bus
+                         contract it shares with the table (contract), nothing else of the table
     engine    the search, on rules only; the bot and the tools may use it
 
 The build enforces which targets a target links; this check keeps the links pointing down. It reads
@@ -26,10 +26,6 @@ import sys
 CHAIN = ["rules", "protocol", "players", "records", "model",
          ("table", "companions", "study", "actions"), "view", "shell"]
 PAINTERS = {"table", "companions", "study", "actions", "view", "shell", "resources"}
-# Folders below another folder that sit on a layer of their own; the longest match wins.
-FOLDER_LAYER = {
-    "shell/dbus": "contract",  # the D-Bus contract a lobby shares with the table
-}
 # Not product code: never checked, and nothing in the product may include them.
 UNCHECKED = {"tests", "fuzz", "bench", "cmake"}
 
@@ -63,13 +59,6 @@ def allowed_layers():
 
 
 def layer_of(path, layers):
-    best = None
-    for folder, layer in FOLDER_LAYER.items():
-        if path == folder or path.startswith(folder + "/"):
-            if best is None or len(folder) > len(best[0]):
-                best = (folder, layer)
-    if best:
-        return best[1], best[0]
     top = path.split("/", 1)[0]
     return (top if top in layers else None), top
 

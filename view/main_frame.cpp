@@ -4,9 +4,9 @@
 #include "view/main_view.h"
 #include "protocol/connection/message_rev.h"
 #include "skin/settings.h"
-#include "skin/settings_dialog.h"
+#include "skin/dialog/settings_dialog.h"
 #include "skin/skin_manager.h"
-#include "table/table_graph.h"
+#include "table/ports/table_graph.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>

@@ -8,7 +8,9 @@
 #include "companions/shell_open.h"
 #include "companions/web_view.h"
 #include "model/table_model.h"
+#include "platform/clock.h"
 #include "platform/gbk.h"
+#include "platform/lobby_window.h"
 #include "platform/prompter.h"
 #include "platform/table_context.h"
 #include "players/person_directory.h"
@@ -25,7 +27,7 @@
 #include "skin/game_style.h"
 #include "skin/head_pictures.h"
 #include "skin/settings.h"
-#include "skin/settings_dialog.h"
+#include "skin/dialog/settings_dialog.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
 #include "skin/text_format.h"
@@ -33,7 +35,7 @@
 #include "table/board/board_show_elements.h"
 #include "table/button_board_imp.h"
 #include "table/negotiation_dialog.h"
-#include "table/table_graph.h"
+#include "table/ports/table_graph.h"
 #include "view/action_chat_adapter.h"
 #include "view/game_action_listener.h"
 #include "study/dialog_manual.h"
@@ -423,8 +425,9 @@ void CMainView::OpenRecordStudy() {
     }
     // Each press opens another study, modeless, over the table's game as it stands; its "刷新" reads the
     // game again as the table has moved on.
-    const StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount,
-                                                      m_table.Lobby.subtype, m_table.BottomSide);
+    StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount, m_table.Lobby.subtype,
+                                                m_table.BottomSide);
+    facts.date = m_table.GetClock().localTime().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
     const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin,
                                  *m_studyRoutes};
     const QSize screenSize = screen() != nullptr ? screen()->size() : QSize(1024, 768);
@@ -686,8 +689,7 @@ void CMainView::mouseDoubleClickEvent(QMouseEvent*) {
 // --- Commands -------------------------------------------------------------------------------------------
 
 void CMainView::OnHall() {
-    // The lobby's window belongs to another program, which a window here cannot raise on this desktop;
-    // as when no lobby window exists, nothing happens.
+    m_services.lobby.Raise();
 }
 
 void CMainView::OnSettings() {

@@ -1,7 +1,7 @@
 #pragma once
 // What the table window's view uses of the desktop besides the table: the shell that opens web pages
 // (help, the advertisement), the lobby's head pictures, the shell that starts the action player and the
-// table's skin record. The program's table window owns the first three.
+// table's skin record, and the lobby's window. The program's table window owns all but the skin.
 
 namespace tavlero {
 
@@ -9,6 +9,7 @@ class CHeadPictureSet;
 class CSkinManager;
 class ShellOpen;
 namespace platform {
+class LobbyWindow;
 class Shell;
 }
 
@@ -17,6 +18,7 @@ struct ViewServices {
     CHeadPictureSet& heads; // the people list makes sure it is loaded
     platform::Shell& programs;
     const CSkinManager& skin;
+    platform::LobbyWindow& lobby; // the hall button brings it forward
 };
 
 } // namespace tavlero

@@ -50,12 +50,12 @@ const QString& RecordPath() {
 void ReadRecordFile(benchmark::State& state) {
     const QString& path = RecordPath();
     for (auto _ : state) {
-        GameRecord record;
-        if (tavlero::ReadRecordFile(path, record) != RecordReadStatus::Ok || record.moves.size() != kMoves) {
+        const auto record = tavlero::ReadRecordFile(path);
+        if (!record || record->moves.size() != kMoves) {
             state.SkipWithError("the record did not read back");
             return;
         }
-        benchmark::DoNotOptimize(record.moves.data());
+        benchmark::DoNotOptimize(record->moves.data());
     }
 }
 BENCHMARK(ReadRecordFile)->Unit(benchmark::kMicrosecond);

@@ -11,7 +11,7 @@
 //   [a name from the input: its length (1 byte) and its bytes]
 //   the rest: what the proxy sends
 
-#include "protocol/connection/proxy_handshake.h"
+#include "protocol/tcp/proxy_handshake.h"
 
 #include <algorithm>
 #include <cstdlib>

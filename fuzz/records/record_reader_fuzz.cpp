@@ -15,17 +15,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    GameRecord loaded;
-    const RecordReadStatus status = ReadRecord(buffer, loaded);
+    const RecordResult<GameRecord> read = ReadRecord(buffer);
 
+    // A pipe cannot tell how much is left, so a length past the end is found where the data ends:
+    // the reasons may differ, the outcome may not.
     test::SequentialReader pipe(bytes, 1 + static_cast<qint64>(size % 7));
-    GameRecord piped;
-    if (ReadRecord(pipe, piped) != status || (status == RecordReadStatus::Ok && !(piped == loaded))) {
+    const RecordResult<GameRecord> piped = ReadRecord(pipe);
+    if (piped.has_value() != read.has_value() || (read && !(*piped == *read))) {
         std::abort();
     }
-    if (status != RecordReadStatus::Ok) {
+    if (!read) {
         return 0;
     }
+    const GameRecord& loaded = *read;
     if (loaded.seatCount < 0 || loaded.seatCount > kMaxRecordSeats) {
         std::abort();
     }
@@ -36,8 +38,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     rewritten.close();
     rewritten.open(QIODevice::ReadOnly);
-    GameRecord again;
-    if (ReadRecord(rewritten, again) != RecordReadStatus::Ok || !(again == loaded)) {
+    const RecordResult<GameRecord> again = ReadRecord(rewritten);
+    if (!again || !(*again == loaded)) {
         std::abort();
     }
     return 0;

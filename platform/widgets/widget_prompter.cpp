@@ -100,6 +100,7 @@ QString StartPath(const FileRequest& request) {
 Answer WidgetPrompter::messageBox(const MessageBoxRequest& request) {
     QMessageBox box(ToQt(request.icon), request.title, request.text, ToQt(request.buttons),
                     OwnerWidget(request.owner));
+    box.setInformativeText(request.detail);
     return FromQt(box.exec(), request.buttons);
 }
 

@@ -38,17 +38,11 @@ constexpr const char* kUsage = "Usage: tavlero-pdn export FILE.dra\n"
                                "  --version                show the version and end\n";
 
 int Export(const QString& path) {
-    tavlero::GameRecord record;
-    switch (tavlero::ReadRecordFile(path, record)) {
-    case tavlero::RecordReadStatus::Ok:
-        break;
-    case tavlero::RecordReadStatus::CannotOpen:
-        return Refuse("cannot open " + path.toStdString());
-    case tavlero::RecordReadStatus::Unreadable:
-        return Refuse(path.toStdString() + " is not a complete game record");
-    case tavlero::RecordReadStatus::WrongVersion:
-        return Refuse(path.toStdString() + " is a game record of another version");
+    auto read = tavlero::ReadRecordFile(path);
+    if (!read) {
+        return Refuse(path.toStdString() + ": " + tavlero::DescribeRecordError(read.error()));
     }
+    const tavlero::GameRecord& record = *read;
     std::string error;
     auto game = tavlero::PdnGameFromRecord(record, &error);
     if (!game) {

@@ -1,6 +1,6 @@
 #include "shell/app/desktop_registration.h"
 
-#include "shell/dbus/bus_names.h"
+#include "contract/bus_names.h"
 
 #include <QDir>
 #include <QFile>

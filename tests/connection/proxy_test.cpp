@@ -5,7 +5,7 @@
 // Dante checks SOCKS5 logins against the system's password database; nss_wrapper gives it a password
 // file of the test's own, so no system account is touched.
 
-#include "protocol/connection/tcp_socket_control.h"
+#include "protocol/tcp/tcp_socket_control.h"
 #include "tests/connection/socket_test_support.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/virtual_clock.h"

@@ -4,7 +4,7 @@
 
 #include "protocol/chat_body.h"
 #include "protocol/connection/communication_layer.h"
-#include "protocol/connection/tcp_socket_control.h"
+#include "protocol/tcp/tcp_socket_control.h"
 #include "protocol/record_lists.h"
 #include "tests/connection/connection_fixture.h"
 #include "tests/connection/socket_test_support.h"

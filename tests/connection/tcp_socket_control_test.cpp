@@ -1,7 +1,7 @@
 // The socket control over real loopback sockets, and its proxy handshakes as bytes.
 
-#include "protocol/connection/proxy_handshake.h"
-#include "protocol/connection/tcp_socket_control.h"
+#include "protocol/tcp/proxy_handshake.h"
+#include "protocol/tcp/tcp_socket_control.h"
 #include "tests/connection/socket_test_support.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/virtual_clock.h"

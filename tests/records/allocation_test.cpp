@@ -68,9 +68,8 @@ TEST(ReaderAllocation, AnnouncedStringLengthIsNotAllocated) {
                                 .raw({0xF0, 0xFF, 0xFF, 0x7F});
     for (const QByteArray& bytes : {huge, wide}) {
         SequentialReader device(bytes);
-        GameRecord out;
         LargestAllocation probe;
-        EXPECT_EQ(ReadRecord(device, out), RecordReadStatus::Unreadable);
+        EXPECT_EQ(ReadRecord(device).error(), RecordError::kEndsEarly);
         EXPECT_LT(probe.Bytes(), kModest);
     }
 }
@@ -81,9 +80,8 @@ TEST(ReaderAllocation, AnnouncedMoveAndEntryCountsAreNotAllocated) {
     QByteArray index = Bytes().i16(32767).i16(1).i16(2).data();
     {
         SequentialReader device(record);
-        GameRecord out;
         LargestAllocation probe;
-        EXPECT_EQ(ReadRecord(device, out), RecordReadStatus::Unreadable);
+        EXPECT_EQ(ReadRecord(device).error(), RecordError::kEndsEarly);
         EXPECT_LT(probe.Bytes(), kModest);
     }
     {
@@ -104,9 +102,9 @@ TEST(ReaderAllocation, SequentialDeviceReadsWhatARandomAccessOneReads) {
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(WriteRecord(buffer, record));
     SequentialReader device(buffer.data(), 7);
-    GameRecord back;
-    ASSERT_EQ(ReadRecord(device, back), RecordReadStatus::Ok);
-    EXPECT_EQ(back, record);
+    const RecordResult<GameRecord> back = ReadRecord(device);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, record);
 }
 
 } // namespace

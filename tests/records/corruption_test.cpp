@@ -50,25 +50,26 @@ void CheckRecord(const QByteArray& bytes, const char* what, qsizetype at) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    GameRecord loaded;
-    const RecordReadStatus status = ReadRecord(buffer, loaded);
+    const RecordResult<GameRecord> read = ReadRecord(buffer);
+    // A pipe cannot tell how much is left, so the reason may differ; the outcome may not.
     test::SequentialReader pipe(bytes, 5);
-    GameRecord piped;
-    ASSERT_EQ(ReadRecord(pipe, piped), status) << what << " at " << at;
-    if (status != RecordReadStatus::Ok) {
+    const RecordResult<GameRecord> piped = ReadRecord(pipe);
+    ASSERT_EQ(piped.has_value(), read.has_value()) << what << " at " << at;
+    if (!read) {
         return;
     }
-    ASSERT_EQ(piped, loaded);
+    const GameRecord& loaded = *read;
+    ASSERT_EQ(*piped, loaded);
     ASSERT_GE(loaded.seatCount, 0);
     ASSERT_LE(loaded.seatCount, kMaxRecordSeats);
     ASSERT_EQ(loaded.version, kRecordVersion);
     // What was loaded can be written again and reads back the same.
-    GameRecord again;
     QBuffer rewritten;
     rewritten.setData(RecordBytes(loaded));
     rewritten.open(QIODevice::ReadOnly);
-    ASSERT_EQ(ReadRecord(rewritten, again), RecordReadStatus::Ok);
-    ASSERT_EQ(again, loaded) << what << " at " << at;
+    const RecordResult<GameRecord> again = ReadRecord(rewritten);
+    ASSERT_TRUE(again);
+    ASSERT_EQ(*again, loaded) << what << " at " << at;
 }
 
 void CheckIndex(const QByteArray& bytes, const char* what, qsizetype at) {

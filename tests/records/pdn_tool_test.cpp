@@ -35,8 +35,9 @@ TEST(PdnTool, ImportThenExport) {
     WriteText(dir.filePath("in.pdn"), "[White \"白方\"]\n[Black \"Bob\"]\n1. 32-28 19-23 2. 28x19 14x23 *\n");
     const ToolRun import = Tool({"import", dir.filePath("in.pdn"), dir.filePath("out.dra")});
     ASSERT_EQ(import.status, 0) << import.err.toStdString();
-    GameRecord record;
-    ASSERT_EQ(ReadRecordFile(dir.filePath("out.dra"), record), RecordReadStatus::Ok);
+    const RecordResult<GameRecord> read = ReadRecordFile(dir.filePath("out.dra"));
+    ASSERT_TRUE(read);
+    const GameRecord& record = *read;
     EXPECT_EQ(record.names[0], "\xB0\xD7\xB7\xBD") << "stored as GBK";
     EXPECT_EQ(record.moves.size(), 4u);
 
@@ -79,7 +80,7 @@ TEST(PdnTool, RefusedInputExitsWithTheReason) {
     const Case cases[] = {
         {{"import", dir.filePath("bad.pdn"), dir.filePath("x.dra")}, "2. 37-32"},
         {{"import", dir.filePath("none.pdn"), dir.filePath("x.dra")}, "cannot open"},
-        {{"export", dir.filePath("bad.dra")}, "not a complete game record"},
+        {{"export", dir.filePath("bad.dra")}, "ends inside a field"},
         {{"export", dir.filePath("old.dra")}, "another version"},
         {{"export"}, "Usage: tavlero-pdn"},
     };

@@ -32,9 +32,9 @@ TEST(RecordFile, AFailedWriteLeavesTheOldFileAndNoLeftovers) {
     EXPECT_FALSE(WriteRecordFile(path, unwritable));
     EXPECT_FALSE(WriteIndexFile(dir.filePath("missing/index.dat"), {}));
 
-    GameRecord back;
-    ASSERT_EQ(ReadRecordFile(path, back), RecordReadStatus::Ok);
-    EXPECT_EQ(back, Small(1));
+    const RecordResult<GameRecord> back = ReadRecordFile(path);
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, Small(1));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"game.dra"});
 }
 
@@ -58,8 +58,7 @@ TEST(RecordFile, AReaderFailingPartWayRefuses) {
     for (qint64 failAfter = 8; failAfter < bytes.size(); failAfter += 7) {
         test::FailingDevice device(bytes, failAfter);
         device.open(QIODevice::ReadOnly);
-        GameRecord out;
-        EXPECT_EQ(ReadRecord(device, out), RecordReadStatus::Unreadable) << failAfter;
+        EXPECT_EQ(ReadRecord(device).error(), RecordError::kEndsEarly) << failAfter;
     }
 }
 

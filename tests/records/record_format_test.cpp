@@ -79,11 +79,11 @@ QByteArray Written(const GameRecord& record) {
     return buffer.data();
 }
 
-RecordReadStatus Read(const QByteArray& bytes, GameRecord& out) {
+RecordResult<GameRecord> Read(const QByteArray& bytes) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
-    return ReadRecord(buffer, out);
+    return ReadRecord(buffer);
 }
 
 QByteArray StoredString(const std::string& s) {
@@ -122,9 +122,9 @@ TEST(RecordFormat, RecordIsWrittenFieldForFieldAndReadBack) {
     const GameRecord record = SampleRecord();
     EXPECT_EQ(Written(record).toHex(' '), SampleBytes().toHex(' '));
 
-    GameRecord back;
-    ASSERT_EQ(Read(SampleBytes(), back), RecordReadStatus::Ok);
-    EXPECT_EQ(back, record);
+    const RecordResult<GameRecord> back = Read(SampleBytes());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, record);
 }
 
 TEST(RecordFormat, MoveEntryIsEighteenBytesInItsOwnOrder) {
@@ -150,9 +150,9 @@ TEST(RecordFormat, RecordWithoutMovesRoundTrips) {
     record.seatCount = 0;
     record.userIds = {};
     record.sides = {};
-    GameRecord back;
-    ASSERT_EQ(Read(Written(record), back), RecordReadStatus::Ok);
-    EXPECT_EQ(back, record);
+    const RecordResult<GameRecord> back = Read(Written(record));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(*back, record);
 }
 
 TEST(RecordFormat, StringPrefixForms) {
@@ -197,10 +197,7 @@ TEST(RecordFormat, WrongVersionIsRefused) {
           Bytes().raw({0, 0, 0, 0, 0, 0, 0xF0, 0x3F}).data()}) {                // 1.0
         QByteArray bytes = SampleBytes();
         bytes.replace(0, 8, version);
-        GameRecord out = SampleRecord();
-        out.subtype = 77;
-        EXPECT_EQ(Read(bytes, out), RecordReadStatus::WrongVersion);
-        EXPECT_EQ(out.subtype, 77) << "a refused read leaves the record alone";
+        EXPECT_EQ(Read(bytes).error(), RecordError::kWrongVersion);
     }
 }
 
@@ -211,6 +208,7 @@ TEST(RecordFormat, DamagedRecordsAreRefused) {
     struct Case {
         const char* what;
         QByteArray bytes;
+        RecordError reason;
     };
     auto with16 = [&](qsizetype at, std::int16_t v) {
         QByteArray b = good;
@@ -218,19 +216,21 @@ TEST(RecordFormat, DamagedRecordsAreRefused) {
         return b;
     };
     const Case cases[] = {
-        {"three seats", with16(seatCountAt, 3)},
-        {"negative seat count", with16(seatCountAt, -1)},
-        {"negative move count", with16(moveCountAt, -1)},
-        {"more moves than the file holds", with16(moveCountAt, 2)},
+        {"three seats", with16(seatCountAt, 3), RecordError::kSeatCount},
+        {"negative seat count", with16(seatCountAt, -1), RecordError::kSeatCount},
+        {"negative move count", with16(moveCountAt, -1), RecordError::kMoveCount},
+        {"more moves than the file holds", with16(moveCountAt, 2), RecordError::kMoveCount},
         {"a name longer than the file",
-         Bytes().version11().i16(1).u8(0xFF).raw({0xFF, 0xFF}).i32(-16).text("xx")},
-        {"a move count one short of the entries", with16(moveCountAt, 0)},
-        {"ends inside the version", good.left(5)},
-        {"empty", QByteArray()},
+         Bytes().version11().i16(1).u8(0xFF).raw({0xFF, 0xFF}).i32(-16).text("xx"), RecordError::kLengthPastEnd},
+        {"a move count one short of the entries", with16(moveCountAt, 0), RecordError::kTrailingBytes},
+        {"ends inside the version", good.left(5), RecordError::kEndsEarly},
+        {"ends inside a move", good.left(good.size() - 3), RecordError::kMoveCount},
+        {"empty", QByteArray(), RecordError::kEndsEarly},
     };
     for (const Case& c : cases) {
-        GameRecord out;
-        EXPECT_EQ(Read(c.bytes, out), RecordReadStatus::Unreadable) << c.what;
+        const RecordResult<GameRecord> read = Read(c.bytes);
+        ASSERT_FALSE(read) << c.what;
+        EXPECT_EQ(read.error(), c.reason) << c.what;
     }
 }
 
@@ -243,16 +243,14 @@ TEST(RecordFormat, WriterRefusesWhatTheLayoutCannotHold) {
 }
 
 TEST(RecordFormat, BytesAfterTheMovesMakeTheRecordUnreadable) {
-    GameRecord out;
-    EXPECT_EQ(Read(SampleBytes() + QByteArray(1, '\0'), out), RecordReadStatus::Unreadable);
-    EXPECT_EQ(Read(SampleBytes() + QByteArray("trailing"), out), RecordReadStatus::Unreadable);
-    EXPECT_EQ(out, GameRecord{});
+    EXPECT_EQ(Read(SampleBytes() + QByteArray(1, '\0')).error(), RecordError::kTrailingBytes);
+    EXPECT_EQ(Read(SampleBytes() + QByteArray("trailing")).error(), RecordError::kTrailingBytes);
     // From a pipe too, where the reader has already taken the trailing bytes into memory with the
     // record's own.
     test::SequentialReader trailing(SampleBytes() + QByteArray("trailing"), 64);
-    EXPECT_EQ(ReadRecord(trailing, out), RecordReadStatus::Unreadable);
+    EXPECT_EQ(ReadRecord(trailing).error(), RecordError::kTrailingBytes);
     test::SequentialReader exact(SampleBytes(), 64);
-    EXPECT_EQ(ReadRecord(exact, out), RecordReadStatus::Ok);
+    EXPECT_TRUE(ReadRecord(exact));
 }
 
 // Index: count, then kind, seat count, path, name, version per entry.

@@ -97,9 +97,9 @@ protected:
     }
     QStringList Files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
     GameRecord ReadBack(const QString& path) {
-        GameRecord r;
-        EXPECT_EQ(ReadRecordFile(path, r), RecordReadStatus::Ok) << path.toStdString();
-        return r;
+        RecordResult<GameRecord> r = ReadRecordFile(path);
+        EXPECT_TRUE(r) << path.toStdString();
+        return r ? std::move(r).value() : GameRecord{};
     }
     QByteArray IndexBytes() {
         QFile f(folder + kIndexFileName);
@@ -274,9 +274,9 @@ TEST_F(ResumeManagerTest, AFolderGbkCannotHoldKeepsTheAdjournedGame) {
     reader.LoadIndex();
     ASSERT_EQ(reader.Entries().size(), 1u);
     EXPECT_EQ(reader.Entries()[0].recordPath, german + automatic);
-    GameRecord loaded;
-    EXPECT_TRUE(reader.LoadRecord(reader.Entries()[0].recordPath, loaded));
-    EXPECT_EQ(loaded, *Manager().BuildRecord());
+    const RecordResult<GameRecord> loaded = reader.LoadRecord(reader.Entries()[0].recordPath);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(*loaded, *Manager().BuildRecord());
 }
 
 TEST_F(ResumeManagerTest, EntriesOfAnotherVersionVanishAtTheNextRewriteAndTheLastDeletionLeavesCountZero) {
@@ -340,31 +340,26 @@ protected:
 };
 
 TEST_F(LoadRecordTest, RefusalsAndTheirMessages) {
-    GameRecord out;
     auto manager = Manager();
-    EXPECT_FALSE(manager.LoadRecord(folder + "absent.dra", out));
-    EXPECT_EQ(manager.LastLoadStatus(), RecordReadStatus::CannotOpen);
+    EXPECT_EQ(manager.LoadRecord(folder + "absent.dra").error(), RecordError::kCannotOpen);
 
     QFile broken(folder + "broken.dra");
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write(Bytes().version11().i16(1).u8(40).text("short"));
     broken.close();
-    EXPECT_FALSE(manager.LoadRecord(folder + "broken.dra", out));
-    EXPECT_EQ(manager.LastLoadStatus(), RecordReadStatus::Unreadable);
+    EXPECT_EQ(manager.LoadRecord(folder + "broken.dra").error(), RecordError::kLengthPastEnd);
     EXPECT_TRUE(script().prompts().empty());
 
     GameRecord newer = *Manager().BuildRecord();
     newer.version = 1.1000000000000003;
-    EXPECT_FALSE(manager.LoadRecord(Stored(newer), out));
+    EXPECT_EQ(manager.LoadRecord(Stored(newer)).error(), RecordError::kWrongVersion);
     EXPECT_EQ(script().texts(), QStringList{"文件版本太低,无法进行续盘!"});
-    EXPECT_EQ(out, GameRecord{}) << "a refused load leaves the record alone";
 }
 
 TEST_F(LoadRecordTest, MovesTheRulesDoNotAllowMakeTheRecordUnreadable) {
     const GameRecord played = *Manager().BuildRecord();
-    GameRecord out;
     auto manager = Manager();
-    ASSERT_TRUE(manager.LoadRecord(Stored(played), out)) << "32-28 19-23 is a game";
+    ASSERT_TRUE(manager.LoadRecord(Stored(played))) << "32-28 19-23 is a game";
 
     struct Case {
         const char* what;
@@ -381,10 +376,7 @@ TEST_F(LoadRecordTest, MovesTheRulesDoNotAllowMakeTheRecordUnreadable) {
     for (const Case& c : cases) {
         GameRecord damaged = played;
         damaged.moves[c.move] = c.changed;
-        out = GameRecord{};
-        EXPECT_FALSE(manager.LoadRecord(Stored(damaged), out)) << c.what;
-        EXPECT_EQ(manager.LastLoadStatus(), RecordReadStatus::Unreadable) << c.what;
-        EXPECT_EQ(out, GameRecord{}) << c.what;
+        EXPECT_EQ(manager.LoadRecord(Stored(damaged)).error(), RecordError::kIllegalMove) << c.what;
     }
     EXPECT_TRUE(script().prompts().empty());
 }
@@ -403,9 +395,9 @@ TEST_F(LoadRecordTest, OnlineTheIdsFitThePlayersSeatedNow) {
     for (const Case& c : cases) {
         GameRecord stored = *Manager().BuildRecord();
         stored.userIds = {c.stored0, c.stored1};
-        GameRecord out;
-        ASSERT_TRUE(Manager().LoadRecord(Stored(stored), out));
-        EXPECT_EQ(out.userIds, (std::array<std::uint32_t, 2>{c.loaded0, c.loaded1}))
+        const RecordResult<GameRecord> out = Manager().LoadRecord(Stored(stored));
+        ASSERT_TRUE(out);
+        EXPECT_EQ(out->userIds, (std::array<std::uint32_t, 2>{c.loaded0, c.loaded1}))
             << c.stored0 << "," << c.stored1;
     }
 }
@@ -423,9 +415,9 @@ TEST_F(LoadRecordTest, InReviewThePlaceholdersTakeTheNamesOfTheirSides) {
     players.SetFirstMoveSeat(0);
     players.AssignSides(0);
 
-    GameRecord out;
-    ASSERT_TRUE(Manager().LoadRecord(Stored(stored), out));
-    EXPECT_EQ(out.userIds, (std::array<std::uint32_t, 2>{1001, 1000}));
+    const RecordResult<GameRecord> out = Manager().LoadRecord(Stored(stored));
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->userIds, (std::array<std::uint32_t, 2>{1001, 1000}));
     EXPECT_EQ(players.FindById(1001)->nickname, "Bob");
     EXPECT_EQ(players.FindById(1000)->nickname, std::string(32, 'a'));
 }

@@ -5,7 +5,9 @@
 #include "platform/gbk.h"
 #include "protocol/person.h"
 #include "records/record_file.h"
-#include "shell/dbus/bus_names.h"
+#include "contract/bus_names.h"
+#include "lobby/lobby_activation.h"
+#include "shell/program/desktop_lobby_window.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/temp_xdg.h"
 
@@ -308,6 +310,34 @@ protected:
     }
     TempXdg folders;
 };
+
+// The hall button's call reaches the lobby that owns the lobby's name; without one it goes nowhere and
+// holds nothing up.
+TEST(HallButton, TheLobbyOnTheBusHearsTheActivation) {
+    EnsureQtApp();
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        GTEST_SKIP() << "no session bus (run under dbus-run-session)";
+    }
+    DesktopLobbyWindow hall(bus, LobbyTitles(QString()));
+    hall.Raise(); // nobody has the name yet
+
+    QString printed;
+    QTextStream out(&printed);
+    LobbyActivation lobby(out);
+    ASSERT_TRUE(lobby.Register(bus));
+    hall.Raise();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return lobby.Activations() == 1; }, 5000));
+    EXPECT_TRUE(printed.contains("Activate")) << printed.toStdString();
+    bus.unregisterObject(QString::fromLatin1(bus::kLobbyPath));
+    bus.unregisterService(QString::fromLatin1(bus::kLobbyService));
+}
+
+TEST(HallButton, TheTitlesSettingKeepsAtMostFiveTitles) {
+    EXPECT_EQ(LobbyTitles(QString()), platform::DefaultLobbyTitles());
+    EXPECT_EQ(LobbyTitles(" | "), platform::DefaultLobbyTitles());
+    EXPECT_EQ(LobbyTitles("A|B| C |D|E|F"), (QStringList{"A", "B", "C", "D", "E"}));
+}
 
 TEST_F(ProgramStartTest, RegServerRegistersAndEndsAndUnregServerRemoves) {
     const QString entry = folders.dataHome() + "/applications/tavlero-table.desktop";

@@ -11,10 +11,10 @@
 #include "records/record_file.h"
 #include "rules/geometry.h"
 #include "rules/move_applier.h"
-#include "shell/app/start_review.h"
-#include "shell/app/table_window.h"
-#include "shell/start_game.h"
-#include "shell/table_window_port.h"
+#include "shell/program/start_review.h"
+#include "shell/program/table_window.h"
+#include "shell/automation/start_game.h"
+#include "shell/automation/table_window_port.h"
 #include "skin/head_pictures.h"
 #include "skin/skin_manager.h"
 #include "study/dialog_manual.h"
@@ -23,8 +23,8 @@
 #include "table/button_board.h"
 #include "table/button_board_imp.h"
 #include "table/button_ids.h"
-#include "table/table_outgoing.h"
-#include "table/table_ports.h"
+#include "table/ports/table_outgoing.h"
+#include "table/ports/table_ports.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/table_fakes.h"
 #include "tests/support/test_mouse.h"
@@ -258,10 +258,27 @@ TEST_F(ReviewTest, ARecordWithoutMovesOpensTheTableAndSaysSo) {
     EXPECT_EQ(Frame()->Model().Diagram().GetMoveCount(), 0);
 }
 
-TEST_F(ReviewTest, AnUnreadableRecordOpensNothing) {
+TEST_F(ReviewTest, AnUnreadableRecordOpensNothingAndSaysWhy) {
     EXPECT_EQ(Review(table.folders().root() + "/missing.dra"), ReviewOutcome::LoadFailed);
     EXPECT_FALSE(window->TableExists());
     EXPECT_EQ(Texts(), QStringList{QStringLiteral("读取文件失败！")});
+    EXPECT_EQ(table.prompter().prompts().back().detail, QStringLiteral("文件不存在或无法打开。"));
+
+    QByteArray cut;
+    {
+        QFile whole(Write(RecordWith(1, 2), "whole.dra"));
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        cut = whole.readAll();
+    }
+    cut.chop(3);
+    QFile damaged(table.folders().root() + "/cut.dra");
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write(cut);
+    damaged.close();
+    table.prompter().clear();
+    EXPECT_EQ(Review(damaged.fileName()), ReviewOutcome::LoadFailed);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("读取文件失败！")});
+    EXPECT_EQ(table.prompter().prompts().back().detail, QStringLiteral("文件已损坏。"));
 
     GameRecord old = RecordWith(1, 2);
     old.version = 1.0;

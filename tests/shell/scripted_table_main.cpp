@@ -5,8 +5,8 @@
 #include "platform/gbk.h"
 #include "platform/table_context.h"
 #include "players/player_manager.h"
-#include "shell/app/table_program.h"
-#include "table/table_objects.h"
+#include "shell/program/table_program.h"
+#include "table/ports/table_objects.h"
 #include "tests/support/scripted_prompter.h"
 
 #include <QFile>

@@ -3,8 +3,8 @@
 #include "platform/gbk.h"
 #include "players/player_manager.h"
 #include "protocol/connection_records.h"
-#include "shell/headless_table_window.h"
-#include "shell/start_game.h"
+#include "shell/automation/headless_table_window.h"
+#include "shell/automation/start_game.h"
 #include "tests/connection/connection_fixture.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The artwork the build draws and the skin files shipped with it: every key is there, the pictures fit
 // the layout, and a few pixels show the key colour, the board's squares and the pieces' cells.
 #include "platform/gbk.h"
-#include "platform/media/effect_sound.h"
+#include "platform/sound/effect_sound.h"
 #include "platform/media/resources.h"
 #include "skin/ini_file.h"
 #include "skin/skin_manager.h"

@@ -1,6 +1,6 @@
 // The settings file and the settings dialog.
 #include "skin/settings.h"
-#include "skin/settings_dialog.h"
+#include "skin/dialog/settings_dialog.h"
 #include "tests/support/test_table.h"
 
 #include <QAbstractButton>

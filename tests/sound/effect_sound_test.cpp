@@ -1,7 +1,7 @@
 // The four waves played through the table's sound layer reach a real audio server: each one is heard
 // on the null sink's monitor, and a moment without a sound is silent there.
 
-#include "platform/media/effect_sound.h"
+#include "platform/sound/effect_sound.h"
 #include "tests/sound/pulse_server.h"
 #include "tests/support/qt_app.h"
 

@@ -229,6 +229,10 @@ TEST_F(StudyDialog, TheCopiedLineImportsBackToTheSameMoves) {
     const QString pdn = QApplication::clipboard()->text();
     ASSERT_FALSE(pdn.isEmpty());
     EXPECT_TRUE(pdn.contains("[GameType \"20\"]")) << pdn.toStdString();
+    // The players by their sides, and the day, as the table knows them.
+    EXPECT_TRUE(pdn.contains("[White \"白方棋手\"]")) << pdn.toStdString();
+    EXPECT_TRUE(pdn.contains("[Black \"黑方棋手\"]")) << pdn.toStdString();
+    EXPECT_TRUE(pdn.contains("[Date \"2026.12.19\"]")) << pdn.toStdString();
     // The context menu's entry copies the same text.
     QApplication::clipboard()->clear();
     ASSERT_TRUE(t.list().actions().contains(t.dialog->CopyAction()));
@@ -245,8 +249,9 @@ TEST_F(StudyDialog, TheCopiedLineImportsBackToTheSameMoves) {
     tool.start(TAVLERO_PDN_TOOL, {"import", dir.filePath("line.pdn"), dir.filePath("line.dra")});
     ASSERT_TRUE(tool.waitForFinished(30000));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
-    GameRecord record;
-    ASSERT_EQ(ReadRecordFile(dir.filePath("line.dra"), record), RecordReadStatus::Ok);
+    const RecordResult<GameRecord> read = ReadRecordFile(dir.filePath("line.dra"));
+    ASSERT_TRUE(read);
+    const GameRecord& record = *read;
     const auto& study = t.board().GetPosition().Moves();
     ASSERT_EQ(record.moves.size(), 2u);
     for (std::size_t i = 0; i < 2; ++i) {

@@ -1,13 +1,35 @@
 #include "rules/fen.h"
 #include "study/board_study_imp.h"
 #include "study/study_geometry.h"
+#include "study/study_facts.h"
 #include "tests/study/study_fixture.h"
+#include "tests/support/table_fakes.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
 namespace {
+
+// A study opened before the sides are dealt starts from the opening as a game does: the first mover
+// plays side 0, the other seat side 1; dealt sides are kept as they are.
+TEST(StudyFacts, SidesNotDealtYetAreTheOnesTheFirstMoverWouldGet) {
+    FakeSeats seats;
+    seats.localSeat = 1;
+    seats.firstMoveSeat = 1;
+    seats.players[0] = FakePlayer{1, "a", "a", -1};
+    seats.players[1] = FakePlayer{2, "b", "b", -1};
+    StudyTableFacts facts = StudyFactsFromSeats(seats, 2, 1, 0);
+    ASSERT_EQ(facts.seats.size(), 2u);
+    EXPECT_EQ(facts.seats[0].seat, 1);
+    EXPECT_EQ(facts.seats[0].side, 0) << "the first mover";
+    EXPECT_EQ(facts.seats[1].side, 1);
+
+    seats.players[0].side = 0;
+    seats.players[1].side = 1;
+    facts = StudyFactsFromSeats(seats, 2, 1, 0);
+    EXPECT_EQ(facts.seats[0].side, 1) << "dealt sides stay";
+}
 
 TEST(StudyGeometry, FollowsTheBoardInForce) {
     struct Case {

@@ -77,7 +77,9 @@ inline StudyTableFacts TwoSeats(std::int16_t subtype, std::int16_t localSeat = 0
     facts.bottomSide = 0;
     facts.seatCount = 2;
     const auto other = static_cast<std::int16_t>(1 - localSeat);
-    facts.seats = {StudySeat{{}, localSeat, localSeat}, StudySeat{{}, other, other}};
+    const auto name = [](std::int16_t side) { return std::string(side == 0 ? "白方棋手" : "黑方棋手"); };
+    facts.seats = {StudySeat{name(localSeat), localSeat, localSeat}, StudySeat{name(other), other, other}};
+    facts.date = "2026.12.19";
     return facts;
 }
 

@@ -53,6 +53,7 @@ Answer ScriptedPrompter::messageBox(const platform::MessageBoxRequest& request) 
     Prompt p;
     p.kind = Prompt::Kind::MessageBox;
     p.text = request.text;
+    p.detail = request.detail;
     p.title = request.title;
     p.icon = request.icon;
     p.buttons = request.buttons;

@@ -18,6 +18,7 @@ struct Prompt {
     enum class Kind { MessageBox, OpenFile, SaveFile, BrowseFolder, Dialog };
     Kind kind = Kind::MessageBox;
     QString text;  // the box's text, or the dialog's text
+    QString detail; // the box's informative text
     QString title; // the box's or chooser's title
     platform::MessageIcon icon = platform::MessageIcon::None;
     platform::MessageButtons buttons = platform::MessageButtons::Ok;

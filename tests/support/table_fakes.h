@@ -14,7 +14,7 @@
 #include "protocol/move_wire_record.h"
 #include "rules/geometry.h"
 #include "table/button_panel_logic.h"
-#include "table/table_object_set.h"
+#include "table/ports/table_object_set.h"
 #include "tests/support/test_table.h"
 
 #include <QString>

@@ -11,9 +11,9 @@
 #include "records/resume_manager.h"
 #include "rules/diagram.h"
 #include "skin/settings.h"
-#include "table/dialog_input_window.h"
+#include "table/ports/dialog_input_window.h"
 #include "table/dialog_result.h"
-#include "table/table_ports.h"
+#include "table/ports/table_ports.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/table_fakes.h"
 

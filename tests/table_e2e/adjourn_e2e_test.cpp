@@ -9,7 +9,7 @@
 #include "records/resume_manager.h"
 #include "table/button_ids.h"
 #include "table/negotiation_dialog.h"
-#include "table/table_objects.h"
+#include "table/ports/table_objects.h"
 #include "tests/table_e2e/e2e_fixture.h"
 
 #include <QFile>
@@ -44,10 +44,10 @@ TEST_F(TableE2e, AdjournmentSavedWithItsIndexEntryThenResumedToItsStoredPosition
     ASSERT_EQ(index.Entries().size(), 1u);
     const QString path = index.Entries()[0].recordPath;
     EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
-    GameRecord stored;
-    ASSERT_TRUE(index.LoadRecord(path, stored));
-    EXPECT_EQ(stored.moves, played);
-    EXPECT_EQ(stored.userIds, (std::array<std::uint32_t, 2>{kMing.id, kHong.id}));
+    const RecordResult<GameRecord> stored = index.LoadRecord(path);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->moves, played);
+    EXPECT_EQ(stored->userIds, (std::array<std::uint32_t, 2>{kMing.id, kHong.id}));
     EXPECT_TRUE(peer->Expect(MSG_TABLE_RESET)) << "the next game is set up";
 
     // The other player asks to resume the adjourned game; the table agrees and replays it.
@@ -58,7 +58,7 @@ TEST_F(TableE2e, AdjournmentSavedWithItsIndexEntryThenResumedToItsStoredPosition
     resume.header.TotalTime = 1800;
     resume.header.MoveTime = kE2eMoveTime;
     resume.header.MoveAllowance = 10;
-    resume.moves = stored.moves;
+    resume.moves = stored->moves;
     const auto body = resume.Encode();
     ASSERT_TRUE(body);
     peer->Send(MSG_RESUME_REQUEST, *body);

@@ -8,7 +8,7 @@
 // what the server sends them.
 
 #include "protocol/connection/message_rev.h"
-#include "protocol/connection/tcp_socket_control.h"
+#include "protocol/tcp/tcp_socket_control.h"
 #include "protocol/message_types.h"
 #include "tests/companions/chat_fixture.h"
 #include "tests/support/virtual_clock.h"

@@ -6,7 +6,7 @@
 #include "records/resume_manager.h"
 #include "table/button_ids.h"
 #include "table/dialog_result.h"
-#include "table/table_objects.h"
+#include "table/ports/table_objects.h"
 #include "tests/table_e2e/e2e_fixture.h"
 
 #include <QDir>
@@ -63,11 +63,11 @@ TEST_F(TableE2e, AWholeGameAgainstTheBotEndsInTheResultDialogWithTheServersScore
     // The finished game was saved as a record with every move.
     const QStringList records = QDir(DefaultSaveFolder()).entryList({"*.dra"}, QDir::Files);
     ASSERT_EQ(records.size(), 1);
-    GameRecord saved;
-    ASSERT_TRUE(
+    const RecordResult<GameRecord> saved =
         CResumeManager({1, {}}, client->Context(), client->Objects().players, client->Objects().clockSettings)
-            .LoadRecord(DefaultSaveFolder() + records[0], saved));
-    EXPECT_EQ(saved.moves, client->Board().GetPosition().Moves());
+            .LoadRecord(DefaultSaveFolder() + records[0]);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->moves, client->Board().GetPosition().Moves());
 }
 
 TEST_F(TableE2e, ResignationLosesTheGame) {

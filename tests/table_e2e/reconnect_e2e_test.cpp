@@ -376,17 +376,17 @@ TEST_F(ReconnectE2e, AnAdjournmentAgreedWhileTheLineIsDown) {
     ASSERT_TRUE(saved) << "the adjourned game was not saved";
     ASSERT_TRUE(client->Until([&] { return client->Context().RestorePhase == 1; }));
     ASSERT_EQ(index.Entries().size(), 1u);
-    GameRecord stored;
-    ASSERT_TRUE(index.LoadRecord(index.Entries()[0].recordPath, stored));
-    EXPECT_EQ(stored.moves.size(), 10u);
-    EXPECT_EQ(stored.moves, peer->Board().Diagram().Moves());
-    EXPECT_EQ(stored.userIds, (std::array<std::uint32_t, 2>{kMing.id, kHong.id}));
+    const RecordResult<GameRecord> stored = index.LoadRecord(index.Entries()[0].recordPath);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->moves.size(), 10u);
+    EXPECT_EQ(stored->moves, peer->Board().Diagram().Moves());
+    EXPECT_EQ(stored->userIds, (std::array<std::uint32_t, 2>{kMing.id, kHong.id}));
     EXPECT_EQ(QDir(DefaultSaveFolder()).entryList({"*.dra"}, QDir::Files).size(), 1);
 
     ASSERT_TRUE(client->Until([&] { return Count(client->Inbox(), MSG_TABLE_RESET) > offers; }))
         << "the next game was not offered";
     EXPECT_EQ(client->Context().TableState, TableState::kWaiting);
-    EXPECT_EQ(client->Board().GetPosition().Moves(), stored.moves); // the adjourned game stays in view
+    EXPECT_EQ(client->Board().GetPosition().Moves(), stored->moves); // the adjourned game stays in view
 }
 
 // The local player asks to leave the game and the line goes; the other player agrees while it is down,

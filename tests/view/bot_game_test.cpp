@@ -5,7 +5,7 @@
 #include "actions/action_manager.h"
 #include "actions/avact_board.h"
 #include "actions/avact_manager.h"
-#include "protocol/connection/tcp_socket_control.h"
+#include "protocol/tcp/tcp_socket_control.h"
 #include "table/button_ids.h"
 #include "table/dialog_result.h"
 #include "tests/support/virtual_clock.h"

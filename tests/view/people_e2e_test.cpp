@@ -6,7 +6,7 @@
 #include "companions/people/game_person_list.h"
 #include "companions/people/gameinfo_view.h"
 #include "companions/people/person_list_model.h"
-#include "protocol/connection/tcp_socket_control.h"
+#include "protocol/tcp/tcp_socket_control.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_messages.h"
 #include "protocol/game_records.h"

@@ -7,9 +7,10 @@
 #include "companions/chat_control_widget.h"
 #include "companions/shell_open.h"
 #include "platform/gbk.h"
+#include "platform/lobby_window.h"
 #include "platform/shell.h"
 #include "players/player_manager.h"
-#include "shell/player_manager_people.h"
+#include "shell/automation/player_manager_people.h"
 #include "skin/head_pictures.h"
 #include "skin/settings.h"
 #include "skin/skin_manager.h"
@@ -17,7 +18,7 @@
 #include "table/board/draughts_board.h"
 #include "table/button_board.h"
 #include "table/button_board_imp.h"
-#include "table/table_graph.h"
+#include "table/ports/table_graph.h"
 #include "tests/support/fake_socket_control.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/table_fakes.h"
@@ -97,7 +98,7 @@ public:
         // As the program's table window does when it opens.
         heads.Load(HeadPictureSources{&env.registry(), env.prompter(), TableTitle(skin)});
         frame = std::make_unique<CMainFrame>(t, *graph, realControl != nullptr ? *realControl : control,
-                                             *people, ViewServices{shell, heads, programs, skin});
+                                             *people, ViewServices{shell, heads, programs, skin, lobby});
         frame->View()->Create();
         frame->move(0, 0);
         if (c.shown) {
@@ -186,6 +187,7 @@ public:
     FakeSocketControl control;
     RecordingShellOpen shell; // the pages the table opened
     platform::RecordingShell programs; // the programs the table started
+    platform::RecordingLobbyWindow lobby; // the hall button's calls
     CHeadPictureSet heads;
     std::unique_ptr<PlayerManagerPeople> people;
     std::unique_ptr<CTableGraph> graph;

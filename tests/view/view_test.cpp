@@ -331,5 +331,11 @@ TEST(MainViewCommands, HelpOpensTheLobbysHelpPageOnly) {
     EXPECT_EQ(shell.opened(), std::vector<QUrl>{QUrl("http://127.0.0.1/help")});
 }
 
+TEST(MainViewCommands, HallAsksForTheLobbysWindow) {
+    ViewTable t;
+    QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier, t.view().ButtonRect(CMainView::kHall).center());
+    EXPECT_EQ(t.lobby.raised(), 1);
+}
+
 } // namespace
 } // namespace tavlero::test
