@@ -11,7 +11,8 @@ namespace {
 using namespace tavlero::engine;
 
 // The legal move of `side` that turns `before` into `after`, if one does.
-std::optional<SquareMove> MoveBetween(CDraughtsRules& rules, const Snapshot& before, int side, const Snapshot& after) {
+std::optional<SquareMove> MoveBetween(CDraughtsRules& rules, const Snapshot& before, int side,
+                                      const Snapshot& after) {
     for (const LegalMove& legal : LegalMoves(rules, before, side)) {
         Snapshot played = before;
         PlaySquareMove(played, legal.move, Dimension10x10());

@@ -58,13 +58,13 @@ private:
     Phase m_phase = Phase::kIdle;
     int m_answersToHear = 0; // game requests sent and not yet answered
     int m_endsToHear = 0;    // game ends sent and not yet acknowledged
-    bool m_known = false; // a position has been told
+    bool m_known = false;    // a position has been told
     Snapshot m_position;
     int m_sideToMove = 0;
     int m_botSide = 0;
     int m_minutes = 0;
     std::optional<engine::SquareMove> m_engineMove; // for m_position
-    bool m_waiting = false;                          // the bot asked and nothing was there
+    bool m_waiting = false;                         // the bot asked and nothing was there
 };
 
 } // namespace tavlero::bot

@@ -79,9 +79,10 @@ struct CommandLine {
                              QStringLiteral("Send this magic action to the opponent when a game begins."),
                              QStringLiteral("TYPE:ID")};
 
-    QCommandLineOption dxp{QStringLiteral("dxp"),
-                           QStringLiteral("Let the DXP engine listening here choose the moves (10x10 board)."),
-                           QStringLiteral("HOST:PORT")};
+    QCommandLineOption dxp{
+        QStringLiteral("dxp"),
+        QStringLiteral("Let the DXP engine listening here choose the moves (10x10 board)."),
+        QStringLiteral("HOST:PORT")};
 
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({server, user, table, seat, games, seed, level, depth, subtype, delay, takebacks,

@@ -56,7 +56,9 @@ bool IsDxpChar(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 1 && byte <= 127;
 }
-char Clean(char c) { return IsDxpChar(c) ? c : '?'; }
+char Clean(char c) {
+    return IsDxpChar(c) ? c : '?';
+}
 
 void PutName(std::string& out, const std::string& name) {
     std::string field = name.substr(0, kDxpNameLength);
@@ -65,7 +67,9 @@ void PutName(std::string& out, const std::string& name) {
     out += field;
 }
 
-char Colour(int side) { return side == 0 ? 'W' : 'Z'; }
+char Colour(int side) {
+    return side == 0 ? 'W' : 'Z';
+}
 
 char SquareLetter(std::uint8_t piece) {
     switch (piece) {

@@ -28,18 +28,18 @@
 namespace tavlero::engine {
 
 enum class DxpError : std::uint8_t {
-    kEmpty,          // no message type
-    kTooLong,        // more than 127 characters before the zero byte
-    kNotAscii,       // a character outside 1..127
-    kUnknownType,    // a first character that names no message
-    kWrongLength,    // a message shorter or longer than its fields
-    kBadNumber,      // a numeric field with something other than digits
-    kBadColour,      // a colour other than W or Z
-    kBadVersion,     // a game request of another protocol version
-    kBadStart,       // a starting position other than A or B
-    kBadPosition,    // a square other than e, w, z, W, Z
-    kBadSquare,      // a square number outside 1..50
-    kBadCode,        // a code outside its values
+    kEmpty,       // no message type
+    kTooLong,     // more than 127 characters before the zero byte
+    kNotAscii,    // a character outside 1..127
+    kUnknownType, // a first character that names no message
+    kWrongLength, // a message shorter or longer than its fields
+    kBadNumber,   // a numeric field with something other than digits
+    kBadColour,   // a colour other than W or Z
+    kBadVersion,  // a game request of another protocol version
+    kBadStart,    // a starting position other than A or B
+    kBadPosition, // a square other than e, w, z, W, Z
+    kBadSquare,   // a square number outside 1..50
+    kBadCode,     // a code outside its values
 };
 const char* DescribeDxpError(DxpError error);
 template <class T> using DxpResult = errors::Result<T, DxpError>;
@@ -56,8 +56,8 @@ struct DxpPosition {
 struct DxpGameRequest {
     std::string initiatorName; // at most 32 characters; blanks at its end are not kept
     int followerSide = 0;
-    int minutes = 0; // 0..999: each player's time for the whole game
-    int moves = 0;   // 0..999; 0: no limit
+    int minutes = 0;                  // 0..999: each player's time for the whole game
+    int moves = 0;                    // 0..999; 0: no limit
     std::optional<DxpPosition> start; // none: the normal start, white to move
     bool operator==(const DxpGameRequest&) const = default;
 };
@@ -96,8 +96,8 @@ struct DxpBackAccept {
     bool operator==(const DxpBackAccept&) const = default;
 };
 
-using DxpMessage = std::variant<DxpGameRequest, DxpGameAccept, DxpMove, DxpGameEnd, DxpChat, DxpBackRequest,
-                                DxpBackAccept>;
+using DxpMessage =
+    std::variant<DxpGameRequest, DxpGameAccept, DxpMove, DxpGameEnd, DxpChat, DxpBackRequest, DxpBackAccept>;
 
 // The message's characters, without the zero byte. Values out of their field's range are clamped, a
 // name or a chat text is cut to what fits and characters outside 1..127 become '?': the caller's own

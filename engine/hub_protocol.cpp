@@ -30,7 +30,9 @@ const char* DescribeHubError(HubError error) {
 
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 bool NeedsQuotes(std::string_view value) {
     if (value.empty()) {

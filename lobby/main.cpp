@@ -28,8 +28,9 @@ int main(int argc, char** argv) {
     parser.addOption(tableOption);
     QCommandLineOption opponentOption(
         QStringLiteral("opponent-options"),
-        QStringLiteral("Print the computer opponent's options of the description (its level and whether it grants "
-                       "take-backs) as its command line takes them, and start no table."));
+        QStringLiteral(
+            "Print the computer opponent's options of the description (its level and whether it grants "
+            "take-backs) as its command line takes them, and start no table."));
     parser.addOption(opponentOption);
     parser.addPositionalArgument(QStringLiteral("description"),
                                  QStringLiteral("The table description file, or -."));

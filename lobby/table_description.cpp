@@ -149,7 +149,9 @@ DescriptionParse ParseTableDescription(const QString& text) {
         } else if (key == QLatin1String("level")) {
             int level = 0;
             if (!ToInt(value, level) || level < kLowestLevel || level > kHighestLevel) {
-                return fail(QStringLiteral("level must be a number from %1 to %2").arg(kLowestLevel).arg(kHighestLevel));
+                return fail(QStringLiteral("level must be a number from %1 to %2")
+                                .arg(kLowestLevel)
+                                .arg(kHighestLevel));
             }
             d.opponentLevel = level;
         } else if (key == QLatin1String("takebacks")) {

@@ -1,11 +1,9 @@
 // The DXP player's side of a conversation, fed the peer's messages by hand.
 
+#include "rules/fen.h"
 #include "tools/engine/dxp_player.h"
 
-#include "rules/fen.h"
-
 #include <gtest/gtest.h>
-
 #include <memory>
 #include <string>
 #include <utility>
@@ -29,7 +27,8 @@ protected:
         options.limits.depth = 3;
         player = std::make_unique<DxpPlayer>(
             engine, options, [this](const DxpMessage& m) { sent.push_back(m); },
-            [this](const DxpGameRecord& r) { records.push_back(r); }, [this](const std::string& l) { log.push_back(l); });
+            [this](const DxpGameRecord& r) { records.push_back(r); },
+            [this](const std::string& l) { log.push_back(l); });
     }
     // Takes what the player sent since the last call.
     std::vector<DxpMessage> Sent() { return std::exchange(sent, {}); }
@@ -103,7 +102,8 @@ TEST_F(DxpPlayerTest, AnIllegalMoveEndsTheGameAndARefusedRequestEndsTheMatch) {
     EXPECT_NE(records[0].reason.find("is not legal here"), std::string::npos) << records[0].reason;
     EXPECT_TRUE(player->PeerDone());
 
-    DxpPlayer other(engine, {}, [](const DxpMessage&) {}, [](const DxpGameRecord&) {}, [](const std::string&) {});
+    DxpPlayer other(
+        engine, {}, [](const DxpMessage&) {}, [](const DxpGameRecord&) {}, [](const std::string&) {});
     other.RequestGame(0, std::nullopt, 5);
     other.OnMessage(DxpGameAccept{"peer", 2});
     EXPECT_FALSE(other.Playing());

@@ -2,10 +2,10 @@
 // DXP sides playing each other over loopback, and a bot that seats it at a table of a real server.
 
 #include <QProcess>
-#include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
@@ -80,8 +80,9 @@ TEST(EngineProgram, TwoDxpSidesPlayAShortMatchOverLoopback) {
     EXPECT_EQ(initiator.exitCode(), 0) << initiator.readAllStandardError().toStdString();
     EXPECT_EQ(follower.exitCode(), 0);
 
-    const QRegularExpression game("^game (\\d): (white|black), opening \\d+, (win|draw|loss) \\(([^)]*)\\), plies (\\d+)",
-                                  QRegularExpression::MultilineOption);
+    const QRegularExpression game(
+        "^game (\\d): (white|black), opening \\d+, (win|draw|loss) \\(([^)]*)\\), plies (\\d+)",
+        QRegularExpression::MultilineOption);
     auto a = game.globalMatch(ours);
     auto b = game.globalMatch(theirs);
     int games = 0;
@@ -107,7 +108,8 @@ TEST(EngineProgram, TwoDxpSidesPlayAShortMatchOverLoopback) {
 TEST(EngineProgram, ABotSeatsTheDxpEngineAtATable) {
     QTemporaryDir folder;
     const QString db = folder.filePath("users.sqlite");
-    for (const QStringList& user : {QStringList{"1001", "table", "Table"}, QStringList{"1002", "engine", "Engine"}}) {
+    for (const QStringList& user :
+         {QStringList{"1001", "table", "Table"}, QStringList{"1002", "engine", "Engine"}}) {
         ASSERT_EQ(QProcess::execute(TAVLERO_SERVER_PROGRAM, QStringList{"--db", db, "add-user"} + user), 0);
     }
     QProcess server;
@@ -120,28 +122,32 @@ TEST(EngineProgram, ABotSeatsTheDxpEngineAtATable) {
 
     // Seat 1 is the engine's, through the bot; seat 0 a bot of its own search.
     QProcess seated;
-    seated.start(TAVLERO_BOT_PROGRAM, {"--server", serverAddress.captured(1), "--user", "1002", "--table", "1", "--seat",
-                                       "1", "--dxp", engineAddress.captured(1)});
+    seated.start(TAVLERO_BOT_PROGRAM, {"--server", serverAddress.captured(1), "--user", "1002", "--table",
+                                       "1", "--seat", "1", "--dxp", engineAddress.captured(1)});
     QProcess opponent;
-    opponent.start(TAVLERO_BOT_PROGRAM, {"--server", serverAddress.captured(1), "--user", "1001", "--table", "1",
-                                         "--seat", "0", "--depth", "2", "--print-moves"});
+    opponent.start(TAVLERO_BOT_PROGRAM, {"--server", serverAddress.captured(1), "--user", "1001", "--table",
+                                         "1", "--seat", "0", "--depth", "2", "--print-moves"});
     const QString table = Finish(opponent);
     Finish(seated);
     EXPECT_EQ(seated.exitCode(), 0) << seated.readAllStandardError().toStdString();
     // The engine's game ends with the table's: the bot's end of the game is the engine's last word.
-    const auto game = WaitForLine(engine, "^game \\d+: black, opening 0, (win|draw|loss) \\([^)]*\\), plies (\\d+)");
+    const auto game =
+        WaitForLine(engine, "^game \\d+: black, opening 0, (win|draw|loss) \\([^)]*\\), plies (\\d+)");
     engine.kill();
     server.terminate();
     server.waitForFinished();
     engine.waitForFinished();
     ASSERT_TRUE(game.hasMatch()) << table.toStdString();
-    const auto result = QRegularExpression("^result: (seat (\\d) .* wins|draw)", QRegularExpression::MultilineOption)
-                            .match(table);
+    const auto result =
+        QRegularExpression("^result: (seat (\\d) .* wins|draw)", QRegularExpression::MultilineOption)
+            .match(table);
     ASSERT_TRUE(result.hasMatch()) << table.toStdString();
     // Every move of the table's game went through the engine's board: both count the same plies.
-    const int moveLines = static_cast<int>(table.count(QRegularExpression("^ *\\d+\\. ", QRegularExpression::MultilineOption)));
+    const int moveLines =
+        static_cast<int>(table.count(QRegularExpression("^ *\\d+\\. ", QRegularExpression::MultilineOption)));
     const int plies = game.captured(2).toInt();
-    EXPECT_TRUE(plies == 2 * moveLines || plies == 2 * moveLines - 1) << plies << " plies, " << moveLines << " lines";
+    EXPECT_TRUE(plies == 2 * moveLines || plies == 2 * moveLines - 1)
+        << plies << " plies, " << moveLines << " lines";
     if (game.captured(1) == "win") {
         EXPECT_EQ(result.captured(2), "1") << table.toStdString();
     }

@@ -1,16 +1,14 @@
 // A Hub session as a GUI holds it: commands in, the answers checked line by line.
 
-#include "tools/engine/hub_session.h"
-
 #include "engine/hub_protocol.h"
 #include "engine/square_move.h"
-
-#include <gtest/gtest.h>
+#include "tools/engine/hub_session.h"
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
+#include <gtest/gtest.h>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -56,11 +54,12 @@ protected:
         m_answers.clear();
     }
     // The move of a "done" line, read back as a legal move of the position.
-    static std::optional<engine::LegalMove> DoneMove(const std::string& done, const Snapshot& position, int side) {
+    static std::optional<engine::LegalMove> DoneMove(const std::string& done, const Snapshot& position,
+                                                     int side) {
         const auto line = engine::ParseHubLine(done);
         const std::string* text = line ? line->Find("move") : nullptr;
-        const auto move = text ? engine::ParseHubMove(*text, Dimension10x10()) : engine::HubResult<engine::SquareMove>(
-                                                                                     engine::HubError::kMissingArgument);
+        const auto move = text ? engine::ParseHubMove(*text, Dimension10x10())
+                               : engine::HubResult<engine::SquareMove>(engine::HubError::kMissingArgument);
         if (!move) {
             return std::nullopt;
         }
@@ -122,8 +121,10 @@ TEST_F(HubSessionTest, BadCommandsAreRefusedAndLoseNothing) {
         std::string line;
         std::string answer;
     } bad[] = {
-        {"pos pos=Wbbbb", "error message=\"a position of the wrong length or with an unknown square letter\""},
-        {Join({"pos pos=", kStart, " moves=\"32-28 32-28\""}), "error message=\"the move 32-28 is not legal in its position\""},
+        {"pos pos=Wbbbb",
+         "error message=\"a position of the wrong length or with an unknown square letter\""},
+        {Join({"pos pos=", kStart, " moves=\"32-28 32-28\""}),
+         "error message=\"the move 32-28 is not legal in its position\""},
         {"pos", "error message=\"pos needs pos=\""},
         {"level depth=-3", "error message=\"a number that does not read or is out of range\""},
         {"set-param name=hash value=0", "error message=\"hash is a number of megabytes from 1 to 4096\""},
@@ -133,7 +134,8 @@ TEST_F(HubSessionTest, BadCommandsAreRefusedAndLoseNothing) {
     for (const auto& c : bad) {
         Clear();
         EXPECT_TRUE(session.OnLine(c.line));
-        EXPECT_EQ(Answers(), c.answer.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.answer})
+        EXPECT_EQ(Answers(),
+                  c.answer.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.answer})
             << c.line;
     }
     Clear();

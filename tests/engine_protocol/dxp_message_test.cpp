@@ -1,7 +1,6 @@
 #include "engine/dxp_message.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -9,7 +8,9 @@ namespace tavlero::engine {
 namespace {
 
 // A name field: the name and blanks to 32 characters.
-std::string Name(const std::string& name) { return name + std::string(kDxpNameLength - name.size(), ' '); }
+std::string Name(const std::string& name) {
+    return name + std::string(kDxpNameLength - name.size(), ' ');
+}
 
 DxpPosition StartPosition() {
     DxpPosition p;

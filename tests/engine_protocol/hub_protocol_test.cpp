@@ -1,7 +1,6 @@
 #include "engine/hub_protocol.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace tavlero::engine {
@@ -66,7 +65,7 @@ TEST(HubPosition, TheStartAndBack) {
     EXPECT_EQ(eight->board[4], kKingSide1);
     EXPECT_EQ(FormatHubPosition(*eight, Dimension8x8()), kings);
 
-    EXPECT_FALSE(ParseHubPosition(kings, Dimension10x10()));            // too short for this board
+    EXPECT_FALSE(ParseHubPosition(kings, Dimension10x10()));                 // too short for this board
     EXPECT_FALSE(ParseHubPosition("X" + start.substr(1), Dimension10x10())); // no side to move
     EXPECT_FALSE(ParseHubPosition(start.substr(0, 50) + "z", Dimension10x10()));
 }

@@ -1,15 +1,15 @@
 #include "engine/square_move.h"
-
 #include "rules/fen.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace tavlero::engine {
 namespace {
 
-Snapshot Board(const char* fen) { return ParseFen(fen, Dimension10x10())->board; }
+Snapshot Board(const char* fen) {
+    return ParseFen(fen, Dimension10x10())->board;
+}
 
 TEST(SquareMove, APeerMoveFindsItsLegalMoveAndRouteIndex) {
     CDraughtsRules rules(Dimension10x10());

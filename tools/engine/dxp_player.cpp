@@ -14,7 +14,9 @@ using namespace tavlero::engine;
 
 constexpr int kQuietLimit = 50; // 25 moves of each side with kings only, no capture
 
-const Dimension& Board() { return Dimension10x10(); }
+const Dimension& Board() {
+    return Dimension10x10();
+}
 
 DxpPosition NormalStart() {
     DxpPosition start;
@@ -25,8 +27,8 @@ DxpPosition NormalStart() {
 } // namespace
 
 DxpPlayer::DxpPlayer(Engine& engine, DxpPlayerOptions options, Send send, GameOver gameOver, Log log)
-    : m_engine(engine), m_options(std::move(options)), m_send(std::move(send)), m_gameOver(std::move(gameOver)),
-      m_log(std::move(log)), m_rules(Board()), m_random(m_options.seed) {}
+    : m_engine(engine), m_options(std::move(options)), m_send(std::move(send)),
+      m_gameOver(std::move(gameOver)), m_log(std::move(log)), m_rules(Board()), m_random(m_options.seed) {}
 
 void DxpPlayer::RequestGame(int ourSide, std::optional<DxpPosition> start, int minutes) {
     m_asked = start.value_or(NormalStart());
@@ -67,7 +69,8 @@ void DxpPlayer::OnAccept(const DxpGameAccept& accept) {
         return;
     }
     if (accept.code != 0) {
-        m_log("the peer " + accept.followerName + " refused the game (code " + std::to_string(accept.code) + ")");
+        m_log("the peer " + accept.followerName + " refused the game (code " + std::to_string(accept.code) +
+              ")");
         m_phase = Phase::kIdle;
         m_peerDone = true;
         return;
@@ -121,8 +124,8 @@ void DxpPlayer::Continue() {
     for (std::size_t k = 0; k < m_positions.size(); ++k) {
         seen += m_positions[k] == m_position && m_sides[k] == m_sideToMove ? 1 : 0;
     }
-    const char* draw = seen >= 2                             ? "a position came a third time"
-                       : m_quiet >= kQuietLimit              ? "25 moves of each side with kings only"
+    const char* draw = seen >= 2                              ? "a position came a third time"
+                       : m_quiet >= kQuietLimit               ? "25 moves of each side with kings only"
                        : m_record.plies >= m_options.maxPlies ? "the move limit"
                                                               : nullptr;
     if (!ourTurn) {
@@ -139,12 +142,13 @@ void DxpPlayer::Continue() {
     }
     m_engine.SetHistory(m_positions, m_sides);
     const auto started = std::chrono::steady_clock::now();
-    const SearchResult result =
-        m_options.level ? ThinkAtLevel(m_engine, m_position, m_sideToMove, SettingsOfLevel(*m_options.level),
-                                       limits.timeMs, m_random)
-                        : m_engine.Think(m_position, m_sideToMove, limits);
+    const SearchResult result = m_options.level
+                                    ? ThinkAtLevel(m_engine, m_position, m_sideToMove,
+                                                   SettingsOfLevel(*m_options.level), limits.timeMs, m_random)
+                                    : m_engine.Think(m_position, m_sideToMove, limits);
     const auto spentMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started).count();
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count();
     m_record.nodes += result.nodes;
     m_record.thinkMs += spentMs;
     if (m_leftMs > 0) {

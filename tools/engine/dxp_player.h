@@ -19,8 +19,8 @@ namespace tavlero::engine_program {
 
 struct DxpPlayerOptions {
     std::string name = "tavlero-engine";
-    engine::Limits limits;   // for every move; the clock of the game request bounds its time
-    int maxPlies = 300;      // a game this long is called a draw
+    engine::Limits limits; // for every move; the clock of the game request bounds its time
+    int maxPlies = 300;    // a game this long is called a draw
     // A playing level (1..10) instead of the full search within `limits`; its time within theirs.
     std::optional<int> level;
     std::uint64_t seed = 1; // of a level's choices
@@ -32,7 +32,7 @@ struct DxpGameRecord {
     int score = 0; // +1 won, 0 draw, -1 lost
     std::string reason;
     int plies = 0;
-    std::int64_t nodes = 0;  // searched by this player
+    std::int64_t nodes = 0; // searched by this player
     std::int64_t thinkMs = 0;
     std::vector<engine::SquareMove> moves;
 };

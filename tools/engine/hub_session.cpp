@@ -14,7 +14,9 @@ namespace {
 using engine::HubLine;
 
 // The protocol's board is the 10x10 one ("normal" in its variant list).
-const Dimension& Board() { return Dimension10x10(); }
+const Dimension& Board() {
+    return Dimension10x10();
+}
 
 HubLine Line(std::string command) {
     HubLine line;
@@ -39,7 +41,9 @@ HubSession::HubSession(std::function<void(const std::string&)> write) : m_write(
     m_limits.timeMs = 1000;
 }
 
-HubSession::~HubSession() { Close(); }
+HubSession::~HubSession() {
+    Close();
+}
 
 void HubSession::Close() {
     m_stop = true;
@@ -53,7 +57,9 @@ void HubSession::Answer(const HubLine& line) {
     m_write(engine::FormatHubLine(line));
 }
 
-void HubSession::Refuse(const std::string& why) { Answer(Line("error").Add("message", why)); }
+void HubSession::Refuse(const std::string& why) {
+    Answer(Line("error").Add("message", why));
+}
 
 bool HubSession::OnLine(const std::string& text) {
     const auto parsed = engine::ParseHubLine(text);
@@ -109,7 +115,11 @@ void HubSession::Hello() {
                .Add("name", "tavlero-engine")
                .Add("version", std::string(cli::Version()))
                .Add("author", "The Tavlero developers"));
-    Answer(Line("param").Add("name", "variant").Add("value", "normal").Add("type", "enum").Add("values", "normal"));
+    Answer(Line("param")
+               .Add("name", "variant")
+               .Add("value", "normal")
+               .Add("type", "enum")
+               .Add("values", "normal"));
     Answer(Line("param")
                .Add("name", "hash")
                .Add("value", std::to_string(m_hashMegabytes))
@@ -129,7 +139,8 @@ void HubSession::SetParam(const HubLine& line) {
     if (*name == "hash") {
         std::size_t megabytes = 0;
         const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), megabytes);
-        if (error != std::errc() || end != value->data() + value->size() || megabytes < 1 || megabytes > 4096) {
+        if (error != std::errc() || end != value->data() + value->size() || megabytes < 1 ||
+            megabytes > 4096) {
             Refuse("hash is a number of megabytes from 1 to 4096");
             return;
         }

@@ -29,7 +29,9 @@ namespace {
 using namespace tavlero;
 using namespace tavlero::engine_program;
 
-void Log(const std::string& text) { std::fprintf(stderr, "tavlero-engine: %s\n", text.c_str()); }
+void Log(const std::string& text) {
+    std::fprintf(stderr, "tavlero-engine: %s\n", text.c_str());
+}
 
 std::optional<qlonglong> Number(const QString& text, qlonglong low, qlonglong high) {
     bool ok = false;
@@ -114,41 +116,47 @@ int main(int argc, char** argv) {
         "The draughts engine for other programs: the Hub protocol on standard input and output (mode hub, "
         "the default), or the DamExchange protocol over TCP (mode dxp, with --listen or --connect)."));
     parser.addPositionalArgument(QStringLiteral("mode"), QStringLiteral("hub (default) or dxp."));
-    const QCommandLineOption listen(QStringLiteral("listen"), QStringLiteral("Wait for a DXP initiator here."),
+    const QCommandLineOption listen(QStringLiteral("listen"),
+                                    QStringLiteral("Wait for a DXP initiator here."),
                                     QStringLiteral("ADDR:PORT"));
-    const QCommandLineOption connectTo(QStringLiteral("connect"), QStringLiteral("Ask this DXP follower for games."),
+    const QCommandLineOption connectTo(QStringLiteral("connect"),
+                                       QStringLiteral("Ask this DXP follower for games."),
                                        QStringLiteral("HOST:PORT"));
     const QCommandLineOption moveTime(QStringLiteral("move-time-ms"),
-                                      QStringLiteral("Thinking time per move in DXP games."), QStringLiteral("MS"),
-                                      QStringLiteral("1000"));
+                                      QStringLiteral("Thinking time per move in DXP games."),
+                                      QStringLiteral("MS"), QStringLiteral("1000"));
     const QCommandLineOption depth(QStringLiteral("depth"), QStringLiteral("Search depth limit (0: none)."),
                                    QStringLiteral("D"), QStringLiteral("0"));
     const QCommandLineOption nodes(QStringLiteral("nodes"), QStringLiteral("Node limit per move (0: none)."),
                                    QStringLiteral("N"), QStringLiteral("0"));
-    const QCommandLineOption hash(QStringLiteral("hash"), QStringLiteral("Hash table size."), QStringLiteral("MB"),
-                                  QStringLiteral("64"));
-    const QCommandLineOption games(QStringLiteral("games"), QStringLiteral("Games to ask for (with --connect)."),
-                                   QStringLiteral("N"), QStringLiteral("1"));
+    const QCommandLineOption hash(QStringLiteral("hash"), QStringLiteral("Hash table size."),
+                                  QStringLiteral("MB"), QStringLiteral("64"));
+    const QCommandLineOption games(QStringLiteral("games"),
+                                   QStringLiteral("Games to ask for (with --connect)."), QStringLiteral("N"),
+                                   QStringLiteral("1"));
     const QCommandLineOption openings(
         QStringLiteral("openings"),
-        QStringLiteral("Start positions in FEN, one a line: game k starts from line k/2, colours alternating."),
+        QStringLiteral(
+            "Start positions in FEN, one a line: game k starts from line k/2, colours alternating."),
         QStringLiteral("FILE"));
     const QCommandLineOption minutes(QStringLiteral("minutes"),
                                      QStringLiteral("Each side's time for a game asked for (0-999)."),
                                      QStringLiteral("M"), QStringLiteral("60"));
-    const QCommandLineOption maxPlies(QStringLiteral("max-plies"), QStringLiteral("A game this long is a draw."),
-                                      QStringLiteral("P"), QStringLiteral("300"));
+    const QCommandLineOption maxPlies(QStringLiteral("max-plies"),
+                                      QStringLiteral("A game this long is a draw."), QStringLiteral("P"),
+                                      QStringLiteral("300"));
     const QCommandLineOption name(QStringLiteral("name"), QStringLiteral("The name told to the peer."),
                                   QStringLiteral("NAME"), QStringLiteral("tavlero-engine"));
-    const QCommandLineOption level(QStringLiteral("level"),
-                                   QStringLiteral("Play DXP games at this level, 1 (a beginner wins) to 10 (full "
-                                                  "strength), thinking at most --move-time-ms a move."),
-                                   QStringLiteral("N"));
+    const QCommandLineOption level(
+        QStringLiteral("level"),
+        QStringLiteral("Play DXP games at this level, 1 (a beginner wins) to 10 (full "
+                       "strength), thinking at most --move-time-ms a move."),
+        QStringLiteral("N"));
     const QCommandLineOption seed(QStringLiteral("seed"), QStringLiteral("Seed of a level's choices."),
                                   QStringLiteral("X"), QStringLiteral("1"));
     const QCommandLineOption trace(QStringLiteral("trace"), QStringLiteral("Log every DXP message."));
-    parser.addOptions({listen, connectTo, moveTime, depth, nodes, hash, games, openings, minutes, maxPlies, name,
-                       level, seed, trace});
+    parser.addOptions({listen, connectTo, moveTime, depth, nodes, hash, games, openings, minutes, maxPlies,
+                       name, level, seed, trace});
     if (const auto code = cli::ParseArguments(parser, QCoreApplication::arguments())) {
         return *code;
     }
@@ -168,17 +176,18 @@ int main(int argc, char** argv) {
     const auto gameCount = Number(parser.value(games), 1, 100000);
     const auto minuteValue = Number(parser.value(minutes), 0, 999);
     const auto pliesValue = Number(parser.value(maxPlies), 2, 10000);
-    const auto levelValue = parser.isSet(level) ? Number(parser.value(level), 1, 10) : std::optional<qlonglong>(0);
+    const auto levelValue =
+        parser.isSet(level) ? Number(parser.value(level), 1, 10) : std::optional<qlonglong>(0);
     const auto seedValue = Number(parser.value(seed), 0, std::numeric_limits<qlonglong>::max());
     QString host;
     quint16 port = 0;
     const bool listening = parser.isSet(listen);
-    if (!moveMs || !depthValue || !nodesValue || !hashValue || !gameCount || !minuteValue || !pliesValue || !levelValue ||
-        !seedValue ||
-        listening == parser.isSet(connectTo) ||
+    if (!moveMs || !depthValue || !nodesValue || !hashValue || !gameCount || !minuteValue || !pliesValue ||
+        !levelValue || !seedValue || listening == parser.isSet(connectTo) ||
         !SplitAddress(parser.value(listening ? listen : connectTo), host, port)) {
-        return cli::RefuseUsage(parser, QStringLiteral("dxp needs --listen or --connect with ADDR:PORT, and every "
-                                                       "value in its range"));
+        return cli::RefuseUsage(parser,
+                                QStringLiteral("dxp needs --listen or --connect with ADDR:PORT, and every "
+                                               "value in its range"));
     }
     std::vector<engine::DxpPosition> starts;
     if (parser.isSet(openings)) {
@@ -208,8 +217,9 @@ int main(int argc, char** argv) {
     std::unique_ptr<DxpLink> link;
     std::unique_ptr<DxpPlayer> player;
     const auto requestNext = [&] {
-        const auto& start = starts.empty() ? std::optional<engine::DxpPosition>()
-                                           : std::optional(starts[static_cast<std::size_t>(played / 2) % starts.size()]);
+        const auto& start = starts.empty()
+                                ? std::optional<engine::DxpPosition>()
+                                : std::optional(starts[static_cast<std::size_t>(played / 2) % starts.size()]);
         player->RequestGame(played % 2, start, static_cast<int>(*minuteValue));
     };
     const auto gameOver = [&](const DxpGameRecord& record) {
@@ -218,9 +228,13 @@ int main(int argc, char** argv) {
         totals.nodes += record.nodes;
         totals.thinkMs += record.thinkMs;
         std::printf("game %d: %s, opening %d, %s (%s), plies %d, nodes %lld, think-ms %lld\n", played,
-                    record.ourSide == 0 ? "white" : "black", starts.empty() ? 0 : ((played - 1) / 2) % int(starts.size()) + 1,
-                    record.score > 0 ? "win" : record.score < 0 ? "loss" : "draw", record.reason.c_str(), record.plies,
-                    static_cast<long long>(record.nodes), static_cast<long long>(record.thinkMs));
+                    record.ourSide == 0 ? "white" : "black",
+                    starts.empty() ? 0 : ((played - 1) / 2) % int(starts.size()) + 1,
+                    record.score > 0   ? "win"
+                    : record.score < 0 ? "loss"
+                                       : "draw",
+                    record.reason.c_str(), record.plies, static_cast<long long>(record.nodes),
+                    static_cast<long long>(record.thinkMs));
         std::fflush(stdout);
         if (!listening && played < *gameCount && !player->PeerDone()) {
             // After the acknowledgement has gone out: the next request starts from a clean turn.
@@ -241,7 +255,8 @@ int main(int argc, char** argv) {
     QTcpSocket client;
     if (listening) {
         if (!server.listen(QHostAddress(host), port)) {
-            Log("cannot listen on " + parser.value(listen).toStdString() + ": " + server.errorString().toStdString());
+            Log("cannot listen on " + parser.value(listen).toStdString() + ": " +
+                server.errorString().toStdString());
             return 1;
         }
         std::printf("listening on %s:%u\n", server.serverAddress().toString().toUtf8().constData(),
@@ -280,7 +295,8 @@ int main(int argc, char** argv) {
     }
     const int code = app.exec();
     if (!listening) {
-        const double nps = totals.thinkMs > 0 ? 1000.0 * static_cast<double>(totals.nodes) / totals.thinkMs : 0;
+        const double nps =
+            totals.thinkMs > 0 ? 1000.0 * static_cast<double>(totals.nodes) / totals.thinkMs : 0;
         std::printf("total: %d won, %d drawn, %d lost of %d; nodes %lld in %lld ms, %.0f nodes per second\n",
                     totals.won, totals.drawn, totals.lost, played, static_cast<long long>(totals.nodes),
                     static_cast<long long>(totals.thinkMs), nps);
