@@ -103,7 +103,10 @@ fi
     [[ -n "$LEVEL" ]] && echo "level = $LEVEL"
     echo "takebacks = $TAKEBACKS"
 } >"$work/opponent.txt"
-bot_settings=$("$LOBBY" --opponent-options "$work/opponent.txt") || exit 2
+if ! bot_settings=$("$LOBBY" --opponent-options "$work/opponent.txt"); then
+    echo "demo: --level takes 1 to 10, --takebacks yes or no" >&2
+    exit 2
+fi
 read -r -a bot_options <<<"$bot_settings"
 
 # Two different head pictures of the sample lobby folder's library.
