@@ -35,8 +35,9 @@ inline constexpr std::array<std::string_view, kTermCount> kTermNames{
     "man",     "king-opening", "king-ending", "advance",      "advance-ending", "centre", "balance",
     "outpost", "back-rank",    "runaway",     "breakthrough", "mobility",       "hanging"};
 
-// The learnt weights (tools/engine_tune writes these).
-inline constexpr Weights kDefaultWeights{100, 300, 350, 3, 8, 6, 3, 10, 6, 12, 14, 2, 6};
+// Learnt by tools/engine_tune from 4000 self-play games (level 5 at a fifth of its nodes); against the
+// hand-set weights before them they scored 56.5 % (+82 =62 -56) at 80,000 nodes a move.
+inline constexpr Weights kDefaultWeights{100, 551, 263, 1, 3, 0, 5, 0, 0, 21, 8, 0, 30};
 
 // The score for the side to move of `s` on the board `G` (bits::Board10 or bits::Board8).
 template <class G> int Evaluate(const State& s, const Weights& w);

@@ -1,6 +1,8 @@
 // tavlero-bench-levels: the engine's levels against each other, to see that they are ordered.
 //   tavlero-bench-levels [--games N] [--board 10|8] [--threads T] [--from L] [--to L] [--node-scale X]
 //   tavlero-bench-levels --think MS [--board 10|8] [--fen FEN]   one search, an iteration a line
+//   tavlero-bench-levels --serve LEVEL [--seed X]   for match scripts: reads "MS FEN" lines (or "new"), answers each
+//                                        with "FROM TO CAPTURED..." of the move at LEVEL within MS
 // Each level plays N games against the level below it (level 1 against a player of random moves),
 // colours alternating, each pair of games from the same random opening. Node budgets only, so the
 // figures are the same on any machine; prints wins, draws, losses and the score of the higher level.
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +28,8 @@ int main(int argc, char** argv) {
     int to = engine::kHighestLevel;
     double nodeScale = 1.0;
     std::int64_t thinkMs = 0;
+    int serveLevel = 0;
+    std::uint64_t seed = 1;
     std::string fen;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
@@ -41,6 +46,10 @@ int main(int argc, char** argv) {
             to = std::atoi(value);
         } else if (option == "--think") {
             thinkMs = std::atoll(value);
+        } else if (option == "--serve") {
+            serveLevel = std::atoi(value);
+        } else if (option == "--seed") {
+            seed = std::strtoull(value, nullptr, 10);
         } else if (option == "--fen") {
             fen = value;
         } else if (option == "--node-scale") {
@@ -51,6 +60,36 @@ int main(int argc, char** argv) {
         }
     }
     const Dimension& dim = board == 8 ? Dimension8x8() : Dimension10x10();
+    if (serveLevel > 0) {
+        engine::Engine e(dim, 64);
+        std::mt19937_64 random(seed);
+        const engine::LevelSettings settings = engine::SettingsOfLevel(serveLevel);
+        char line[512];
+        while (std::fgets(line, sizeof line, stdin) != nullptr) {
+            if (std::strncmp(line, "new", 3) == 0) {
+                e.NewGame();
+                continue;
+            }
+            char text[400] = {};
+            long long ms = 0;
+            if (std::sscanf(line, "%lld %399s", &ms, text) != 2) {
+                continue;
+            }
+            const auto parsed = ParseFen(text, dim);
+            if (!parsed) {
+                std::printf("error\n");
+            } else {
+                const auto r = engine::ThinkAtLevel(e, parsed->board, parsed->sideToMove, settings, ms, random);
+                std::printf("%d %d", r.best.from, r.best.to);
+                for (const int c : r.best.captured) {
+                    std::printf(" %d", c);
+                }
+                std::printf("\n");
+            }
+            std::fflush(stdout);
+        }
+        return 0;
+    }
     if (thinkMs > 0) {
         FenPosition start;
         dim.SetInitialPosition(start.board);
