@@ -68,12 +68,19 @@ def main():
         shutil.copy(os.path.join(source, "book", "book.opn"), run)
         port = free_port()
         # Moby Dam takes its console commands on standard input: a hard limit per move, the same as ours.
+        console = open(os.path.join(run, "console.txt"), "w")
         mobydam = subprocess.Popen([os.path.join(source, "main", "mobydam"), "-p", str(port)], cwd=run,
-                                   stdin=subprocess.PIPE, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                   text=True)
+                                   stdin=subprocess.PIPE, stdout=console, stderr=subprocess.STDOUT, text=True)
         mobydam.stdin.write(f"time {args.move_ms}\n")
         mobydam.stdin.flush()
-        time.sleep(0.5)
+        # It says so on its console once it listens.
+        for _ in range(300):
+            with open(os.path.join(run, "console.txt")) as said:
+                if "listening on port" in said.read():
+                    break
+            if mobydam.poll() is not None:
+                sys.exit("Moby Dam ended before it listened:\n" + open(os.path.join(run, "console.txt")).read())
+            time.sleep(0.1)
         command = [engine, "dxp", "--connect", f"127.0.0.1:{port}", "--games", str(args.games),
                    "--openings", args.openings, "--move-time-ms", str(args.move_ms),
                    "--level", str(args.level)] + args.engine_arg
@@ -92,8 +99,9 @@ def main():
             mobydam.wait(timeout=10)
         except (BrokenPipeError, subprocess.TimeoutExpired):
             mobydam.kill()
-        with open(os.path.join(run, "engine.log"), errors="replace") as log:
-            text = log.read()
+        console.close()
+        log_path = os.path.join(run, "engine.log")
+        text = open(log_path, errors="replace").read() if os.path.exists(log_path) else ""
         their_nodes = sum(int(n) for n in re.findall(r"nodes total=(\d+)", text))
         their_ms = sum(int(n) for n in re.findall(r"engine used (\d+) ms", text))
 
