@@ -114,7 +114,7 @@ HEAD_YOU=4
 HEAD_BOT=13
 # Players already in the database keep their records: only a first game adds them.
 users=$("$SERVER" --db "$db" list-users)
-if [[ $'\n'"$users" != *$'\n'"1001 "* ]]; then
+if [[ $'\n'"$users" != *$'\n'"1002 "* ]]; then # the second of the two added
 if [[ -n "$HAVE_DISPLAY" ]]; then
     "$SERVER" --db "$db" add-user 1001 you 你 --head "$HEAD_YOU" >/dev/null
     # The bot has an avatar of the sample lobby folder; it throws a tomato ("整蛊", id 106) at the
