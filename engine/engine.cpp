@@ -10,16 +10,6 @@ namespace tavlero::engine {
 
 namespace {
 
-template <class G> State ReadState(const Snapshot& position, int side) {
-    const bits::Position p = bits::ReadPosition<G>(position, 0);
-    State s;
-    s.men = {p.men, p.otherMen};
-    s.kings = {p.kings, p.otherKings};
-    s.side = side != 0 ? 1 : 0;
-    s.hash = s.ComputeHash();
-    return s;
-}
-
 // The public form of every root move: the generator's entries give the routes in the order the move
 // message counts them; the first route of a move (start, final square, captured pieces) stands for it.
 template <class G>
@@ -97,7 +87,7 @@ public:
         : m_tt(megabytes), m_rules(dim), m_searcher(std::make_unique<Searcher<G>>(m_tt, m_weights)) {}
 
     int Evaluate(const Snapshot& position, int side) const override {
-        return m_searcher->Evaluate(ReadState<G>(position, side));
+        return m_searcher->Evaluate(StateOf<G>(position, side));
     }
     void SetWeights(std::span<const int> weights) override {
         for (std::size_t t = 0; t < weights.size() && t < m_weights.size(); ++t) {
@@ -117,7 +107,7 @@ public:
         clock.timeMs = limits.timeMs;
         clock.nodes = limits.nodes;
         clock.stop = stop;
-        const State root = ReadState<G>(position, side);
+        const State root = StateOf<G>(position, side);
         SetHistory(root, history);
         SearchResult result;
         const std::vector<SearchMove> moves = m_searcher->RootMoves(root);
@@ -240,7 +230,7 @@ private:
         int reversible = 0;
         State later = root;
         for (auto at = history.rbegin(); at != history.rend(); ++at) {
-            const State s = ReadState<G>(at->first, at->second);
+            const State s = StateOf<G>(at->first, at->second);
             if (s.men != later.men || s.Pieces(0) != later.Pieces(0) || s.Pieces(1) != later.Pieces(1)) {
                 break;
             }
@@ -248,7 +238,7 @@ private:
             later = s;
         }
         for (const auto& [board, side] : history) {
-            hashes.push_back(ReadState<G>(board, side).hash);
+            hashes.push_back(StateOf<G>(board, side).hash);
         }
         m_searcher->SetHistory(std::move(hashes), reversible);
     }
@@ -267,7 +257,8 @@ struct Engine::Impl {
     std::vector<std::pair<Snapshot, int>> history;
 };
 
-Engine::Engine(const Dimension& dimension, std::size_t hashMegabytes) : m_impl(std::make_unique<Impl>()) {
+Engine::Engine(const Dimension& dimension, std::size_t hashMegabytes)
+    : m_dimension(dimension), m_impl(std::make_unique<Impl>()) {
     if (dimension.GetLineCount() == bits::Board10::kLines) {
         m_impl->core = std::make_unique<CoreOn<bits::Board10>>(dimension, hashMegabytes);
     } else {
@@ -292,6 +283,10 @@ void Engine::SetHistory(std::span<const Snapshot> positions, std::span<const int
 void Engine::NewGame() {
     m_impl->history.clear();
     m_impl->core->Clear();
+}
+
+const Dimension& Engine::GetDimension() const {
+    return m_dimension;
 }
 
 void Engine::SetWeights(std::span<const int> weights) {

@@ -97,10 +97,13 @@ public:
     // for the tuning program and matches between sets of weights.
     void SetWeights(std::span<const int> weights);
 
+    const Dimension& GetDimension() const;
+
     // The static evaluation of `position` for `side`, as the search sees its leaves.
     int Evaluate(const Snapshot& position, int side) const;
 
 private:
+    const Dimension& m_dimension;
     struct Impl;
     std::unique_ptr<Impl> m_impl;
 };

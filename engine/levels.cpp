@@ -1,5 +1,7 @@
 #include "engine/levels.h"
 
+#include "engine/opening_book.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,16 +13,16 @@ namespace {
 // Measured by the round robin of bench/engine_levels: each level scores well over half against the
 // one below it.
 constexpr std::array<LevelSettings, 10> kLevels{{
-    {1, 400, 200, 1, 250, 250},
-    {2, 1500, 300, 2, 150, 150},
-    {3, 4000, 400, 3, 90, 80},
-    {4, 10000, 500, 4, 50, 40},
-    {5, 25000, 700, 0, 25, 15},
-    {6, 60000, 1000, 0, 12, 5},
-    {7, 150000, 1500, 0, 6, 0},
-    {8, 400000, 2000, 0, 0, 0},
-    {9, 1200000, 3000, 0, 0, 0},
-    {10, 0, 5000, 0, 0, 0},
+    {1, 400, 200, 1, 250, 250, false},
+    {2, 1500, 300, 2, 150, 150, false},
+    {3, 4000, 400, 3, 90, 80, false},
+    {4, 10000, 500, 5, 50, 40, false},
+    {5, 25000, 700, 0, 25, 15, false},
+    {6, 60000, 1000, 0, 12, 5, true},
+    {7, 150000, 1500, 0, 6, 0, true},
+    {8, 400000, 2000, 0, 0, 0, true},
+    {9, 1200000, 3000, 0, 0, 0, true},
+    {10, 0, 5000, 0, 0, 0, true},
 }};
 
 } // namespace
@@ -31,6 +33,15 @@ LevelSettings SettingsOfLevel(int level) {
 
 SearchResult ThinkAtLevel(Engine& engine, const Snapshot& position, int side, const LevelSettings& settings,
                           std::int64_t timeMs, std::mt19937_64& random, const std::atomic<bool>* stop) {
+    if (settings.useBook) {
+        if (const std::vector<Move> book = BookMoves(engine.GetDimension(), position, side); !book.empty()) {
+            SearchResult r;
+            r.hasMove = true;
+            r.best = book[std::uniform_int_distribution<std::size_t>(0, book.size() - 1)(random)];
+            r.pv.assign(1, r.best);
+            return r;
+        }
+    }
     Limits limits;
     limits.nodes = settings.nodes;
     limits.depth = settings.depth;

@@ -25,6 +25,7 @@ struct LevelSettings {
     int depth = 0;           // 0: no depth cap
     int softness = 0;        // score difference (hundredths of a man) that makes a move e times less likely
     int blunderPermille = 0; // chance of a uniformly random legal move
+    bool useBook = false;    // plays a book move, chosen at random, where the opening book has some
 };
 
 // The settings of `level`, clamped to 1..10.

@@ -5,6 +5,7 @@
 // moves are ordered by the hash move, two killers per ply and a history of cut-offs; the late ones
 // are searched shallower first, and a quiet position far above beta near the leaves is cut.
 
+#include "engine/endgame_table.h"
 #include "engine/engine.h"
 #include "engine/evaluation.h"
 #include "engine/move_list.h"
@@ -229,6 +230,15 @@ private:
         beta = std::min(beta, kWinScore - ply - 1);
         if (alpha >= beta) {
             return alpha;
+        }
+        if (m_state.Pieces(0) + m_state.Pieces(1) <= kTablePieces) {
+            // A search on the clock does not wait for the tables; one on a node or depth budget does,
+            // so that it finds the same every time.
+            if (const EndgameTable<G>* table = SharedEndgameTable<G>(m_clock.timeMs == 0)) {
+                if (const auto value = table->Probe(m_state)) {
+                    return value->result == 0 ? 0 : value->result * (kWinScore - ply - value->plies);
+                }
+            }
         }
         const std::uint64_t hash = m_state.hash;
         int hashMove = -1;

@@ -119,4 +119,15 @@ private:
     }
 };
 
+// The search position of a 51-byte board with `side` (0 or 1) to move.
+template <class G> State StateOf(const Snapshot& board, int side) {
+    const bits::Position p = bits::ReadPosition<G>(board, 0);
+    State s;
+    s.men = {p.men, p.otherMen};
+    s.kings = {p.kings, p.otherKings};
+    s.side = side != 0 ? 1 : 0;
+    s.hash = s.ComputeHash();
+    return s;
+}
+
 } // namespace tavlero::engine

@@ -6,11 +6,11 @@ The layers, lowest first; each folder may include its own layer and every layer 
     rules <- protocol <- players <- records <- model <- table, companions, study, actions <- view <- shell
 
     skin      above platform and below every folder that paints (it knows no players)
+    engine    the search, on rules only; the bot and the tools may use it
     platform  at the bottom, below everything but rules, which uses the standard library only
     cli, errors  at the very bottom: the command-line conventions and the one error type
     server, bot, lobby   only rules, protocol, platform and their own folder; the lobby also the D-Bus
                          contract it shares with the table (contract), nothing else of the table
-    engine    the search, on rules only; the bot and the tools may use it
 
 The build enforces which targets a target links; this check keeps the links pointing down. It reads
 every '#include "folder/..."' of the product folders (tests, fuzz targets and benchmarks may include

@@ -1,7 +1,8 @@
 // tavlero-bench-levels: the engine's levels against each other, to see that they are ordered.
 //   tavlero-bench-levels [--games N] [--board 10|8] [--threads T] [--from L] [--to L] [--node-scale X]
 //   tavlero-bench-levels --think MS [--board 10|8] [--fen FEN]   one search, an iteration a line
-//   tavlero-bench-levels --serve LEVEL [--seed X]   for match scripts: reads "MS FEN" lines (or "new"), answers each
+//   tavlero-bench-levels --serve LEVEL [--seed X]   for match scripts: reads "MS FEN" lines (or "new"),
+//   answers each
 //                                        with "FROM TO CAPTURED..." of the move at LEVEL within MS
 // Each level plays N games against the level below it (level 1 against a player of random moves),
 // colours alternating, each pair of games from the same random opening. Node budgets only, so the
@@ -79,7 +80,8 @@ int main(int argc, char** argv) {
             if (!parsed) {
                 std::printf("error\n");
             } else {
-                const auto r = engine::ThinkAtLevel(e, parsed->board, parsed->sideToMove, settings, ms, random);
+                const auto r =
+                    engine::ThinkAtLevel(e, parsed->board, parsed->sideToMove, settings, ms, random);
                 std::printf("%d %d", r.best.from, r.best.to);
                 for (const int c : r.best.captured) {
                     std::printf(" %d", c);

@@ -1,6 +1,7 @@
 // The levels keep to their budgets, the weaker ones choose worse, and the bot's share of its clock
 // never loses a game on time.
 #include "engine/levels.h"
+#include "engine/opening_book.h"
 #include "engine/time_budget.h"
 #include "rules/draughts_rules.h"
 #include "rules/move_applier.h"
@@ -38,9 +39,9 @@ TEST(EngineLevels, EachLevelKeepsToItsNodeBudgetAndItsSeed) {
 }
 
 // A level that may choose worse does, given a few tries at the opening position; full strength
-// always plays the same move there.
-TEST(EngineLevels, OnlyTheWeakerLevelsVaryTheirChoice) {
-    const auto differentMoves = [](int level) {
+// always plays the same move there but for the choice between the opening book's moves.
+TEST(EngineLevels, OnlyTheWeakerLevelsAndTheBookVaryTheChoice) {
+    const auto differentMoves = [](int level, bool book) {
         std::mt19937_64 random(11);
         std::vector<Move> seen;
         for (int i = 0; i < 30; ++i) {
@@ -48,6 +49,7 @@ TEST(EngineLevels, OnlyTheWeakerLevelsVaryTheirChoice) {
             LevelSettings settings = SettingsOfLevel(level);
             settings.timeMs = 0;
             settings.nodes = settings.nodes == 0 ? 20000 : settings.nodes;
+            settings.useBook = book;
             const Move best = ThinkAtLevel(engine, Start(), 0, settings, 0, random).best;
             if (std::find(seen.begin(), seen.end(), best) == seen.end()) {
                 seen.push_back(best);
@@ -55,8 +57,33 @@ TEST(EngineLevels, OnlyTheWeakerLevelsVaryTheirChoice) {
         }
         return seen.size();
     };
-    EXPECT_EQ(differentMoves(kHighestLevel), 1U);
-    EXPECT_GE(differentMoves(kLowestLevel), 4U);
+    EXPECT_EQ(differentMoves(kHighestLevel, false), 1U);
+    EXPECT_EQ(differentMoves(kHighestLevel, true), BookMoves(Dimension10x10(), Start(), 0).size());
+    EXPECT_GE(BookMoves(Dimension10x10(), Start(), 0).size(), 2U);
+    EXPECT_GE(differentMoves(kLowestLevel, false), 4U);
+}
+
+// The book is closed under its own moves: whichever of them is played, the position after it is in
+// the book again until its last ply, on both boards.
+TEST(OpeningBook, ItsMovesLeadFromBookPositionToBookPosition) {
+    for (const Dimension* dim : {&Dimension10x10(), &Dimension8x8()}) {
+        std::mt19937_64 random(3);
+        for (int walk = 0; walk < 20; ++walk) {
+            Snapshot board;
+            dim->SetInitialPosition(board);
+            int plies = 0;
+            for (int side = 0;; side ^= 1, ++plies) {
+                const std::vector<Move> moves = BookMoves(*dim, board, side);
+                if (moves.empty()) {
+                    break;
+                }
+                const Move& m =
+                    moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random)];
+                PlayOnBoard(board, m.from, m.to, m.captured, *dim);
+            }
+            EXPECT_GE(plies, 6) << dim->GetLineCount();
+        }
+    }
 }
 
 // The table's clock: each move charges its whole seconds less the allowance, a move may take at most

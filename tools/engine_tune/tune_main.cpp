@@ -31,12 +31,6 @@ struct Sample {
     float result;                     // for side 0: 1, 0.5 or 0
 };
 
-template <class G> State StateOf(const Snapshot& board, int side) {
-    const bits::Position p = bits::ReadPosition<G>(board, 0);
-    State s{{p.men, p.otherMen}, {p.kings, p.otherKings}, side, 0};
-    return s;
-}
-
 template <class G> void Keep(const SelfPlayGame& game, int openingPlies, std::vector<Sample>& out) {
     const float result = game.result > 0 ? 1.0F : game.result < 0 ? 0.0F : 0.5F;
     for (std::size_t i = static_cast<std::size_t>(openingPlies) + 4; i < game.positions.size(); i += 2) {
