@@ -54,6 +54,8 @@ void DxpBridge::Send(const DxpMessage& message) {
     const std::string text = EncodeDxp(message);
     m_socket.write(text.data(), static_cast<qint64>(text.size()));
     m_socket.write("", 1);
+    // Out now: the last message, the end of the game, goes just before the bot leaves.
+    m_socket.flush();
 }
 
 void DxpBridge::Position(const Snapshot& position, int sideToMove, int botSide, int minutes) {
