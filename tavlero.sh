@@ -22,11 +22,12 @@ install_missing() {
     fi
 }
 
+# build [TARGET...]: everything, or only the targets named.
 build() {
     install_missing
     # The Release build users get; TAVLERO_WERROR=ON (CI, developers) makes warnings errors.
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTAVLERO_WERROR="${TAVLERO_WERROR:-OFF}" >/dev/null
-    cmake --build "$BUILD_DIR" -j"$(nproc)"
+    cmake --build "$BUILD_DIR" -j"$(nproc)" ${1:+--target "$@"}
 }
 
 case "${1:-run}" in
@@ -38,7 +39,8 @@ test)
     QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure -j"$(nproc)" --repeat until-pass:2
     ;;
 run)
-    build
+    # Only the programs the demo runs and what they read; the tests and fuzz targets wait for `test`.
+    build tavlero_demo
     shift || true
     exec tools/demo.sh "$BUILD_DIR" "$@"
     ;;

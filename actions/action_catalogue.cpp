@@ -1,15 +1,19 @@
 #include "actions/action_catalogue.h"
 
+#include "actions/player_command.h"
 #include "platform/gbk.h"
 #include "platform/read_at_most.h"
 #include "skin/ini_file.h"
 #include "skin/private_profile.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <algorithm>
 
 namespace tavlero {
 namespace {
+
+Q_LOGGING_CATEGORY(catalogueLog, "tavlero.actions", QtWarningMsg)
 
 // The buffers of the classic reads, each with room for its zero byte.
 constexpr std::size_t kPairBuffer = 10;     // a number pair in at most 9 characters
@@ -45,6 +49,16 @@ QByteArray ReadPreview(const QString& path) {
         return {};
     }
     return platform::ReadAtMost(file, kLargestPreview).left(qsizetype(kLargestPreview));
+}
+
+// A board or an action is a picture the table and the player hold whole: at most kLargestShowSide on a
+// side, and never less than nothing.
+QSize Bounded(QSize asked, int& cut) {
+    const QSize bounded = asked.boundedTo(QSize(kLargestShowSide, kLargestShowSide)).expandedTo(QSize(0, 0));
+    if (bounded != asked) {
+        ++cut;
+    }
+    return bounded;
 }
 
 } // namespace
@@ -86,8 +100,9 @@ ActionCatalogue ReadActionCatalogue(const QString& appPath) {
     if (const std::string v = read("PUBLIC", "previewpicsize", kPairBuffer); !v.empty()) {
         c.previewPicSize = ReadNumberPair(v);
     }
-    c.boardSize = ReadNumberPair(read("PUBLIC", "boardsize", kPairBuffer, "400,300"));
-    c.showSize = ReadNumberPair(read("PUBLIC", "showsize", kPairBuffer, "250,250"));
+    int cut = 0;
+    c.boardSize = Bounded(ReadNumberPair(read("PUBLIC", "boardsize", kPairBuffer, "400,300")), cut);
+    c.showSize = Bounded(ReadNumberPair(read("PUBLIC", "showsize", kPairBuffer, "250,250")), cut);
     const std::int32_t typeCount = std::clamp(ParseInt(read("PUBLIC", "typecount", kCountBuffer, "0")), 0, kMostTypes);
 
     for (std::int32_t t = 0; t < typeCount; ++t) {
@@ -114,7 +129,7 @@ ActionCatalogue ReadActionCatalogue(const QString& appPath) {
             item.windowless = ParseInt(read(section, Key("item%dwindowless", n), kFourDigits, "1"));
             item.showType = ParseInt(read(section, Key("item%dshowtype", n), kOneDigit, "0"));
             const std::string size = read(section, Key("item%dshowsize", n), kShowSizeBuffer);
-            item.showSize = size.size() < kShortestShowSize ? c.showSize : ReadNumberPair(size);
+            item.showSize = size.size() < kShortestShowSize ? c.showSize : Bounded(ReadNumberPair(size), cut);
             item.showPos = ParseInt(read(section, Key("item%dshowpos", n), kOneDigit, "0"));
             c.items.push_back(std::move(item));
         }
@@ -122,6 +137,10 @@ ActionCatalogue ReadActionCatalogue(const QString& appPath) {
     }
     for (ActionItem& item : c.items) {
         item.preview = ReadPreview(item.previewPath);
+    }
+    if (cut > 0) {
+        qCInfo(catalogueLog) << "the action catalogue asks for" << cut << "sizes beyond" << kLargestShowSide
+                             << "pixels on a side or below nothing; they are taken as that much";
     }
     return c;
 }

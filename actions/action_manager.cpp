@@ -15,8 +15,10 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
 
 namespace tavlero {
 namespace {
@@ -26,6 +28,9 @@ Q_LOGGING_CATEGORY(actionLog, "tavlero.actions", QtWarningMsg)
 bool SameKey(const MagicActionRecord& a, const MagicActionRecord& b) {
     return a.randomNumber == b.randomNumber && a.typeIndex == b.typeIndex && a.actionId == b.actionId;
 }
+
+// Beyond the player's own longest show: a player that has not ended by then is not waited for.
+constexpr int kPlayerEndGraceMs = 2000;
 
 QString Title() {
     return QStringLiteral("提示");
@@ -48,8 +53,23 @@ void CActionManager::ReadActionConfig(const QString& appPath) {
     m_read = true;
 }
 
+QSize CActionManager::BoardSize() const {
+    return CDialogActionBoard::SizeFor(m_catalogue);
+}
+
+QRect CActionManager::BoardRoom() const {
+    const QWidget& view = m_ports.view;
+    const int title = std::clamp(m_ports.titleHeight, 0, view.height());
+    QRect room(view.mapToGlobal(QPoint(0, title)), QSize(view.width(), view.height() - title));
+    if (const QScreen* screen = view.screen()) {
+        const QRect free = room.intersected(screen->availableGeometry());
+        room = free.isEmpty() ? screen->availableGeometry() : free;
+    }
+    return room;
+}
+
 void CActionManager::OpenActionBoardAbove(QPoint bottomRight) {
-    const QSize size = m_catalogue.boardSize;
+    const QSize size = BoardSize();
     OpenActionBoard(0, QPoint(bottomRight.x() - size.width(), bottomRight.y() - size.height()));
 }
 
@@ -63,14 +83,12 @@ void CActionManager::OpenActionBoard(std::uint32_t receiverId, QPoint topLeft) {
     m_board = new CDialogActionBoard(
         &m_ports.view, m_catalogue, m_ports.skin, receiverId, myId,
         [this](const ActionItem& item, const MagicActionRecord& record) { OnItemChosen(item, record); });
-    // A board that would stick out of the screen is moved onto it, or its type buttons could not be
-    // reached.
+    // A board that would stick out of the table window, or lie over its title bar, is moved inside: the
+    // board belongs to the table, and its type buttons must be reached.
+    const QRect room = BoardRoom();
     QPoint at = topLeft;
-    if (const QScreen* screen = m_ports.view.screen()) {
-        const QRect free = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - m_board->width())));
-        at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - m_board->height())));
-    }
+    at.setX(std::clamp(at.x(), room.left(), std::max(room.left(), room.right() + 1 - m_board->width())));
+    at.setY(std::clamp(at.y(), room.top(), std::max(room.top(), room.bottom() + 1 - m_board->height())));
     m_board->move(at);
     m_board->show();
 }
@@ -114,8 +132,11 @@ PlayPlace CActionManager::PlayingArea(const ActionItem& item, const MagicActionR
         if (const auto avatar = m_ports.avatars->EnlargeFor(record.receiverId)) {
             place.window = *avatar;
             place.overAvatar = true;
-            const QRect large = m_ports.listener.AvactLargeRect(record.receiverId);
-            place.area = CentredOn(large.translated(view.mapToGlobal(QPoint(0, 0))), item.showSize);
+            // Over the avatar and no further: an action larger than the window is cut to it, so it never
+            // covers the title or the clocks beside it.
+            const QRect large =
+                m_ports.listener.AvactLargeRect(record.receiverId).translated(view.mapToGlobal(QPoint(0, 0)));
+            place.area = CentredOn(large, item.showSize).intersected(large);
         }
     }
     place.area = ShiftedInside(place.area, w);
@@ -140,16 +161,35 @@ void CActionManager::PlayAction(const MagicActionRecord& record) {
         qCWarning(actionLog) << "an animation path the player could not read back:" << item->animationPath;
         return;
     }
-    platform::ProgramEnded ended;
-    if (place.overAvatar) {
-        ended = {&m_context, [this, receiver = record.receiverId] {
-                     if (m_ports.avatars != nullptr) {
-                         m_ports.avatars->PlayerEnded(receiver);
-                     }
-                 }};
+    if (m_running >= kMostPlayers) {
+        if (!m_crowdLogged) {
+            m_crowdLogged = true;
+            qCInfo(actionLog) << "more than" << kMostPlayers
+                              << "actions at once: those beyond are not played";
+        }
+        return;
     }
+    // The player's place is free again when it has ended, and at the latest when it must have: where its
+    // end goes unnoticed, the table would otherwise play no action again.
+    ++m_running;
+    auto released = std::make_shared<bool>(false);
+    auto release = [this, released] {
+        if (!*released) {
+            *released = true;
+            --m_running;
+        }
+    };
+    QTimer::singleShot(kLongestShowMs + kPlayerEndGraceMs, &m_context, release);
+    platform::ProgramEnded ended{&m_context,
+                                 [this, release, over = place.overAvatar, receiver = record.receiverId] {
+                                     release();
+                                     if (over && m_ports.avatars != nullptr) {
+                                         m_ports.avatars->PlayerEnded(receiver);
+                                     }
+                                 }};
     if (!m_ports.shell.StartDetached(player, {*argument}, std::move(ended))) {
         qCInfo(actionLog) << "the action player did not start:" << player;
+        release();
     }
 }
 
@@ -178,13 +218,7 @@ QString CActionManager::Notice(const MagicActionRecord& record) const {
     return QStringLiteral("%1向%2发送了一个魔法动作").arg(from, FromGbk(receiver->nickname));
 }
 
-void CActionManager::OnMagicAction(std::span<const std::uint8_t> body) {
-    const auto decoded = MagicActionRecord::Decode(body);
-    if (!decoded) {
-        qCInfo(actionLog) << "a magic action refused:" << DescribeProtocolError(decoded.error());
-        return;
-    }
-    const MagicActionRecord& record = *decoded;
+void CActionManager::OnMagicAction(const MagicActionRecord& record) {
     PlayAction(record);
     const QString notice = Notice(record);
     const ActionItem* item = m_catalogue.Find(record.typeIndex, record.actionId);
@@ -217,13 +251,8 @@ QString CActionManager::FailureText(std::int32_t reason) {
     }
 }
 
-void CActionManager::OnMagicActionFailed(std::span<const std::uint8_t> body) {
-    const auto failure = MagicActionFailure::Decode(body);
-    if (!failure) {
-        qCInfo(actionLog) << "a magic action failure refused:" << DescribeProtocolError(failure.error());
-        return;
-    }
-    m_ports.chat.AddNotice(FailureText(failure->reason));
+void CActionManager::OnMagicActionFailed(const MagicActionFailure& failure) {
+    m_ports.chat.AddNotice(FailureText(failure.reason));
 }
 
 } // namespace tavlero

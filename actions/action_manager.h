@@ -61,11 +61,16 @@ struct ActionManagerPorts {
     platform::Shell& shell;
     QWidget& view; // the table view: where actions play and who plays them again
     ActionAvatarSide* avatars = nullptr;
+    int titleHeight = 0; // the title bar along the top of the view, which a board leaves free
 };
 
 class CActionManager {
 public:
     static constexpr const char* kPlayerProgram = "ZIZazurOrud";
+    // Action players on the screen at once; an action beyond them is not played (its chat line still
+    // plays it again later). A crowd of watchers each sending an action would otherwise start a player
+    // per action on every table.
+    static constexpr int kMostPlayers = 3;
 
     explicit CActionManager(ActionManagerPorts ports);
     ~CActionManager();
@@ -83,6 +88,10 @@ public:
     // The same, with the board's bottom-right corner at a point (the table's magic-action button).
     void OpenActionBoardAbove(QPoint bottomRight);
     CDialogActionBoard* Board() const { return m_board; }
+    // The board's size: the catalogue's, at least what the board needs.
+    QSize BoardSize() const;
+    // Where a board may lie on the screen: the table view below its title bar.
+    QRect BoardRoom() const;
     // What the board does with a chosen item: the message dialog when it has a default message, else
     // sent at once.
     void OnItemChosen(const ActionItem& item, const MagicActionRecord& record);
@@ -91,14 +100,16 @@ public:
     // Window message 2102: the value of a chat line; zero and unknown values are ignored.
     void Replay(std::uintptr_t value);
 
-    void OnMagicAction(std::span<const std::uint8_t> body);
-    void OnMagicActionFailed(std::span<const std::uint8_t> body);
+    // 3040 and 3041, decoded where they were read.
+    void OnMagicAction(const MagicActionRecord& record);
+    void OnMagicActionFailed(const MagicActionFailure& failure);
 
     const std::deque<MagicActionRecord>& History() const { return m_history; }
     const MagicActionRecord& Current() const { return m_current; }
     // Where an item plays for the record.
     PlayPlace PlayingArea(const ActionItem& item, const MagicActionRecord& record);
     static QString FailureText(std::int32_t reason);
+    int RunningPlayers() const { return m_running; }
 
 private:
     std::uintptr_t Remember(const MagicActionRecord& record);
@@ -111,6 +122,8 @@ private:
     MagicActionRecord m_current;
     std::deque<MagicActionRecord> m_history; // a chat line's replay value is its place here plus one
     QPointer<CDialogActionBoard> m_board;
+    int m_running = 0;          // players started whose end was not yet heard
+    bool m_crowdLogged = false; // the first action left out for the crowd was logged
     QObject m_context; // the ends of started players are heard while the manager is there
 };
 

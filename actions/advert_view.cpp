@@ -4,11 +4,29 @@
 #include "skin/picture_file.h"
 
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QMovie>
 #include <QPainter>
 
 namespace tavlero {
+namespace {
+
+Q_LOGGING_CATEGORY(advertLog, "tavlero.actions", QtWarningMsg)
+
+} // namespace
+
+int CAdvertView::TimerMs(int seconds, int fallback) {
+    if (seconds > kLongestSeconds) {
+        if (!m_boundLogged) {
+            m_boundLogged = true;
+            qCInfo(advertLog) << "an advertisement time of" << seconds << "s is taken as" << kLongestSeconds
+                              << "s";
+        }
+        seconds = kLongestSeconds;
+    }
+    return (seconds < 1 ? fallback : seconds) * 1000;
+}
 
 CAdvertView::CAdvertView(QWidget* parent, std::vector<AdvertItem> items, QString folder, platform::Timers& timers,
                          std::function<void(const QUrl&)> openPage)
@@ -36,8 +54,7 @@ void CAdvertView::Start() {
         return;
     }
     m_current = 0;
-    const int pause = m_items[0].intervel > 0 ? m_items[0].intervel : 60;
-    m_timers.start(*this, kShowTimer, pause * 1000);
+    m_timers.start(*this, kShowTimer, TimerMs(m_items[0].intervel, 60));
 }
 
 void CAdvertView::onTimer(int id) {
@@ -68,7 +85,7 @@ void CAdvertView::Show() {
     Fit();
     show();
     raise();
-    m_timers.start(*this, kPauseTimer, (item.showlen < 1 ? 30 : item.showlen) * 1000);
+    m_timers.start(*this, kPauseTimer, TimerMs(item.showlen, 30));
 }
 
 void CAdvertView::Pause() {
@@ -77,8 +94,7 @@ void CAdvertView::Pause() {
     if (m_items.empty()) {
         return;
     }
-    const int pause = m_items[static_cast<std::size_t>(m_current)].intervel;
-    m_timers.start(*this, kShowTimer, (pause <= 0 ? 60 : pause) * 1000);
+    m_timers.start(*this, kShowTimer, TimerMs(m_items[static_cast<std::size_t>(m_current)].intervel, 60));
 }
 
 void CAdvertView::HideView() {

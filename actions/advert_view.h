@@ -19,6 +19,8 @@ class CAdvertView final : public QWidget, public platform::TimerReceiver {
 public:
     static constexpr int kPauseTimer = 1; // the first timer: hide and go on to the next item
     static constexpr int kShowTimer = 2;  // the second: show the current item
+    // The longest showlen or intervel taken: a day. In milliseconds a longer one would not fit the timer.
+    static constexpr int kLongestSeconds = 24 * 60 * 60;
 
     CAdvertView(QWidget* parent, std::vector<AdvertItem> items, QString folder, platform::Timers& timers,
                 std::function<void(const QUrl&)> openPage);
@@ -40,6 +42,8 @@ private:
     void Show();
     void Pause();
     void HideView();
+    // A showlen or intervel as a timer's period: below 1 s the fallback, above a day a day.
+    int TimerMs(int seconds, int fallback);
 
     std::vector<AdvertItem> m_items;
     QString m_folder;
@@ -47,6 +51,7 @@ private:
     std::function<void(const QUrl&)> m_openPage;
     int m_current = -1;
     QMovie* m_movie = nullptr;
+    bool m_boundLogged = false;
 };
 
 } // namespace tavlero

@@ -12,18 +12,14 @@
 
 namespace tavlero {
 
-CAvactBoard::CAvactBoard(QWidget* view, std::uint32_t personId, const CAvactSkin& skin, platform::Timers& timers,
-                         Commands commands)
-    : QWidget(view), m_personId(personId), m_skin(skin), m_timers(timers), m_commands(std::move(commands)) {
+CAvactBoard::CAvactBoard(QWidget* view, std::uint32_t personId, const CAvactSkin& skin, Commands commands)
+    : QWidget(view), m_personId(personId), m_skin(skin), m_commands(std::move(commands)) {
     setObjectName(QStringLiteral("AvactBoard"));
     setMouseTracking(true);
-    m_timers.start(*this, kRepaintTimer, 100);
     show();
 }
 
-CAvactBoard::~CAvactBoard() {
-    m_timers.stop(*this, kRepaintTimer);
-}
+CAvactBoard::~CAvactBoard() = default;
 
 bool CAvactBoard::ShowPicture(const QString& path) {
     delete m_movie;
@@ -41,9 +37,34 @@ bool CAvactBoard::ShowPicture(const QString& path) {
         return false;
     }
     m_path = path;
-    m_movie->start();
+    // Painted when the picture changes, not on a clock. The animation plays kRounds rounds when it is
+    // shown and whenever the mouse comes onto the window, then rests on its first frame: a table that
+    // nobody uses neither paints nor wakes for it.
+    connect(m_movie, &QMovie::frameChanged, this, [this](int frame) {
+        update();
+        if (frame == 0 && ++m_roundsPlayed > kRounds) {
+            m_movie->setPaused(true);
+        }
+    });
+    PlayPicture();
     update();
     return true;
+}
+
+void CAvactBoard::PlayPicture() {
+    if (m_movie == nullptr) {
+        return;
+    }
+    m_roundsPlayed = 0;
+    if (m_movie->state() == QMovie::Paused) {
+        m_movie->setPaused(false);
+    } else if (m_movie->state() == QMovie::NotRunning) {
+        m_movie->start();
+    }
+}
+
+bool CAvactBoard::PictureRunning() const {
+    return m_movie != nullptr && m_movie->state() == QMovie::Running;
 }
 
 void CAvactBoard::SetPlacements(const QRect& small, const QRect& large) {
@@ -91,12 +112,6 @@ int CAvactBoard::ButtonAt(QPoint p) const {
         }
     }
     return -1;
-}
-
-void CAvactBoard::onTimer(int id) {
-    if (id == kRepaintTimer) {
-        update();
-    }
 }
 
 void CAvactBoard::onMessage(const platform::Message& message) {
@@ -151,6 +166,10 @@ void CAvactBoard::mouseMoveEvent(QMouseEvent* e) {
         m_hot = hot;
         update();
     }
+}
+
+void CAvactBoard::enterEvent(QEnterEvent*) {
+    PlayPicture();
 }
 
 void CAvactBoard::leaveEvent(QEvent*) {

@@ -3,7 +3,6 @@
 // along its bottom, a small and a large placement, and the advertisement view over it.
 
 #include "platform/messages.h"
-#include "platform/timers.h"
 
 #include <QRect>
 #include <QString>
@@ -19,10 +18,9 @@ namespace tavlero {
 class CAvactSkin;
 class CAdvertView;
 
-class CAvactBoard final : public QWidget, public platform::TimerReceiver, public platform::MessageReceiver {
+class CAvactBoard final : public QWidget, public platform::MessageReceiver {
 public:
     enum Button { kSize, kBuy, kRefresh, kAction, kAccount, kButtonCount };
-    static constexpr int kRepaintTimer = 1;
     // Whatever it carries, a copy-data message sends the window back to its small placement.
     static constexpr int WM_COPYDATA = 0x004A;
 
@@ -33,14 +31,16 @@ public:
         std::function<void()> accountPage;                 // the fifth
     };
 
-    CAvactBoard(QWidget* view, std::uint32_t personId, const CAvactSkin& skin, platform::Timers& timers,
-                Commands commands);
+    CAvactBoard(QWidget* view, std::uint32_t personId, const CAvactSkin& skin, Commands commands);
     ~CAvactBoard() override;
 
     std::uint32_t PersonId() const { return m_personId; }
     // An animated picture, or nothing; false when the file is no picture this window can show.
     bool ShowPicture(const QString& path);
     QString PicturePath() const { return m_path; }
+    // Rounds of an animated picture played each time it starts.
+    static constexpr int kRounds = 2;
+    bool PictureRunning() const;
     void SetSizes(QSize origionSize, QRect coreRect) {
         m_origionSize = origionSize;
         m_coreRect = coreRect;
@@ -53,7 +53,6 @@ public:
     void SetAdvertView(CAdvertView* view) { m_advert = view; }
     CAdvertView* AdvertView() const { return m_advert; }
 
-    void onTimer(int id) override;
     void onMessage(const platform::Message& message) override;
 
 protected:
@@ -61,18 +60,20 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void enterEvent(QEnterEvent* e) override;
     void leaveEvent(QEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     int ButtonAt(QPoint p) const;
+    void PlayPicture();
 
     std::uint32_t m_personId;
     const CAvactSkin& m_skin;
-    platform::Timers& m_timers;
     Commands m_commands;
     QMovie* m_movie = nullptr;
     QString m_path;
+    int m_roundsPlayed = 0;
     QSize m_origionSize;
     QRect m_coreRect;
     QRect m_small;

@@ -114,8 +114,7 @@ void CAvactManager::Refresh() {
             commands.actions = [this, personId](QPoint at) {
                 m_ports.listener.OpenActionBoard(personId, at);
             };
-            window =
-                new CAvactBoard(&m_ports.view, personId, m_ports.skin, m_ports.timers, std::move(commands));
+            window = new CAvactBoard(&m_ports.view, personId, m_ports.skin, std::move(commands));
             window->SetSizes(m_settings.origionSize, m_settings.coreRect);
             auto* advert =
                 new CAdvertView(window.data(), m_feed, m_advertFolder, m_ports.timers, m_ports.openPage);
@@ -135,23 +134,10 @@ void CAvactManager::PlaceWnd() {
     }
 }
 
-void CAvactManager::OnAvatarList(std::span<const std::uint8_t> body) {
-    if (body.size() % AvatarEntry::kSize != 0) {
-        qCInfo(avatarLog) << "an avatar list that is not whole entries:" << body.size() << "bytes";
-        return;
-    }
-    if (body.size() / AvatarEntry::kSize > kMostEntries) {
+void CAvactManager::OnAvatarList(std::span<const AvatarEntry> entries) {
+    if (entries.size() > kMostEntries) {
         m_ports.prompter.messageBox(QStringLiteral("形象秀数据发送错误！"), QStringLiteral("提示"));
         return;
-    }
-    std::vector<AvatarEntry> entries;
-    for (std::size_t at = 0; at < body.size(); at += AvatarEntry::kSize) {
-        auto entry = AvatarEntry::Decode(body.subspan(at, AvatarEntry::kSize));
-        if (!entry) {
-            qCInfo(avatarLog) << "an avatar entry refused:" << DescribeProtocolError(entry.error());
-            return;
-        }
-        entries.push_back(std::move(*entry));
     }
     for (const AvatarEntry& entry : entries) {
         const PERSON* person = m_ports.people.FindPerson(entry.personId);

@@ -70,7 +70,8 @@ public:
     // Folders, settings and feed from the lobby's folder, then a window for every seated person.
     void Start(const QString& appPath);
     void PlaceWnd();
-    void OnAvatarList(std::span<const std::uint8_t> body);
+    // 3110 and 3111, decoded where they were read; more than 64 entries change nothing.
+    void OnAvatarList(std::span<const AvatarEntry> entries);
 
     const AvatarSettings& Settings() const { return m_settings; }
     const std::vector<AdvertItem>& Feed() const { return m_feed; }

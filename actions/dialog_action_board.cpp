@@ -46,7 +46,7 @@ CDialogActionBoard::CDialogActionBoard(QWidget* owner, const ActionCatalogue& ca
     setAttribute(Qt::WA_DeleteOnClose);
     setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
-    resize(catalogue.boardSize.expandedTo(QSize(200, 150)));
+    resize(SizeFor(catalogue));
     QFont font(QStringLiteral("宋体"));
     font.setPixelSize(12);
     setFont(font);

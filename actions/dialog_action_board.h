@@ -35,8 +35,15 @@ public:
         int At(QPoint p) const;      // -1 outside every cell
     };
 
+    // The least size that still holds the type buttons, a row of items and the page buttons.
+    static constexpr QSize kLeastSize{200, 150};
+
     CDialogActionBoard(QWidget* owner, const ActionCatalogue& catalogue, const CActionSkin& skin,
                        std::uint32_t receiverId, std::uint32_t myId, Chosen chosen);
+    // The catalogue's board size, at least the least size.
+    static QSize SizeFor(const ActionCatalogue& catalogue) {
+        return catalogue.boardSize.expandedTo(kLeastSize);
+    }
 
     int TypeCount() const { return static_cast<int>(m_catalogue.types.size()); }
     int CurrentType() const { return m_type; }

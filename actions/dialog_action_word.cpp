@@ -1,11 +1,11 @@
 #include "actions/dialog_action_word.h"
 
 #include "actions/action_skin.h"
+#include "actions/window_shape.h"
 #include "platform/gbk.h"
-#include "protocol/person.h"
 #include "players/person_directory.h"
+#include "protocol/person.h"
 
-#include <QBitmap>
 #include <QBuffer>
 #include <QLabel>
 #include <QMenu>
@@ -54,7 +54,7 @@ CDialogActionWord::CDialogActionWord(QWidget* owner, const ActionItem& item, con
     resize(skin.worddlg.isNull() ? QSize(360, 240) : skin.worddlg.size());
     if (!skin.worddlgmask.isNull()) {
         // Black in the mask is outside the dialog.
-        setMask(QBitmap::fromImage(skin.worddlgmask.createMaskFromColor(qRgb(0, 0, 0), Qt::MaskOutColor)));
+        setMask(RegionOutsideColour(skin.worddlgmask, qRgb(0, 0, 0)));
     }
     if (m_record.receiverId != 0 && people.FindPerson(m_record.receiverId) == nullptr) {
         m_record.receiverId = 0;

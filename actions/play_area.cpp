@@ -3,8 +3,10 @@
 namespace tavlero {
 
 QRect CentredOn(const QRect& on, const QSize& size) {
-    const QPoint c = on.center();
-    return QRect(c.x() - size.width() / 2, c.y() - size.height() / 2, size.width(), size.height());
+    // Half the difference of the sizes: QRect::center() lies half a pixel up and left of the middle of an
+    // even size, which would put an even action one pixel off.
+    return QRect(on.left() + (on.width() - size.width()) / 2, on.top() + (on.height() - size.height()) / 2,
+                 size.width(), size.height());
 }
 
 QRect ShiftedInside(QRect area, const QRect& window) {

@@ -11,6 +11,12 @@
 
 namespace tavlero {
 
+// The longest side an action plays at. A picture is held whole in memory for every frame; a catalogue or
+// a command line that asks for more is given this much.
+inline constexpr int kLargestShowSide = 2048;
+// The longest an action stays on the screen, whatever its animation says: the player ends by then.
+inline constexpr int kLongestShowMs = 6000;
+
 struct PlayerCommand {
     QString animationPath;
     QRect area; // left, top, right, bottom as the classic rectangle: right and bottom lie outside

@@ -161,3 +161,16 @@ function(tavlero_test name)
     include(GoogleTest)
     gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
+
+# A test program that looks at a real screen: tavlero_xserver_test(NAME SOURCES ... [DEPS ...]). Its main
+# (tests/xserver) starts an X server of its own and sets DISPLAY and QT_QPA_PLATFORM=xcb for it; CTest
+# runs the program as one test, skipped where the machine has no Xvfb.
+function(tavlero_xserver_test name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE xserver_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+    tavlero_defaults(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" TIMEOUT 120
+                                            SKIP_REGULAR_EXPRESSION "no X server for the screen tests")
+endfunction()

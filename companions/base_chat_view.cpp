@@ -7,8 +7,9 @@
 namespace tavlero {
 
 CBaseChatView::CBaseChatView(QWidget* parent, const ChatViewPorts& ports)
-    : QWidget(parent), m_chat(ports.controls, ports.people, ports.outgoing, ports.prompter, ports.messageTitle),
-      m_notices(m_chat, ports.people, ports.table) {
+    : QWidget(parent),
+      m_chat(ports.controls, ports.people, ports.outgoing, ports.prompter, ports.messageTitle),
+      m_notices(m_chat, ports.people) {
     setObjectName(QString::number(kControlId));
     // The control covers the whole view: there is no background to erase.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -27,7 +28,7 @@ void CBaseChatView::resizeEvent(QResizeEvent* e) {
 }
 
 void CBaseChatView::OnServerMessage(const CMessageRev& message) {
-    m_notices.OnServerMessage(message.type(), message.length(), message.body());
+    m_notices.OnServerMessage(message.Record());
 }
 
 } // namespace tavlero

@@ -19,13 +19,11 @@ class CMessageRev;
 class ChatControlFactory;
 class ChatOutgoing;
 class ChatPeople;
-class ChatTable;
 
 struct ChatViewPorts {
     ChatControlFactory& controls;
     ChatPeople& people;
     ChatOutgoing& outgoing;
-    ChatTable& table;
     platform::Prompter& prompter;
     QString messageTitle;
 };

@@ -5,6 +5,7 @@
 #include "platform/media/resources.h"
 #include "platform/messages.h"
 #include "platform/table_context.h"
+#include "skin/classic_font.h"
 #include "skin/settings.h"
 #include "skin/skin_draw.h"
 
@@ -26,9 +27,7 @@ platform::Timers* TableTimers() {
 
 CBitmapViewer::CBitmapViewer(CBitmapButtonShared& shared, QWidget* parent)
     : QWidget(parent), m_shared(shared) {
-    m_font.setFamily(QString::fromUtf8("宋体"));
-    m_font.setPixelSize(12);
-    m_font.setWeight(QFont::Medium); // 500
+    m_font = TableTextFont();
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
     // Tooltips show for inactive windows too.

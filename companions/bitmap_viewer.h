@@ -71,6 +71,7 @@ public:
     bool IsEnabledButton() const { return m_enabled; }
     bool IsMouseInside() const { return m_mouseInside; }
     QString Tooltip() const { return m_tooltip; }
+    const QFont& CaptionFont() const { return m_font; }
     // Where the caption is drawn (its top-left corner), or nothing when no caption is drawn.
     std::optional<QPoint> CaptionOrigin() const;
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the chat needs from the table around it: the people (who the local user is, the record of a
-// person by id), the way out to the server, the table's opponent-dropped flag, and the prompter for its
-// one message box. The program answers these from its table; tests answer them with fakes.
+// person by id), the way out to the server, and the prompter for its one message box. The program answers
+// these from its table; tests answer them with fakes.
 
 #include <QString>
 #include <cstdint>
@@ -35,15 +35,6 @@ public:
 
 protected:
     ~ChatOutgoing() = default;
-};
-
-class ChatTable {
-public:
-    // Whether a seated player has dropped out and not come back; the close rule asks about it.
-    virtual void SetOpponentDropped(bool dropped) = 0;
-
-protected:
-    ~ChatTable() = default;
 };
 
 } // namespace tavlero

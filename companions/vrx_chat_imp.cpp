@@ -127,6 +127,11 @@ int CVrxChatImp::OnServerMessage(std::uint16_t type, std::int32_t, std::span<con
     return 1;
 }
 
+void CVrxChatImp::ShowReceived(const ChatBody& line) {
+    const ReceivedChat chat = ReceivedChatOf(line);
+    AddNotice(chat.format, chat.text);
+}
+
 ChatResult CVrxChatImp::AddAdvertLine(const ChatFormat& format, std::string_view link, std::string_view text) {
     if (!m_window || m_control == nullptr) {
         return Report(kAddAdvertLine, kChatNoControl);

@@ -9,6 +9,7 @@
 
 #include "companions/chat_control.h"
 #include "platform/widgets/vroom_imp.h"
+#include "protocol/chat_body.h"
 
 #include <QPointer>
 #include <QString>
@@ -47,6 +48,8 @@ public:
     const PERSON* GetLocalPerson() const;
     // 1 for the chat message (3021), 0 for any other type.
     int OnServerMessage(std::uint16_t type, std::int32_t length, std::span<const std::uint8_t> body);
+    // A line that came in, decoded where it was read.
+    void ShowReceived(const ChatBody& line);
     void SendChat(const ChatFormat& format, std::int32_t ignored, std::string_view text);
     // The format's colour is in the desktop's layout; the control takes it in red-green-blue order.
     ChatResult AddAdvertLine(const ChatFormat& format, std::string_view link, std::string_view text);

@@ -6,7 +6,6 @@
 #include "platform/sound.h"
 #include "platform/table_context.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/result.h"
 
 #include <algorithm>
 
@@ -56,93 +55,30 @@ void CGameFlow::TakeBackMove() {
     m_ports.board.Repaint();
 }
 
-void CGameFlow::OnServerMessage(MessageType type, std::span<const std::uint8_t> body) {
-    switch (type) {
-    case MSG_TABLE_RESET:
-        OnTableReset();
-        break;
-    case MSG_GAME_BEGIN:
-        OnGameBegin(body);
-        break;
-    case MSG_MOVE:
-        OnMove(body);
-        break;
-    case MSG_SWAP_REQUEST:
-        OnSwapRequest(body);
-        break;
-    case MSG_SWAP_REPLY:
-        OnSwapReply(body);
-        break;
-    case MSG_TAKEBACK_REQUEST:
-        OnTakeBackRequest(body);
-        break;
-    case MSG_TAKEBACK_REPLY:
-        OnTakeBackReply(body);
-        break;
-    case MSG_DRAW_OFFER:
-        OnDrawOffer(body);
-        break;
-    case MSG_DRAW_REPLY:
-        OnDrawReply(body);
-        break;
-    case MSG_GAME_RESULT:
-        OnResult(body);
-        break;
-    case MSG_GAME_SCORE:
-        OnScore(body);
-        break;
-    case MSG_ADJOURN_REPLY:
-        OnAdjournReply(body);
-        break;
-    case MSG_RESUME_REQUEST:
-        OnResumeRequest(body);
-        break;
-    case MSG_RESUME_REPLY:
-        OnResumeReply(body);
-        break;
-    case MSG_RESTORE_BEGIN:
-        OnRestoreBegin();
-        break;
-    case MSG_RESTORE_IDLE:
-        OnRestoreIdle();
-        break;
-    case MSG_RESTORE_MOVES:
-        OnRestoreMoves(body);
-        break;
-    case MSG_RESTORE_END:
-        OnRestoreEnd();
-        break;
-    default:
-        break;
-    }
+void CGameFlow::OnServerMessage(const ServerRecord& record) {
+    Route(record, [this](const auto& incoming) { On(incoming); });
 }
 
-void CGameFlow::OnTableReset() {
+void CGameFlow::On(const Incoming<MSG_TABLE_RESET>&) {
     m_drawAgreed = false;
-    m_context.TakeBackCount = 0;
+    m_context.SetTakeBackCount(0);
     ResetBoard();
-    m_context.TableState = TableState::kWaiting;
+    m_context.SetTableState(TableState::kWaiting);
     m_ports.outgoing.SendRecord(MSG_RESET_ACK, ResetAck{m_ports.seats.LocalSeat(), 1});
 }
 
-void CGameFlow::OnGameBegin(std::span<const std::uint8_t> body) {
-    const auto begin = DecodeOptional<GameBegin>(body);
-    if (!begin) {
-        return;
-    }
-    m_context.TableState = TableState::kPlaying;
-    m_ports.seats.SetSeatToMove(begin->firstSeat);
+void CGameFlow::On(const Incoming<MSG_GAME_BEGIN>& incoming) {
+    const auto& begin = incoming.record;
+    m_context.SetTableState(TableState::kPlaying);
+    m_ports.seats.SetSeatToMove(begin.firstSeat);
     m_moveLock = false;
     StartPosition();
     m_ports.board.Repaint();
 }
 
-void CGameFlow::OnMove(std::span<const std::uint8_t> body) {
-    const auto wire = DecodeOptional<MoveWireRecord>(body);
-    if (!wire) {
-        return;
-    }
-    const MoveRecord& move = wire->move;
+void CGameFlow::On(const Incoming<MSG_MOVE>& incoming) {
+    const auto& wire = incoming.record;
+    const MoveRecord& move = wire.move;
     const std::int16_t received = m_applier.ReceivedMoves();
     // Counted before the move is applied: the end checks of the applier read the counter.
     m_applier.CountReceivedMove();
@@ -176,64 +112,54 @@ void CGameFlow::OnMove(std::span<const std::uint8_t> body) {
     m_ports.board.Repaint();
 }
 
-void CGameFlow::OnSwapRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeOptional<SwapRequest>(body);
-    if (!request || IsWatcher() || m_context.OfflineReview ||
-        request->requester == m_ports.seats.LocalSeat()) {
+void CGameFlow::On(const Incoming<MSG_SWAP_REQUEST>& incoming) {
+    const auto& request = incoming.record;
+    if (IsWatcher() || m_context.OfflineReview || request.requester == m_ports.seats.LocalSeat()) {
         return;
     }
     m_ports.dialogs.ShowSwapAnswer(QStringLiteral("对方想要交换棋子,您同意么?"));
 }
 
-void CGameFlow::OnSwapReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<SwapReply>(body);
-    if (!reply) {
-        return;
-    }
-    if (reply->agree != 0) {
-        m_ports.seats.SetFirstMoveSeat(reply->firstSeat);
-        m_ports.seats.SetSeatToMove(reply->firstSeat);
+void CGameFlow::On(const Incoming<MSG_SWAP_REPLY>& incoming) {
+    const auto& reply = incoming.record;
+    if (reply.agree != 0) {
+        m_ports.seats.SetFirstMoveSeat(reply.firstSeat);
+        m_ports.seats.SetSeatToMove(reply.firstSeat);
         m_ports.seats.AssignSides(m_context.BottomSide);
         m_ports.board.Repaint();
         if (IsWatcher()) {
             m_ports.dialogs.ShowInformation(QStringLiteral("双方交换执子色！"));
         }
-    } else if (!IsWatcher() && reply->answerer != m_ports.seats.LocalSeat()) {
+    } else if (!IsWatcher() && reply.answerer != m_ports.seats.LocalSeat()) {
         m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意交换！"));
     }
 }
 
-void CGameFlow::OnTakeBackRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeOptional<TakeBackRequest>(body);
-    if (!request || IsWatcher()) {
+void CGameFlow::On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming) {
+    const auto& request = incoming.record;
+    if (IsWatcher()) {
         return;
     }
     if (m_context.OfflineReview) {
         TakeBackMove();
         return;
     }
-    if (request->requester != m_ports.seats.LocalSeat()) {
-        m_ports.dialogs.ShowTakeBackAnswer(*request);
+    if (request.requester != m_ports.seats.LocalSeat()) {
+        m_ports.dialogs.ShowTakeBackAnswer(request);
     }
 }
 
-void CGameFlow::OnTakeBackReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<TakeBackReply>(body);
-    if (!reply) {
-        return;
-    }
-    if (reply->agree != 0) {
+void CGameFlow::On(const Incoming<MSG_TAKEBACK_REPLY>& incoming) {
+    const auto& reply = incoming.record;
+    if (reply.agree != 0) {
         TakeBackMove();
-    } else if (!IsWatcher() && reply->requester == m_ports.seats.LocalSeat()) {
+    } else if (!IsWatcher() && reply.requester == m_ports.seats.LocalSeat()) {
         m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意悔棋！"));
     }
 }
 
-void CGameFlow::OnDrawOffer(std::span<const std::uint8_t> body) {
-    const auto offer = DecodeOptional<DrawOffer>(body);
-    if (!offer) {
-        return;
-    }
+void CGameFlow::On(const Incoming<MSG_DRAW_OFFER>& incoming) {
+    const auto& offer = incoming.record;
     if (m_context.OfflineReview) {
         // A draw with no winner: the review shows no text and starts the next game.
         m_result = ResultMemory{-1, -1, reason::kNoLegalMove};
@@ -241,38 +167,32 @@ void CGameFlow::OnDrawOffer(std::span<const std::uint8_t> body) {
                                     ResultRecord{m_ports.seats.LocalSeat(), -1, -1, reason::kNoLegalMove});
         return;
     }
-    if (IsWatcher() || offer->offerer == m_ports.seats.LocalSeat()) {
+    if (IsWatcher() || offer.offerer == m_ports.seats.LocalSeat()) {
         return;
     }
-    const QString nick = m_ports.seats.Nickname(offer->offerer).value_or(QString());
-    m_ports.dialogs.ShowDrawAnswer(QStringLiteral("“%1”要和棋，您同意么？").arg(nick), *offer);
+    const QString nick = m_ports.seats.Nickname(offer.offerer).value_or(QString());
+    m_ports.dialogs.ShowDrawAnswer(QStringLiteral("“%1”要和棋，您同意么？").arg(nick), offer);
 }
 
-void CGameFlow::OnDrawReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<DrawReply>(body);
-    if (!reply) {
-        return;
-    }
-    if (reply->agree != 0) {
+void CGameFlow::On(const Incoming<MSG_DRAW_REPLY>& incoming) {
+    const auto& reply = incoming.record;
+    if (reply.agree != 0) {
         m_result = ResultMemory{-1, -1, reason::kNoLegalMove};
         m_drawAgreed = true;
         m_ports.table.SaveGame(SaveFinished);
-    } else if (!IsWatcher() && reply->answerer != m_ports.seats.LocalSeat()) {
+    } else if (!IsWatcher() && reply.answerer != m_ports.seats.LocalSeat()) {
         m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意和棋！"));
     }
 }
 
-void CGameFlow::OnResult(std::span<const std::uint8_t> body) {
-    const auto result = DecodeOptional<ResultRecord>(body);
-    if (!result) {
-        return;
-    }
-    m_context.TableState = TableState::kGameOver;
+void CGameFlow::On(const Incoming<MSG_GAME_RESULT>& incoming) {
+    const auto& result = incoming.record;
+    m_context.SetTableState(TableState::kGameOver);
     // A draw names no winner, whatever seat the sender put in; an agreed draw keeps its empty memory.
-    if (result->kind == kResultKindWin) {
-        m_result = ResultMemory{result->seat, m_ports.seats.NextSeat(result->seat), result->reason};
+    if (result.kind == kResultKindWin) {
+        m_result = ResultMemory{result.seat, m_ports.seats.NextSeat(result.seat), result.reason};
     } else if (!m_drawAgreed) {
-        m_result = ResultMemory{-1, -1, result->reason};
+        m_result = ResultMemory{-1, -1, result.reason};
     }
     if (m_context.OfflineReview) {
         m_ports.outgoing.SendRecord(MSG_TABLE_RESET, TableReset{});
@@ -285,37 +205,31 @@ void CGameFlow::OnResult(std::span<const std::uint8_t> body) {
     m_ports.table.SaveGame(SaveFinished);
 }
 
-void CGameFlow::OnScore(std::span<const std::uint8_t> body) {
-    const auto scores = DecodeOptional<ScoreBlock>(body);
-    if (!scores) {
-        return;
-    }
+void CGameFlow::On(const Incoming<MSG_GAME_SCORE>& incoming) {
+    const auto& scores = incoming.record;
     const QString text = ResultHeadline(m_result.winnerSeat, m_result.reason, m_ports.seats);
     m_drawAgreed = false;
-    m_context.TableState = TableState::kGameOver;
-    m_ports.dialogs.ShowResult(*scores, text);
+    m_context.SetTableState(TableState::kGameOver);
+    m_ports.dialogs.ShowResult(scores, text);
 }
 
-void CGameFlow::OnAdjournReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<AdjournReply>(body);
-    if (!reply || reply->agree == 0) {
+void CGameFlow::On(const Incoming<MSG_ADJOURN_REPLY>& incoming) {
+    const auto& reply = incoming.record;
+    if (reply.agree == 0) {
         return;
     }
     m_ports.table.SaveGame(SaveAdjourned);
-    m_context.TableState = TableState::kWaiting;
+    m_context.SetTableState(TableState::kWaiting);
     m_ports.board.Repaint();
     if (m_context.OfflineReview) {
         m_ports.outgoing.SendRecord(MSG_TABLE_RESET, TableReset{});
     }
 }
 
-void CGameFlow::OnResumeRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeOptional<ResumeRequest>(body);
-    if (!request) {
-        return;
-    }
-    const std::int16_t requester = request->header.requesterSeat;
-    m_pendingResume = RecordFromResumeRequest(*request);
+void CGameFlow::On(const Incoming<MSG_RESUME_REQUEST>& incoming) {
+    const auto& request = incoming.record;
+    const std::int16_t requester = request.header.requesterSeat;
+    m_pendingResume = RecordFromResumeRequest(request);
     if (requester != m_ports.seats.LocalSeat()) {
         const QString nick = m_ports.seats.Nickname(requester).value_or(QString());
         m_ports.dialogs.ShowResumeAnswer(QStringLiteral("%1[%2][me:%3]请求续盘，你同意么？")
@@ -325,13 +239,10 @@ void CGameFlow::OnResumeRequest(std::span<const std::uint8_t> body) {
     }
 }
 
-void CGameFlow::OnResumeReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<ResumeReply>(body);
-    if (!reply) {
-        return;
-    }
-    if (reply->agree == 0) {
-        if (reply->answerer != m_ports.seats.LocalSeat()) {
+void CGameFlow::On(const Incoming<MSG_RESUME_REPLY>& incoming) {
+    const auto& reply = incoming.record;
+    if (reply.agree == 0) {
+        if (reply.answerer != m_ports.seats.LocalSeat()) {
             m_ports.dialogs.ShowInformation(QStringLiteral("别人不同意你的续盘请求！"));
         }
         return;
@@ -368,8 +279,8 @@ void CGameFlow::Resume() {
         return;
     }
     const std::int16_t localSeat = m_ports.seats.LocalSeat();
-    m_context.TakeBackCount = (localSeat == 0 || localSeat == 1) ? record.takeBackCounts[localSeat] : 0;
-    m_context.BottomSide = record.bottomSide;
+    m_context.SetTakeBackCount((localSeat == 0 || localSeat == 1) ? record.takeBackCounts[localSeat] : 0);
+    m_context.SetBottomSide(record.bottomSide);
     for (int i = 0; i < entries; ++i) {
         m_ports.seats.SetSideOfUser(record.userIds[i], record.sides[i]);
     }
@@ -378,7 +289,7 @@ void CGameFlow::Resume() {
     m_ports.seats.SetFirstMoveSeat(*firstSeat);
     m_ports.seats.AssignSides(record.firstMoveSide);
     m_ports.seats.SetSeatToMove(*firstSeat);
-    m_context.TableState = TableState::kPlaying;
+    m_context.SetTableState(TableState::kPlaying);
     m_applier.SetMovesToReplay(static_cast<std::int16_t>(record.moves.size()));
     m_ports.table.SetClockSettings(record.totalTime, record.moveTime, record.moveAllowance);
     // Copied first: a replayed move may lead to a new resume request replacing the slot.
@@ -389,28 +300,29 @@ void CGameFlow::Resume() {
     }
 }
 
-void CGameFlow::OnRestoreBegin() {
-    m_context.RestorePhase = 2;
+void CGameFlow::On(const Incoming<MSG_RESTORE_BEGIN>&) {
+    m_context.SetRestorePhase(2);
     m_ports.outgoing.SendRecord(MSG_RESET_ACK, ResetAck{m_ports.seats.LocalSeat(), 1});
     if (m_context.OfflineReview) {
         m_ports.outgoing.SendRecord(MSG_GAME_BEGIN, GameBegin{0, 0});
     }
 }
 
-void CGameFlow::OnRestoreIdle() {
+void CGameFlow::On(const Incoming<MSG_RESTORE_IDLE>&) {
     // No game is running: the board keeps what it showed (the last game's end, or nothing yet); the
     // starting position comes with the start as at any other table. A game the table was still playing
     // ended while the line was down.
-    m_context.RestorePhase = 2;
+    m_context.SetRestorePhase(2);
     if (m_context.TableState == TableState::kPlaying) {
-        m_context.TableState = TableState::kGameOver;
+        m_context.SetTableState(TableState::kGameOver);
     }
 }
 
-void CGameFlow::OnRestoreTable(const RestoreState& state) {
-    m_context.RestorePhase = 2;
-    m_context.TakeBackLimit = state.TakeBackLimit;
-    m_context.TableState = TableState::kPlaying;
+void CGameFlow::On(const Incoming<MSG_RESTORE_TABLE>& incoming) {
+    const RestoreState& state = incoming.record;
+    m_context.SetRestorePhase(2);
+    m_context.SetTakeBackLimit(state.TakeBackLimit);
+    m_context.SetTableState(TableState::kPlaying);
     m_ports.seats.SetFirstMoveSeat(state.firstMoveSeat);
     m_ports.seats.SetSeatToMove(state.firstMoveSeat);
     m_ports.seats.AssignSides(m_context.BottomSide);
@@ -421,21 +333,18 @@ void CGameFlow::OnRestoreTable(const RestoreState& state) {
     m_ports.board.Repaint();
 }
 
-void CGameFlow::OnRestoreMoves(std::span<const std::uint8_t> body) {
-    if (body.size() % MoveWireRecord::kSize != 0) {
-        return;
-    }
+void CGameFlow::On(const Incoming<MSG_RESTORE_MOVES>& incoming) {
     StartPosition();
     m_ports.board.Repaint();
-    for (std::size_t at = 0; at < body.size(); at += MoveWireRecord::kSize) {
-        const auto move = body.subspan(at, MoveWireRecord::kSize);
-        m_ports.outgoing.PostToFrame(MSG_MOVE, std::vector<std::uint8_t>(move.begin(), move.end()));
+    for (const MoveRecord& move : incoming.record) {
+        const auto bytes = MoveWireRecord{move}.Encode();
+        m_ports.outgoing.PostToFrame(MSG_MOVE, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
     }
 }
 
-void CGameFlow::OnRestoreEnd() {
+void CGameFlow::On(const Incoming<MSG_RESTORE_END>&) {
     m_moveLock = false;
-    m_context.RestorePhase = 1;
+    m_context.SetRestorePhase(1);
 }
 
 } // namespace tavlero

@@ -1,19 +1,18 @@
 #pragma once
 // The table's game state machine: start, moves, swap, take-back, draw, results, adjournment, resumption
-// and the restore after a reconnection. The table model owns one and hands it every server message; the
-// flow acts on the game messages and ignores the rest.
+// and the restore after a reconnection. The table model owns one and hands it every server message's record;
+// the flow acts on the game messages and lets the rest pass.
 
-#include "protocol/message_types.h"
+#include "model/flow_ports.h"
+#include "protocol/server_records.h"
+#include "records/game_record.h"
 #include "rules/diagram.h"
 #include "rules/draughts_rules.h"
 #include "rules/move_applier.h"
-#include "model/flow_ports.h"
-#include "records/game_record.h"
 
 #include <QString>
 #include <cstdint>
 #include <optional>
-#include <span>
 
 namespace tavlero {
 
@@ -45,11 +44,8 @@ public:
     CGameFlow(TableContext& context, CDraughtsDiagram& diagram, CDraughtsRules& rules,
               std::optional<GameRecord>& pendingResume, GameFlowPorts ports);
 
-    // One server message; a body that does not decode is dropped and changes nothing. A 663 comes
-    // decoded, through OnRestoreTable.
-    void OnServerMessage(MessageType type, std::span<const std::uint8_t> body);
-    // 663: the running game's settings after a reconnection.
-    void OnRestoreTable(const RestoreState& state);
+    // One server message, decoded where it was read.
+    void OnServerMessage(const ServerRecord& record);
 
     // Counters and marks back to the start of a game, MoveLock cleared.
     void ResetBoard();
@@ -65,24 +61,27 @@ public:
     const MoveApplier& Applier() const { return m_applier; }
 
 private:
-    void OnTableReset();
-    void OnGameBegin(std::span<const std::uint8_t> body);
-    void OnMove(std::span<const std::uint8_t> body);
-    void OnSwapRequest(std::span<const std::uint8_t> body);
-    void OnSwapReply(std::span<const std::uint8_t> body);
-    void OnTakeBackRequest(std::span<const std::uint8_t> body);
-    void OnTakeBackReply(std::span<const std::uint8_t> body);
-    void OnDrawOffer(std::span<const std::uint8_t> body);
-    void OnDrawReply(std::span<const std::uint8_t> body);
-    void OnResult(std::span<const std::uint8_t> body);
-    void OnScore(std::span<const std::uint8_t> body);
-    void OnAdjournReply(std::span<const std::uint8_t> body);
-    void OnResumeRequest(std::span<const std::uint8_t> body);
-    void OnResumeReply(std::span<const std::uint8_t> body);
-    void OnRestoreBegin();
-    void OnRestoreIdle();
-    void OnRestoreMoves(std::span<const std::uint8_t> body);
-    void OnRestoreEnd();
+    // One overload per message the flow acts on; the rest pass by.
+    void On(const Incoming<MSG_TABLE_RESET>& incoming);
+    void On(const Incoming<MSG_GAME_BEGIN>& incoming);
+    void On(const Incoming<MSG_MOVE>& incoming);
+    void On(const Incoming<MSG_SWAP_REQUEST>& incoming);
+    void On(const Incoming<MSG_SWAP_REPLY>& incoming);
+    void On(const Incoming<MSG_TAKEBACK_REQUEST>& incoming);
+    void On(const Incoming<MSG_TAKEBACK_REPLY>& incoming);
+    void On(const Incoming<MSG_DRAW_OFFER>& incoming);
+    void On(const Incoming<MSG_DRAW_REPLY>& incoming);
+    void On(const Incoming<MSG_GAME_RESULT>& incoming);
+    void On(const Incoming<MSG_GAME_SCORE>& incoming);
+    void On(const Incoming<MSG_ADJOURN_REPLY>& incoming);
+    void On(const Incoming<MSG_RESUME_REQUEST>& incoming);
+    void On(const Incoming<MSG_RESUME_REPLY>& incoming);
+    void On(const Incoming<MSG_RESTORE_BEGIN>& incoming);
+    void On(const Incoming<MSG_RESTORE_IDLE>& incoming);
+    void On(const Incoming<MSG_RESTORE_TABLE>& incoming);
+    void On(const Incoming<MSG_RESTORE_MOVES>& incoming);
+    void On(const Incoming<MSG_RESTORE_END>& incoming);
+    template <MessageType Type> void On(const Incoming<Type>&) {}
 
     void Resume();
     bool IsWatcher() const;

@@ -5,8 +5,6 @@
 #include "protocol/connection/message_rev.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
-#include "protocol/record_lists.h"
-#include "protocol/result.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -17,13 +15,27 @@ CTableModel::CTableModel(TableContext& table, CPlayerManager& players, CPlayerTi
     : m_table(table), m_players(&players), m_ownSeats(std::make_unique<CTableSeats>(players)),
       m_seats(*m_ownSeats), m_diagram(GetDimension(table.Lobby.subtype)),
       m_rules(m_diagram.GetDimensionInForce()), m_clockSettings(clockSettings),
-      m_clock(table, *this, *this, players, clockSettings) {}
+      m_clock(table, *this, *this, players, clockSettings) {
+    PrepareTable();
+}
 
 CTableModel::CTableModel(TableContext& table, SeatsPort& seats, CPlayerManager& clockPlayers,
                          CPlayerTimeControl& clockSettings)
     : m_table(table), m_seats(seats), m_diagram(GetDimension(table.Lobby.subtype)),
       m_rules(m_diagram.GetDimensionInForce()), m_clockSettings(clockSettings),
-      m_clock(table, *this, *this, clockPlayers, clockSettings) {}
+      m_clock(table, *this, *this, clockPlayers, clockSettings) {
+    PrepareTable();
+}
+
+void CTableModel::PrepareTable() {
+    // A new table starts waiting, seen from side 0.
+    m_table.SetTableState(TableState::kWaiting);
+    m_table.SetBottomSide(0);
+}
+
+void CTableModel::PrepareReview(std::int16_t takeBackLimit) {
+    m_table.SetTakeBackLimit(takeBackLimit);
+}
 
 CTableModel::~CTableModel() {
     if (m_table.Services().timers != nullptr) {
@@ -53,7 +65,7 @@ void CTableModel::SetState(TableState state) {
     if (m_table.TableState == state) {
         return;
     }
-    m_table.TableState = state;
+    m_table.SetTableState(state);
     emit stateChanged(state);
 }
 
@@ -61,13 +73,48 @@ bool CTableModel::IsWatcher() const {
     return m_table.WatchMode == WatchMode::kWatcher;
 }
 
-void CTableModel::SendMove(const MoveRecord& move) {
+void CTableModel::SendMove(const BoardMove& move) {
     if (!m_flow) {
         LogRefusedCommand("SendMove", "the model has no ports");
         return;
     }
-    m_ports->outgoing.SendRecord(MSG_MOVE, MoveWireRecord{move});
+    MoveRecord record;
+    record.from = move.from;
+    record.to = move.to;
+    record.routeIndex = move.routeIndex;
+    record.pieceKind = move.pieceKind;
+    // Offline the one user plays both sides: the move is the side's whose turn it is.
+    const auto seatOfSide1 = m_seats.SeatOfSide(1);
+    const std::int16_t sideToMove = seatOfSide1 && *seatOfSide1 == m_seats.SeatToMove() ? 1 : 0;
+    record.side = m_table.OfflineReview ? sideToMove : m_seats.LocalSide();
+    record.moveNumber = m_diagram.GetMoveNumber();
+    record.clock = m_clockSettings.GetElapsed();
+    m_ports->outgoing.SendRecord(MSG_MOVE, MoveWireRecord{record});
     m_flow->SetMoveLock(true);
+}
+
+std::int16_t CTableModel::CountTakeBackRequest() {
+    m_table.SetTakeBackCount(static_cast<std::int16_t>(m_table.TakeBackCount + 1));
+    return m_table.TakeBackCount;
+}
+
+// --- The link ------------------------------------------------------------------------------------------
+
+void CTableModel::LinkUp() {
+    m_handshakeSeen = false;
+}
+
+void CTableModel::LinkDown() {
+    m_handshakeSeen = false;
+    m_table.SetOpponentDropped(false);
+}
+
+void CTableModel::EndedByServer() {
+    SetState(TableState::kEndedByServer);
+}
+
+void CTableModel::GaveUp() {
+    SetState(TableState::kGameOver);
 }
 
 void CTableModel::StartPosition() {
@@ -104,35 +151,26 @@ void CTableModel::onTimer(int id) {
 }
 
 void CTableModel::OnGameMessage(const CMessageRev& message) {
-    const MessageType type = message.type();
-    const std::span<const std::uint8_t> body = message.body();
-    // Checked once, here: whoever acts on the message after this drops a bad body without a word.
-    if (const std::optional<ProtocolError> refusal = RefusalOf(type, body)) {
-        LogRefusedMessage(type, body.size(), *refusal);
+    const ServerRecord& record = message.Record();
+    if (const ChatBody* line = message.Get<MSG_CHAT>()) {
+        emit chatReceived(*line);
     }
-    if (type == MSG_RESTORE_TABLE && !message.Restore()) {
-        LogRefusedMessage(type, body.size(), ProtocolError::kWrongSize);
-    }
-    if (type == MSG_RESTORE_TABLE) {
-        if (const std::optional<RestoreState>& state = message.Restore()) {
-            m_clock.OnRestoreTable(*state, RestoredGameOf(*state));
-        }
+    if (const RestoreState* state = message.Get<MSG_RESTORE_TABLE>()) {
+        m_clock.OnRestoreTable(*state, RestoredGameOf(*state));
     } else {
-        if (type == MSG_RESTORE_MOVES && !ShowedMoves(body)) {
+        if (const auto* moves = message.Get<MSG_RESTORE_MOVES>(); moves != nullptr && !ShowedMoves(*moves)) {
             m_clock.OnRestoredMovesDiffer();
         }
-        m_clock.HandleMessage(type, body);
+        m_clock.HandleMessage(record);
     }
     TakeSeats(message);
-    const PeopleChange people = TakePeople(message);
+    TakeTableValues(message);
+    const PeopleChange people = TakePeople(record);
+    if (message.Get<MSG_PERSON_LIST>() != nullptr) {
+        m_clock.UsersFromSeats(); // the panels' people, now that the registry has them
+    }
     if (m_flow) {
-        if (type == MSG_RESTORE_TABLE) {
-            if (const std::optional<RestoreState>& state = message.Restore()) {
-                m_flow->OnRestoreTable(*state);
-            }
-        } else {
-            m_flow->OnServerMessage(type, body);
-        }
+        m_flow->OnServerMessage(record);
     }
     emit serverMessage(message);
     if (!people.Empty()) {
@@ -148,21 +186,20 @@ GameClock::RestoredGame CTableModel::RestoredGameOf(const RestoreState& state) {
     return shown ? GameClock::RestoredGame::kShown : GameClock::RestoredGame::kOther;
 }
 
-bool CTableModel::ShowedMoves(std::span<const std::uint8_t> body) {
+bool CTableModel::ShowedMoves(const std::vector<MoveRecord>& moves) {
     const std::vector<MoveRecord> before = std::exchange(m_movesBeforeRestore, {});
-    const auto moves = DecodeMoveList(body);
     // The same game move for move; the clock fields may differ where the server charged its own time.
     const auto samePlay = [](const MoveRecord& a, const MoveRecord& b) {
         return a.side == b.side && a.from == b.from && a.to == b.to && a.routeIndex == b.routeIndex;
     };
-    return moves && std::ranges::equal(*moves, before, samePlay);
+    return std::ranges::equal(moves, before, samePlay);
 }
 
-PeopleChange CTableModel::TakePeople(const CMessageRev& message) {
+PeopleChange CTableModel::TakePeople(const ServerRecord& record) {
     if (m_players == nullptr) {
         return {};
     }
-    PeopleChange change = EnterPeopleMessage(*m_players, message.type(), message.body());
+    PeopleChange change = EnterPeopleMessage(*m_players, record);
     if (change.localLeft) {
         SetState(TableState::kGameOver);
     }
@@ -172,22 +209,57 @@ PeopleChange CTableModel::TakePeople(const CMessageRev& message) {
     return change;
 }
 
-void CTableModel::TakeSeats(const CMessageRev& message) {
-    switch (message.type()) {
-    case MSG_GAME_SETTINGS:
-        if (const auto settings = DecodeOptional<GameSettings>(message.body())) {
-            m_seats.SetFirstMoveSeat(settings->firstMoveSeat);
-            m_seats.SetSeatToMove(settings->firstMoveSeat);
-            m_seats.AssignSides(m_table.BottomSide);
-            emit seatsChanged();
-        }
-        break;
-    case MSG_PERSON_LIST:
-        emit seatsChanged();
-        break;
-    default:
-        break;
+void CTableModel::TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBackLimit, std::int16_t totalTime,
+                               std::int16_t moveTime, std::int16_t moveAllowance) {
+    m_table.SetTakeBackLimit(takeBackLimit);
+    m_seats.SetFirstMoveSeat(firstMoveSeat);
+    m_seats.SetSeatToMove(firstMoveSeat);
+    m_seats.AssignSides(m_table.BottomSide);
+    if (m_ports) {
+        m_ports->table.SetClockSettings(totalTime, moveTime, moveAllowance);
     }
+    emit seatsChanged();
+}
+
+void CTableModel::TakeSeats(const CMessageRev& message) {
+    // The settings of a new game (606) or of a table without a game after a reconnection (662).
+    if (const GameSettings* s = message.Get<MSG_GAME_SETTINGS>()) {
+        TakeSettings(s->firstMoveSeat, s->TakeBackLimit, s->TotalTime, s->MoveTime, s->MoveAllowance);
+    } else if (const RestoreSettings* r = message.Get<MSG_RESTORE_IDLE>()) {
+        TakeSettings(r->firstMoveSeat, r->TakeBackLimit, r->TotalTime, r->MoveTime, r->MoveAllowance);
+    } else if (message.Get<MSG_PERSON_LIST>() != nullptr) {
+        emit seatsChanged();
+    }
+}
+
+void CTableModel::TakeTableValues(const CMessageRev& message) {
+    if (message.Get<MSG_SEQUENCE_HANDSHAKE>() != nullptr) {
+        m_handshakeSeen = true;
+    } else if (const ResetAck* ack = message.Get<MSG_RESET_ACK>()) {
+        // The local player's own acknowledgement: ready for the settings.
+        if ((ack->seat == 0 || ack->seat == 1) && ack->seat == m_seats.LocalSeat()) {
+            SetState(TableState::kReady);
+        }
+    } else if (const PersonEntered* entered = message.Get<MSG_PERSON_ENTERED>()) {
+        // A seated player coming (back) in: his line is up again.
+        if (SeatedOther(entered->userId)) {
+            m_table.SetOpponentDropped(false);
+        }
+    } else if (const PersonDisconnected* dropped = message.Get<MSG_PERSON_DISCONNECTED>()) {
+        if (Seated(dropped->userId)) {
+            m_table.SetOpponentDropped(true);
+        }
+    }
+}
+
+bool CTableModel::Seated(std::uint32_t id) const {
+    const TablePerson* person = m_players != nullptr ? m_players->FindById(id) : nullptr;
+    return person != nullptr && person->status == kSeatedStatus;
+}
+
+bool CTableModel::SeatedOther(std::uint32_t id) const {
+    return m_players != nullptr && m_players->GetMe() != nullptr && m_players->GetMe()->id != id &&
+           Seated(id);
 }
 
 } // namespace tavlero

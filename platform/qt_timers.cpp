@@ -22,14 +22,23 @@ void QtTimers::start(TimerReceiver& window, int id, int ms) {
 
 void QtTimers::stop(TimerReceiver& window, int id) {
     auto it = m_entries.find(Key{&window, id});
-    if (it != m_entries.end() && it->second.timer) {
-        it->second.timer->stop();
+    if (it != m_entries.end()) {
+        remove(it);
+    }
+}
+
+void QtTimers::remove(std::map<Key, Entry>::iterator it) {
+    std::unique_ptr<QTimer> timer = std::move(it->second.timer);
+    m_entries.erase(it);
+    timer->stop();
+    if (timer.get() == m_firing) {
+        timer.release()->deleteLater(); // its timeout signal is still being delivered
     }
 }
 
 const QtTimers::Entry* QtTimers::live(const TimerReceiver& window, int id) const {
     auto it = m_entries.find(Key{&window, id});
-    if (it == m_entries.end() || !it->second.timer || !it->second.timer->isActive()) {
+    if (it == m_entries.end() || !it->second.timer->isActive()) {
         return nullptr;
     }
     if (it->second.token.expired() || it->second.token.lock() != window.timerToken().lock()) {
@@ -52,11 +61,14 @@ void QtTimers::fire(const Key& key) {
     if (it == m_entries.end()) {
         return;
     }
+    const QTimer* const previous = m_firing;
+    m_firing = it->second.timer.get();
     if (it->second.token.expired()) {
-        it->second.timer->stop(); // the window is gone
-        return;
+        remove(it); // the window is gone
+    } else {
+        it->second.window->onTimer(key.second);
     }
-    it->second.window->onTimer(key.second);
+    m_firing = previous;
 }
 
 } // namespace tavlero::platform

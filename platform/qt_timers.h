@@ -4,6 +4,7 @@
 #include "platform/timers.h"
 
 #include <QTimer>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <utility>
@@ -20,6 +21,9 @@ public:
     bool isActive(const TimerReceiver& window, int id) const override;
     int interval(const TimerReceiver& window, int id) const override;
 
+    // How many timers are held: running ones, and those of windows gone since their last expiry.
+    std::size_t held() const { return m_entries.size(); }
+
 private:
     struct Entry {
         std::weak_ptr<const void> token;
@@ -30,10 +34,13 @@ private:
 
     const Entry* live(const TimerReceiver& window, int id) const;
     void fire(const Key& key);
+    void remove(std::map<Key, Entry>::iterator it);
 
-    // QTimer objects are kept once made and only stopped: a window may stop or restart the very timer
-    // whose expiry it is handling.
+    // A stopped timer is let go at once, so that windows which start and stop timers all their life
+    // (animated buttons, the study's automatic play) leave nothing behind. The one whose expiry is being
+    // handled is deleted by the event loop afterwards: a window may stop it from its own onTimer.
     std::map<Key, Entry> m_entries;
+    const QTimer* m_firing = nullptr;
 };
 
 } // namespace tavlero::platform

@@ -14,11 +14,18 @@
 #include "platform/lobby_settings.h"
 #include "platform/table_state.h"
 
+#include <QString>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 
 namespace tavlero {
+
+class CTableModel;
+class CGameFlow;
+namespace test {
+class TableSetUp;
+}
 
 namespace platform {
 class Clock;
@@ -50,16 +57,19 @@ public:
     TableContext& operator=(const TableContext&) = delete;
 
     // --- Table-wide values ---------------------------------------------------------------------------
-    // The game's phase; the table model is the one that changes it as the game goes.
-    tavlero::TableState TableState = tavlero::TableState::kWaiting;
+    // The values a game changes as it goes, read-only here: the table model is their one writer
+    // (model/table_model.h), and nothing else can change them.
+    const tavlero::TableState& TableState = m_tableState;
+    const std::int16_t& BottomSide = m_bottomSide;
+    const std::int16_t& RestorePhase = m_restorePhase; // 2 while a game is restored, 1 when complete
+    const std::int16_t& TakeBackCount = m_takeBackCount;
+    const std::int16_t& TakeBackLimit = m_takeBackLimit;
+    const bool& OpponentDropped = m_opponentDropped; // the opponent's line went while he sat
+    // What the lobby and the connection set.
     tavlero::WatchMode WatchMode = tavlero::WatchMode::kPlayer;
     bool OfflineReview = false;
-    std::int16_t BottomSide = 0;
-    std::int16_t RestorePhase = 0; // 2 while a game is restored, 1 when the restore is complete
-    std::int16_t TakeBackCount = 0;
-    std::int16_t TakeBackLimit = 0;
+    QString ReviewFile; // the record or PDN file an offline review was started on
     std::int16_t ConnectionDown = 0;
-    bool OpponentDropped = false; // set and cleared by the chat view
     LobbySettings Lobby;
 
     // --- Platform services ---------------------------------------------------------------------------
@@ -73,6 +83,25 @@ public:
     platform::Sound& GetSound() const { return Need(m_services.sound, "sound"); }
 
 private:
+    // The writers of the game's values: the table model and its game flow, and a test's set-up.
+    friend class CTableModel;
+    friend class CGameFlow;
+    friend class test::TableSetUp;
+
+    void SetTableState(tavlero::TableState state) { m_tableState = state; }
+    void SetBottomSide(std::int16_t side) { m_bottomSide = side; }
+    void SetRestorePhase(std::int16_t phase) { m_restorePhase = phase; }
+    void SetTakeBackCount(std::int16_t count) { m_takeBackCount = count; }
+    void SetTakeBackLimit(std::int16_t limit) { m_takeBackLimit = limit; }
+    void SetOpponentDropped(bool dropped) { m_opponentDropped = dropped; }
+
+    tavlero::TableState m_tableState = tavlero::TableState::kWaiting;
+    std::int16_t m_bottomSide = 0;
+    std::int16_t m_restorePhase = 0;
+    std::int16_t m_takeBackCount = 0;
+    std::int16_t m_takeBackLimit = 0;
+    bool m_opponentDropped = false;
+
     template <class S> static S& Need(S* service, const char* name) {
         if (service == nullptr) {
             NoService(name);

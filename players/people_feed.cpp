@@ -1,9 +1,6 @@
 #include "players/people_feed.h"
 
 #include "players/player_manager.h"
-#include "protocol/connection_records.h"
-#include "protocol/game_records.h"
-#include "protocol/record_lists.h"
 
 namespace tavlero {
 
@@ -16,44 +13,29 @@ void Enter(CPlayerManager& players, const PersonWireRecord& record, PeopleChange
 
 } // namespace
 
-PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type,
-                                std::span<const std::uint8_t> body) {
+PeopleChange EnterPeopleMessage(CPlayerManager& players, const ServerRecord& record) {
     PeopleChange change;
-    change.type = type;
-    switch (type) {
-    case MSG_PERSON_LIST:
-        if (const auto list = DecodePersonList(body)) {
-            for (const PersonWireRecord& record : *list) {
-                Enter(players, record, change);
+    change.type = TypeOf(record);
+    if (const auto* list = std::get_if<Incoming<MSG_PERSON_LIST>>(&record)) {
+        for (const PersonWireRecord& person : list->record) {
+            Enter(players, person, change);
+        }
+    } else if (const auto* person = std::get_if<Incoming<MSG_PERSON_INFO>>(&record)) {
+        Enter(players, person->record, change);
+    } else if (const auto* leave = std::get_if<Incoming<MSG_LEAVE>>(&record)) {
+        change.left = leave->record.userId;
+        change.localLeft = leave->record.userId == players.GetMyId();
+    } else if (const auto* scores = std::get_if<Incoming<MSG_GAME_SCORE>>(&record)) {
+        for (std::int16_t seat = 0; seat < 2; ++seat) {
+            if (TablePerson* player = players.GetSeated(seat)) {
+                const auto at = std::size_t(seat);
+                player->gamescore = scores->record.gamescore[at];
+                player->winnum = scores->record.winnum[at];
+                player->losenum = scores->record.losenum[at];
+                player->equalnum = scores->record.equalnum[at];
+                change.scoredSeats.push_back(seat);
             }
         }
-        break;
-    case MSG_PERSON_INFO:
-        if (const auto record = DecodeOptional<PersonWireRecord>(body)) {
-            Enter(players, *record, change);
-        }
-        break;
-    case MSG_LEAVE:
-        if (const auto leave = DecodeOptional<LeaveRecord>(body)) {
-            change.left = leave->userId;
-            change.localLeft = leave->userId == players.GetMyId();
-        }
-        break;
-    case MSG_GAME_SCORE:
-        if (const auto scores = DecodeOptional<ScoreBlock>(body)) {
-            for (std::int16_t seat = 0; seat < 2; ++seat) {
-                if (TablePerson* player = players.GetSeated(seat)) {
-                    player->gamescore = scores->gamescore[std::size_t(seat)];
-                    player->winnum = scores->winnum[std::size_t(seat)];
-                    player->losenum = scores->losenum[std::size_t(seat)];
-                    player->equalnum = scores->equalnum[std::size_t(seat)];
-                    change.scoredSeats.push_back(seat);
-                }
-            }
-        }
-        break;
-    default:
-        break;
     }
     return change;
 }

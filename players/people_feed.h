@@ -5,17 +5,16 @@
 //   3027  a person leaves                                      a watcher is removed (RemoveWatcher); the
 //                                                              local user and seated players stay
 //   656   the final scores                                     each player's score and game counts
-// A body that does not decode changes nothing. The answer says what changed, so that whoever mirrors
+// Each comes decoded, where it was read. The answer says what changed, so that whoever mirrors
 // the registry (the people list) can follow without decoding the message again.
 //
 // Arrivals and scores are entered at once; a person who leaves is only named, and let go with
 // LetPersonGo once everyone who wants his name for the message (the chat's notice) has seen it.
 
-#include "protocol/message_types.h"
+#include "protocol/server_records.h"
 
 #include <cstdint>
 #include <optional>
-#include <span>
 #include <vector>
 
 namespace tavlero {
@@ -36,9 +35,8 @@ struct PeopleChange {
 };
 
 // Changes the registry as the message says (but for the leaving person); an empty change for any other
-// type or a refused body.
-PeopleChange EnterPeopleMessage(CPlayerManager& players, MessageType type,
-                                std::span<const std::uint8_t> body);
+// message.
+PeopleChange EnterPeopleMessage(CPlayerManager& players, const ServerRecord& record);
 // Removes the person who left, unless he is the local user (a seated player is never removed).
 void LetPersonGo(CPlayerManager& players, const PeopleChange& change);
 

@@ -4,6 +4,7 @@
 // table, owned by the table's start-up. Lookups never fail: they give nullptr or -1.
 
 #include "protocol/person.h"
+#include "protocol/person_wire_record.h"
 
 #include <cstdint>
 #include <map>
@@ -11,10 +12,6 @@
 namespace tavlero {
 
 class TableContext;
-struct PersonWireRecord;
-
-inline constexpr std::int16_t kSeatedStatus = 4;
-inline constexpr std::int16_t kWatcherStatus = 5;
 
 // A person as the registry keeps him: the lobby's record and his side index (0 the side that moves first,
 // 1 the other, -1 none assigned).

@@ -1,5 +1,6 @@
 #include "protocol/chat_body.h"
 
+#include "platform/gbk.h"
 #include "protocol/record_layout.h"
 
 #include <algorithm>
@@ -58,6 +59,25 @@ Result<ChatBody> ChatBody::Decode(std::span<const std::uint8_t> body) {
         return ProtocolError::kMissingTerminator;
     }
     chat.text.assign(textBytes.begin(), textBytes.end());
+    return chat;
+}
+
+Result<ChatBody> ChatBody::Read(std::span<const std::uint8_t> body) {
+    if (body.size() < kFixedSize + 1) {
+        return ProtocolError::kWrongSize;
+    }
+    const WireReader head(body.first(kFixedSize));
+    ChatBody chat;
+    chat.senderId = head.U32(0);
+    chat.seatno = head.I16(4);
+    chat.watchno = head.I16(6);
+    chat.fontFace = std::string(FixedFieldText(body.subspan(8, kFaceField)));
+    chat.colour = head.I32(28);
+    chat.fontSize = head.I16(32);
+    for (std::size_t i = 0; i < chat.style.size(); ++i) {
+        chat.style[i] = head.I16(34 + 2 * i);
+    }
+    chat.text = std::string(FixedFieldText(body.subspan(kFixedSize, body.size() - kFixedSize - 1)));
     return chat;
 }
 

@@ -38,6 +38,10 @@ struct ChatBody {
     // (kWrongSize), and a text that is not followed by its zero byte or holds a zero byte inside
     // (kMissingTerminator).
     static Result<ChatBody> Decode(std::span<const std::uint8_t> body);
+    // A received line, read as a table reads it: the body's last byte counts as its zero byte whatever
+    // it holds, the text is what comes before it up to a zero byte, and the length field is not
+    // trusted. Refuses only a body too short for the head and one byte (kWrongSize).
+    static Result<ChatBody> Read(std::span<const std::uint8_t> body);
 };
 
 } // namespace tavlero

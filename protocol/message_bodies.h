@@ -99,11 +99,6 @@ using RecordMessages = MessageList<
     MSG_LEAVE, MSG_EXIT_REQUEST, MSG_EXIT_REPLY, MSG_EXIT_REFUSED, MSG_MAGIC_ACTION, MSG_MAGIC_ACTION_FAILED,
     MSG_PLAYTIME_NOTICE, MSG_PERSON_LIST, MSG_PERSON_INFO, MSG_AVATAR_LIST, MSG_AVATAR_UPDATE>;
 
-// Why a body cannot be the body of its message: its record refuses it, or (for a message without a
-// record) the catalogue's size rule does; nothing when it is good, or when the type is not in the
-// catalogue. A receiver checks each message once with it where the message comes in.
-std::optional<ProtocolError> CheckBody(MessageType type, std::span<const std::uint8_t> body);
-
 namespace catalogue {
 
 // A row and its record agree: a fixed row has the record's size, a record without a fixed size has a

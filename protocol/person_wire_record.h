@@ -12,6 +12,11 @@
 
 namespace tavlero {
 
+// A person's status, as the server sends it in the record and the lobby in its PERSON: sitting in a seat,
+// or watching one. The server, the bot and the table read these two values only.
+inline constexpr std::int16_t kSeatedStatus = 4;
+inline constexpr std::int16_t kWatcherStatus = 5;
+
 struct PersonWireRecord {
     static constexpr std::size_t kSize = 256;
     static constexpr std::size_t kNameField = 34; // username and nickname, zero byte included

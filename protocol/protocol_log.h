@@ -17,8 +17,8 @@ namespace tavlero {
 
 Q_DECLARE_LOGGING_CATEGORY(lcProtocol)
 
-// LogRefusedBody (declared in result.h, for DecodeOptional) writes "refused MSG_MOVE (21 bytes): body
-// size does not match its record".
+// LogRefusedBody (declared in result.h) writes "refused MSG_MOVE (21 bytes): body size does not match
+// its record"; LogRefusedEntries "refused MSG_PERSON_LIST after its first 2 entries (256 bytes): ...".
 
 // Turns the info level of every "tavlero.*" category on, below whatever QT_LOGGING_RULES says: for the
 // programs around the table, whose log is their record of what happened.

@@ -34,6 +34,24 @@ std::vector<std::uint8_t> EncodeWhole(std::span<const In> items, Convert convert
     return out;
 }
 
+template <class Record> ListPrefix<Record> DecodePrefix(std::span<const std::uint8_t> body) {
+    ListPrefix<Record> out;
+    std::size_t at = 0;
+    for (; at + Record::kSize <= body.size(); at += Record::kSize) {
+        auto record = Record::Decode(body.subspan(at, Record::kSize));
+        if (!record) {
+            out.refusal = record.error();
+            break;
+        }
+        out.entries.push_back(std::move(*record));
+    }
+    if (!out.refusal && at < body.size()) {
+        out.refusal = ProtocolError::kNotWholeRecords;
+    }
+    out.refusedBytes = out.refusal ? body.size() - at : 0;
+    return out;
+}
+
 constexpr auto kSame = [](auto&& record) { return std::forward<decltype(record)>(record); };
 
 } // namespace
@@ -58,6 +76,14 @@ Result<std::vector<AvatarEntry>> DecodeAvatarEntries(std::span<const std::uint8_
         return ProtocolError::kTooManyEntries;
     }
     return DecodeWhole<AvatarEntry, AvatarEntry>(body, kSame);
+}
+
+ListPrefix<PersonWireRecord> DecodePersonListPrefix(std::span<const std::uint8_t> body) {
+    return DecodePrefix<PersonWireRecord>(body);
+}
+
+ListPrefix<AvatarEntry> DecodeAvatarEntriesPrefix(std::span<const std::uint8_t> body) {
+    return DecodePrefix<AvatarEntry>(body);
 }
 
 std::vector<std::uint8_t> EncodeAvatarEntries(std::span<const AvatarEntry> entries) {

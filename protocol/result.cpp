@@ -30,6 +30,8 @@ const char* DescribeProtocolError(ProtocolError error) {
         return "message larger than 32767 bytes";
     case ProtocolError::kStreamFailed:
         return "stream given up after an earlier framing error";
+    case ProtocolError::kNotClientBound:
+        return "not a message the server sends to a table";
     }
     return "unknown protocol error";
 }

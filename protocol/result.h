@@ -5,10 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
-#include <span>
-#include <utility>
-#include <variant>
 
 namespace tavlero {
 
@@ -26,6 +22,7 @@ enum class ProtocolError : std::uint8_t {
     kSequenceMismatch,  // the header's sequence number is not the one expected
     kMessageTooLarge,   // a message to be sent would exceed the 16-bit byte count
     kStreamFailed,      // the stream was given up after an earlier error that lost the framing
+    kNotClientBound,    // a type the server does not send to a table
 };
 
 // A short English description for logs and test output; never contains data from the input.
@@ -36,27 +33,7 @@ template <class T> using Result = errors::Result<T, ProtocolError>;
 
 // Writes one line about a refused body to the protocol log (protocol_log.h).
 void LogRefusedBody(std::uint16_t type, std::size_t size, ProtocolError error);
-
-// The decoded record, or nothing, for callers that only act on a good body. A refusal is logged once,
-// with its reason: given the message type, by this call; without one, the caller's message has been
-// checked where it came in, and its refusal logged there (the table checks every message it takes,
-// model/table_log.h), so this call adds nothing.
-template <class Record> std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body) {
-    auto decoded = Record::Decode(body);
-    if (!decoded) {
-        return std::nullopt;
-    }
-    return std::move(decoded).value();
-}
-
-template <class Record>
-std::optional<Record> DecodeOptional(std::span<const std::uint8_t> body, std::uint16_t type) {
-    auto decoded = Record::Decode(body);
-    if (!decoded) {
-        LogRefusedBody(type, body.size(), decoded.error());
-        return std::nullopt;
-    }
-    return std::move(decoded).value();
-}
+// The same for the refused end of a list whose first `kept` entries were taken.
+void LogRefusedEntries(std::uint16_t type, std::size_t kept, std::size_t refusedBytes, ProtocolError error);
 
 } // namespace tavlero

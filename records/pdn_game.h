@@ -40,8 +40,17 @@ struct PdnGame {
     bool StartsFromOpening() const;
 };
 
-// "2-0", "0-2", "1-1", "0-0", the older "1-0", "0-1", "1/2-1/2", and "*" for a game without one.
+// "2-0", "0-2", "1-1", "0-0", the older "1-0", "0-1", "1/2-1/2" and "½-½", and "*" for a game
+// without one.
 bool IsPdnResult(std::string_view text);
+
+// What other tools write as a result besides those: two scores joined by '-' or ':' ("4-6", "1-9",
+// "2:0", "0.5-1.5"). Such a token is a result only where it cannot be a move.
+bool IsPdnResultForm(std::string_view text);
+
+// "2-0" or "0-2" when the side to move after the last move cannot move, else "*": all that a game
+// without its result tag shows of how it ended. "*" too when a move is not legal where it stands.
+std::string ResultShownByLastPosition(const PdnGame& game);
 
 // The subtype of a table for each game type, and back.
 int PdnGameTypeOfSubtype(std::int16_t subtype);

@@ -1,5 +1,6 @@
 #include "records/pdn_moves.h"
 
+#include "records/pdn_squares.h"
 #include "rules/move_applier.h"
 
 #include <algorithm>
@@ -8,13 +9,14 @@
 namespace tavlero {
 namespace {
 
-std::string JoinSquares(std::span<const int> squares, char separator) {
+std::string JoinSquares(std::span<const int> squares, char separator, const Dimension& dimension,
+                        bool algebraic) {
     std::string text;
     for (std::size_t i = 0; i < squares.size(); ++i) {
         if (i != 0) {
             text.push_back(separator);
         }
-        text += std::to_string(squares[i]);
+        text += PdnSquareName(squares[i], dimension, algebraic);
     }
     return text;
 }
@@ -39,9 +41,19 @@ bool FitsRoute(std::span<const int> written, const std::vector<int>& route) {
 
 } // namespace
 
-PdnMoveWalker::PdnMoveWalker(const Dimension& dimension, const Snapshot& start, int sideToMove)
-    : m_dimension(dimension), m_rules(dimension), m_position(start), m_side(sideToMove != 0 ? 1 : 0) {
+PdnMoveWalker::PdnMoveWalker(const Dimension& dimension, const Snapshot& start, int sideToMove,
+                             bool algebraic)
+    : m_dimension(dimension), m_rules(dimension), m_position(start), m_side(sideToMove != 0 ? 1 : 0),
+      m_algebraic(algebraic) {
     Generate();
+}
+
+std::vector<int> PdnMoveWalker::CapturedSet(int from, int to, std::size_t k) const {
+    std::vector<int> route;
+    std::vector<int> captured;
+    m_rules.GetRoute(from, to, static_cast<int>(k), route, captured);
+    std::sort(captured.begin(), captured.end());
+    return captured;
 }
 
 void PdnMoveWalker::Generate() {
@@ -60,53 +72,67 @@ std::optional<std::string> PdnMoveWalker::Notate(const MoveRecord& move) {
         return std::nullopt;
     }
     if (captured.empty()) {
-        return JoinSquares(std::array{move.from, move.to}, '-');
+        return JoinSquares(std::array{move.from, move.to}, '-', m_dimension, m_algebraic);
     }
     m_routes.clear();
     m_rules.GetRoutes(move.from, move.to, m_routes);
-    if (m_routes.size() > 1) {
-        return JoinSquares(route, 'x');
+    std::sort(captured.begin(), captured.end());
+    for (std::size_t k = 0; k < m_routes.size(); ++k) {
+        if (CapturedSet(move.from, move.to, k) != captured) {
+            return JoinSquares(route, 'x', m_dimension, m_algebraic);
+        }
     }
-    return JoinSquares(std::array{move.from, move.to}, 'x');
+    return JoinSquares(std::array{move.from, move.to}, 'x', m_dimension, m_algebraic);
 }
 
-std::optional<MoveRecord> PdnMoveWalker::Resolve(std::span<const int> squares, std::string& reason) {
-    const int count = m_dimension.GetSquareCount();
-    if (squares.size() < 2 ||
-        std::any_of(squares.begin(), squares.end(), [&](int s) { return s < 1 || s > count; })) {
-        reason = "not a square of this board";
-        return std::nullopt;
+errors::Result<MoveRecord, PdnError> PdnMoveWalker::Resolve(std::span<const int> squares) {
+    auto candidates = Candidates(squares);
+    if (!candidates) {
+        return candidates.error();
+    }
+    if (candidates->size() > 1) {
+        return PdnError::kAmbiguousCapture;
+    }
+    return candidates->front();
+}
+
+errors::Result<std::vector<MoveRecord>, PdnError> PdnMoveWalker::Candidates(std::span<const int> squares) {
+    if (squares.size() < 2 || std::find(squares.begin(), squares.end(), 0) != squares.end()) {
+        return PdnError::kNotASquare;
     }
     const int from = squares.front();
     const int to = squares.back();
     m_routes.clear();
     m_rules.GetRoutes(from, to, m_routes);
-    int found = -1;
+    std::vector<std::vector<int>> sets(m_routes.size());
+    for (std::size_t k = 0; k < m_routes.size(); ++k) {
+        sets[k] = CapturedSet(from, to, k);
+    }
+    // For each set of pieces that a fitting route takes, the first route in the rules' order that
+    // takes it, whichever of those routes was written.
+    std::vector<MoveRecord> moves;
     for (std::size_t k = 0; k < m_routes.size(); ++k) {
         if (!FitsRoute(squares, m_routes[k])) {
             continue;
         }
-        if (found >= 0) {
-            reason = "ambiguous: more than one capture route fits; write the whole path";
-            return std::nullopt;
+        const auto first =
+            static_cast<std::int16_t>(std::find(sets.begin(), sets.end(), sets[k]) - sets.begin());
+        if (std::any_of(moves.begin(), moves.end(),
+                        [&](const MoveRecord& m) { return m.routeIndex == first; })) {
+            continue;
         }
-        found = static_cast<int>(k);
+        MoveRecord move;
+        move.from = from;
+        move.to = to;
+        move.side = static_cast<std::int16_t>(m_side);
+        move.pieceKind = IsKing(m_position[from]) ? kPieceKindKing : kPieceKindMan;
+        move.routeIndex = first;
+        moves.push_back(move);
     }
-    if (found < 0) {
-        reason =
-            m_routes.empty() ? "not a legal move in this position" : "no capture route passes these squares";
-        return std::nullopt;
+    if (moves.empty()) {
+        return m_routes.empty() ? PdnError::kIllegalMove : PdnError::kNoRouteThroughSquares;
     }
-    std::vector<int> route;
-    std::vector<int> captured;
-    m_rules.GetRoute(from, to, found, route, captured);
-    MoveRecord move;
-    move.from = from;
-    move.to = to;
-    move.side = static_cast<std::int16_t>(m_side);
-    move.pieceKind = IsKing(m_position[from]) ? kPieceKindKing : kPieceKindMan;
-    move.routeIndex = static_cast<std::int16_t>(found);
-    return move;
+    return moves;
 }
 
 void PdnMoveWalker::Play(const MoveRecord& move) {

@@ -2,13 +2,15 @@
 
 #include "platform/gbk.h"
 #include "records/pdn_moves.h"
+#include "records/pdn_squares.h"
 #include "rules/fen.h"
 
+#include <QList>
+#include <QString>
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <limits>
-#include <vector>
+#include <span>
 
 namespace tavlero {
 namespace {
@@ -18,137 +20,9 @@ constexpr std::int16_t kImportTotalTime = 1200;
 constexpr std::int16_t kImportMoveTime = 60;
 constexpr std::int16_t kImportMoveAllowance = 10;
 
-bool Fail(std::string* error, std::string message) {
-    if (error != nullptr) {
-        *error = std::move(message);
-    }
-    return false;
-}
-
-bool IsSpace(char c) {
-    return std::isspace(static_cast<unsigned char>(c)) != 0;
-}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
-
-class PdnScanner {
-public:
-    explicit PdnScanner(std::string_view text) : m_text(text) {
-        if (m_text.substr(0, 3) == "\xEF\xBB\xBF") {
-            m_text.remove_prefix(3);
-        }
-    }
-
-    // Skips white space, comments and escape lines. False at the end of the text.
-    bool SkipFiller(std::string* error, bool& failed) {
-        while (m_at < m_text.size()) {
-            const char c = m_text[m_at];
-            if (IsSpace(c)) {
-                ++m_at;
-            } else if (c == '%' && (m_at == 0 || m_text[m_at - 1] == '\n')) {
-                SkipLine();
-            } else if (c == ';') {
-                SkipLine();
-            } else if (c == '{') {
-                const std::size_t end = m_text.find('}', m_at);
-                if (end == std::string_view::npos) {
-                    failed = !Fail(error, "a comment is not closed");
-                    return false;
-                }
-                m_at = end + 1;
-            } else {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    char Peek() const { return m_text[m_at]; }
-    void Advance() { ++m_at; }
-    bool AtEnd() const { return m_at >= m_text.size(); }
-
-    // [Name "value"]
-    bool ReadTag(PdnTag& tag, std::string* error) {
-        ++m_at; // '['
-        SkipSpaces();
-        const std::size_t nameBegin = m_at;
-        while (m_at < m_text.size() &&
-               (std::isalnum(static_cast<unsigned char>(m_text[m_at])) || m_text[m_at] == '_')) {
-            ++m_at;
-        }
-        tag.name = std::string(m_text.substr(nameBegin, m_at - nameBegin));
-        SkipSpaces();
-        if (tag.name.empty() || m_at >= m_text.size() || m_text[m_at] != '"') {
-            return Fail(error, "a tag is not of the form [Name \"value\"]");
-        }
-        ++m_at;
-        tag.value.clear();
-        while (m_at < m_text.size() && m_text[m_at] != '"') {
-            if (m_text[m_at] == '\\' && m_at + 1 < m_text.size()) {
-                ++m_at;
-            }
-            tag.value.push_back(m_text[m_at]);
-            ++m_at;
-        }
-        if (m_at >= m_text.size()) {
-            return Fail(error, "the value of tag " + tag.name + " is not closed");
-        }
-        ++m_at;
-        SkipSpaces();
-        if (m_at >= m_text.size() || m_text[m_at] != ']') {
-            return Fail(error, "tag " + tag.name + " is not closed");
-        }
-        ++m_at;
-        return true;
-    }
-
-    // A variation in parentheses, with whatever it nests.
-    bool SkipVariation(std::string* error) {
-        int depth = 0;
-        while (m_at < m_text.size()) {
-            const char c = m_text[m_at];
-            if (c == '{') {
-                const std::size_t end = m_text.find('}', m_at);
-                if (end == std::string_view::npos) {
-                    break;
-                }
-                m_at = end + 1;
-                continue;
-            }
-            ++m_at;
-            if (c == '(') {
-                ++depth;
-            } else if (c == ')' && --depth == 0) {
-                return true;
-            }
-        }
-        return Fail(error, "a variation is not closed");
-    }
-
-    std::string_view ReadToken() {
-        const std::size_t begin = m_at;
-        while (m_at < m_text.size() && !IsSpace(m_text[m_at]) && m_text[m_at] != '{' && m_text[m_at] != '(' &&
-               m_text[m_at] != ')' && m_text[m_at] != '[' && m_text[m_at] != ';') {
-            ++m_at;
-        }
-        return m_text.substr(begin, m_at - begin);
-    }
-
-private:
-    void SkipLine() {
-        const std::size_t end = m_text.find('\n', m_at);
-        m_at = end == std::string_view::npos ? m_text.size() : end + 1;
-    }
-    void SkipSpaces() {
-        while (m_at < m_text.size() && IsSpace(m_text[m_at])) {
-            ++m_at;
-        }
-    }
-
-    std::string_view m_text;
-    std::size_t m_at = 0;
-};
 
 // "20" or the long form "20,W,10,10,N2,0".
 std::optional<int> ParseGameType(std::string_view value) {
@@ -159,36 +33,6 @@ std::optional<int> ParseGameType(std::string_view value) {
         return std::nullopt;
     }
     return type;
-}
-
-// Squares joined by '-' or 'x' ("32-28", "28x19", "47x38x24"); nullopt for anything else.
-std::optional<std::vector<int>> ParseSquares(std::string_view token) {
-    std::vector<int> squares;
-    std::size_t at = 0;
-    while (true) {
-        int value = 0;
-        const auto [end, ec] = std::from_chars(token.data() + at, token.data() + token.size(), value);
-        if (ec != std::errc()) {
-            return std::nullopt;
-        }
-        squares.push_back(value);
-        at = static_cast<std::size_t>(end - token.data());
-        if (at == token.size()) {
-            break;
-        }
-        const char sep = token[at];
-        if (sep != '-' && sep != 'x' && sep != 'X' && sep != ':') {
-            return std::nullopt;
-        }
-        ++at;
-        if (squares.size() > 64) {
-            return std::nullopt;
-        }
-    }
-    if (squares.size() < 2) {
-        return std::nullopt;
-    }
-    return squares;
 }
 
 // Drops a leading move number ("12." or "12...") and trailing marks ("!", "?", "+", "#").
@@ -210,11 +54,59 @@ std::string_view StripDecoration(std::string_view token) {
     return token;
 }
 
-bool ApplyTag(PdnGame& game, const PdnTag& tag, std::string& fen, std::string* error) {
+// Move numbers on their own, NAGs and marks: nothing to play.
+bool IsFiller(std::string_view raw) {
+    if (raw.front() == '$') {
+        return true;
+    }
+    const std::string_view token = StripDecoration(raw);
+    return token.empty() ||
+           std::all_of(token.begin(), token.end(), [](char ch) { return ch == '.' || IsDigit(ch); });
+}
+
+// Whether the squares could be a move at all: two squares on one diagonal. "4-6" and "1-9" are not,
+// so at the end of a game they are a result; "32-26" is, and an illegal last move stays refused.
+bool CouldBeAMove(const std::vector<int>& squares, const Dimension& dim) {
+    if (squares.size() != 2 || squares[0] == 0 || squares[1] == 0) {
+        return squares.size() > 2;
+    }
+    const CBasePoint a = dim.SquareToPoint(squares[0]);
+    const CBasePoint b = dim.SquareToPoint(squares[1]);
+    const int dx = a.x - b.x;
+    const int dy = a.y - b.y;
+    return dx != 0 && (dx == dy || dx == -dy);
+}
+
+// A move as written, before the rules have read it.
+struct WrittenMove {
+    std::string raw;
+    std::vector<int> squares;
+    bool maybeResult = false; // the last token, of a result's form, not shaped like a move
+};
+
+// How far an ambiguous capture looks ahead for the moves that settle it: far enough for any real
+// game, and a bound on the work a file of nothing but ambiguous captures can ask for.
+constexpr std::size_t kLookahead = 40;
+
+// Whether the moves written after `move` read on after it; a later ambiguous capture reads as its
+// first choice, so the look-ahead never branches.
+bool ReadsOn(PdnMoveWalker walker, const MoveRecord& move, std::span<const WrittenMove> rest) {
+    walker.Play(move);
+    for (std::size_t i = 0; i < std::min(rest.size(), kLookahead); ++i) {
+        auto candidates = walker.Candidates(rest[i].squares);
+        if (!candidates) {
+            return rest[i].maybeResult;
+        }
+        walker.Play(candidates->front());
+    }
+    return true;
+}
+
+std::optional<PdnRefusal> ApplyTag(PdnGame& game, const PdnTag& tag, std::string& fen) {
     if (tag.name == "GameType") {
         const auto type = ParseGameType(tag.value);
         if (!type || (*type != kPdnGameType10x10 && *type != kPdnGameType8x8)) {
-            return Fail(error, "game type \"" + tag.value + "\" is not played here (only 20 and 26)");
+            return PdnRefusal(PdnError::kGameType, tag.value);
         }
         game.gameType = *type;
     } else if (tag.name == "White") {
@@ -222,118 +114,179 @@ bool ApplyTag(PdnGame& game, const PdnTag& tag, std::string& fen, std::string* e
     } else if (tag.name == "Black") {
         game.black = tag.value;
     } else if (tag.name == "Result") {
-        // Anything but a result token is no result; the movetext may still give one.
-        game.result = IsPdnResult(tag.value) ? tag.value : "*";
+        // Anything but a result is no result; the movetext may still give one.
+        game.result = IsPdnResult(tag.value) || IsPdnResultForm(tag.value) ? tag.value : "*";
     } else if (tag.name == "FEN") {
         fen = tag.value;
     } else {
         game.otherTags.push_back(tag);
     }
-    return true;
+    return std::nullopt;
+}
+
+// The name as the record's GBK can hold it: exact where it can, else each character that GBK
+// lacks loses its accents ("Jörg" → "Jorg"), and what has no form even then becomes '?'.
+std::string StoredName(const std::string& utf8, const char* role, std::vector<std::string>* notes) {
+    const QString name = QString::fromStdString(utf8);
+    if (const auto exact = ToGbkExact(name)) {
+        return *exact;
+    }
+    QString folded;
+    for (const uint code : name.toUcs4()) {
+        const char32_t point = code;
+        const QString one = QString::fromUcs4(&point, 1);
+        if (ToGbkExact(one)) {
+            folded += one;
+            continue;
+        }
+        QString bare;
+        for (const QChar c : one.normalized(QString::NormalizationForm_KD)) {
+            if (!c.isMark()) {
+                bare += c;
+            }
+        }
+        folded += ToGbkExact(bare) && !bare.isEmpty() ? bare : QStringLiteral("?");
+    }
+    std::string stored = ToGbk(folded);
+    if (notes != nullptr) {
+        notes->push_back(std::string(role) + " \"" + utf8 + "\" stored as \"" +
+                         FromGbk(stored).toStdString() + "\" (a record holds GBK)");
+    }
+    return stored;
 }
 
 } // namespace
 
-std::optional<PdnGame> ReadPdn(std::string_view text, std::string* error) {
-    PdnScanner scan(text);
-    PdnGame game;
-    std::string fen;
-    bool failed = false;
-
-    while (scan.SkipFiller(error, failed) && scan.Peek() == '[') {
-        PdnTag tag;
-        if (!scan.ReadTag(tag, error) || !ApplyTag(game, tag, fen, error)) {
-            return std::nullopt;
+std::string PdnEntry::Tag(const std::string& name) const {
+    for (const PdnTag& tag : tags) {
+        if (tag.name == name) {
+            return tag.value;
         }
     }
-    if (failed) {
-        return std::nullopt;
+    return {};
+}
+
+std::string PdnEntry::Title() const {
+    std::string white = Tag("White");
+    std::string black = Tag("Black");
+    std::string title = (white.empty() ? "?" : white) + " - " + (black.empty() ? "?" : black);
+    for (const char* name : {"Event", "Date"}) {
+        const std::string value = Tag(name);
+        if (!value.empty() && value != "?" && value != "????.??.??") {
+            title += ", " + value;
+        }
+    }
+    return title;
+}
+
+PdnResult<PdnGame> ReadPdnGame(const PdnGameText& text) {
+    if (text.fault) {
+        return *text.fault;
+    }
+    PdnGame game;
+    std::string fen;
+    for (const PdnTag& tag : text.tags) {
+        if (auto refusal = ApplyTag(game, tag, fen)) {
+            return *refusal;
+        }
     }
 
     const Dimension& dim = game.Board();
     if (fen.empty()) {
         dim.SetInitialPosition(game.start);
     } else {
-        std::string reason;
-        const auto position = ParseFen(fen, dim, &reason);
+        const auto position = ParseFen(fen, dim);
         if (!position) {
-            Fail(error, "FEN \"" + fen + "\": " + reason);
-            return std::nullopt;
+            return PdnRefusal(PdnError::kBadFen, fen);
         }
         game.start = position->board;
         game.startSide = position->sideToMove;
     }
 
-    PdnMoveWalker walker(dim, game.start, game.startSide);
-    while (scan.SkipFiller(error, failed)) {
-        const char c = scan.Peek();
-        if (c == '[') {
-            break; // the next game's tags
-        }
-        if (c == '(') {
-            if (!scan.SkipVariation(error)) {
-                return std::nullopt;
-            }
-            continue;
-        }
-        if (c == ')') {
-            Fail(error, "a variation closes that was never opened");
-            return std::nullopt;
-        }
-        const std::string_view raw = scan.ReadToken();
-        if (raw.empty()) {
-            scan.Advance();
-            continue;
-        }
+    // The last token that could be a move: a result of any form there ends the game even when
+    // the PDN standard does not name it ("4-6", "1-9"), unless it is a move of this position.
+    std::size_t last = text.tokens.size();
+    while (last > 0 && IsFiller(text.tokens[last - 1])) {
+        --last;
+    }
+    std::vector<WrittenMove> written;
+    for (std::size_t i = 0; i < text.tokens.size(); ++i) {
+        const std::string& raw = text.tokens[i];
         if (IsPdnResult(raw)) {
-            game.result = std::string(raw);
+            game.result = raw;
             break;
         }
-        if (raw.front() == '$') {
-            continue; // NAG
+        if (IsFiller(raw)) {
+            continue;
         }
-        const std::string_view token = StripDecoration(raw);
-        if (token.empty() ||
-            std::all_of(token.begin(), token.end(), [](char ch) { return ch == '.' || IsDigit(ch); })) {
-            continue; // a move number on its own
-        }
-        const std::size_t ply = game.moves.size() + static_cast<std::size_t>(game.startSide);
-        const std::string label =
-            std::to_string(ply / 2 + 1) + (ply % 2 == 0 ? ". " : "... ") + std::string(raw);
-        const auto squares = ParseSquares(token);
+        const bool resultForm = i + 1 == last && IsPdnResultForm(raw);
+        auto squares = ParsePdnSquares(StripDecoration(raw), dim);
         if (!squares) {
-            Fail(error, "unreadable move \"" + label + "\"");
-            return std::nullopt;
+            if (resultForm) {
+                game.result = raw;
+                break;
+            }
+            const std::size_t ply = written.size() + static_cast<std::size_t>(game.startSide);
+            return PdnRefusal(PdnError::kUnreadableMove, static_cast<int>(ply / 2 + 1), ply % 2 == 1, raw);
         }
-        std::string reason;
-        const auto move = walker.Resolve(*squares, reason);
-        if (!move) {
-            Fail(error, "illegal move \"" + label + "\": " + reason);
-            return std::nullopt;
+        const bool maybeResult = resultForm && !CouldBeAMove(*squares, dim);
+        written.push_back({raw, std::move(*squares), maybeResult});
+    }
+    if (written.size() > static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
+        return PdnRefusal(PdnError::kTooManyMoves);
+    }
+
+    PdnMoveWalker walker(dim, game.start, game.startSide);
+    for (std::size_t i = 0; i < written.size(); ++i) {
+        const std::size_t ply = game.moves.size() + static_cast<std::size_t>(game.startSide);
+        auto candidates = walker.Candidates(written[i].squares);
+        if (candidates && candidates->size() > 1) {
+            // Captures of different pieces fit: the moves after it may leave only one of them.
+            const std::span<const WrittenMove> rest(written.data() + i + 1, written.size() - i - 1);
+            std::erase_if(*candidates, [&](const MoveRecord& m) { return !ReadsOn(walker, m, rest); });
         }
-        if (game.moves.size() >= static_cast<std::size_t>(std::numeric_limits<std::int16_t>::max())) {
-            Fail(error, "too many moves for a record");
-            return std::nullopt;
+        if (!candidates || candidates->size() != 1) {
+            if (written[i].maybeResult) {
+                game.result = written[i].raw;
+                break;
+            }
+            return PdnRefusal(candidates ? PdnError::kAmbiguousCapture : candidates.error(),
+                              static_cast<int>(ply / 2 + 1), ply % 2 == 1, written[i].raw);
         }
-        MoveRecord record = *move;
+        MoveRecord record = candidates->front();
         record.moveNumber = static_cast<std::int16_t>(ply / 2 + 1);
         game.moves.push_back(record);
         walker.Play(record);
     }
-    if (failed) {
-        return std::nullopt;
-    }
     return game;
 }
 
-std::optional<GameRecord> RecordFromPdnGame(const PdnGame& game, std::string* error) {
+std::vector<PdnEntry> ReadPdnCollection(std::string_view text) {
+    std::vector<PdnEntry> entries;
+    ScanPdnGames(text, [&entries](PdnGameText&& game) {
+        PdnResult<PdnGame> read = ReadPdnGame(game);
+        entries.push_back({static_cast<int>(entries.size()) + 1, std::move(game.tags), std::move(read)});
+        return true;
+    });
+    return entries;
+}
+
+PdnResult<PdnGame> ReadPdn(std::string_view text) {
+    std::optional<PdnResult<PdnGame>> first;
+    ScanPdnGames(text, [&first](PdnGameText&& game) {
+        first = ReadPdnGame(game);
+        return false;
+    });
+    return first.value_or(PdnRefusal(PdnError::kNoGame));
+}
+
+PdnResult<GameRecord> RecordFromPdnGame(const PdnGame& game, std::vector<std::string>* notes) {
     if (!game.StartsFromOpening()) {
-        Fail(error, "the game starts from a set-up position, which a record cannot hold");
-        return std::nullopt;
+        return PdnRefusal(PdnError::kSetUpPosition);
     }
     GameRecord record;
     record.subtype = SubtypeOfPdnGameType(game.gameType);
-    record.names = {ToGbk(QString::fromStdString(game.white)), ToGbk(QString::fromStdString(game.black))};
+    record.names = {StoredName(game.white, "White", notes), StoredName(game.black, "Black", notes)};
     record.saverSeat = 0;
     record.seatCount = kMaxRecordSeats;
     record.sides = {0, 1};
@@ -344,15 +297,19 @@ std::optional<GameRecord> RecordFromPdnGame(const PdnGame& game, std::string* er
     record.moveTime = kImportMoveTime;
     record.moveAllowance = kImportMoveAllowance;
     record.moves = game.moves;
+    if (notes != nullptr && game.result != "*" && game.result != ResultShownByLastPosition(game)) {
+        notes->push_back("result " + game.result +
+                         " not kept (a record shows only what its last position decides)");
+    }
     return record;
 }
 
-std::optional<GameRecord> ImportPdnToRecord(std::string_view text, std::string* error) {
-    const auto game = ReadPdn(text, error);
+PdnResult<GameRecord> ImportPdnToRecord(std::string_view text) {
+    auto game = ReadPdn(text);
     if (!game) {
-        return std::nullopt;
+        return game.error();
     }
-    return RecordFromPdnGame(*game, error);
+    return RecordFromPdnGame(*game);
 }
 
 } // namespace tavlero

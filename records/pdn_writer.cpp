@@ -2,6 +2,7 @@
 
 #include "platform/gbk.h"
 #include "records/pdn_moves.h"
+#include "records/pdn_squares.h"
 #include "rules/fen.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ std::optional<std::string> WritePdn(const PdnGame& game, std::string* error) {
     }
     text += "\n";
 
-    PdnMoveWalker walker(game.Board(), game.start, game.startSide);
+    PdnMoveWalker walker(game.Board(), game.start, game.startSide, UsesAlgebraicSquares(game.Board()));
     std::string line;
     auto put = [&](const std::string& token) {
         if (!line.empty() && line.size() + 1 + token.size() > kLineWidth) {
@@ -135,9 +136,7 @@ std::optional<PdnGame> PdnGameFromRecord(const GameRecord& record, std::string* 
         }
         walker.Play(game.moves[i]);
     }
-    if (!game.moves.empty() && !walker.CanMove()) {
-        game.result = walker.SideToMove() == 0 ? "0-2" : "2-0";
-    }
+    game.result = ResultShownByLastPosition(game);
     return game;
 }
 

@@ -10,7 +10,8 @@
 namespace tavlero {
 
 // The seven required tags (Event, Site, Date, Round, White, Black, Result), GameType, a FEN tag
-// only for a game that does not start from the opening, the other tags, then the moves. nullopt,
+// only for a game that does not start from the opening, the other tags, then the moves: numbers on
+// 10x10, the algebraic names other tools write for the 8x8 board ("c3-d4"). nullopt,
 // with the move named in `error`, when a move is not legal where it stands.
 std::optional<std::string> WritePdn(const PdnGame& game, std::string* error = nullptr);
 

@@ -22,6 +22,8 @@ const char* DescribeRecordError(RecordError error) {
         return "the file is of another version";
     case RecordError::kIllegalMove:
         return "a move is not legal in its position";
+    case RecordError::kNoRecordGame:
+        return "the PDN file holds no game from the opening that reads";
     case RecordError::kTooLarge:
         return "more seats or moves than the layout can count";
     case RecordError::kWriteFailed:
@@ -45,6 +47,8 @@ QString RecordErrorText(RecordError error) {
         return QStringLiteral("文件版本不符。");
     case RecordError::kIllegalMove:
         return QStringLiteral("棋谱中有不合规则的着法。");
+    case RecordError::kNoRecordGame:
+        return QStringLiteral("PDN 文件中没有从开局开始的可读棋局。");
     case RecordError::kTooLarge:
     case RecordError::kWriteFailed:
         return QStringLiteral("无法写入文件。");

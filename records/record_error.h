@@ -20,6 +20,7 @@ enum class RecordError : std::uint8_t {
     kTrailingBytes,  // bytes after the last move: a changed count or an appended file
     kWrongVersion,   // a version other than exactly the one this table writes
     kIllegalMove,    // a move the rules do not allow from the position it is played in
+    kNoRecordGame,   // a PDN file opened as a record holds no game from the opening that reads
     kTooLarge,       // writing: more seats or moves than the layout can count
     kWriteFailed,    // writing: the device refused the bytes
 };

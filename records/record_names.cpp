@@ -18,9 +18,13 @@ QDateTime TimeStampOfRecordName(const QString& fileName) {
     if (!match.hasMatch()) {
         return {};
     }
-    // Two-digit years are this century's, as the stamp was written.
+    // Two-digit years are of the last hundred years: a stamp is never later than now, and games
+    // imported from other files reach back into the last century.
     QDateTime stamp = QDateTime::fromString(match.captured(1), QStringLiteral("yyMMdd_HHmm"));
-    return stamp.isValid() ? stamp.addYears(100) : stamp;
+    if (stamp.isValid() && stamp.date().year() + 100 <= QDate::currentDate().year()) {
+        stamp = stamp.addYears(100);
+    }
+    return stamp;
 }
 
 QString MakeTimeStamp() {

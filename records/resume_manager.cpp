@@ -7,6 +7,7 @@
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
 #include "records/dialog_input.h"
+#include "records/pdn_file.h"
 #include "records/record_layout.h"
 #include "records/record_moves.h"
 #include "records/record_names.h"
@@ -38,8 +39,6 @@ constexpr std::size_t kNicknameBytes = PERSON::kNameField - 1;
 // of them at a time, and the other waits this long before it gives up as if the file were locked.
 constexpr int kIndexLockWaitMs = 2000;
 
-
-
 QString WithSeparator(QString folder) {
     if (!folder.isEmpty() && !folder.endsWith(u'/')) {
         folder += u'/';
@@ -50,22 +49,22 @@ QString WithSeparator(QString folder) {
 } // namespace
 
 QString DefaultSaveFolder() {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           QStringLiteral("/tavlero/");
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tavlero/");
     QDir().mkpath(folder);
     return folder;
 }
 
-CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table, CPlayerManager& players,
-                               const CPlayerTimeControl& clockSettings, Parts parts)
-    : m_table(table), m_players(players), m_clockSettings(clockSettings), m_parts(std::move(parts)), m_settings(settings) {
+CResumeManager::CResumeManager(const RecordSaveSettings& settings, TableContext& table,
+                               CPlayerManager& players, const CPlayerTimeControl& clockSettings, Parts parts)
+    : m_table(table), m_players(players), m_clockSettings(clockSettings), m_parts(std::move(parts)),
+      m_settings(settings) {
     // File names are appended to the folder directly, so it must end with its separator.
     m_saveFolder = settings.saveFolder.isEmpty() ? DefaultSaveFolder() : WithSeparator(settings.saveFolder);
     m_indexPath = m_saveFolder + QString::fromLatin1(kIndexFileName);
 }
 
 CResumeManager::~CResumeManager() = default;
-
 
 void CResumeManager::SerializeRecord(RecordArchive& archive, GameRecord& record) {
     tavlero::SerializeRecord(archive, record);
@@ -230,7 +229,8 @@ void CResumeManager::Store(const QString& path, const GameRecord& record) {
 }
 
 RecordResult<GameRecord> CResumeManager::LoadRecord(const QString& path) {
-    RecordResult<GameRecord> read = ReadRecordFile(path);
+    // A PDN file replays like a record: its first game that a record can hold.
+    RecordResult<GameRecord> read = IsPdnPath(path) ? ReadPdnFileRecord(path) : ReadRecordFile(path);
     // A move the rules do not allow would replay into a position that never occurred.
     if (read && !RecordMovesAreLegal(*read)) {
         read = RecordError::kIllegalMove;

@@ -60,7 +60,8 @@ public:
     // Builds a record from the live table and stores it as the mode says; nothing outside playing
     // and game over.
     void SaveGame(SaveMode mode);
-    // Reads a record and fits its user ids to this table; a refusal is logged with its reason.
+    // Reads a record and fits its user ids to this table; a refusal is logged with its reason. A ".pdn"
+    // path gives the record of its first game a record can hold.
     RecordResult<GameRecord> LoadRecord(const QString& path);
 
     void LoadIndex();

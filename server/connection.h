@@ -42,6 +42,8 @@ struct Connection {
     bool closing = false;
     QString closeReason; // why the connection ends, for the log
 
+    std::optional<UserRecord> foundUser; // looked up where the connection was accepted, for its login
+
     // Set by a successful login.
     std::optional<UserRecord> user;
     Table* table = nullptr;

@@ -1,11 +1,13 @@
 // tavlero-server: the game server for draughts tables.
 //   tavlero-server [--listen ADDR:PORT] [--db PATH|postgresql://ADDRESS] [--tables PATH] [--threads K]
-//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--avatar FILE [--avatar-kind K]]
+//                  [--output-budget BYTES]
+//   tavlero-server [--db PATH] add-user ID USERNAME NICKNAME [--head N] [--sex 0|1] [--avatar FILE [--avatar-kind K]]
 //   tavlero-server [--db PATH] list-users
 #include "cli/parse_arguments.h"
 #include "protocol/protocol_log.h"
 #include "protocol/protocol_settings.h"
 #include "server/listen_address.h"
+#include "server/result_journal.h"
 #include "server/server_clock.h"
 #include "server/server_core.h"
 #include "server/server_log.h"
@@ -39,11 +41,15 @@ void PrintError(const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stderr);
 }
 
-QString DefaultDatabasePath() {
+QString DataFolder() {
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tavlero");
     QDir().mkpath(folder);
-    return folder + QStringLiteral("/server.sqlite");
+    return folder;
+}
+
+QString DefaultDatabasePath() {
+    return DataFolder() + QStringLiteral("/server.sqlite");
 }
 
 // SIGINT and SIGTERM end the event loop through a socket pair, the one thing a handler may touch.
@@ -74,7 +80,8 @@ int DefaultThreads() {
 }
 
 int Serve(QCoreApplication& app, const QCommandLineParser& parser, const std::string& database,
-          const QString& listenText, const QString& tablesPath, const QString& threadsText) {
+          const QString& listenText, const QString& tablesPath, const QString& threadsText,
+          const QString& budgetText) {
     const auto listen = ParseListenAddress(listenText);
     if (!listen) {
         return cli::RefuseUsage(parser, QStringLiteral("--listen takes ADDR:PORT, not %1").arg(listenText));
@@ -94,6 +101,16 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, const std::st
     }
     ServerOptions options;
     options.protocol = protocol.settings;
+    if (!budgetText.isEmpty()) {
+        bool ok = false;
+        const qulonglong bytes = budgetText.toULongLong(&ok);
+        constexpr qulonglong kLeast = 64 * 1024;
+        if (!ok || bytes < kLeast || !budgetText.front().isDigit()) {
+            return cli::RefuseUsage(
+                parser, QStringLiteral("--output-budget takes a number of bytes, at least %1, not %2").arg(kLeast).arg(budgetText));
+        }
+        options.outputBudgetBytes = static_cast<std::size_t>(bytes);
+    }
     if (!tablesPath.isEmpty()) {
         QString error;
         auto book = TableSettingsBook::Load(tablesPath, &error);
@@ -107,6 +124,17 @@ int Serve(QCoreApplication& app, const QCommandLineParser& parser, const std::st
     StreamLog log(stderr);
     log.Write(protocol.source.isEmpty() ? QStringLiteral("protocol settings: built in")
                                         : QStringLiteral("protocol settings: %1").arg(protocol.source));
+    // Results the database refuses wait on disk beside it, and a restart stores what a killed server kept.
+    ResultJournal journal;
+    {
+        QString error;
+        if (!journal.Open(ResultJournal::PathFor(database, DataFolder()), &error)) {
+            PrintError(error);
+            return 1;
+        }
+    }
+    options.journal = &journal;
+    options.replayJournal = true;
     ServerPool server(threads, database, log, std::move(options), TcpServer::kReadBudgetBytes);
     QString error;
     if (!server.Start(listen->address, listen->port, &error)) {
@@ -152,10 +180,21 @@ int main(int argc, char** argv) {
                                                .arg(DefaultThreads()),
                                            QStringLiteral("K"));
     parser.addOption(threadsOption);
+    const QCommandLineOption budgetOption(
+        QStringLiteral("output-budget"),
+        QStringLiteral("Bytes all connections together may have waiting to be written (default %1); past it "
+                       "the ones with the most waiting are hung up on.")
+            .arg(ServerOptions{}.outputBudgetBytes),
+        QStringLiteral("BYTES"));
+    parser.addOption(budgetOption);
     const QCommandLineOption headOption(QStringLiteral("head"),
                                         QStringLiteral("add-user: the user's head picture (default 0)."),
                                         QStringLiteral("N"));
     parser.addOption(headOption);
+    const QCommandLineOption sexOption(QStringLiteral("sex"),
+                                       QStringLiteral("add-user: the user's sex, 0 female (the default) or 1 male."),
+                                       QStringLiteral("0|1"));
+    parser.addOption(sexOption);
     const QCommandLineOption avatarOption(QStringLiteral("avatar"),
                                           QStringLiteral("add-user: the user's avatar, a file of the lobby's avatar folder."),
                                           QStringLiteral("FILE"));
@@ -194,11 +233,11 @@ int main(int argc, char** argv) {
     if (command.isEmpty()) {
         store.reset(); // each thread of the server opens the database for itself
         return Serve(app, parser, database, parser.value(listenOption),
-                     parser.value(tablesOption), parser.value(threadsOption));
+                     parser.value(tablesOption), parser.value(threadsOption), parser.value(budgetOption));
     }
     if (command == QLatin1String("add-user")) {
         return AddUserCommand(*store, positional, parser.value(headOption), stdout, stderr, parser.value(avatarOption),
-                              parser.value(avatarKindOption));
+                              parser.value(avatarKindOption), parser.value(sexOption));
     }
     return ListUsersCommand(*store, stdout);
 }

@@ -18,6 +18,9 @@ public:
     // flush: write what is queued first (a refusal the client should read); otherwise drop it (a peer
     // that broke the protocol or went silent).
     virtual void Close(bool flush) = 0;
+    // Bytes sent earlier still wait for the peer to read them: what can wait (relayed chat) is better
+    // left out than piled up.
+    virtual bool Backlogged() const { return false; }
 };
 
 } // namespace tavlero::server

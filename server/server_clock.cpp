@@ -1,13 +1,19 @@
 #include "server/server_clock.h"
 
+#include <algorithm>
+
 namespace tavlero::server {
 
 namespace {
 constexpr int kTickMs = 1000;
 } // namespace
 
-QtServerClock::QtServerClock() {
+QtServerClock::QtServerClock(std::function<std::int64_t()> monotonicMs) : m_monotonic(std::move(monotonicMs)) {
     m_elapsed.start();
+    if (!m_monotonic) {
+        m_monotonic = [this] { return m_elapsed.elapsed(); };
+    }
+    m_lastRawMs = m_monotonic();
     m_timer.setInterval(kTickMs);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         if (m_onTick) {
@@ -17,7 +23,13 @@ QtServerClock::QtServerClock() {
 }
 
 std::int64_t QtServerClock::NowMs() const {
-    return m_elapsed.elapsed();
+    const std::int64_t raw = m_monotonic();
+    const std::int64_t gap = raw - m_lastRawMs;
+    if (gap > kStallMs) {
+        m_stalledMs += gap - kTickMs; // the tick the loop would have seen counts as running
+    }
+    m_lastRawMs = std::max(raw, m_lastRawMs);
+    return m_lastRawMs - m_stalledMs;
 }
 
 void QtServerClock::SetTicker(std::function<void()> onTick) {

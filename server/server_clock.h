@@ -21,19 +21,33 @@ public:
     virtual std::int64_t NowMs() const = 0;
     // The handler runs about once a second. One handler at a time; an empty one stops the ticks.
     virtual void SetTicker(std::function<void()> onTick) = 0;
+    // The time the server was not running (stopped, or one turn of its loop held far too long), in all
+    // since the start: NowMs leaves it out, so that nobody's clock runs while the server's does not.
+    virtual std::int64_t StalledMs() const { return 0; }
 };
 
 // Real time: a monotonic elapsed timer and a one-second QTimer on the thread that sets the ticker.
+// The loop sees the clock at least once a second (the tick); a longer gap between two readings is the
+// server's own stall, and all of it beyond one tick is left out of NowMs.
 class QtServerClock final : public ServerClock {
 public:
-    QtServerClock();
+    // A gap between two readings longer than this is a stall.
+    static constexpr std::int64_t kStallMs = 3000;
+
+    // `monotonicMs`: the raw clock (a test's own); by default the system's monotonic clock.
+    explicit QtServerClock(std::function<std::int64_t()> monotonicMs = {});
     std::int64_t NowMs() const override;
     void SetTicker(std::function<void()> onTick) override;
+    std::int64_t StalledMs() const override { return m_stalledMs; }
 
 private:
+    std::function<std::int64_t()> m_monotonic;
     QElapsedTimer m_elapsed;
     QTimer m_timer;
     std::function<void()> m_onTick;
+    // Read from const NowMs: each reading notices a stall since the one before.
+    mutable std::int64_t m_lastRawMs = 0;
+    mutable std::int64_t m_stalledMs = 0;
 };
 
 // Virtual time: moves only in Advance, which runs the ticker once for every whole second it passes.

@@ -2,6 +2,7 @@
 
 #include "protocol/connection_records.h"
 #include "protocol/message_assembly.h"
+#include "server/result_journal.h"
 #include "server/server_clock.h"
 #include "server/server_log.h"
 #include "server/user_store.h"
@@ -63,6 +64,13 @@ ServerCore::ServerCore(UserStore& store, ServerClock& clock, ServerLog& log, Ser
       m_random(static_cast<std::mt19937::result_type>(SeedFrom(m_options.seed))),
       m_shared(std::move(shared)) {
     m_clock.SetTicker([this] { Tick(); });
+    if (m_options.journal != nullptr && m_options.replayJournal) {
+        m_keptResults = m_options.journal->TakeUnstored();
+        if (!m_keptResults.empty()) {
+            Write(QStringLiteral("%1 results kept by an earlier run are to be stored").arg(m_keptResults.size()));
+            StoreKeptResults();
+        }
+    }
 }
 
 ServerCore::~ServerCore() {
@@ -71,7 +79,10 @@ ServerCore::~ServerCore() {
     // take is written to the log in full, for the operator to enter by hand.
     StoreKeptResults();
     for (const FinishedGame& game : m_keptResults) {
-        Write(QStringLiteral("a result was not stored: %1").arg(Describe(game)));
+        Write(QStringLiteral("a result was not stored: %1%2")
+                  .arg(Describe(game))
+                  .arg(m_options.journal != nullptr ? QStringLiteral("; the journal keeps it for the next start")
+                                                    : QString()));
     }
     if (m_shared) {
         for (const auto& [id, connection] : m_connections) {
@@ -97,8 +108,9 @@ const Table* ServerCore::FindTable(std::int16_t number) const {
     return it != m_tables.end() ? it->second.get() : nullptr;
 }
 
-ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName, const QHostAddress& address) {
-    if (m_shared) {
+ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName, const QHostAddress& address,
+                              Arrival arrival) {
+    if (m_shared && !arrival.admitted) {
         if (const auto why = m_shared->directory.Admit(address)) {
             Write(QStringLiteral("connection from %1 refused: %2").arg(peerName, *why));
             return 0;
@@ -124,6 +136,7 @@ ConnectionId ServerCore::Open(PeerLink& link, const QString& peerName, const QHo
     const ConnectionId id = m_nextId++;
     auto connection = std::make_unique<Connection>(id, link, peerName, m_options.protocol, m_clock);
     connection->address = address;
+    connection->foundUser = std::move(arrival.user);
     m_connections.emplace(id, std::move(connection));
     ++m_stats.connections;
     Write(QStringLiteral("connection %1 opened from %2").arg(id).arg(peerName));
@@ -212,6 +225,11 @@ void ServerCore::FinishEvent() {
 void ServerCore::Tick() {
     Entry entry(*this);
     const std::int64_t now = m_clock.NowMs();
+    if (const std::int64_t stalled = m_clock.StalledMs(); stalled != m_stalledMs) {
+        Write(QStringLiteral("the server did not run for %1 ms; no clock counts that time")
+                  .arg(stalled - m_stalledMs));
+        m_stalledMs = stalled;
+    }
     std::vector<ConnectionId> silent;
     std::vector<ConnectionId> late;
     for (const auto& [id, connection] : m_connections) {
@@ -311,7 +329,10 @@ void ServerCore::HandleLogin(Connection& connection, const ClientMessage& messag
         Disconnect(connection, false, QStringLiteral("not a login record"));
         return;
     }
-    const auto user = m_store.Find(login->userId);
+    // The front that took the connection found its user already; the database is not asked twice.
+    const auto user = connection.foundUser && connection.foundUser->id == login->userId
+                          ? std::exchange(connection.foundUser, std::nullopt)
+                          : m_store.Find(login->userId);
     if (!user) {
         RefuseLogin(connection, login->userId, QStringLiteral("unknown user"));
         return;
@@ -487,6 +508,10 @@ std::optional<std::array<UserTotals, 2>> ServerCore::StoreResult(const FinishedG
                   .arg(game.table)
                   .arg(QString::fromStdString(error)));
     }
+    if (m_options.journal != nullptr && !m_options.journal->Keep(game)) {
+        Write(QStringLiteral("could not write a kept result to the journal; it is in memory only: %1")
+                  .arg(Describe(game)));
+    }
     m_keptResults.push_back(game); // behind the ones kept before: the totals add up in order
     return std::nullopt;
 }
@@ -498,6 +523,9 @@ void ServerCore::StoreKeptResults() {
             return;
         }
         Write(QStringLiteral("stored a kept result of table %1").arg(m_keptResults.front().table));
+        if (m_options.journal != nullptr) {
+            m_options.journal->Stored(m_keptResults.front().key);
+        }
         m_keptResults.pop_front();
     }
 }

@@ -24,6 +24,7 @@
 
 namespace tavlero::server {
 
+class ResultJournal;
 class ServerClock;
 class ServerLog;
 class UserStore;
@@ -43,6 +44,13 @@ struct ServerOptions {
     std::size_t maxPerAddress = 32;
     // Seeds the handshake's sequence numbers; 0 takes a seed from the system.
     std::uint64_t seed = 0;
+    // Where results the database refuses are kept until it takes them (none: in memory only), and
+    // whether this server stores the ones an earlier run left there (one server of a process does).
+    ResultJournal* journal = nullptr;
+    bool replayJournal = false;
+    // The bytes all connections of the process may have waiting to be written (a pool's threads share
+    // it); past it the ones with the most waiting are hung up on.
+    std::size_t outputBudgetBytes = 256 * 1024 * 1024;
 };
 
 struct ServerStats {
@@ -53,6 +61,14 @@ struct ServerStats {
     // Calls into the core while it was handling another (a link that delivered data from inside a send).
     // Always 0 when every link keeps to the PeerLink contract; the tests and the fuzz target check it.
     std::uint64_t nestedCalls = 0;
+};
+
+// How a connection comes to a server that did not accept it itself (a pool's front): the shared
+// directory counted it already at the accept (it is let go of here all the same), and the user its
+// login names was found there.
+struct Arrival {
+    bool admitted = false;
+    std::optional<UserRecord> user;
 };
 
 // What a server shares with the others of its process (tables spread over threads): the directory, and
@@ -75,7 +91,8 @@ public:
     // A new client from `address` (empty: not known); the link stays in use until Closed or until the
     // core closes it. 0 when the connection is refused (too many): the core does not touch the link,
     // and the caller hangs up.
-    ConnectionId Open(PeerLink& link, const QString& peerName, const QHostAddress& address = {});
+    ConnectionId Open(PeerLink& link, const QString& peerName, const QHostAddress& address = {},
+                      Arrival arrival = {});
     void Receive(ConnectionId id, std::span<const std::uint8_t> bytes);
     // The peer is gone; its link is not touched again. `why` is the link's reason for the log when it
     // ended the connection itself; otherwise the peer hung up. A link may say so from inside a call the core
@@ -95,6 +112,7 @@ public:
     void Report(const QString& line) { Write(line); }
 
     const ServerStats& Stats() const { return m_stats; }
+    const ServerOptions& Options() const { return m_options; }
     std::size_t ConnectionCount() const { return m_connections.size(); }
     std::size_t TableCount() const { return m_tables.size(); }
     // Results the database has not taken yet.
@@ -183,6 +201,7 @@ private:
     static constexpr std::size_t kMostMissedEnds = 1024;
     std::deque<MissedEnd> m_missedEnds;
     std::int64_t m_lastStoreAttemptMs = 0;
+    std::int64_t m_stalledMs = 0; // the clock's stalls already logged
     int m_depth = 0;
 
     ServerStats m_stats;

@@ -17,7 +17,8 @@ public:
     Worker() { moveToThread(&m_thread); }
     ~Worker() override { Stop(); }
 
-    void Start(ServerPool& pool, QString* error) {
+    // The first worker stores what the journal kept from an earlier run.
+    void Start(ServerPool& pool, bool first, QString* error) {
         m_thread.start();
         Run([&] {
             std::string why;
@@ -30,8 +31,10 @@ public:
             SharedPart shared{pool.m_directory, [this](std::function<void()> call) {
                                   QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
                               }};
-            m_core = std::make_unique<ServerCore>(*m_store, *m_clock, pool.m_log, pool.m_options, shared);
-            m_tcp = std::make_unique<TcpServer>(*m_core, pool.m_readBudget);
+            ServerOptions options = pool.m_options;
+            options.replayJournal = options.replayJournal && first;
+            m_core = std::make_unique<ServerCore>(*m_store, *m_clock, pool.m_log, std::move(options), shared);
+            m_tcp = std::make_unique<TcpServer>(*m_core, pool.m_readBudget, &pool.m_budget);
         });
     }
 
@@ -49,14 +52,16 @@ public:
         m_thread.wait();
     }
 
-    // A connection of one of this thread's tables.
-    void Adopt(int descriptor, const QByteArray& alreadyRead) {
+    // A connection of one of this thread's tables, counted by the directory since its accept.
+    void Adopt(SharedDirectory& directory, int descriptor, const QHostAddress& address,
+               const QByteArray& alreadyRead, std::optional<UserRecord> user) {
         QMetaObject::invokeMethod(
             this,
-            [this, descriptor, alreadyRead] {
+            [this, &directory, descriptor, address, alreadyRead, user = std::move(user)]() mutable {
                 if (m_tcp) {
-                    m_tcp->Adopt(descriptor, alreadyRead);
+                    m_tcp->Adopt(descriptor, alreadyRead, Arrival{true, std::move(user)});
                 } else {
+                    directory.Leave(address);
                     ::close(descriptor);
                 }
             },
@@ -81,7 +86,8 @@ private:
 ServerPool::ServerPool(int threads, std::string database, ServerLog& log, ServerOptions options,
                        qint64 readBudgetBytes)
     : m_database(std::move(database)), m_log(log), m_options(std::move(options)),
-      m_readBudget(readBudgetBytes), m_directory(m_options.maxConnections, m_options.maxPerAddress) {
+      m_readBudget(readBudgetBytes), m_directory(m_options.maxConnections, m_options.maxPerAddress),
+      m_budget(m_options.outputBudgetBytes) {
     for (int i = 0; i < std::max(threads, 1); ++i) {
         m_workers.push_back(std::make_unique<Worker>());
     }
@@ -97,18 +103,28 @@ ServerPool::~ServerPool() {
 bool ServerPool::Start(const QHostAddress& address, quint16 port, QString* error) {
     for (auto& worker : m_workers) {
         QString why;
-        worker->Start(*this, &why);
+        worker->Start(*this, worker == m_workers.front(), &why);
         if (!why.isEmpty()) {
             *error = why;
             return false;
         }
     }
     const auto count = static_cast<int>(m_workers.size());
+    // The front's own connection to the database, for the logins it looks up.
+    std::string why;
+    m_frontStore = UserStore::Open(m_database, &why);
+    if (!m_frontStore) {
+        *error = QString::fromStdString(why);
+        return false;
+    }
     m_router = std::make_unique<LoginRouter>(
-        m_options.protocol, m_options.loginDeadlineMs, m_options.maxConnections,
-        [this, count](std::int16_t table, int descriptor, const QByteArray& alreadyRead) {
+        m_options.protocol, m_options.loginDeadlineMs, m_directory, count,
+        [this](std::uint32_t id) { return m_frontStore->Find(id); },
+        [this, count](std::int16_t table, int descriptor, const QHostAddress& address,
+                      const QByteArray& alreadyRead, std::optional<UserRecord> user) {
             const int index = table < 0 ? 0 : table % count;
-            m_workers[static_cast<std::size_t>(index)]->Adopt(descriptor, alreadyRead);
+            m_workers[static_cast<std::size_t>(index)]->Adopt(m_directory, descriptor, address, alreadyRead,
+                                                              std::move(user));
         },
         [this](const QString& line) { m_log.Write(line); });
     return m_router->Listen(address, port, error);

@@ -5,6 +5,7 @@
 // connections and reads them as far as their login.
 
 #include "server/login_router.h"
+#include "server/output_budget.h"
 #include "server/server_core.h"
 #include "server/shared_directory.h"
 
@@ -19,6 +20,7 @@ namespace tavlero::server {
 class OutputBatch;
 class ServerLog;
 class TcpServer;
+class UserStore;
 
 class ServerPool {
 public:
@@ -48,7 +50,9 @@ private:
     ServerOptions m_options;
     qint64 m_readBudget;
     SharedDirectory m_directory;
+    OutputBudget m_budget;
     std::vector<std::unique_ptr<Worker>> m_workers;
+    std::unique_ptr<UserStore> m_frontStore; // the front's: before the router that uses it
     std::unique_ptr<LoginRouter> m_router;
 };
 

@@ -153,7 +153,11 @@ std::unique_ptr<UserStore> SqliteUserStore::Open(const std::string& path, std::s
             return nullptr;
         }
     }
-    if (path != ":memory:" && !store->Exec("PRAGMA journal_mode=WAL", error)) {
+    // The write-ahead log is kept small: written into the database every 64 pages and cut back to
+    // 256 KiB, it never holds the room a nearly full disk has left, and a checkpoint needs little.
+    if (path != ":memory:" &&
+        (!store->Exec("PRAGMA journal_mode=WAL", error) || !store->Exec("PRAGMA wal_autocheckpoint=64", error) ||
+         !store->Exec("PRAGMA journal_size_limit=262144", error))) {
         return nullptr;
     }
     // Made or brought up to date in one transaction, so that two servers starting at once on a new
@@ -186,7 +190,9 @@ SqliteUserStore::~SqliteUserStore() {
 
 bool SqliteUserStore::Exec(const char* sql, std::string* error) {
     char* message = nullptr;
-    if (sqlite3_exec(m_db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+    if (const int rc = sqlite3_exec(m_db, sql, nullptr, nullptr, &message); rc != SQLITE_OK) {
+        // Kept until the next write: the ROLLBACK after a failed COMMIT fails too, for its own reason.
+        m_full = m_full || (rc & 0xff) == SQLITE_FULL;
         SetError(error,
                  std::string("database error: ") + (message != nullptr ? message : sqlite3_errmsg(m_db)));
         sqlite3_free(message);
@@ -296,10 +302,26 @@ std::vector<UserRecord> SqliteUserStore::List() {
 std::optional<std::array<UserTotals, 2>> SqliteUserStore::RecordGame(const FinishedGame& game,
                                                                      std::string* error) {
     const std::lock_guard lock(m_mutex);
+    m_full = false;
+    auto totals = RecordGameLocked(game, error);
+    if (!totals && m_full) {
+        // The write-ahead log keeps the room it once took, and grows into what a full disk has left:
+        // written into the database and cut back, it gives that room to the next try.
+        m_full = false;
+        if (Exec("PRAGMA wal_checkpoint(TRUNCATE)", nullptr)) {
+            totals = RecordGameLocked(game, error);
+        }
+    }
+    return totals;
+}
+
+std::optional<std::array<UserTotals, 2>> SqliteUserStore::RecordGameLocked(const FinishedGame& game,
+                                                                           std::string* error) {
     if (!Exec("BEGIN IMMEDIATE", error)) {
         return std::nullopt;
     }
     const auto fail = [&](const char* what) -> std::optional<std::array<UserTotals, 2>> {
+        m_full = m_full || (sqlite3_errcode(m_db) & 0xff) == SQLITE_FULL;
         SetError(error, std::string(what) + ": " + sqlite3_errmsg(m_db));
         Exec("ROLLBACK", nullptr);
         return std::nullopt;

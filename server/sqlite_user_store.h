@@ -33,9 +33,11 @@ public:
 private:
     bool Exec(const char* sql, std::string* error);
     std::optional<UserRecord> FindLocked(std::uint32_t id);
+    std::optional<std::array<UserTotals, 2>> RecordGameLocked(const FinishedGame& game, std::string* error);
 
     std::mutex m_mutex; // one call at a time on the connection
     sqlite3* m_db;
+    bool m_full = false; // a statement of the write under way found the disk full
 };
 
 } // namespace tavlero::server

@@ -19,8 +19,6 @@ namespace tavlero::server {
 
 namespace {
 
-constexpr std::int16_t kStatusPlayer = 4;
-constexpr std::int16_t kStatusWatcher = 5;
 // The reason of the 3026 the server sends for a player who did not come back.
 constexpr std::int16_t kEndDropped = 2;
 
@@ -201,7 +199,7 @@ PersonWireRecord Table::PersonOf(const UserRecord& u, bool player, std::int16_t 
     p.losenum = u.losenum;
     p.equalnum = u.equalnum;
     p.score_level = u.score_level;
-    p.status = player ? kStatusPlayer : kStatusWatcher;
+    p.status = player ? kSeatedStatus : kWatcherStatus;
     p.deskno = m_number;
     p.seatno = seat;
     p.watchno = player ? std::int16_t{-1} : watchno;
@@ -406,10 +404,8 @@ bool Table::EndOnTime(std::int64_t now) {
         return false;
     }
     const int side = m_game.SideToMove();
-    const std::int64_t used = m_game.UsedSeconds(side, m_settings.MoveAllowance);
-    const std::int64_t limit = std::min<std::int64_t>(m_settings.MoveTime, m_settings.TotalTime - used);
     // The client declares its time-out in the second after the limit; the server waits the grace more.
-    if (now - m_turnStartMs < (limit + 1) * 1000 + m_limits.clockGraceMs) {
+    if (now - m_turnStartMs < TurnLimitMs() + 1000 + m_limits.clockGraceMs) {
         return false;
     }
     const std::int16_t loser = SeatOfSide(side);
@@ -419,6 +415,11 @@ bool Table::EndOnTime(std::int64_t now) {
     Send<MSG_GAME_RESULT>(ResultRecord{loser, kResultKindWin, winner, reason::kTimeout});
     FinishGame(Outcome{false, winner, reason::kTimeout});
     return true;
+}
+
+std::int64_t Table::TurnLimitMs() const {
+    const std::int64_t used = m_game.UsedSeconds(m_game.SideToMove(), m_settings.MoveAllowance);
+    return std::min<std::int64_t>(m_settings.MoveTime, m_settings.TotalTime - used) * 1000;
 }
 
 MoveRecord Table::Charged(const Connection& from, const MoveRecord& move, std::int64_t now) const {
@@ -578,13 +579,20 @@ void Table::AskAgain(Connection& connection) {
     }
 }
 
-std::optional<Table::Outcome> Table::JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const {
+std::optional<Table::Outcome> Table::JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim,
+                                                std::int64_t now) const {
     const std::int16_t kind = claim.kind;
     const std::int16_t seat = claim.seat;
     const std::int16_t reasonCode = claim.reason;
     if (kind == kResultKindWin && (seat == 0 || seat == 1)) {
         if (seat != senderSeat) {
-            return Outcome{false, seat, reasonCode}; // a player may always give the game up
+            // A player may always give the game up, and it is stored as what it is: a resignation, or
+            // a loss on time when his own table declares it and the server's clock says so too. The
+            // code his message carries decides nothing else.
+            const bool timeUp = reasonCode == reason::kTimeout && m_phase == Phase::kPlaying &&
+                                SideOfSeat(senderSeat) == m_game.SideToMove() &&
+                                now - m_turnStartMs >= TurnLimitMs() - m_limits.clockGraceMs;
+            return Outcome{false, seat, timeUp ? reason::kTimeout : reason::kResigned};
         }
         // His own win stands only when the other side, to move, has no legal move left.
         if (reasonCode == reason::kNoLegalMove && m_game.MoveCount() > 0 && m_game.SideToMoveBlocked() &&

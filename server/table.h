@@ -170,7 +170,10 @@ private:
     void SendRestore(Connection& connection);
     // A player back in his kept seat is asked again what the other player asked him while he was away.
     void AskAgain(Connection& connection);
-    std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim) const;
+    // The outcome a player's 651 stands for, judged at `now`; nullopt when the position does not bear it
+    // out.
+    std::optional<Outcome> JudgeClaim(std::int16_t senderSeat, const ResultRecord& claim,
+                                      std::int64_t now) const;
     // Stores the game and tells the table the scores; then offers the next game unless told not to.
     void FinishGame(const Outcome& outcome, bool offerNext = true);
     // A player leaves a running game for good: he loses it.
@@ -185,6 +188,8 @@ private:
     MoveRecord Charged(const Connection& from, const MoveRecord& move, std::int64_t now) const;
     // The player to move has used his time by the server's clock: the game ends as his client ends it.
     bool EndOnTime(std::int64_t now);
+    // The milliseconds the move in progress may take: the move time, or what is left of the total.
+    std::int64_t TurnLimitMs() const;
     std::int16_t SeatOfUser(std::uint32_t userId) const;
     bool BothSeated() const;
     bool BothConnected() const;

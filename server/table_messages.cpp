@@ -301,12 +301,12 @@ void Table::OnMove(Connection& from, const MoveWireRecord& record, std::span<con
 }
 
 void Table::OnResult(Connection& from, const ResultRecord& claim, std::span<const std::uint8_t> payload) {
-    const auto outcome = JudgeClaim(from.seat, claim);
+    const auto outcome = JudgeClaim(from.seat, claim, m_host.Clock().NowMs());
     if (!outcome) {
         Refuse(from, MSG_GAME_RESULT, "the position does not bear the claim out");
         return;
     }
-    SendToAll(MSG_GAME_RESULT, payload);
+    SendToAll(MSG_GAME_RESULT, payload); // as he sent it; the game is stored as the server judged it
     FinishGame(*outcome);
 }
 
@@ -450,7 +450,15 @@ void Table::RelayChat(Connection& from, MessageType type, const ChatBody& chat,
         }
         return;
     }
-    SendToAll(type, payload);
+    // A watcher whose output still waits for him to read it misses chat lines before he misses a
+    // move: the chat of a crowd is what grows faster than a slow reader takes it.
+    const auto bytes = m_host.Frame(type, payload);
+    for (Connection* c : Everybody()) {
+        if (!c->player && c->link != nullptr && c->link->Backlogged()) {
+            continue;
+        }
+        c->Send(bytes);
+    }
 }
 
 void Table::OnMagicAction(Connection& from, const MagicActionRecord& action,

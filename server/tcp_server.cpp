@@ -46,9 +46,11 @@ bool Retry(int error) {
 
 } // namespace
 
-SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, SocketPoller& poller, int descriptor,
-                       std::vector<char>& readBuffer, QObject* parent, const QByteArray& alreadyRead)
-    : QObject(parent), m_core(core), m_batch(batch), m_poller(poller), m_fd(descriptor), m_in(readBuffer) {
+SocketPeer::SocketPeer(ServerCore& core, TcpServer& server, int descriptor, std::vector<char>& readBuffer,
+                       const QByteArray& alreadyRead, Arrival arrival)
+    : QObject(&server), m_core(core), m_server(server), m_batch(server.m_batch), m_poller(server.m_poller),
+      m_fd(descriptor), m_in(readBuffer) {
+    m_server.m_peers.push_back(this);
     ::fcntl(m_fd, F_SETFL, ::fcntl(m_fd, F_GETFL) | O_NONBLOCK);
     const int one = 1;
     ::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
@@ -56,7 +58,7 @@ SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, SocketPoller& polle
     connect(&m_closeTimer, &QTimer::timeout, this, [this] { End({}); });
     quint16 port = 0;
     const QHostAddress address = PeerAddress(m_fd, &port);
-    m_id = m_core.Open(*this, PeerName(address, port), address);
+    m_id = m_core.Open(*this, PeerName(address, port), address, std::move(arrival));
     if (m_id == 0) {
         m_gone = true; // the core never knew it
         ::close(m_fd);
@@ -75,6 +77,10 @@ SocketPeer::SocketPeer(ServerCore& core, OutputBatch& batch, SocketPoller& polle
 }
 
 SocketPeer::~SocketPeer() {
+    std::erase(m_server.m_peers, this);
+    m_out.clear();
+    m_pending.clear();
+    Recount();
     if (m_marked) {
         m_batch.Forget(*this);
     }
@@ -96,6 +102,7 @@ void SocketPeer::Send(std::span<const std::uint8_t> bytes) {
         m_overflow = true;
         m_out.clear();
         m_pending.clear();
+        Recount();
         End(QStringLiteral("more than %1 bytes waited to be sent to it").arg(kMaxPendingBytes));
         return;
     }
@@ -106,6 +113,26 @@ void SocketPeer::Send(std::span<const std::uint8_t> bytes) {
     }
 }
 
+void SocketPeer::Recount() {
+    const std::size_t now = Waiting();
+    m_server.m_budget->Change(m_counted, now);
+    m_counted = now;
+    // A backlog once written leaves its memory behind; a large one is given back.
+    constexpr std::size_t kKeptCapacity = 64 * 1024;
+    if (m_pending.empty() && m_pending.capacity() > kKeptCapacity) {
+        std::vector<char>().swap(m_pending);
+    }
+}
+
+void SocketPeer::Shed() {
+    m_overflow = true;
+    m_out.clear();
+    m_pending.clear();
+    Recount();
+    End(QStringLiteral("the server's output budget of %1 bytes was spent, and it had the most waiting")
+            .arg(m_server.m_budget->Limit()));
+}
+
 void SocketPeer::FlushOutput() {
     m_marked = false;
     WriteOut();
@@ -114,6 +141,7 @@ void SocketPeer::FlushOutput() {
 void SocketPeer::WriteOut() {
     if (m_ending || m_out.empty()) {
         m_out.clear();
+        Recount();
         return;
     }
     if (m_pending.empty()) {
@@ -124,6 +152,8 @@ void SocketPeer::WriteOut() {
     }
     if (!WritePending()) {
         End({});
+    } else if (m_server.m_budget->Over()) {
+        m_server.ShedOverBudget();
     }
 }
 
@@ -144,6 +174,7 @@ bool SocketPeer::WritePending() {
         return false;
     }
     m_pending.erase(m_pending.begin(), m_pending.begin() + static_cast<std::ptrdiff_t>(done));
+    Recount();
     if (m_watchingWrite != !m_pending.empty()) {
         Rewatch();
     }
@@ -180,6 +211,7 @@ void SocketPeer::Close(bool flush) {
     } else {
         m_out.clear();
         m_pending.clear();
+        Recount();
         End({});
     }
 }
@@ -207,6 +239,9 @@ void SocketPeer::End(const QString& why) {
     }
     m_ending = true;
     m_endReason = why;
+    m_out.clear();
+    m_pending.clear();
+    Recount();
     m_closeTimer.stop();
     m_poller.Unwatch(m_fd);
     ::close(m_fd);
@@ -225,8 +260,9 @@ void SocketPeer::Gone() {
     deleteLater();
 }
 
-TcpServer::TcpServer(ServerCore& core, qint64 readBudgetBytes, QObject* parent)
-    : QObject(parent), m_core(core), m_readBudget(std::max<qint64>(readBudgetBytes, 1)),
+TcpServer::TcpServer(ServerCore& core, qint64 readBudgetBytes, OutputBudget* budget, QObject* parent)
+    : QObject(parent), m_core(core), m_ownBudget(budget == nullptr ? std::make_unique<OutputBudget>() : nullptr),
+      m_budget(budget == nullptr ? m_ownBudget.get() : budget), m_readBudget(std::max<qint64>(readBudgetBytes, 1)),
       m_readBuffer(static_cast<std::size_t>(m_readBudget)),
       m_listener([this](int descriptor) { Adopt(descriptor, {}); },
                  [this](const QString& line) { m_core.Report(line); }, kAcceptPauseMs) {}
@@ -240,9 +276,31 @@ bool TcpServer::Listen(const QHostAddress& address, quint16 port, QString* error
     return m_listener.Listen(address, port, error);
 }
 
-void TcpServer::Adopt(int descriptor, const QByteArray& alreadyRead) {
+void TcpServer::Adopt(int descriptor, const QByteArray& alreadyRead, Arrival arrival) {
     // Owned by this server through the parent.
-    new SocketPeer(m_core, m_batch, m_poller, descriptor, m_readBuffer, this, alreadyRead);
+    new SocketPeer(m_core, *this, descriptor, m_readBuffer, alreadyRead, std::move(arrival));
+}
+
+void TcpServer::ShedOverBudget() {
+    if (m_shedding) {
+        return; // a hang-up below may send to others
+    }
+    m_shedding = true;
+    std::vector<SocketPeer*> peers = m_peers;
+    std::sort(peers.begin(), peers.end(),
+              [](const SocketPeer* a, const SocketPeer* b) { return a->Waiting() > b->Waiting(); });
+    for (SocketPeer* peer : peers) {
+        if (!m_budget->Over() || peer->Waiting() == 0) {
+            break;
+        }
+        m_core.Report(QStringLiteral("%1 bytes wait for the connections in all, over the budget of %2; "
+                                     "hanging up on one with %3")
+                          .arg(m_budget->Total())
+                          .arg(m_budget->Limit())
+                          .arg(peer->Waiting()));
+        peer->Shed();
+    }
+    m_shedding = false;
 }
 
 } // namespace tavlero::server

@@ -2,8 +2,10 @@
 // The server on TCP: a listening socket whose connections feed the core, one SocketPeer per client.
 
 #include "server/connection.h"
+#include "server/server_core.h"
 #include "server/listener.h"
 #include "server/output_batch.h"
+#include "server/output_budget.h"
 #include "server/peer_link.h"
 #include "server/socket_poller.h"
 
@@ -17,6 +19,7 @@
 namespace tavlero::server {
 
 class ServerCore;
+class TcpServer;
 
 // One client's socket, read and written by hand (non-blocking, level-triggered: what a turn's share
 // leaves unread waits in the kernel and makes the socket readable again in the next turn). What the
@@ -26,12 +29,17 @@ public:
     // Takes the descriptor over. One turn's share is read into `readBuffer` (its size), which the peers
     // of one thread share. `alreadyRead`: what was read from the socket before it came here (the
     // login, read to find the connection's table); the core gets it first.
-    SocketPeer(ServerCore& core, OutputBatch& batch, SocketPoller& poller, int descriptor,
-               std::vector<char>& readBuffer, QObject* parent, const QByteArray& alreadyRead = {});
+    SocketPeer(ServerCore& core, TcpServer& server, int descriptor, std::vector<char>& readBuffer,
+               const QByteArray& alreadyRead = {}, Arrival arrival = {});
     ~SocketPeer() override;
 
     void Send(std::span<const std::uint8_t> bytes) override;
     void Close(bool flush) override;
+    bool Backlogged() const override { return !m_pending.empty(); }
+    // The bytes the kernel would not take yet (what a turn gathers goes out at its end).
+    std::size_t Waiting() const { return m_pending.size(); }
+    // Hung up on: the server's output budget is spent and it has the most waiting.
+    void Shed();
 
 private:
     void FlushOutput() override;
@@ -45,8 +53,11 @@ private:
     // The socket is done with: closed, the core told (not from inside one of its calls).
     void End(const QString& why);
     void Gone();
+    // Tells the budget what waits now; lets go of the memory of a large backlog once it is written.
+    void Recount();
 
     ServerCore& m_core;
+    TcpServer& m_server;
     OutputBatch& m_batch;
     SocketPoller& m_poller;
     int m_fd;
@@ -55,6 +66,7 @@ private:
     std::vector<char> m_out;     // gathered in this turn
     std::vector<char> m_pending; // written in an earlier turn, not yet taken by the kernel
     ConnectionId m_id = 0;
+    std::size_t m_counted = 0; // what the budget holds for it
     bool m_marked = false;  // the batch writes it at the turn's end
     bool m_gone = false;    // the core has been told
     bool m_ending = false;  // the socket is closed; the core hears of it in a moment
@@ -70,8 +82,10 @@ public:
     // next turn, after the other connections had theirs, so a flood from one cannot starve the others.
     static constexpr qint64 kReadBudgetBytes = 16 * 1024;
 
+    // `budget`: the output budget this server shares with others (a pool's threads); without one it has
+    // its own of the default size.
     explicit TcpServer(ServerCore& core, qint64 readBudgetBytes = kReadBudgetBytes,
-                       QObject* parent = nullptr);
+                       OutputBudget* budget = nullptr, QObject* parent = nullptr);
     ~TcpServer() override;
 
     // Port 0 picks a free port; ServerPort tells which.
@@ -80,11 +94,21 @@ public:
     quint16 ServerPort() const { return m_listener.Port(); }
     OutputBatch& Batch() { return m_batch; }
     // A connection accepted elsewhere (the descriptor is this server's from now on), with what was
-    // read from it there.
-    void Adopt(int descriptor, const QByteArray& alreadyRead);
+    // read from it there and what was learnt of it.
+    void Adopt(int descriptor, const QByteArray& alreadyRead, Arrival arrival = {});
+    OutputBudget& Budget() { return *m_budget; }
 
 private:
+    friend class SocketPeer;
+    // The budget is spent: this server's connections with the most waiting are hung up on until it
+    // is not, or until none of them has anything waiting.
+    void ShedOverBudget();
+
     ServerCore& m_core;
+    std::unique_ptr<OutputBudget> m_ownBudget;
+    OutputBudget* m_budget;
+    std::vector<SocketPeer*> m_peers;
+    bool m_shedding = false;
     qint64 m_readBudget;
     std::vector<char> m_readBuffer;
     OutputBatch m_batch;

@@ -25,10 +25,19 @@ std::optional<std::string> GbkName(const QString& name) {
 } // namespace
 
 int AddUserCommand(UserStore& store, const QStringList& arguments, const QString& head, std::FILE* out,
-                   std::FILE* err, const QString& avatar, const QString& avatarKind) {
+                   std::FILE* err, const QString& avatar, const QString& avatarKind, const QString& sex) {
     if (arguments.size() != 3) {
-        Print(err, QStringLiteral("usage: add-user ID USERNAME NICKNAME [--head N]"));
+        Print(err, QStringLiteral("usage: add-user ID USERNAME NICKNAME [--head N] [--sex 0|1]"));
         return 2;
+    }
+    // The person record's sex: 0 female, 1 male (the tables show 女 and 男).
+    std::int16_t sexValue = 0;
+    if (!sex.isEmpty()) {
+        if (sex != QLatin1String("0") && sex != QLatin1String("1")) {
+            Print(err, QStringLiteral("add-user: the sex must be 0 (female) or 1 (male)"));
+            return 2;
+        }
+        sexValue = sex == QLatin1String("1") ? 1 : 0;
     }
     int headPicture = 0;
     if (!head.isEmpty()) {
@@ -70,6 +79,7 @@ int AddUserCommand(UserStore& store, const QStringList& arguments, const QString
     user.username = *username;
     user.nickname = *nickname;
     user.headpicid = static_cast<std::int16_t>(headPicture);
+    user.sex = sexValue;
     std::string error;
     if (!store.AddUser(user, &error)) {
         Print(err, QStringLiteral("add-user: %1").arg(QString::fromStdString(error)));

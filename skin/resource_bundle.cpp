@@ -6,6 +6,7 @@
 #include <deque>
 #include <unordered_set>
 #include <zlib.h>
+#include <zstd.h>
 
 namespace tavlero {
 namespace {
@@ -13,6 +14,7 @@ namespace {
 // Node and header flags of the bundle format.
 constexpr std::uint16_t kCompressed = 0x01;
 constexpr std::uint16_t kDirectory = 0x02;
+constexpr std::uint16_t kCompressedZstd = 0x04;
 
 std::uint32_t Be32(const QByteArray& b, std::size_t at) {
     const auto* p = reinterpret_cast<const unsigned char*>(b.constData()) + at;
@@ -81,8 +83,8 @@ std::optional<ResourceBundle> ResourceBundle::FromBytes(QByteArray bytes, Refusa
         if (size < 24) {
             return Refuse(Refusal::kDamaged, why);
         }
-        // Only zlib compression is understood; a bundle that announces anything else is not read.
-        if ((Be32(bytes, 20) & ~std::uint32_t{kCompressed}) != 0) {
+        // zlib and zstd are understood; a bundle that announces anything else is not read.
+        if ((Be32(bytes, 20) & ~std::uint32_t{kCompressed | kCompressedZstd}) != 0) {
             return Refuse(Refusal::kUnknownFormat, why);
         }
     }
@@ -120,14 +122,17 @@ std::optional<ResourceBundle> ResourceBundle::FromBytes(QByteArray bytes, Refusa
             node.firstChild = Be32(bytes, at + 10);
             return true;
         }
-        node.compressed = (flags & kCompressed) != 0;
+        node.packing = (flags & kCompressed) != 0       ? Packing::kZlib
+                       : (flags & kCompressedZstd) != 0 ? Packing::kZstd
+                                                        : Packing::kNone;
         const std::uint64_t entryAt = dataAt + Be32(bytes, at + 10);
         if (!Fits(entryAt, 4, size)) {
             return false;
         }
         node.dataLength = Be32(bytes, std::size_t(entryAt));
         node.dataAt = std::size_t(entryAt + 4);
-        return Fits(node.dataAt, node.dataLength, size) && (!node.compressed || node.dataLength >= 4);
+        return Fits(node.dataAt, node.dataLength, size) &&
+               (node.packing != Packing::kZlib || node.dataLength >= 4);
     };
 
     Node root;
@@ -187,9 +192,18 @@ std::optional<QByteArray> ResourceBundle::File(const QString& path) const {
         return std::nullopt;
     }
     const QByteArray stored = m_bytes.mid(qsizetype(node->dataAt), qsizetype(node->dataLength));
-    if (!node->compressed) {
+    switch (node->packing) {
+    case Packing::kNone:
         return stored;
+    case Packing::kZstd:
+        return Zstd(stored);
+    case Packing::kZlib:
+        return Zlib(stored);
     }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> ResourceBundle::Zlib(const QByteArray& stored) {
     // The first four bytes say how large the entry becomes. Expanded into exactly that much room, so a
     // stream that would grow beyond its claim (or the limit) stops instead of taking memory.
     const std::uint32_t claimed = Be32(stored, 0);
@@ -202,6 +216,25 @@ std::optional<QByteArray> ResourceBundle::File(const QString& path) const {
         uncompress(reinterpret_cast<Bytef*>(expanded.data()), &length,
                    reinterpret_cast<const Bytef*>(stored.constData()) + 4, uLong(stored.size() - 4));
     if (rc != Z_OK || length != claimed) {
+        return std::nullopt;
+    }
+    return expanded;
+}
+
+std::optional<QByteArray> ResourceBundle::Zstd(const QByteArray& stored) {
+    // The frame says how large it becomes; rcc always writes that. A frame that does not say, or says
+    // more than the limit, is refused before anything is reserved, and one that would grow beyond its
+    // claim (a second frame behind it, say) stops at the end of the room it was given.
+    const unsigned long long claimed =
+        ZSTD_getFrameContentSize(stored.constData(), std::size_t(stored.size()));
+    if (claimed == ZSTD_CONTENTSIZE_UNKNOWN || claimed == ZSTD_CONTENTSIZE_ERROR ||
+        claimed > kMaxEntryBytes) {
+        return std::nullopt;
+    }
+    QByteArray expanded(qsizetype(claimed), Qt::Uninitialized);
+    const std::size_t length = ZSTD_decompress(expanded.data(), std::size_t(claimed), stored.constData(),
+                                               std::size_t(stored.size()));
+    if (ZSTD_isError(length) != 0 || length != claimed) {
         return std::nullopt;
     }
     return expanded;

@@ -34,16 +34,18 @@ public:
     static std::optional<ResourceBundle> FromFile(const QString& path, Refusal* why = nullptr);
 
     // The bytes of the file at a path such as "/icons/IDI_3.png"; nothing when no such file exists or
-    // its compressed bytes do not expand to exactly the size they claim, within kMaxEntryBytes.
+    // its compressed bytes (zlib or zstd) do not expand to exactly the size they claim, within
+    // kMaxEntryBytes.
     std::optional<QByteArray> File(const QString& path) const;
 
     std::size_t FileCount() const;
 
 private:
+    enum class Packing { kNone, kZlib, kZstd };
     struct Node {
         QString name;
         bool directory = false;
-        bool compressed = false;
+        Packing packing = Packing::kNone;
         std::uint32_t firstChild = 0; // directories: index of the first child node
         std::uint32_t childCount = 0;
         std::size_t dataAt = 0;       // files: where the entry's bytes start
@@ -52,6 +54,8 @@ private:
 
     ResourceBundle() = default;
     const Node* Child(const Node& directory, const QString& name) const;
+    static std::optional<QByteArray> Zlib(const QByteArray& stored);
+    static std::optional<QByteArray> Zstd(const QByteArray& stored);
 
     QByteArray m_bytes;
     std::vector<Node> m_nodes; // node 0 is the root directory

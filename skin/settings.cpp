@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace tavlero {
 
@@ -64,6 +65,10 @@ void LoadSettings(TableSettings& s, const SettingsPlaces& places) {
     if (file.ReadInt(section, "tableback", number)) {
         s.tableback = static_cast<std::int16_t>(number);
     }
+    // Anyone may edit the file: a value out of range keeps the warning within what makes sense.
+    if (file.ReadInt(section, "lowtime", number)) {
+        s.lowtime = static_cast<std::int16_t>(std::clamp<std::int32_t>(number, 0, kMaxLowTime));
+    }
     if (s.manualpath.empty()) {
         s.manualpath = SettingsBytes(QFile::decodeName(QByteArray::fromStdString(places.saveFolder)));
     }
@@ -87,7 +92,8 @@ bool SaveSettings(const TableSettings& s, const SettingsPlaces& places, const QS
                   file.WriteBool("showontop", s.showontop != 0) &&
                   file.WriteBool("shownumber", s.shownumber != 0) && file.WriteInt("savetype", s.savetype) &&
                   file.WriteString("manualpath", s.manualpath) &&
-                  file.WriteString("dllfilename", s.dllfilename) && file.WriteInt("tableback", s.tableback);
+                  file.WriteString("dllfilename", s.dllfilename) && file.WriteInt("tableback", s.tableback) &&
+                  file.WriteInt("lowtime", s.lowtime);
         file.Close();
         written = written && file.Committed();
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The user's preferences: sound effects, the window on top, square numbers, how finished games are
-// saved and where. One set per table, owned by the table's start-up and handed to whoever reads it, kept
+// saved and where, the low-time warning. One set per table, owned by the table's start-up and handed to whoever reads it, kept
 // in a small profile file.
 
 #include <QString>
@@ -17,7 +17,11 @@ struct TableSettings {
     std::string manualpath;     // GBK bytes, as in the file
     std::string dllfilename;    // GBK bytes; only carried
     std::int16_t tableback = 1; // only carried
+    std::int16_t lowtime = 10;  // seconds left on one's clock that warn (a sound, a blink); 0 never
 };
+
+// The largest low-time warning the settings keep: an hour.
+inline constexpr std::int16_t kMaxLowTime = 3600;
 
 inline constexpr const char* kSettingsName = "ZUVuzuviraDaru"; // file name (+ ".ini") and section
 

@@ -4,6 +4,7 @@
 #include "skin/folders.h"
 #include "skin/ini_file.h"
 #include "skin/picture_file.h"
+#include "skin/screen_fit.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -27,7 +28,7 @@ SkinEnvironment CurrentSkinEnvironment(std::int32_t subtype) {
     environment.programFolder = ProgramFolder();
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr) {
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-            environment.screenWidth = screen->geometry().width();
+            environment.screenWidth = FitToScreen(screen->availableGeometry().size()).skinWidth;
         }
     }
     return environment;

@@ -18,14 +18,15 @@ namespace tavlero {
 class CIniFile;
 
 // Where the skin comes from: the game subtype (1 the 10x10 board, 2 the 8x8 board), the program
-// folder (ending with "/") and the width of the primary screen.
+// folder (ending with "/") and the skin's width (1024 or 800, chosen by the screen's free area).
 struct SkinEnvironment {
     std::int32_t subtype = 1;
     std::string programFolder;
     std::int32_t screenWidth = 1024;
 };
 
-// The environment of the running table: the lobby's subtype, the program folder, the primary screen.
+// The environment of the running table: the lobby's subtype, the program folder, the skin that fits the
+// primary screen's free area (screen_fit.h).
 SkinEnvironment CurrentSkinEnvironment(std::int32_t subtype);
 
 // "skin/image/" under the program folder, and below it the folder for the screen's resolution.

@@ -4,6 +4,8 @@
 #include "rules/move_applier.h"
 #include "skin/settings.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 
@@ -20,7 +22,7 @@ bool Contains(const std::vector<int>& list, int value) {
 CBaseBoardStudy::CBaseBoardStudy(const StudyTableFacts& facts, const StudyServices& services, QWidget* parent)
     : QWidget(parent), m_services(services), m_facts(facts),
       m_geometry(StudyGeometryFor(GetDimension(facts.subtype))), m_diagram(GetDimension(facts.subtype)),
-      m_rules(GetDimension(facts.subtype)) {
+      m_rules(GetDimension(facts.subtype)), m_cursor(m_geometry.lines, m_geometry.lines) {
     // A seat count the turn cannot go round would stop the board; one seat at least.
     m_facts.seatCount = std::max<std::int16_t>(m_facts.seatCount, 1);
     if (!m_facts.seats.empty()) {
@@ -32,6 +34,8 @@ CBaseBoardStudy::CBaseBoardStudy(const StudyTableFacts& facts, const StudyServic
     setFixedSize(m_geometry.boardSize);
     setMouseTracking(true);
     setCursor(Qt::ArrowCursor);
+    // Tab brings the keyboard here; a click leaves it with the dialog, whose arrows step the move list.
+    setFocusPolicy(Qt::TabFocus);
     m_diagram.ResetGame();
     m_diagram.SetupPosition(-1);
     ShowHistoryPosition(0);
@@ -87,11 +91,8 @@ void CBaseBoardStudy::Rotate() {
 }
 
 void CBaseBoardStudy::ResetBoard() {
-    m_hasSelection = false;
-    m_selected = {-1, -1};
+    m_selection.Clear();
     m_lastMoveMarks.clear();
-    m_selectionMarks.clear();
-    m_targetMarks.clear();
     m_routePreview.clear();
 }
 
@@ -146,25 +147,82 @@ bool CBaseBoardStudy::ApplyMove(const MoveRecord& record) {
     m_shown = m_diagram.GetMoveCount();
     m_rules.GenerateMoves(after, 1 - NormalSide(record.side));
     AdvanceTurn();
-    m_targetMarks.clear();
-    m_selectionMarks.clear();
+    m_selection.Clear();
     m_lastMoveMarks = {record.from, record.to};
     update();
     return true;
 }
 
-// --- Mouse -------------------------------------------------------------------------------------------
+// --- Mouse and keyboard ------------------------------------------------------------------------------
 
 void CBaseBoardStudy::mousePressEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    const CBasePoint p = PointUnderPixel(at.x(), at.y());
+    if (e->button() == Qt::RightButton) {
+        Act(m_selection.Cancel());
+        return;
+    }
     if (e->button() == Qt::LeftButton) {
-        const QPoint at = e->position().toPoint();
-        Click(at.x(), at.y());
+        Pick(p);
+        m_selection.Pressed(SquareOf(p), at);
     }
 }
 
 void CBaseBoardStudy::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
-    Hover(at.x(), at.y());
+    if ((e->buttons() & Qt::LeftButton) != 0 && m_selection.DragMoved(at, QApplication::startDragDistance())) {
+        m_dragAt = at;
+        update();
+    }
+    Hover(PointUnderPixel(at.x(), at.y()));
+}
+
+void CBaseBoardStudy::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
+        return;
+    }
+    m_selection.ButtonReleased();
+    if (m_selection.Dragging()) {
+        const QPoint at = e->position().toPoint();
+        Act(m_selection.Drop(SquareOf(PointUnderPixel(at.x(), at.y()))));
+    }
+}
+
+int CBaseBoardStudy::CursorSquare() const {
+    return m_cursor.Placed() ? SquareOf(MapToView(GetBottomSide(), m_viewerSide, m_cursor.Point())) : 0;
+}
+
+void CBaseBoardStudy::keyPressEvent(QKeyEvent* e) {
+    const auto toBoard = [this](CBasePoint view) { return MapToView(GetBottomSide(), m_viewerSide, view); };
+    if (!m_cursor.Placed()) {
+        std::vector<int> movable;
+        m_rules.GetMovablePieces(movable);
+        const int square = movable.empty() ? 1 : movable.front();
+        m_cursor.Place(toBoard(m_diagram.GetDimensionInForce().SquareToPoint(square)));
+    }
+    const BoardKey action = BoardKeyOf(e->key());
+    switch (action.kind) {
+    case BoardKey::Kind::kStep:
+        if (m_cursor.Step(action.dx, action.dy, [&](CBasePoint view) { return IsPlayableSquare(toBoard(view)); })) {
+            Hover(toBoard(m_cursor.Point()));
+            update();
+        }
+        break;
+    case BoardKey::Kind::kPick:
+        Pick(toBoard(m_cursor.Point()));
+        break;
+    case BoardKey::Kind::kCancel:
+        if (!HasSelection()) {
+            e->ignore();
+            return;
+        }
+        Act(m_selection.Cancel());
+        break;
+    case BoardKey::Kind::kNone:
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    e->accept();
 }
 
 void CBaseBoardStudy::Refuse() {
@@ -173,62 +231,42 @@ void CBaseBoardStudy::Refuse() {
     }
 }
 
-void CBaseBoardStudy::Click(int px, int py) {
-    const CBasePoint p = PointUnderPixel(px, py);
+void CBaseBoardStudy::Pick(CBasePoint p) {
     if (!IsPlayableSquare(p)) {
         return;
     }
-    if (!m_hasSelection) {
-        if (m_diagram.Current()[SquareOf(p)] == 0) {
-            return;
-        }
-        if (IsMovablePiece(p)) {
-            SelectPiece(p);
-        } else {
-            Refuse();
-        }
-        return;
-    }
-    if (Contains(m_targetMarks, SquareOf(p))) {
-        MakeMove(p);
-    } else if (IsMovablePiece(p)) {
-        SelectPiece(p);
-    } else {
+    Act(m_selection.Pick(SquareOf(p), m_diagram.Current()[SquareOf(p)] != 0, m_rules));
+}
+
+void CBaseBoardStudy::Act(const BoardSelection::Result& result) {
+    switch (result.outcome) {
+    case BoardSelection::Outcome::kRefused:
         Refuse();
+        return;
+    case BoardSelection::Outcome::kMove:
+        MakeMove(result.from, result.to);
+        return;
+    case BoardSelection::Outcome::kSelected:
+    case BoardSelection::Outcome::kCancelled:
+        update();
+        return;
+    case BoardSelection::Outcome::kNone:
+        return;
     }
 }
 
-void CBaseBoardStudy::Hover(int px, int py) {
-    const CBasePoint p = PointUnderPixel(px, py);
+void CBaseBoardStudy::Hover(CBasePoint p) {
     if (!IsPlayableSquare(p)) {
         setCursor(Qt::ArrowCursor);
         return;
     }
-    if (!m_hasSelection) {
-        setCursor(IsMovablePiece(p) ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (!HasSelection()) {
+        setCursor(BoardSelection::Movable(SquareOf(p), m_rules) ? Qt::CrossCursor : Qt::ArrowCursor);
         return;
     }
-    const int square = SquareOf(p);
-    if (Contains(m_selectionMarks, square)) {
-        return;
-    }
-    std::vector<int> marks{SquareOf(m_selected)};
-    if (Contains(m_targetMarks, square)) {
-        marks.push_back(square);
-    }
-    if (marks != m_selectionMarks) {
-        m_selectionMarks = std::move(marks);
+    if (m_selection.Hover(SquareOf(p))) {
         update();
     }
-}
-
-void CBaseBoardStudy::SelectPiece(CBasePoint p) {
-    m_hasSelection = true;
-    m_selected = p;
-    m_selectionMarks = {SquareOf(p)};
-    m_targetMarks.clear();
-    m_rules.GetTargets(SquareOf(p), m_targetMarks);
-    update();
 }
 
 void CBaseBoardStudy::SetRoutePreview(const std::vector<int>& route) {
@@ -236,9 +274,7 @@ void CBaseBoardStudy::SetRoutePreview(const std::vector<int>& route) {
     repaint();
 }
 
-void CBaseBoardStudy::MakeMove(CBasePoint target) {
-    const int from = SquareOf(m_selected);
-    const int to = SquareOf(target);
+void CBaseBoardStudy::MakeMove(int from, int to) {
     MoveRecord record;
     const std::uint8_t piece = m_diagram.Current()[from];
     record.pieceKind = IsKing(piece) ? kPieceKindKing : kPieceKindMan;
@@ -262,8 +298,7 @@ void CBaseBoardStudy::MakeMove(CBasePoint target) {
         index = std::clamp(index, 0, static_cast<int>(routes.size()) - 1);
     }
     record.routeIndex = static_cast<std::int16_t>(index);
-    m_hasSelection = false;
-    m_selected = {-1, -1};
+    m_selection.Release();
     ApplyMove(record);
 }
 

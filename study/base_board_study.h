@@ -4,8 +4,12 @@
 // taken at any time and follow the rules for the side whose turn it is on this board.
 //
 // The seats, the first-move seat, the bottom side and the seat count are taken once, when the board is
-// made. The window keeps input and marks here; painting belongs to the draughts study board.
+// made. The window keeps input and marks here; painting belongs to the draughts study board. Pieces are
+// picked and dropped with two clicks, a drag, or the keyboard (arrows, Enter or Space, Esc), as on the
+// table's board.
 
+#include "model/board_cursor.h"
+#include "model/board_selection.h"
 #include "rules/diagram.h"
 #include "rules/draughts_rules.h"
 #include "rules/geometry.h"
@@ -85,10 +89,15 @@ public:
     // The side whose moves are generated now.
     int SideToMove() const { return NormalSide(SideOfSeat(m_turnSeat)); }
     const std::vector<int>& LastMoveMarks() const { return m_lastMoveMarks; }
-    const std::vector<int>& SelectionMarks() const { return m_selectionMarks; }
-    const std::vector<int>& TargetMarks() const { return m_targetMarks; }
+    const std::vector<int>& SelectionMarks() const { return m_selection.SelectionMarks(); }
+    const std::vector<int>& TargetMarks() const { return m_selection.TargetMarks(); }
     const std::vector<int>& RoutePreview() const { return m_routePreview; }
-    bool HasSelection() const { return m_hasSelection; }
+    bool HasSelection() const { return m_selection.HasSelection(); }
+    // The piece being dragged (0 for none) and where the pointer holds it.
+    int DraggedSquare() const { return m_selection.Dragging() ? m_selection.Selected() : 0; }
+    QPoint DragPosition() const { return m_dragAt; }
+    // The square under the keyboard cursor; 0 when it was never placed.
+    int CursorSquare() const;
     const CDraughtsRules& Rules() const { return m_rules; }
     // The pixel centre of a square as the viewer sees it.
     QPoint SquareCentre(int square) const;
@@ -99,15 +108,17 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
     const StudyServices m_services;
 
 private:
     static int NormalSide(int side) { return side == 0 ? 0 : 1; }
-    void Click(int px, int py);
-    void Hover(int px, int py);
-    void SelectPiece(CBasePoint p);
-    void MakeMove(CBasePoint target);
+    void Pick(CBasePoint p);
+    void Act(const BoardSelection::Result& result);
+    void Hover(CBasePoint p);
+    void MakeMove(int from, int to);
     void Refuse();
     void SetRoutePreview(const std::vector<int>& route);
     void GenerateForTurn();
@@ -121,11 +132,10 @@ private:
     std::int16_t m_viewerSide = 0;
     int m_shown = 0;
     StudyMoveListener* m_dialog = nullptr;
-    CBasePoint m_selected{-1, -1};
-    bool m_hasSelection = false;
+    BoardSelection m_selection;
+    BoardCursor m_cursor;
+    QPoint m_dragAt;
     std::vector<int> m_lastMoveMarks;
-    std::vector<int> m_selectionMarks;
-    std::vector<int> m_targetMarks;
     std::vector<int> m_routePreview;
 };
 

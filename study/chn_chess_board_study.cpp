@@ -1,7 +1,6 @@
 #include "study/chn_chess_board_study.h"
 
 #include "rules/board.h"
-
 #include "skin/settings.h"
 #include "skin/skin_draw.h"
 #include "skin/skin_manager.h"
@@ -16,6 +15,7 @@ namespace {
 
 const QColor kLastMoveMark(255, 80, 0);
 const QColor kTargetMark(0, 200, 80);
+const QColor kCursorMark(255, 220, 0);
 constexpr int kMarkWidth = 2;
 constexpr int kNumberInset = 10;
 constexpr int kPieceCells = 4;
@@ -61,6 +61,9 @@ void CChnChessBoardStudy::DrawMarks(QPainter& painter) {
     };
     outline(LastMoveMarks(), kLastMoveMark);
     outline(TargetMarks(), kTargetMark);
+    if (hasFocus() && CursorSquare() != 0) {
+        outline({CursorSquare()}, kCursorMark);
+    }
     painter.restore();
 }
 
@@ -85,7 +88,8 @@ void CChnChessBoardStudy::DrawPieces(QPainter& painter) {
         if (cell < 0) {
             continue;
         }
-        const QPoint c = SquareCentre(n);
+        // A dragged piece follows the pointer.
+        const QPoint c = n == DraggedSquare() ? DragPosition() : SquareCentre(n);
         painter.drawImage(QPoint(c.x() - half, c.y() - half), m_pieceImage,
                           QRect(cell * cellWidth, 0, cellWidth, m_pieceImage.height()));
     }

@@ -1,10 +1,13 @@
 #include "study/dialog_manual.h"
 
 #include "platform/media/resources.h"
+#include "skin/classic_font.h"
+#include "platform/prompter.h"
 #include "study/study_pdn.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -32,7 +35,7 @@ int LineValue(const QTreeWidgetItem* item) {
 
 CDialogManual::CDialogManual(const CDraughtsDiagram& tableGame, const StudyTableFacts& facts,
                              const StudyServices& services, QSize screen, QWidget* parent)
-    : QDialog(parent), m_tableGame(tableGame), m_services(services),
+    : QDialog(parent), m_tableGame(tableGame), m_source(&tableGame), m_services(services),
       m_panel(std::make_unique<CChnBoardStudyImp>(facts, services)),
       m_pattern(platform::Resources::Bitmap(kStudyPatternBitmap)) {
     setWindowTitle(QString::fromUtf8(kStudyTitle));
@@ -57,6 +60,7 @@ CDialogManual::CDialogManual(const CDraughtsDiagram& tableGame, const StudyTable
 
     m_list = new QTreeWidget(this);
     m_list->setObjectName(QString::number(kStudyListId));
+    m_list->setFont(TableTextFont());
     m_list->setColumnCount(1);
     m_list->setHeaderHidden(true);
     m_list->setRootIsDecorated(false);
@@ -69,6 +73,13 @@ CDialogManual::CDialogManual(const CDraughtsDiagram& tableGame, const StudyTable
     connect(m_copy, &QAction::triggered, this, [this] { CopyLine(); });
     m_list->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_list->addAction(m_copy);
+    if (m_services.prompter != nullptr) {
+        m_open = new QAction(QString::fromUtf8(kStudyOpenCaption), this);
+        m_open->setShortcut(QKeySequence::Open);
+        connect(m_open, &QAction::triggered, this, [this] { AskForCollection(); });
+        m_list->addAction(m_open);
+        addAction(m_open);
+    }
 
     const int bx = x + kListWidth + 12;
     connect(AddButton(kStudyRefreshId, "刷新", QRect(bx, 32, kButtonWidth, kButtonHeight)),
@@ -117,7 +128,7 @@ QString CDialogManual::LineText(int i, const std::string& notation) {
 // --- The list --------------------------------------------------------------------------------------
 
 void CDialogManual::Refresh() {
-    Board()->CopyGame(m_tableGame);
+    Board()->CopyGame(*m_source);
     RebuildList();
     ShowPosition(SelectedValue());
 }
@@ -273,6 +284,66 @@ void CDialogManual::CopyLine() {
     if (!text.isEmpty()) {
         QGuiApplication::clipboard()->setText(text);
     }
+}
+
+// --- A collection ----------------------------------------------------------------------------------
+
+void CDialogManual::AskForCollection() {
+    platform::FileRequest request;
+    request.title = QString::fromUtf8(kStudyOpenCaption);
+    request.filter = QString::fromUtf8(kStudyOpenFilter);
+    request.owner = this;
+    if (const std::optional<QString> path = m_services.prompter->openFile(request);
+        path && !path->isEmpty()) {
+        OpenCollection(*path);
+    }
+}
+
+bool CDialogManual::OpenCollection(const QString& path) {
+    auto collection = ReadStudyCollection(path, Board()->GetPosition().GetDimensionInForce());
+    if (!collection) {
+        if (m_services.prompter != nullptr) {
+            m_services.prompter->messageBox({QString::fromStdString(Describe(collection.error())),
+                                             QString::fromUtf8(kStudyTitle), platform::MessageIcon::Warning,
+                                             platform::MessageButtons::Ok, this});
+        }
+        return false;
+    }
+    StopAuto();
+    m_collection = std::move(collection->games);
+    if (m_gameList == nullptr) {
+        // The list of games takes the label's place above the moves.
+        m_gameList = new QComboBox(this);
+        m_gameList->setGeometry(m_label->x(), 4, kListWidth, 24);
+        m_gameList->installEventFilter(this);
+        connect(m_gameList, &QComboBox::currentIndexChanged, this, [this](int i) { ShowCollectionGame(i); });
+    }
+    m_label->hide();
+    const auto replayed = std::find_if(m_collection.begin(), m_collection.end(),
+                                       [](const StudyGame& game) { return game.fromOpening; });
+    const int first = replayed == m_collection.end() ? 0 : static_cast<int>(replayed - m_collection.begin());
+    {
+        const QSignalBlocker quiet(m_gameList);
+        m_gameList->clear();
+        for (const StudyGame& game : m_collection) {
+            m_gameList->addItem(game.title);
+        }
+        m_gameList->setCurrentIndex(first);
+    }
+    m_gameList->show();
+    ShowCollectionGame(first);
+    return true;
+}
+
+void CDialogManual::ShowCollectionGame(int i) {
+    if (i < 0 || i >= static_cast<int>(m_collection.size())) {
+        return;
+    }
+    StopAuto();
+    m_source = &m_collection[static_cast<std::size_t>(i)].diagram;
+    Refresh();
+    // A game is read from its start.
+    OnFirst();
 }
 
 // --- Keys and painting -----------------------------------------------------------------------------

@@ -6,14 +6,19 @@
 //
 // Beyond the buttons: Left and Right step like "上一步" and "下一步", Home and End go to the first and
 // the last line, and Ctrl+C or the list's context menu copies the line shown, from the start, as PDN.
+//
+// A PDN file opened here (Ctrl+O or the context menu) puts its games of this board in a list above the
+// moves; the chosen game takes the table's game's place, from its own start, until the dialog closes.
 
 #include "platform/timers.h"
 #include "study/board_study_imp.h"
+#include "study/study_collection.h"
 
 #include <QDialog>
 #include <memory>
 
 class QAction;
+class QComboBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
@@ -25,6 +30,8 @@ inline constexpr const char* kStudyTitle = "棋谱研究";
 inline constexpr const char* kStudyListLabel = "棋谱列表：";
 inline constexpr const char* kStudyStartLine = "========";
 inline constexpr const char* kStudyCopyCaption = "复制棋谱 (PDN)";
+inline constexpr const char* kStudyOpenCaption = "打开 PDN 棋谱…";
+inline constexpr const char* kStudyOpenFilter = "PDN 棋谱 (*.pdn);;所有文件 (*)";
 inline constexpr int kStudyListId = 1018;
 inline constexpr int kStudyRotateId = 1019;
 inline constexpr int kStudyRefreshId = 1020;
@@ -62,6 +69,14 @@ public:
     void CopyLine();
     // What CopyLine puts there; empty when there is nothing to copy.
     QString SelectedLinePdn() const;
+    // Asks the prompter for a PDN file and opens it.
+    void AskForCollection();
+    // The file's games of this board in the game list, the first that starts from the opening shown
+    // (the one the table replays of such a file). False, with the reason told through the prompter,
+    // when the file has none.
+    bool OpenCollection(const QString& path);
+    // Game i of the open collection in the move list, from its start.
+    void ShowCollectionGame(int i);
 
     void onTimer(int id) override;
 
@@ -71,6 +86,9 @@ public:
     QTreeWidget* List() const { return m_list; }
     QPushButton* Button(int id) const;
     QAction* CopyAction() const { return m_copy; }
+    QAction* OpenAction() const { return m_open; }
+    // The games of the open collection; null before one is opened.
+    QComboBox* Games() const { return m_gameList; }
     bool AutoPlaying() const { return m_autoPlaying; }
     // The item value of the selected line, -1 when none is selected.
     int SelectedValue() const;
@@ -91,6 +109,10 @@ private:
     bool HandleKey(QKeyEvent* e);
 
     const CDraughtsDiagram& m_tableGame;
+    const CDraughtsDiagram* m_source; // the table's game, or the game chosen from a collection
+    std::vector<StudyGame> m_collection;
+    QComboBox* m_gameList = nullptr;
+    QAction* m_open = nullptr;
     StudyServices m_services;
     std::unique_ptr<CChnBoardStudyImp> m_panel;
     QTreeWidget* m_list = nullptr;

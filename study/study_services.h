@@ -1,7 +1,7 @@
 #pragma once
 // The parts of the program the study uses, handed in by whoever opens it: the window timers (automatic
-// play), the sounds, the user's settings (sound, square numbers), the skin record (the study artwork)
-// and the route choice.
+// play), the sounds, the user's settings (sound, square numbers), the skin record (the study artwork),
+// the route choice, and the prompter that asks for a PDN file to study (without one, none is asked for).
 
 #include <functional>
 #include <vector>
@@ -11,6 +11,7 @@ namespace tavlero {
 class CSkinManager;
 struct TableSettings;
 namespace platform {
+class Prompter;
 class Sound;
 class Timers;
 } // namespace platform
@@ -30,6 +31,7 @@ struct StudyServices {
     const TableSettings& settings;
     const CSkinManager& skin;
     StudyRouteChooser& routes;
+    platform::Prompter* prompter = nullptr;
 };
 
 } // namespace tavlero

@@ -6,6 +6,7 @@
 #include "protocol/connection/message_rev.h"
 #include "skin/skin_manager.h"
 #include "table/button_ids.h"
+#include "table/keyboard_button.h"
 
 #include <QPainter>
 #include <algorithm>
@@ -21,19 +22,20 @@ struct ButtonSpec {
     const char* text;
     int position;
     Exists exists;
+    const char* shortcut; // also in the tooltip
 };
 
 // In the order they are created.
 constexpr std::array<ButtonSpec, 9> kButtonTable{{
-    {button::kSwap, "交换", 1, Exists::Online},
-    {button::kLoad, "载入", 1, Exists::Offline},
-    {button::kStart, "开始", 0, Exists::Always},
-    {button::kTakeBack, "悔棋", 2, Exists::Always},
-    {button::kResign, "认输", 3, Exists::Always},
-    {button::kDraw, "和棋", 4, Exists::Always},
-    {button::kRecord, "棋谱", 5, Exists::Always},
-    {button::kSave, "保存", 6, Exists::Always},
-    {button::kGuess, "竞猜", 7, Exists::Online},
+    {button::kSwap, "交换", 1, Exists::Online, "Alt+W"},
+    {button::kLoad, "载入", 1, Exists::Offline, "Alt+O"},
+    {button::kStart, "开始", 0, Exists::Always, "Alt+S"},
+    {button::kTakeBack, "悔棋", 2, Exists::Always, "Alt+B"},
+    {button::kResign, "认输", 3, Exists::Always, "Alt+R"},
+    {button::kDraw, "和棋", 4, Exists::Always, "Alt+D"},
+    {button::kRecord, "棋谱", 5, Exists::Always, "Alt+G"},
+    {button::kSave, "保存", 6, Exists::Always, "Alt+V"},
+    {button::kGuess, "竞猜", 7, Exists::Online, "Alt+Q"},
 }};
 
 // Skin values come from a file anyone can edit: a grid needs at least one column and one row, and no
@@ -54,7 +56,7 @@ CButtonBoard::CButtonBoard(TableContext& table, CTableModel& model, ButtonBoardP
     m_font.setWeight(QFont::Medium);
     setFont(m_font);
     QObject::connect(&model, &CTableModel::serverMessage, this,
-                     [this](const CMessageRev& message) { m_logic.OnServerMessage(message.type(), message.body()); });
+                     [this](const CMessageRev& message) { m_logic.OnServerMessage(message.Record()); });
 }
 
 CButtonBoard::~CButtonBoard() = default;
@@ -104,6 +106,7 @@ void CButtonBoard::CreateButtons() {
         window->SetCaption(b.text);
         window->SetButtonId(b.id);
         window->Create(this, ButtonRect(b.position), b.id);
+        MakeKeyboardBitmapButton(*window, b.text, b.text, QKeySequence(QString::fromLatin1(spec.shortcut)));
         m_windows[b.id] = std::move(window);
         m_buttons[b.id] = b;
     }

@@ -26,7 +26,7 @@ class TableContext;
 // What the panel needs of the table besides its own buttons.
 struct ButtonBoardPorts {
     BoardCommands& board;
-    SeatsPort& seats;
+    const SeatsPort& seats;
     OutgoingPort& outgoing;
     TablePort& table;
     DialogsPort& dialogs;

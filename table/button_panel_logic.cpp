@@ -34,99 +34,63 @@ void ButtonPanelLogic::InitialState() {
     }
 }
 
-void ButtonPanelLogic::TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBackLimit,
-                                    std::int16_t totalTime, std::int16_t moveTime,
-                                    std::int16_t moveAllowance) {
-    m_context.TakeBackLimit = takeBackLimit;
-    m_ports.seats.SetFirstMoveSeat(firstMoveSeat);
-    m_ports.seats.SetSeatToMove(firstMoveSeat);
-    m_ports.seats.AssignSides(m_context.BottomSide);
-    m_ports.table.SetClockSettings(totalTime, moveTime, moveAllowance);
+void ButtonPanelLogic::OnServerMessage(const ServerRecord& record) {
+    Route(record, [this](const auto& incoming) { On(incoming); });
 }
 
-void ButtonPanelLogic::OnServerMessage(MessageType type, std::span<const std::uint8_t> body) {
+void ButtonPanelLogic::On(const Incoming<MSG_TABLE_RESET>&) {
+    m_ports.buttons.DisableAll();
+    ClearFlags();
+}
+
+void ButtonPanelLogic::On(const Incoming<MSG_RESTORE_BEGIN>&) {
+    ClearFlags();
+}
+
+void ButtonPanelLogic::On(const Incoming<MSG_RESUME_REPLY>& incoming) {
     ButtonSwitches& b = m_ports.buttons;
-    switch (type) {
-    case MSG_TABLE_RESET:
-        b.DisableAll();
-        ClearFlags();
-        break;
-    case MSG_RESTORE_BEGIN:
-        ClearFlags();
-        break;
-    case MSG_RESET_ACK:
-        OnResetAck(body);
-        break;
-    case MSG_GAME_SETTINGS:
-        if (const auto s = DecodeOptional<GameSettings>(body)) {
-            TakeSettings(s->firstMoveSeat, s->TakeBackLimit, s->TotalTime, s->MoveTime, s->MoveAllowance);
-        }
-        break;
-    case MSG_START:
-        OnStart(body);
-        break;
-    case MSG_RESUME_REPLY:
-        if (const auto reply = DecodeOptional<ResumeReply>(body)) {
-            if (reply->agree != 0) {
-                b.DisableAll();
-                b.EnableButton(button::kSave, true);
-                ClearFlags();
-            } else {
-                b.EnableButton(button::kSwap, true);
-            }
-        }
-        break;
-    case MSG_MOVE:
-        OnMove(body);
-        break;
-    case MSG_ADJOURN_REQUEST:
-        OnAdjournRequest(body);
-        break;
-    case MSG_ADJOURN_REPLY:
-        OnAdjournReply(body);
-        break;
-    case MSG_RESTORE_IDLE:
-        if (const auto s = DecodeOptional<RestoreSettings>(body)) {
-            ClearFlags();
-            b.EnableButton(button::kSwap, true);
-            b.EnableButton(button::kStart, true);
-            TakeSettings(s->firstMoveSeat, s->TakeBackLimit, s->TotalTime, s->MoveTime, s->MoveAllowance);
-        }
-        break;
-    case MSG_RESTORE_TABLE:
+    if (incoming.record.agree != 0) {
         b.DisableAll();
         b.EnableButton(button::kSave, true);
-        b.EnableButton(button::kRecord, true);
-        break;
-    case MSG_CONNECT_RESULT:
-        if (m_context.OfflineReview) {
-            b.EnableButton(button::kStart, true);
-            b.EnableButton(button::kLoad, true);
-        }
-        break;
-    default:
-        break;
+        ClearFlags();
+    } else {
+        b.EnableButton(button::kSwap, true);
     }
 }
 
-void ButtonPanelLogic::OnResetAck(std::span<const std::uint8_t> body) {
-    const auto ack = DecodeOptional<ResetAck>(body);
-    if (!ack) {
-        return;
+void ButtonPanelLogic::On(const Incoming<MSG_RESTORE_IDLE>&) {
+    ButtonSwitches& b = m_ports.buttons;
+    ClearFlags();
+    b.EnableButton(button::kSwap, true);
+    b.EnableButton(button::kStart, true);
+}
+
+void ButtonPanelLogic::On(const Incoming<MSG_RESTORE_TABLE>&) {
+    ButtonSwitches& b = m_ports.buttons;
+    b.DisableAll();
+    b.EnableButton(button::kSave, true);
+    b.EnableButton(button::kRecord, true);
+}
+
+void ButtonPanelLogic::On(const Incoming<MSG_CONNECT_RESULT>&) {
+    if (m_context.OfflineReview) {
+        m_ports.buttons.EnableButton(button::kStart, true);
+        m_ports.buttons.EnableButton(button::kLoad, true);
     }
+}
+
+void ButtonPanelLogic::On(const Incoming<MSG_RESET_ACK>& incoming) {
+    const auto& ack = incoming.record;
     ButtonSwitches& b = m_ports.buttons;
     if (m_context.OfflineReview) {
         b.DisableAll();
         b.EnableButton(button::kStart, true);
         b.EnableButton(button::kRecord, true);
     }
-    if (!IsSeat(ack->seat)) {
+    if (!IsSeat(ack.seat)) {
         return;
     }
-    m_present[ack->seat] = true;
-    if (ack->seat == m_ports.seats.LocalSeat()) {
-        m_context.TableState = TableState::kReady;
-    }
+    m_present[ack.seat] = true;
     if (m_present[0] && m_present[1]) {
         b.EnableButton(button::kSwap, true);
         b.EnableButton(button::kStart, true);
@@ -134,22 +98,19 @@ void ButtonPanelLogic::OnResetAck(std::span<const std::uint8_t> body) {
     }
 }
 
-void ButtonPanelLogic::OnStart(std::span<const std::uint8_t> body) {
-    const auto start = DecodeOptional<StartRequest>(body);
-    if (!start) {
-        return;
-    }
+void ButtonPanelLogic::On(const Incoming<MSG_START>& incoming) {
+    const auto& start = incoming.record;
     ButtonSwitches& b = m_ports.buttons;
     if (m_context.OfflineReview) {
         b.DisableAll();
         b.EnableButton(button::kSave, true);
         b.EnableButton(button::kRecord, true);
     }
-    if (!IsSeat(start->seat)) {
+    if (!IsSeat(start.seat)) {
         return;
     }
-    m_started[start->seat] = true;
-    if (start->seat == m_ports.seats.LocalSeat() && start->ready != 0) {
+    m_started[start.seat] = true;
+    if (start.seat == m_ports.seats.LocalSeat() && start.ready != 0) {
         b.EnableButton(button::kStart, false);
     }
     if (m_started[0] && m_started[1]) {
@@ -160,11 +121,8 @@ void ButtonPanelLogic::OnStart(std::span<const std::uint8_t> body) {
     }
 }
 
-void ButtonPanelLogic::OnMove(std::span<const std::uint8_t> body) {
-    const auto wire = DecodeOptional<MoveWireRecord>(body);
-    if (!wire) {
-        return;
-    }
+void ButtonPanelLogic::On(const Incoming<MSG_MOVE>& incoming) {
+    const auto& wire = incoming.record;
     ButtonSwitches& b = m_ports.buttons;
     if (m_context.OfflineReview) {
         b.DisableAll();
@@ -174,7 +132,7 @@ void ButtonPanelLogic::OnMove(std::span<const std::uint8_t> body) {
         return;
     }
     const std::int16_t moveNumber = m_diagram.GetMoveNumber();
-    const auto moverSeat = m_ports.seats.SeatOfSide(wire->move.side);
+    const auto moverSeat = m_ports.seats.SeatOfSide(wire.move.side);
     const bool localToMove = moverSeat && m_ports.seats.NextSeat(*moverSeat) == m_ports.seats.LocalSeat();
     const bool negotiate = moveNumber > 3 && localToMove;
     b.EnableButton(button::kTakeBack, negotiate);
@@ -182,29 +140,26 @@ void ButtonPanelLogic::OnMove(std::span<const std::uint8_t> body) {
     b.EnableButton(button::kResign, moveNumber > 5);
 }
 
-void ButtonPanelLogic::OnAdjournRequest(std::span<const std::uint8_t> body) {
-    const auto request = DecodeOptional<AdjournRequest>(body);
-    if (!request || IsWatcher() || request->requester == m_ports.seats.LocalSeat()) {
+void ButtonPanelLogic::On(const Incoming<MSG_ADJOURN_REQUEST>& incoming) {
+    const auto& request = incoming.record;
+    if (IsWatcher() || request.requester == m_ports.seats.LocalSeat()) {
         return;
     }
-    m_ports.dialogs.ShowAdjournAnswer(request->leave == 1
+    m_ports.dialogs.ShowAdjournAnswer(request.leave == 1
                                           ? QStringLiteral("对方请求封盘并退出游戏，你同意么？")
                                           : QStringLiteral("对方请求封盘进入下一局，你同意么？"));
 }
 
-void ButtonPanelLogic::OnAdjournReply(std::span<const std::uint8_t> body) {
-    const auto reply = DecodeOptional<AdjournReply>(body);
-    if (!reply) {
-        return;
-    }
+void ButtonPanelLogic::On(const Incoming<MSG_ADJOURN_REPLY>& incoming) {
+    const auto& reply = incoming.record;
     ButtonSwitches& b = m_ports.buttons;
     if (m_context.OfflineReview) {
         b.EnableButton(button::kStart, true);
         b.EnableButton(button::kLoad, true);
         return;
     }
-    if (reply->agree == 0) {
-        if (!IsWatcher() && reply->answerer != m_ports.seats.LocalSeat()) {
+    if (reply.agree == 0) {
+        if (!IsWatcher() && reply.answerer != m_ports.seats.LocalSeat()) {
             m_ports.dialogs.ShowInformation(QStringLiteral("对方不同意你的续盘退出请求！"));
         }
     } else if (IsWatcher()) {

@@ -1,12 +1,12 @@
 #pragma once
-// What the action buttons do and when they are enabled: the panel's reaction to the game messages, the
-// game settings it takes from them, and the commands behind the buttons. The panel window owns one and
-// mirrors the enabled flags on its button windows.
+// What the action buttons do and when they are enabled: the panel's reaction to the game messages (the
+// table model has taken what they change of the table before) and the commands behind the buttons. The
+// panel window owns one and mirrors the enabled flags on its button windows.
 
-#include "protocol/message_types.h"
-#include "rules/diagram.h"
 #include "model/flow_ports.h"
 #include "model/start_replay.h"
+#include "protocol/server_records.h"
+#include "rules/diagram.h"
 
 #include <array>
 #include <cstdint>
@@ -37,7 +37,7 @@ public:
 struct ButtonPanelPorts {
     ButtonSwitches& buttons;
     BoardCommands& board;
-    SeatsPort& seats;
+    const SeatsPort& seats;
     OutgoingPort& outgoing;
     TablePort& table;
     DialogsPort& dialogs;
@@ -54,18 +54,23 @@ public:
 
     // The buttons as they are after creation: all disabled, offline review enables start and load.
     void InitialState();
-    void OnServerMessage(MessageType type, std::span<const std::uint8_t> body);
+    void OnServerMessage(const ServerRecord& record);
     void OnCommand(int id);
 
 private:
     void ClearFlags();
-    void TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBackLimit, std::int16_t totalTime,
-                      std::int16_t moveTime, std::int16_t moveAllowance);
-    void OnResetAck(std::span<const std::uint8_t> body);
-    void OnStart(std::span<const std::uint8_t> body);
-    void OnMove(std::span<const std::uint8_t> body);
-    void OnAdjournRequest(std::span<const std::uint8_t> body);
-    void OnAdjournReply(std::span<const std::uint8_t> body);
+    void On(const Incoming<MSG_TABLE_RESET>& incoming);
+    void On(const Incoming<MSG_RESTORE_BEGIN>& incoming);
+    void On(const Incoming<MSG_RESET_ACK>& incoming);
+    void On(const Incoming<MSG_START>& incoming);
+    void On(const Incoming<MSG_RESUME_REPLY>& incoming);
+    void On(const Incoming<MSG_MOVE>& incoming);
+    void On(const Incoming<MSG_ADJOURN_REQUEST>& incoming);
+    void On(const Incoming<MSG_ADJOURN_REPLY>& incoming);
+    void On(const Incoming<MSG_RESTORE_IDLE>& incoming);
+    void On(const Incoming<MSG_RESTORE_TABLE>& incoming);
+    void On(const Incoming<MSG_CONNECT_RESULT>& incoming);
+    template <MessageType Type> void On(const Incoming<Type>&) {}
     void Start();
     void TakeBack();
     void Resign();

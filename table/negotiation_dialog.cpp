@@ -7,6 +7,7 @@
 #include "rules/result_reason.h"
 #include "skin/skin_draw.h"
 #include "table/dialog_art.h"
+#include "table/keyboard_button.h"
 
 #include <QEventLoop>
 #include <QGuiApplication>
@@ -45,6 +46,27 @@ std::vector<CNegotiationDialog::ButtonSpec> CNegotiationDialog::TwoButtons(QSize
              request ? QStringLiteral("取消") : QStringLiteral("不同意"), first.translated(80, 0)}};
 }
 
+namespace {
+
+// Yes, no, leave: the keys of the answers, the same in every dialog.
+QKeySequence AnswerShortcut(int command) {
+    switch (command) {
+    case command::kAgree:
+    case command::kLeave:
+        return QKeySequence(Qt::ALT | Qt::Key_Y);
+    case command::kRefuse:
+        return QKeySequence(Qt::ALT | Qt::Key_N);
+    case command::kAskLeave:
+        return QKeySequence(Qt::ALT | Qt::Key_A);
+    case command::kCloseNotice:
+        return QKeySequence(Qt::ALT | Qt::Key_C);
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 std::vector<CNegotiationDialog::ButtonSpec> CNegotiationDialog::Layout(QSize size) const {
     return TwoButtons(size, m_requestMode);
 }
@@ -75,9 +97,14 @@ void CNegotiationDialog::Build() {
     m_closeBox = MakeDialogButton(m_env.buttons, this, command::kRefuse, {}, {},
                                   QRect(size.width() - 40, 3, 32, 32), art::kCloseNormal, art::kCloseOther);
     m_layout = Layout(size);
+    MakeKeyboardBitmapButton(*m_closeBox, QStringLiteral("关闭"), {}, QKeySequence(Qt::Key_Escape));
     for (const ButtonSpec& spec : m_layout) {
         m_buttons.push_back(
             MakeDialogButton(m_env.buttons, this, spec.command, spec.caption, spec.tooltip, spec.rect));
+        MakeKeyboardBitmapButton(*m_buttons.back(), spec.caption, spec.tooltip, AnswerShortcut(spec.command));
+    }
+    if (!m_buttons.empty()) {
+        m_buttons.front()->setFocus();
     }
     if (m_style == CountStyle::CountControl && !m_buttons.empty()) {
         // Its bottom on the bottom of the last button as it is seen (a look lower than its control is
@@ -139,6 +166,9 @@ void CNegotiationDialog::ShowText(const QString& text) {
     m_shown = text;
     // Lines one font height apart: two lines then fit between the title band and the buttons.
     m_label->setText(QStringLiteral("<div style=\"line-height: 80%\">%1</div>").arg(text.toHtmlEscaped()));
+    // What a screen reader says as the dialog opens: the request or the question itself.
+    m_label->setAccessibleName(text);
+    setAccessibleDescription(text);
 }
 
 void CNegotiationDialog::ShowSeconds(int left) {
@@ -258,11 +288,11 @@ QString CDialogBackPace::TextToShow() const {
 void CDialogBackPace::Answer(int command) {
     if (m_requestMode) {
         if (command == command::kAgree) {
-            TableContext& c = m_env.context;
-            c.TakeBackCount = static_cast<std::int16_t>(c.TakeBackCount + 1);
-            m_env.outgoing.SendRecord(
-                MSG_TAKEBACK_REQUEST,
-                TakeBackRequest{m_env.seats.LocalSeat(), c.TakeBackCount, m_request.third});
+            const std::int16_t count = m_env.countTakeBack
+                                           ? m_env.countTakeBack()
+                                           : static_cast<std::int16_t>(m_env.context.TakeBackCount + 1);
+            m_env.outgoing.SendRecord(MSG_TAKEBACK_REQUEST,
+                                      TakeBackRequest{m_env.seats.LocalSeat(), count, m_request.third});
         }
         return;
     }
@@ -279,7 +309,7 @@ CDialogExchange::CDialogExchange(DialogEnv env)
 }
 
 void CDialogExchange::Answer(int command) {
-    SeatsPort& seats = m_env.seats;
+    const SeatsPort& seats = m_env.seats;
     if (m_requestMode) {
         if (command == command::kAgree) {
             m_env.outgoing.SendRecord(MSG_SWAP_REQUEST,

@@ -44,10 +44,12 @@ inline constexpr int kAskLeave = 8005;
 struct DialogEnv {
     TableContext& context;
     OutgoingPort& outgoing;
-    SeatsPort& seats;
+    const SeatsPort& seats;
     const CBaseDiagram& diagram;
     CBitmapButtonShared& buttons;
     std::function<void()> closeTable; // the exit dialog ends the table through the main frame
+    // The table model counts the local player's take-back request and says the new count.
+    std::function<std::int16_t()> countTakeBack;
 };
 
 class CNegotiationDialog : public QWidget,

@@ -116,13 +116,13 @@ HEAD_BOT=13
 users=$("$SERVER" --db "$db" list-users)
 if [[ $'\n'"$users" != *$'\n'"1002 "* ]]; then # the second of the two added
 if [[ -n "$HAVE_DISPLAY" ]]; then
-    "$SERVER" --db "$db" add-user 1001 you 你 --head "$HEAD_YOU" >/dev/null
+    "$SERVER" --db "$db" add-user 1001 you 你 --head "$HEAD_YOU" --sex 1 >/dev/null
     # The bot has an avatar of the sample lobby folder; it throws a tomato ("整蛊", id 106) at the
     # start of every game.
-    "$SERVER" --db "$db" add-user 1002 bot 机器人 --head "$HEAD_BOT" --avatar knight.gif --avatar-kind 2 >/dev/null
+    "$SERVER" --db "$db" add-user 1002 bot 机器人 --head "$HEAD_BOT" --sex 1 --avatar knight.gif --avatar-kind 2 >/dev/null
 else
-    "$SERVER" --db "$db" add-user 1001 white 白方棋手 --head "$HEAD_YOU" >/dev/null
-    "$SERVER" --db "$db" add-user 1002 black 黑方棋手 --head "$HEAD_BOT" >/dev/null
+    "$SERVER" --db "$db" add-user 1001 white 白方棋手 --head "$HEAD_YOU" --sex 1 >/dev/null
+    "$SERVER" --db "$db" add-user 1002 black 黑方棋手 --head "$HEAD_BOT" --sex 0 >/dev/null
 fi
 fi
 

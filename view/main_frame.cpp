@@ -13,6 +13,7 @@
 #include <QPainterPath>
 #include <QRegion>
 #include <QScreen>
+#include <QWindow>
 
 namespace tavlero {
 
@@ -31,6 +32,7 @@ CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& 
                    m_ports.Host()) {
     // The model is the first to receive what the connection reads; the windows observe the model.
     m_connection.RegisterWindow(&m_model);
+    m_connection.SetLinkEvents(&m_model);
     setWindowTitle(QStringLiteral("国际跳棋"));
     setAttribute(Qt::WA_NoSystemBackground);
     m_connection.SetFrameWindow(this);
@@ -103,6 +105,12 @@ void CMainFrame::closeEvent(QCloseEvent* e) {
 }
 
 void CMainFrame::CaptionPressed(QPoint globalPos) {
+    // The window system moves the window where it can (a frameless window cannot place itself under
+    // Wayland); the window follows the mouse by itself only where it cannot.
+    if (QWindow* handle = windowHandle(); handle != nullptr && handle->startSystemMove()) {
+        m_dragging = false;
+        return;
+    }
     m_dragging = true;
     m_dragOffset = globalPos - frameGeometry().topLeft();
 }

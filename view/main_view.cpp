@@ -22,8 +22,10 @@
 #include "protocol/game_records.h"
 #include "protocol/message_types.h"
 #include "protocol/result.h"
+#include "records/pdn_file.h"
 #include "records/resume_manager.h"
 #include "skin/base_tool.h"
+#include "skin/classic_font.h"
 #include "skin/game_style.h"
 #include "skin/head_pictures.h"
 #include "skin/settings.h"
@@ -38,9 +40,11 @@
 #include "table/ports/table_graph.h"
 #include "view/action_chat_adapter.h"
 #include "view/game_action_listener.h"
+#include "view/low_time_warning.h"
 #include "study/dialog_manual.h"
 #include "study/study_facts.h"
 #include "view/study_route_choice.h"
+#include "view/painted_parts.h"
 #include "view/main_frame.h"
 
 #include <QDir>
@@ -51,6 +55,12 @@
 #include <QUrl>
 
 namespace tavlero {
+namespace {
+
+// Passes of the magic-action button's animation when the table opens.
+constexpr int kActionButtonPassesAtStart = 3;
+
+} // namespace
 
 CMainView::CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services)
     : QWidget(&frame), m_table(table), m_model(graph.Model()), m_ports(graph.Ports()),
@@ -84,24 +94,12 @@ void CMainView::Create() {
     m_created = true;
     LoadSettings(m_settings, SettingsPlaces::Current());
 
-    CPlayerManager& players = m_players;
-    const std::int16_t mySeat = players.GetMySeat();
-    for (const auto& [seat, person] : players.Seated()) {
-        if (seat == mySeat) {
-            Clock().Bottom().seat = seat;
-            m_bottom.userId = person.id;
-        } else {
-            Clock().Top().seat = seat;
-            m_top.userId = person.id;
-        }
-    }
+    m_model.PlacePanels();
 
     // The avatar show is part of the table's picture; the magic actions wait for the first frame.
     CreateAvatars();
 
-    m_font = QFont(QStringLiteral("宋体"));
-    m_font.setPixelSize(12);
-    m_font.setWeight(QFont::Medium);
+    m_font = TableTextFont();
     const CSkinManager& skin = m_services.skin;
     m_skin = &skin;
     m_studyRoutes = std::make_unique<CStudyRouteChoice>(m_table, m_buttonShared, this);
@@ -112,6 +110,12 @@ void CMainView::Create() {
     m_rects[kHelp] = skin.m_helpButtonRect.ToQRect();
     m_rects[kExit] = skin.m_exitButtonRect.ToQRect();
     m_rects[kAction] = skin.actionbuttonrect.ToQRect();
+    // The button's animation plays a few times as the table opens and whenever the mouse comes to it.
+    m_actionButton =
+        std::make_unique<ActionButtonAnimation>(m_table.GetTimers(), [this] { update(m_rects[kAction]); });
+    if (m_actionButton->Load(QFile::decodeName(QByteArray::fromStdString(skin.actionbuttonback)))) {
+        m_actionButton->Play(kActionButtonPassesAtStart);
+    }
 
     QObject::connect(&m_model, &CTableModel::serverMessage, this,
                      [this](const CMessageRev& message) { OnServerMessage(message); });
@@ -167,7 +171,49 @@ void CMainView::Create() {
         m_advert->Navigate(CWebView::AdvertisementAddress(FromGbk(lobby.advertUrl), lobby.gametype,
                                                           lobby.subtype, lobby.roomNumber));
     }
+    m_parts = std::make_unique<PaintedParts>(*this, m_model, m_players, [this](int b) { PressSysButton(b); });
+    m_lowTime = std::make_unique<LowTimeWarning>(m_model, m_settings);
     LayoutPanels();
+    ChainTabOrder();
+}
+
+void CMainView::ChainTabOrder() {
+    std::vector<QWidget*> order;
+    const auto focusable = [&order](QWidget* root) {
+        if (root == nullptr) {
+            return;
+        }
+        if ((root->focusPolicy() & Qt::TabFocus) != 0) {
+            order.push_back(root);
+        }
+        for (QWidget* child : root->findChildren<QWidget*>()) {
+            if ((child->focusPolicy() & Qt::TabFocus) != 0) {
+                order.push_back(child);
+            }
+        }
+    };
+    focusable(m_board ? m_board->WindowHandle() : nullptr);
+    if (QWidget* buttons = m_buttons ? m_buttons->WindowHandle() : nullptr) {
+        // The action buttons in their places, row by row.
+        std::vector<QWidget*> row;
+        for (QWidget* child : buttons->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if ((child->focusPolicy() & Qt::TabFocus) != 0) {
+                row.push_back(child);
+            }
+        }
+        std::sort(row.begin(), row.end(), [](QWidget* a, QWidget* b) {
+            return std::pair(a->y(), a->x()) < std::pair(b->y(), b->x());
+        });
+        order.insert(order.end(), row.begin(), row.end());
+    }
+    focusable(m_chat);
+    focusable(m_people);
+    for (QWidget* title : m_parts->TitleButtons()) {
+        order.push_back(title);
+    }
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        QWidget::setTabOrder(order[i - 1], order[i]);
+    }
 }
 
 void CMainView::EnsureActions() {
@@ -208,9 +254,9 @@ void CMainView::CreateActions() {
     const QString programFolder = QString::fromStdString(m_services.skin.m_programFolder);
     m_actionSkin = std::make_unique<CActionSkin>();
     m_actionSkin->Load(programFolder);
-    m_actions = std::make_unique<CActionManager>(ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin,
-                                                                    *m_actionListener, *m_actionChat,
-                                                                    m_table.GetPrompter(), m_services.programs, *this});
+    m_actions = std::make_unique<CActionManager>(
+        ActionManagerPorts{*m_actionPeople, m_players, *m_actionSkin, *m_actionListener, *m_actionChat,
+                           m_table.GetPrompter(), m_services.programs, *this, nullptr, TitleBarHeight()});
     m_actions->SetAvatarSide(m_avatars.get());
     m_actions->ReadActionConfig(m_appPath);
 }
@@ -226,7 +272,18 @@ void CMainView::FillActionPeople() {
 
 int CMainView::ActionBoardHeight() {
     EnsureActions();
-    return m_actions ? m_actions->Catalogue().boardSize.height() : 0;
+    return m_actions ? m_actions->BoardSize().height() : 0;
+}
+
+int CMainView::TitleBarHeight() const {
+    // The system buttons sit in the middle of the title bar.
+    int height = 0;
+    for (int b = kClose; b < kAction; ++b) {
+        if (!m_rects[b].isEmpty()) {
+            height = std::max(height, m_rects[b].top() + m_rects[b].bottom() + 1);
+        }
+    }
+    return height;
 }
 
 bool CMainView::OfflineReview() const {
@@ -298,107 +355,33 @@ void CMainView::LayoutPanels() {
 
 // --- Server messages ------------------------------------------------------------------------------------
 
-void CMainView::SidesFromFirstMoveSeat(std::int16_t seat) {
-    const bool localFirst = seat == m_players.GetMySeat();
-    m_bottom.side = localFirst ? 0 : 1;
-    m_top.side = localFirst ? 1 : 0;
-}
-
-void CMainView::ChangeMoveNumbers(std::int16_t by) {
-    Clock().Top().moveNumber = static_cast<std::int16_t>(Clock().Top().moveNumber - by);
-    Clock().Bottom().moveNumber = static_cast<std::int16_t>(Clock().Bottom().moveNumber - by);
-}
-
 void CMainView::OnServerMessage(const CMessageRev& message) {
-    CPlayerManager& players = m_players;
-    const std::span<const std::uint8_t> body = message.body();
-    switch (message.type()) {
-    case MSG_GAME_SETTINGS:
-        // The model has taken the seats already.
-        if (const auto settings = DecodeOptional<GameSettings>(body)) {
-            SidesFromFirstMoveSeat(settings->firstMoveSeat);
-            update();
-        }
-        break;
-    case MSG_SWAP_REPLY:
-        if (const auto reply = DecodeOptional<SwapReply>(body); reply && reply->agree != 0) {
-            std::swap(m_top.side, m_bottom.side);
-            if (players.GetMe() != nullptr) {
-                SidesFromFirstMoveSeat(reply->firstSeat);
-            }
-            update();
-        }
-        break;
-    case MSG_GAME_BEGIN:
-        if (const auto begin = DecodeOptional<GameBegin>(body);
-            begin && m_table.OfflineReview && begin->firstSeat == 0) {
-            Clock().Bottom().seat = 0;
-            m_bottom.side = 0;
-            Clock().Top().seat = 1;
-            m_top.side = 1;
-        }
-        update();
-        break;
-    case MSG_MOVE:
-        update();
-        break;
-    case MSG_TAKEBACK_REQUEST:
-        if (const auto request = DecodeOptional<TakeBackRequest>(body); request && m_table.OfflineReview) {
-            ChangeMoveNumbers(request->third);
-            update();
-        }
-        break;
-    case MSG_TAKEBACK_REPLY:
-        if (const auto reply = DecodeOptional<TakeBackReply>(body); reply && reply->agree != 0) {
-            ChangeMoveNumbers(reply->third);
-            update();
-        }
-        break;
-    case MSG_RESTORE_IDLE:
-        if (const auto settings = DecodeOptional<RestoreSettings>(body)) {
-            SidesFromFirstMoveSeat(settings->firstMoveSeat);
-            update();
-        }
-        break;
-    case MSG_RESTORE_TABLE:
-        if (const std::optional<RestoreState>& state = message.Restore()) {
-            SidesFromFirstMoveSeat(state->firstMoveSeat);
-            update();
-        }
-        break;
-    case MSG_SEQUENCE_HANDSHAKE:
-        m_handshakeSeen = true;
-        break;
-    case MSG_MAGIC_ACTION:
-        EnsureActions();
-        if (m_actions) {
-            m_actions->OnMagicAction(body);
-        }
-        break;
-    case MSG_AVATAR_LIST:
-    case MSG_AVATAR_UPDATE:
-        if (m_avatars) {
-            m_avatars->OnAvatarList(body);
-        }
-        break;
-    case MSG_MAGIC_ACTION_FAILED:
-        EnsureActions();
-        if (m_actions) {
-            m_actions->OnMagicActionFailed(body);
-        }
-        break;
-    case MSG_PERSON_LIST:
-        // The clock put the local user's seat at the bottom; the user ids follow the seats.
-        if (const TablePerson* bottom = players.GetSeated(static_cast<std::int16_t>(Clock().Bottom().seat))) {
-            m_bottom.userId = bottom->id;
-        }
-        if (const TablePerson* top = players.GetSeated(static_cast<std::int16_t>(Clock().Top().seat))) {
-            m_top.userId = top->id;
-        }
-        update();
-        break;
-    default:
-        break;
+    Route(message.Record(), [this](const auto& incoming) { On(incoming); });
+}
+
+void CMainView::On(const Incoming<MSG_MAGIC_ACTION>& incoming) {
+    EnsureActions();
+    if (m_actions) {
+        m_actions->OnMagicAction(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_MAGIC_ACTION_FAILED>& incoming) {
+    EnsureActions();
+    if (m_actions) {
+        m_actions->OnMagicActionFailed(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_AVATAR_LIST>& incoming) {
+    if (m_avatars) {
+        m_avatars->OnAvatarList(incoming.record);
+    }
+}
+
+void CMainView::On(const Incoming<MSG_AVATAR_UPDATE>& incoming) {
+    if (m_avatars) {
+        m_avatars->OnAvatarList(incoming.record);
     }
 }
 
@@ -428,10 +411,14 @@ void CMainView::OpenRecordStudy() {
     StudyTableFacts facts = StudyFactsFromSeats(m_model.Seats(), m_table.Lobby.seatCount, m_table.Lobby.subtype,
                                                 m_table.BottomSide);
     facts.date = m_table.GetClock().localTime().toString(QStringLiteral("yyyy.MM.dd")).toStdString();
-    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings, *m_skin,
-                                 *m_studyRoutes};
+    const StudyServices services{m_table.GetTimers(), m_table.GetSound(), m_settings,
+                                 *m_skin,           *m_studyRoutes,       m_table.Services().prompter};
     const QSize screenSize = screen() != nullptr ? screen()->size() : QSize(1024, 768);
     auto* dialog = new CDialogManual(m_model.Diagram(), facts, services, screenSize, this);
+    // A review of a PDN file studies the file: its games are listed, the one replayed shown first.
+    if (m_table.OfflineReview && IsPdnPath(m_table.ReviewFile)) {
+        dialog->OpenCollection(m_table.ReviewFile);
+    }
     dialog->show();
 }
 
@@ -472,10 +459,10 @@ int CMainView::ButtonFrame(int state) {
 QRect CMainView::TurnIndicatorRect() const {
     const std::int16_t toMove = m_players.GetSeatToMove();
     const CSkinManager& skin = m_services.skin;
-    if (toMove >= 0 && toMove == Clock().Top().seat && m_top.side >= 0) {
+    if (toMove >= 0 && toMove == Clock().Top().seat && Clock().Top().side >= 0) {
         return skin.topcolorrect.ToQRect();
     }
-    if (toMove >= 0 && toMove == Clock().Bottom().seat && m_bottom.side >= 0) {
+    if (toMove >= 0 && toMove == Clock().Bottom().seat && Clock().Bottom().side >= 0) {
         return skin.bottomcolorrect.ToQRect();
     }
     return {};
@@ -507,7 +494,8 @@ void CMainView::paintEvent(QPaintEvent*) {
 
     const QRect indicator = TurnIndicatorRect();
     if (!indicator.isEmpty()) {
-        const std::int16_t side = indicator == skin.topcolorrect.ToQRect() ? m_top.side : m_bottom.side;
+        const std::int16_t side =
+            indicator == skin.topcolorrect.ToQRect() ? Clock().Top().side : Clock().Bottom().side;
         const CBasePieceShowElements* elements = m_board ? m_board->Style().GetPieceElements() : nullptr;
         if (elements != nullptr) {
             const QImage cell = elements->PieceCell(static_cast<std::uint8_t>(0x02 | (side << 4)));
@@ -527,16 +515,19 @@ void CMainView::paintEvent(QPaintEvent*) {
         DrawTransparent(painter, r.left(), r.top(), w, r.height(), image, ButtonFrame(m_states[b]) * w, 0, w,
                         image.height(), kKeyBlack);
     }
-    // The magic-action button; its animated image comes with the magic actions.
-    if (!skin.m_bmpAction.isNull() && !m_rects[kAction].isEmpty()) {
+    // The magic-action button: its animated image when the skin names one, else its bitmap.
+    if (m_actionButton && m_actionButton->Loaded() && !m_rects[kAction].isEmpty()) {
+        painter.drawImage(m_rects[kAction], m_actionButton->Frame());
+    } else if (!skin.m_bmpAction.isNull() && !m_rects[kAction].isEmpty()) {
         const QRect& r = m_rects[kAction];
         const int w = r.width();
         DrawTransparent(painter, r.left(), r.top(), w, r.height(), skin.m_bmpAction, m_states[kAction] * w, 0,
                         w, skin.m_bmpAction.height(), kKeyBlack);
     }
 
+    // Longer than one byte, as the skin's text is counted: a title of one Chinese character is drawn.
     const QString title = FromGbk(skin.title);
-    if (title.size() > 1) {
+    if (skin.title.size() > 1) {
         painter.setFont(m_font);
         painter.setPen(ToQColor(skin.titlecolor));
         const QRect titleRect(skin.titlexoffset, skin.titleyoffset, width() - skin.titlexoffset,
@@ -550,8 +541,8 @@ void CMainView::paintEvent(QPaintEvent*) {
 }
 
 void CMainView::PaintPanels(QPainter& painter) {
-    PaintPanel(painter, Clock().Top(), m_top, true);
-    PaintPanel(painter, Clock().Bottom(), m_bottom, false);
+    PaintPanel(painter, Clock().Top(), true);
+    PaintPanel(painter, Clock().Bottom(), false);
 
     const CSkinManager& skin = m_services.skin;
     const CPlayerTimeControl& control = m_clockSettings;
@@ -563,10 +554,9 @@ void CMainView::PaintPanels(QPainter& painter) {
     painter.drawText(skin.paceaddtimerect.ToQRect(), flags, QString::number(control.MoveAllowance));
 }
 
-void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top) {
+void CMainView::PaintPanel(QPainter& painter, const ClockPanel& panel, bool top) {
     const CSkinManager& skin = m_services.skin;
-    const TablePerson* person =
-        m_players.GetSeated(static_cast<std::int16_t>(clock.seat));
+    const TablePerson* person = m_players.GetSeated(static_cast<std::int16_t>(panel.seat));
     if (person == nullptr) {
         return;
     }
@@ -591,13 +581,16 @@ void CMainView::PaintPanel(QPainter& painter, const ClockPanel& clock, const Pan
         skin.m_usernameFormat.Fit(FromGbk(person->username), painter.fontMetrics(), user.width()),
         skin.m_usernameFormat);
 
-    const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(clock);
+    const bool hot = m_table.TableState == TableState::kPlaying && Clock().IsToMove(panel);
     painter.setPen(ToQColor(hot ? skin.hotinfocolor : skin.timeinfocolor));
     const int flags = Qt::AlignCenter | Qt::TextSingleLine;
-    painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(clock)));
-    painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(clock)));
+    // Low on time, one's own clock blinks.
+    if (top || m_lowTime == nullptr || !m_lowTime->BottomHidden()) {
+        painter.drawText(total, flags, GameClock::FormatClock(Clock().RemainingTotal(panel)));
+        painter.drawText(pace, flags, GameClock::FormatClock(Clock().RemainingMoveTime(panel)));
+    }
     painter.setPen(ToQColor(skin.timeinfocolor));
-    painter.drawText(number, flags, QString::number(clock.moveNumber));
+    painter.drawText(number, flags, QString::number(panel.moveNumber));
     if (panel.side >= 0) {
         painter.drawText(count, flags, QString::number(m_model.Diagram().CountPieces(panel.side)));
     }
@@ -633,6 +626,9 @@ void CMainView::mouseMoveEvent(QMouseEvent* e) {
     for (int b = 0; b < kButtonCount; ++b) {
         const int state = m_rects[b].contains(p) ? (m_pressed == b ? 2 : 1) : 0;
         if (state != m_states[b]) {
+            if (b == kAction && m_states[b] == 0 && m_actionButton) {
+                m_actionButton->Play(1);
+            }
             m_states[b] = state;
             update(m_rects[b]);
         }
@@ -657,6 +653,10 @@ void CMainView::mouseReleaseEvent(QMouseEvent* e) {
     if (b < 0 || b != pressed) {
         return;
     }
+    PressSysButton(b);
+}
+
+void CMainView::PressSysButton(int b) {
     switch (b) {
     case kClose:
         m_frame.SystemClose();

@@ -1,18 +1,20 @@
 #pragma once
 // The content of the table window: the skin's background, title and system buttons, the two player
 // panels with head pictures, turn indicator, names and clocks, and the table's panels placed where the
-// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the table model: its clocks, its seats and the server messages
-// that move the panels.
+// skin says (board, action buttons, the chat, the people list, the advertisement page). It observes the
+// table model and paints what the model holds (the panels are its clocks'); of the server's messages it
+// hands on only the magic actions and the avatar lists to their managers.
 
+#include "actions/action_button.h"
 #include "actions/action_chat.h"
 #include "companions/base_chat_view.h"
 #include "companions/chat_control_widget.h"
 #include "companions/people/person_list_logic.h"
+#include "model/game_clock.h"
 #include "model/table_model.h"
 #include "platform/messages.h"
-#include "view/view_services.h"
-#include "players/game_clock.h"
 #include "table/button_panel_logic.h"
+#include "view/view_services.h"
 
 #include <QFont>
 #include <QRect>
@@ -34,6 +36,8 @@ class PersonDirectory;
 class CButtonBoardImp;
 class CChnChessBoardImp;
 class CMainFrame;
+class PaintedParts;
+class LowTimeWarning;
 class CPlayerManager;
 class CPlayerTimeControl;
 class CTableChatPorts;
@@ -56,13 +60,6 @@ public:
     static constexpr int kChatId = 222;
     static constexpr int kPeopleListId = 223;
 
-    // One player panel: the top panel shows the opponent, the bottom panel the local user. The panel's
-    // seat, move number and used time are its clock's (the model's GameClock::Top/Bottom).
-    struct Panel {
-        std::uint32_t userId = 0;
-        std::int16_t side = -1;
-    };
-
     enum SysButton { kClose, kMinimise, kHall, kSettings, kHelp, kExit, kAction, kButtonCount };
 
     CMainView(TableContext& table, CTableGraph& graph, CMainFrame& frame, const ViewServices& services);
@@ -72,13 +69,14 @@ public:
     // model (the view first, then the board and the buttons, as they are made).
     void Create();
 
-    const Panel& TopPanel() const { return m_top; }
-    const Panel& BottomPanel() const { return m_bottom; }
+    // The player panels are the model's (its clocks'): the top one shows the opponent, the bottom one the
+    // local user.
+    const ClockPanel& TopPanel() const { return Clock().Top(); }
+    const ClockPanel& BottomPanel() const { return Clock().Bottom(); }
     std::int32_t TopSeat() const { return Clock().Top().seat; }
     std::int32_t BottomSeat() const { return Clock().Bottom().seat; }
-    GameClock& Clock() { return m_model.Clock(); }
     const GameClock& Clock() const { return m_model.Clock(); }
-    bool HandshakeSeen() const { return m_handshakeSeen; }
+    bool HandshakeSeen() const { return m_model.HandshakeSeen(); }
     QRect ButtonRect(SysButton button) const { return m_rects[button]; }
     // The button's state now: 0 normal, 1 under the mouse, 2 pressed.
     int ButtonState(SysButton button) const { return m_states[button]; }
@@ -100,6 +98,12 @@ public:
     bool ActionsMade() const { return m_actions != nullptr; }
     ActionChatRelay& ActionChat() { return *m_actionChat; }
     int ActionBoardHeight();
+    // The title bar along the top, which the magic-action boards leave free.
+    int TitleBarHeight() const;
+    // The magic-action button's animated image, once the view is created; not loaded when the skin names
+    // none.
+    const ActionButtonAnimation* ActionButton() const { return m_actionButton.get(); }
+    const QFont& ViewFont() const { return m_font; }
     bool OfflineReview() const;
     // The magic-action button: the board for everybody, above the button.
     void OnMagicActionButton();
@@ -109,6 +113,12 @@ public:
     QRect TurnIndicatorRect() const;
 
     // The commands behind the system buttons.
+    // What a title button does (a SysButton), by the mouse, the keyboard or a screen reader.
+    void PressSysButton(int button);
+    // The stand-ins of the painted parts for the keyboard and screen readers; null before Create().
+    PaintedParts* Parts() const { return m_parts.get(); }
+    // The low-time warning of the local player's clock; null before Create().
+    const LowTimeWarning* LowTime() const { return m_lowTime.get(); }
     void OnHall();
     void OnSettings();
     void OnHelp();
@@ -139,10 +149,16 @@ protected:
 private:
     // After the model acted on a server message: what it changes on the panels.
     void OnServerMessage(const CMessageRev& message);
+    void On(const Incoming<MSG_MAGIC_ACTION>& incoming);
+    void On(const Incoming<MSG_MAGIC_ACTION_FAILED>& incoming);
+    void On(const Incoming<MSG_AVATAR_LIST>& incoming);
+    void On(const Incoming<MSG_AVATAR_UPDATE>& incoming);
+    template <MessageType Type> void On(const Incoming<Type>&) {}
     // Bottom side 0 and top side 1 when the first-move seat is the local seat, else the reverse.
-    void SidesFromFirstMoveSeat(std::int16_t seat);
     void ChangeMoveNumbers(std::int16_t by);
     void LayoutPanels();
+    // Tab goes from the board to the action buttons, the chat, the people list and the title buttons.
+    void ChainTabOrder();
     void CreateAvatars();
     void CreateActions();
     // The magic actions as they are needed: made on first use.
@@ -151,7 +167,7 @@ private:
     int ButtonAt(QPoint p) const;
     const QImage& ButtonImage(SysButton button) const;
     void PaintPanels(QPainter& painter);
-    void PaintPanel(QPainter& painter, const ClockPanel& clock, const Panel& panel, bool top);
+    void PaintPanel(QPainter& painter, const ClockPanel& panel, bool top);
 
     TableContext& m_table;
     CTableModel& m_model;
@@ -162,15 +178,14 @@ private:
     CBitmapButtonShared& m_buttonShared;
     CMainFrame& m_frame;
     ViewServices m_services;
-    Panel m_top;
-    Panel m_bottom;
-    bool m_handshakeSeen = false;
     QFont m_font;
     std::array<QRect, kButtonCount> m_rects{};
     std::array<int, kButtonCount> m_states{};
     int m_pressed = -1;
     std::unique_ptr<CChnChessBoardImp> m_board;
     std::unique_ptr<CButtonBoardImp> m_buttons;
+    std::unique_ptr<PaintedParts> m_parts;
+    std::unique_ptr<LowTimeWarning> m_lowTime;
     CWebView* m_advert = nullptr; // child
     CBaseGameinfoView* m_people = nullptr; // child
     std::unique_ptr<PersonDirectory> m_actionPeople; // who the actions can go to
@@ -181,6 +196,7 @@ private:
     std::unique_ptr<CAvactSkin> m_avatarSkin;
     std::unique_ptr<CAvactManager> m_avatars;
     std::unique_ptr<CActionManager> m_actions;
+    std::unique_ptr<ActionButtonAnimation> m_actionButton;
     QString m_appPath; // the lobby's folder, as the avatar show read it
     CTableChatPorts& m_chatPorts;
     CChatControlFactory m_chatControls;

@@ -12,6 +12,15 @@
 // ServerLoadFlood/N/F runs N tables with (F=1) or without (F=0) one more user at a table of his own
 // who sends 400-byte chat lines without pause; flood_lines_per_s says how many
 // lines the server took off the line.
+// ServerLoadLoginFlood/N/F runs N tables with (F=1) or without (F=0) a crowd of logins beside them:
+// 300 connections in flight from 250 loopback addresses, every other one of an unknown user, the rest
+// of known users watching tables of their own, each hung up on once answered; logins_per_s says how
+// many the server answered. Compare games_per_s of F=1 with F=0.
+// ServerLoadCrowd/W runs 20 tables with W watchers spread over them who never read and chat one
+// 400-byte line a second each (the server's share); the server's output budget is --budget-mib=M (32
+// unless given). rss_before_mib is taken once the crowd is in, rss_mib at the window's end (run it with
+// --window_s=60): what the crowd's output holds is their difference; crowd_left says how many of the
+// crowd the server had not hung up on.
 // Run it by hand (not part of ctest), pinned:
 //   taskset -c 4-7 bench_server_load [--benchmark_filter=ServerLoad/1000] [--window_s=10] [--threads=K]
 //   [--move-delay-ms=D] [--glib]
@@ -22,6 +31,8 @@
 // tavlero-server programs on one database (process_mode.cpp):
 //   bench_server_load --processes 4 --db postgresql://... --benchmark_filter=ServerLoadProcesses/100
 #include "bench/server_load/bot_hosting.h"
+#include "bench/server_load/chat_crowd.h"
+#include "bench/server_load/login_flood.h"
 #include "bench/server_load/process_mode.h"
 #include "bench/server_load/table_counts.h"
 #include "bot/bot_client.h"
@@ -60,6 +71,7 @@ using namespace tavlero::bench;
 int g_windowSeconds = 10;
 int g_threads = 1;     // the server's threads of tables
 int g_moveDelayMs = 0; // the bots' pause before each move: 0 plays as fast as the server relays
+int g_budgetMib = 32;  // the server's output budget in the crowd mode
 std::int64_t ThreadCpuNs() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -75,7 +87,8 @@ std::int64_t SteadyNs() {
 // Lives on the server thread (the pool's front) and owns the server's pool of table threads.
 class ServerHost : public QObject {
 public:
-    void Start(const std::string& database, int users, int threads) {
+    void Start(const std::string& database, int users, int threads,
+               std::size_t budgetBytes = server::ServerOptions{}.outputBudgetBytes) {
         std::string error;
         {
             auto store = server::UserStore::Open(database, &error);
@@ -90,6 +103,7 @@ public:
         }
         server::ServerOptions options;
         options.seed = 1;
+        options.outputBudgetBytes = budgetBytes;
         pool = std::make_unique<server::ServerPool>(threads, database, log, std::move(options),
                                                     server::TcpServer::kReadBudgetBytes);
         QString listenError;
@@ -214,7 +228,12 @@ private:
 };
 
 // Lives on a bot thread and owns the bots there.
-void RunLoad(benchmark::State& state, int tables, bool flood) {
+enum class Crowd { kNone, kChat, kLogins, kWatchers };
+
+constexpr int kFloodUsers = 1000;
+
+void RunLoad(benchmark::State& state, int tables, Crowd crowd, int watchers = 0) {
+    const bool flood = crowd == Crowd::kChat;
     for (auto _ : state) {
         QTemporaryDir dir;
         QThread serverThread;
@@ -222,8 +241,10 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
         server.moveToThread(&serverThread);
         serverThread.start();
         RunIn(&server, [&] {
-            server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(), 2 * tables + 1,
-                         g_threads);
+            server.Start((dir.path() + QStringLiteral("/load.sqlite")).toStdString(),
+                         2 * tables + 1 + std::max(kFloodUsers, watchers), g_threads,
+                         crowd == Crowd::kWatchers ? static_cast<std::size_t>(g_budgetMib) << 20
+                                                   : server::ServerOptions{}.outputBudgetBytes);
         });
 
         BotPool bots;
@@ -251,9 +272,33 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
             });
             QThread::sleep(1); // the flood under way
         }
+        QThread loginThread;
+        LoginFlooder logins;
+        if (crowd == Crowd::kLogins) {
+            logins.moveToThread(&loginThread);
+            loginThread.start();
+            RunIn(&logins, [&] {
+                logins.Start(server.port, 300, static_cast<std::uint32_t>(2 * tables + 2), kFloodUsers);
+            });
+            QThread::sleep(1);
+        }
+        QThread crowdThread;
+        ChatCrowd chatCrowd;
+        double rssBefore = 0;
+        if (crowd == Crowd::kWatchers) {
+            chatCrowd.moveToThread(&crowdThread);
+            crowdThread.start();
+            RunIn(&chatCrowd, [&] {
+                chatCrowd.Start(server.port, static_cast<std::uint32_t>(2 * tables + 2), watchers, tables);
+            });
+            QThread::sleep(3); // the crowd logged in
+            rssBefore = ResidentMib();
+        }
         std::uint64_t floodBefore = 0;
         if (flood) {
             RunIn(&flooder, [&] { floodBefore = flooder.lines; });
+        } else if (crowd == Crowd::kLogins) {
+            RunIn(&logins, [&] { floodBefore = logins.answered; });
         }
 
         server::ServerStats before;
@@ -284,6 +329,25 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
             floodThread.quit();
             floodThread.wait();
         }
+        int crowdLeft = 0;
+        if (crowd == Crowd::kWatchers) {
+            RunIn(&chatCrowd, [&] {
+                crowdLeft = chatCrowd.Connected();
+                chatCrowd.Stop();
+            });
+            crowdThread.quit();
+            crowdThread.wait();
+            state.counters["rss_before_mib"] = rssBefore;
+            state.counters["crowd_left"] = crowdLeft;
+        }
+        if (crowd == Crowd::kLogins) {
+            RunIn(&logins, [&] {
+                floodAfter = logins.answered;
+                logins.Stop();
+            });
+            loginThread.quit();
+            loginThread.wait();
+        }
         int failures = 0;
         const std::vector<std::int64_t> echoes = bots.StopMeasuring(failures);
         bots.Stop();
@@ -307,16 +371,22 @@ void RunLoad(benchmark::State& state, int tables, bool flood) {
         state.counters["rss_mib"] = rss;
         if (flood) {
             state.counters["flood_lines_per_s"] = static_cast<double>(floodAfter - floodBefore) / window;
+        } else if (crowd == Crowd::kLogins) {
+            state.counters["logins_per_s"] = static_cast<double>(floodAfter - floodBefore) / window;
         }
     }
 }
 
 void BM_ServerLoad(benchmark::State& state) {
-    RunLoad(state, static_cast<int>(state.range(0)), false);
+    RunLoad(state, static_cast<int>(state.range(0)), Crowd::kNone);
 }
 
 void BM_ServerLoadFlood(benchmark::State& state) {
-    RunLoad(state, static_cast<int>(state.range(0)), state.range(1) != 0);
+    RunLoad(state, static_cast<int>(state.range(0)), state.range(1) != 0 ? Crowd::kChat : Crowd::kNone);
+}
+
+void BM_ServerLoadLoginFlood(benchmark::State& state) {
+    RunLoad(state, static_cast<int>(state.range(0)), state.range(1) != 0 ? Crowd::kLogins : Crowd::kNone);
 }
 BENCHMARK(BM_ServerLoad)
     ->Name("ServerLoad")
@@ -327,6 +397,25 @@ BENCHMARK(BM_ServerLoadFlood)
     ->Args({100, 1})
     ->Args({500, 0})
     ->Args({500, 1})
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+void BM_ServerLoadCrowd(benchmark::State& state) {
+    RunLoad(state, 20, Crowd::kWatchers, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_ServerLoadCrowd)
+    ->Name("ServerLoadCrowd")
+    ->Arg(500)
+    ->Arg(1960)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerLoadLoginFlood)
+    ->Name("ServerLoadLoginFlood")
+    ->Args({20, 0})
+    ->Args({20, 1})
+    ->Args({100, 0})
+    ->Args({100, 1})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kSecond);
@@ -352,6 +441,8 @@ int main(int argc, char** argv) {
             g_windowSeconds = std::max(1, std::stoi(arg.substr(11)));
         } else if (arg.rfind("--threads=", 0) == 0) {
             g_threads = std::max(1, std::stoi(arg.substr(10)));
+        } else if (arg.rfind("--budget-mib=", 0) == 0) {
+            g_budgetMib = std::max(1, std::stoi(arg.substr(13)));
         } else if (arg.rfind("--move-delay-ms=", 0) == 0) {
             g_moveDelayMs = std::max(0, std::stoi(arg.substr(16)));
         } else {

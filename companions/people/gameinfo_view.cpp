@@ -21,9 +21,8 @@ void CBaseGameinfoView::Create() {
         return;
     }
     m_created = true;
-    QObject::connect(&m_model, &CTableModel::serverMessage, this, [this](const CMessageRev& message) {
-        m_logic.OnServerMessage(message.type(), message.body());
-    });
+    QObject::connect(&m_model, &CTableModel::serverMessage, this,
+                     [this](const CMessageRev& message) { m_logic.OnServerMessage(message); });
     QObject::connect(&m_model, &CTableModel::peopleChanged, this,
                      [this](const PeopleChange& change) { m_logic.OnPeopleChanged(change); });
     m_list.Attach(this, this);

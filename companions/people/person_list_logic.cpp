@@ -77,11 +77,10 @@ void PersonListLogic::OnPeopleChanged(const PeopleChange& change) {
     }
 }
 
-void PersonListLogic::OnServerMessage(MessageType type, std::span<const std::uint8_t> body) {
-    if (type != MSG_AVATAR_LIST) {
-        return;
-    }
-    if (const auto entries = DecodeAvatarEntries(body)) {
+void PersonListLogic::OnServerMessage(const CMessageRev& message) {
+    // A list longer than a receiver takes changes nothing, as it does for the avatar shows.
+    if (const auto* entries = message.Get<MSG_AVATAR_LIST>();
+        entries != nullptr && entries->size() <= kMaxAvatarEntries) {
         for (const AvatarEntry& entry : *entries) {
             m_list.HandAvatarEntry(entry);
         }

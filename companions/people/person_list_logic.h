@@ -5,6 +5,7 @@
 // name into the chat input.
 
 #include "companions/people/person_list_control.h"
+#include "protocol/connection/message_rev.h"
 #include "protocol/message_types.h"
 
 #include <QString>
@@ -40,7 +41,7 @@ public:
     // What the model entered: rows added (and the local user marked again), removed, or shown again.
     void OnPeopleChanged(const PeopleChange& change);
     // 3110: more than 64 entries, or broken ones, are not taken; every other type is left alone.
-    void OnServerMessage(MessageType type, std::span<const std::uint8_t> body);
+    void OnServerMessage(const CMessageRev& message);
 
     // Event 4.
     void OnPersonChosen(const PERSON& person) override;

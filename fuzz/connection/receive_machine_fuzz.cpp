@@ -54,8 +54,8 @@ public:
     bool event(QEvent* e) override { return platform::deliverMessage(e, *this) || QObject::event(e); }
     void onMessage(const platform::Message& message) override {
         if (const CMessageRev* m = ReceivedMessage(message)) {
-            // A body is never larger than what the control was asked for.
-            if (m->body().size() > CFrameConnection::kMaxBody) {
+            // A record never stands for more than one message can hold.
+            if (EncodeServerRecord(m->Record()).size() > CFrameConnection::kMaxBody) {
                 std::abort();
             }
         }

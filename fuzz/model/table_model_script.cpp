@@ -108,7 +108,7 @@ struct Graph {
         model.Connect(TableModelPorts{outgoing, tablePort, dialogs});
         board.flow = &model.Flow();
         QObject::connect(&model, &CTableModel::serverMessage,
-                         [this](const CMessageRev& m) { panel.OnServerMessage(m.type(), m.body()); });
+                         [this](const CMessageRev& m) { panel.OnServerMessage(m.Record()); });
         panel.InitialState();
     }
     static TableContext& Prepared(TableContext& table, std::uint8_t place) {
@@ -145,16 +145,10 @@ public:
     explicit Harness(std::uint8_t place) : g(place), seats(g.model.Seats()), rules(g.model.Rules()), diagram(g.model.Diagram()) {}
 
     void Deliver(MessageType type, std::vector<std::uint8_t> body) {
-        if (type == MSG_RESTORE_TABLE) {
-            // The frame decodes a 663 once and hands the record on with the envelope.
-            std::optional<RestoreState> restore;
-            if (auto decoded = RestoreState::Decode(body)) {
-                restore = decoded.value();
-            }
-            g.model.OnGameMessage(CMessageRev(static_cast<std::int32_t>(body.size()), body, restore));
-            return;
+        // Decoded once, by the route table, as the frame reads every message; a refused body goes nowhere.
+        if (auto record = DecodeServerRecord(type, body)) {
+            g.model.OnGameMessage(CMessageRev(static_cast<std::int32_t>(body.size()), std::move(*record)));
         }
-        g.model.OnGameMessage(CMessageRev(type, static_cast<std::int32_t>(body.size()), body));
     }
 
     void Press(int index) { g.panel.OnCommand(kButtons[static_cast<std::size_t>(index) % kButtons.size()]); }
@@ -178,16 +172,10 @@ public:
         if (std::find(targets.begin(), targets.end(), to) == targets.end()) {
             return;
         }
-        MoveRecord record;
-        record.pieceKind = IsKing(diagram.Current()[static_cast<std::size_t>(from)]) ? kPieceKindKing
-                                                                                        : kPieceKindMan;
-        if (table.OfflineReview) {
-            const auto seatOfSide1 = seats.SeatOfSide(1);
-            record.side = seatOfSide1 && *seatOfSide1 == seats.SeatToMove() ? 1 : 0;
-        } else {
-            record.side = seats.LocalSide();
-        }
-        record.moveNumber = diagram.GetMoveNumber();
+        // What the board says; the model makes the move record (side, move number, clock).
+        BoardMove record;
+        record.pieceKind =
+            IsKing(diagram.Current()[static_cast<std::size_t>(from)]) ? kPieceKindKing : kPieceKindMan;
         record.from = static_cast<std::int16_t>(from);
         record.to = static_cast<std::int16_t>(to);
         std::vector<std::vector<int>> routes;
@@ -322,7 +310,7 @@ public:
 
 private:
     Graph g;
-    SeatsPort& seats;
+    const SeatsPort& seats;
     CDraughtsRules& rules;
     CDraughtsDiagram& diagram;
     std::size_t m_posted = 0;

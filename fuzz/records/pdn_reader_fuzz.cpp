@@ -1,7 +1,9 @@
-// The PDN reader on arbitrary text: it refuses or gives a game whose moves the writer can name,
-// and the written game reads back to the same moves.
+// The PDN reader on arbitrary bytes, as a file of any encoding: every game of the collection is
+// refused or read, a read game is written and read back to the same moves and start, and a game
+// a record can hold goes through the record and back to the same moves.
 
 #include "records/pdn_reader.h"
+#include "records/pdn_text.h"
 #include "records/pdn_writer.h"
 
 #include <cstdint>
@@ -10,18 +12,34 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavlero;
-    const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const auto game = ReadPdn(text);
-    if (!game) {
-        return 0;
-    }
-    const auto written = WritePdn(*game);
-    if (!written) {
-        std::abort();
-    }
-    const auto again = ReadPdn(*written);
-    if (!again || again->moves != game->moves || !(again->start == game->start)) {
-        std::abort();
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const PdnText text = DecodePdnText(bytes);
+    for (const PdnEntry& entry : ReadPdnCollection(text.utf8)) {
+        if (!entry.game) {
+            (void)Describe(entry.game.error());
+            continue;
+        }
+        const auto written = WritePdn(*entry.game);
+        if (!written) {
+            std::abort();
+        }
+        const auto again = ReadPdn(*written);
+        if (!again || again->moves != entry.game->moves || !(again->start == entry.game->start)) {
+            std::abort();
+        }
+        std::vector<std::string> notes;
+        const auto record = RecordFromPdnGame(*entry.game, &notes);
+        if (!record) {
+            continue;
+        }
+        const auto exported = ExportRecordToPdn(*record);
+        if (!exported) {
+            std::abort();
+        }
+        const auto back = ImportPdnToRecord(*exported);
+        if (!back || back->moves != record->moves) {
+            std::abort();
+        }
     }
     return 0;
 }

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!bundle) {
         return 0;
     }
-    for (const char* path : {"/strings/1", "/icons/IDI_0.png", "/icons/IDI_1.png", "/a", "/a/b", "/"}) {
+    for (const char* path :
+         {"/strings/1", "/strings/9", "/icons/IDI_0.png", "/icons/IDI_1.png", "/a", "/a/b", "/"}) {
         if (const auto file = bundle->File(QString::fromLatin1(path))) {
             if (std::uint64_t(file->size()) > std::max<std::uint64_t>(size, ResourceBundle::kMaxEntryBytes)) {
                 std::abort();

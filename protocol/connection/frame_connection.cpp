@@ -13,6 +13,7 @@
 #include "protocol/message_header.h"
 #include "protocol/move_wire_record.h"
 #include "protocol/protocol_state.h"
+#include "protocol/server_records.h"
 
 namespace tavlero {
 
@@ -109,6 +110,7 @@ void CFrameConnection::OnConnected(std::int16_t result) {
     if (result == 1) {
         Outgoing().MarkConnected();
         m_table.ConnectionDown = 0;
+        Tell(&LinkEvents::LinkUp);
         // A connection that broke inside a body must not leave the new one reading a header as a body.
         m_reader.Reset();
         try {
@@ -122,7 +124,7 @@ void CFrameConnection::OnConnected(std::int16_t result) {
         m_attempts = 0;
     } else if (result == 0) {
         State().Reset();
-        m_table.OpponentDropped = false;
+        Tell(&LinkEvents::LinkDown);
         m_table.ConnectionDown = 1;
         timers.start(*this, kSilenceTimer, kRetryMs);
         if (!m_frameWindow.isNull()) {
@@ -187,127 +189,120 @@ void CFrameConnection::AskFor(std::size_t size) {
 }
 
 void CFrameConnection::OnMessage(ServerMessage message) {
-    const auto type = message.type;
-    const auto length = static_cast<std::int32_t>(message.length);
-    if (message.body.empty() && length == 0) {
-        AskFor(m_reader.Want());
-        Broadcast(type, 0, {});
-        return;
+    // Decoded once, here: a body that does not decode is refused (and logged) and reaches no window.
+    Result<ServerRecord> record = DecodeServerRecord(message.type, message.body);
+    const bool handOn = record ? ActOn(*record) : ActOnRefused(message.type);
+    if (record && handOn) {
+        Deliver(std::make_shared<const CMessageRev>(static_cast<std::int32_t>(message.length),
+                                                    std::move(*record)));
     }
-    if (type == MSG_RESTORE_MOVES) {
-        Broadcast(type, length, message.body);
-        AskFor(m_reader.Want());
-        return;
-    }
-    if (type == MSG_RESTORE_TABLE) {
-        // Decoded once, here; the table takes the record with the envelope.
-        const auto restore = DecodeOptional<RestoreState>(message.body, MSG_RESTORE_TABLE);
-        if (!m_windows.empty()) {
-            Deliver(std::make_shared<const CMessageRev>(length, message.body, restore));
-        }
-        AskFor(m_reader.Want());
-        return;
-    }
-    if (!ActOnBody(message.body)) {
-        // The table is closing; reading stays framed so nothing that still arrives is misread.
-        AskFor(m_reader.Want());
-        return;
-    }
-    Broadcast(type == MSG_CHAT_EARLY ? MSG_CHAT : type, length, message.body);
+    // Reading stays framed even when the table is closing, so nothing that still arrives is misread.
     AskFor(m_reader.Want());
 }
 
-bool CFrameConnection::ActOnBody(std::span<const std::uint8_t> data) {
-    platform::Timers& timers = m_table.GetTimers();
+bool CFrameConnection::ActOnRefused(MessageType type) {
+    if (type == MSG_QUIT) {
+        // The table ends all the same, only without the notice the record would have named.
+        EndByServer(nullptr);
+    } else if (type == MSG_CONNECT_RESULT || type == MSG_PERSON_LIST) {
+        // The server answered: the login went through.
+        m_table.GetTimers().stop(*this, kLoginTimer);
+    }
+    return false;
+}
+
+bool CFrameConnection::ActOn(const ServerRecord& record) {
+    return Route(record, [this](const auto& incoming) { return On(incoming); });
+}
+
+bool CFrameConnection::IsMe(std::uint32_t id) const {
     const auto me = m_people.GetMe();
-    const auto isMe = [&](std::uint32_t id) { return me && me->id == id; };
-    switch (m_reader.CurrentHeader().type) {
-    // A body that does not decode is handed on all the same: the table model notes it where it checks
-    // every message it takes.
-    case MSG_PERSON_ENTERED: {
-        const auto event = DecodeOptional<PersonEntered>(data);
-        if (!event) {
-            return true;
-        }
-        if (!me || (isMe(event->userId) && (event->closeTable == 1 || event->closeTable == 2))) {
-            CloseTable();
-            return false;
-        }
-        if (isMe(event->userId)) {
-            m_table.WatchMode =
-                event->place == 1 || event->place == 2 ? WatchMode::kPlayer : WatchMode::kWatcher;
-        }
-        return true;
-    }
-    case MSG_CONNECT_RESULT: {
-        timers.stop(*this, kLoginTimer);
-        const auto result = DecodeOptional<ConnectResult>(data);
-        if (!result || result->result != 0) {
-            return true;
-        }
-        if (const auto person = m_people.FindById(result->userId)) {
-            m_host.Verify(Text(text::kUserConnectFailed).arg(FromGbk(person->nickname)), {}, {});
-        }
+    return me && me->id == id;
+}
+
+bool CFrameConnection::On(const Incoming<MSG_PERSON_ENTERED>& incoming) {
+    const PersonEntered& event = incoming.record;
+    if (!m_people.GetMe() || (IsMe(event.userId) && (event.closeTable == 1 || event.closeTable == 2))) {
         CloseTable();
         return false;
     }
-    case MSG_LOGGED_IN_ELSEWHERE:
-        m_table.TableState = TableState::kEndedByServer;
-        m_table.GetPrompter().messageBox(Text(text::kLoggedInElsewhere), Title(),
-                                         platform::MessageIcon::Information);
-        CloseTable();
-        return false;
-    case MSG_SEQUENCE_HANDSHAKE: {
-        const auto handshake = DecodeOptional<HandshakeRecord>(data);
-        if (handshake) {
-            State().TakeHandshake(*handshake);
-            Outgoing().SendKeepAlive();
-        }
+    if (IsMe(event.userId)) {
+        m_table.WatchMode = event.place == 1 || event.place == 2 ? WatchMode::kPlayer : WatchMode::kWatcher;
+    }
+    return true;
+}
+
+bool CFrameConnection::On(const Incoming<MSG_CONNECT_RESULT>& incoming) {
+    m_table.GetTimers().stop(*this, kLoginTimer);
+    if (incoming.record.result != 0) {
         return true;
     }
-    case MSG_QUIT: {
-        for (int id : {kKeepAliveTimer, kLoginTimer, kSilenceTimer}) {
-            timers.stop(*this, id);
+    if (const auto person = m_people.FindById(incoming.record.userId)) {
+        m_host.Verify(Text(text::kUserConnectFailed).arg(FromGbk(person->nickname)), {}, {});
+    }
+    CloseTable();
+    return false;
+}
+
+bool CFrameConnection::On(const Incoming<MSG_LOGGED_IN_ELSEWHERE>&) {
+    Tell(&LinkEvents::EndedByServer);
+    m_table.GetPrompter().messageBox(Text(text::kLoggedInElsewhere), Title(),
+                                     platform::MessageIcon::Information);
+    CloseTable();
+    return false;
+}
+
+bool CFrameConnection::On(const Incoming<MSG_SEQUENCE_HANDSHAKE>& incoming) {
+    State().TakeHandshake(incoming.record);
+    Outgoing().SendKeepAlive();
+    return true;
+}
+
+bool CFrameConnection::On(const Incoming<MSG_QUIT>& incoming) {
+    EndByServer(&incoming.record);
+    return false;
+}
+
+void CFrameConnection::EndByServer(const QuitRecord* quit) {
+    platform::Timers& timers = m_table.GetTimers();
+    for (int id : {kKeepAliveTimer, kLoginTimer, kSilenceTimer}) {
+        timers.stop(*this, id);
+    }
+    if (quit != nullptr) {
+        if (const auto person = m_people.FindById(quit->userId)) {
+            m_host.Inform(QuitText(quit->reason, person->username));
         }
-        // Not handed on: a body that does not decode is noted here, and the table ends all the same.
-        if (const auto quit = DecodeOptional<QuitRecord>(data, MSG_QUIT)) {
-            if (const auto person = m_people.FindById(quit->userId)) {
-                m_host.Inform(QuitText(quit->reason, person->username));
-            }
-        }
+    }
+    SaveIfGameRan();
+    Tell(&LinkEvents::EndedByServer);
+    CloseTable();
+}
+
+bool CFrameConnection::On(const Incoming<MSG_LEAVE>& incoming) {
+    if (IsMe(incoming.record.userId)) {
         SaveIfGameRan();
-        m_table.TableState = TableState::kEndedByServer;
         CloseTable();
-        return false;
     }
-    case MSG_LEAVE: {
-        const auto leave = DecodeOptional<LeaveRecord>(data);
-        if (leave && isMe(leave->userId)) {
-            SaveIfGameRan();
-            CloseTable();
-        }
-        return true;
+    return true;
+}
+
+bool CFrameConnection::On(const Incoming<MSG_EXIT_REQUEST>& incoming) {
+    if (incoming.record.seat != m_people.GetMySeat()) {
+        m_host.OpenExitAnswer(incoming.record.seat, Text(text::kExitRequested));
     }
-    case MSG_EXIT_REQUEST: {
-        const auto request = DecodeOptional<ExitRequest>(data);
-        if (request && request->seat != m_people.GetMySeat()) {
-            m_host.OpenExitAnswer(request->seat, Text(text::kExitRequested));
-        }
-        return true;
+    return true;
+}
+
+bool CFrameConnection::On(const Incoming<MSG_EXIT_REFUSED>& incoming) {
+    if (IsMe(incoming.record.userId)) {
+        m_host.Inform(Text(text::kDoNotQuitEarly));
     }
-    case MSG_EXIT_REFUSED: {
-        const auto refusal = DecodeOptional<RefusalRecord>(data);
-        if (refusal && isMe(refusal->userId)) {
-            m_host.Inform(Text(text::kDoNotQuitEarly));
-        }
-        return true;
-    }
-    case MSG_PERSON_LIST:
-        timers.stop(*this, kLoginTimer);
-        return true;
-    default:
-        return true;
-    }
+    return true;
+}
+
+bool CFrameConnection::On(const Incoming<MSG_PERSON_LIST>&) {
+    m_table.GetTimers().stop(*this, kLoginTimer);
+    return true;
 }
 
 void CFrameConnection::SaveIfGameRan() {
@@ -326,7 +321,10 @@ void CFrameConnection::Broadcast(MessageType type, std::int32_t length, std::spa
     if (m_windows.empty()) {
         return;
     }
-    Deliver(std::make_shared<const CMessageRev>(type, length, body));
+    // What the table loops back to itself is read as the server's messages are.
+    if (auto record = DecodeServerRecord(type, body)) {
+        Deliver(std::make_shared<const CMessageRev>(length, std::move(*record)));
+    }
 }
 
 void CFrameConnection::Deliver(const MessageEnvelope& envelope) {
@@ -366,7 +364,7 @@ void CFrameConnection::OnLoginExpired() {
     timers.stop(*this, kLoginTimer);
     if (m_attempts >= kMaxAttempts) {
         m_attempts = 0;
-        m_table.TableState = TableState::kGameOver;
+        Tell(&LinkEvents::GaveUp);
         m_table.GetPrompter().messageBox(Text(text::kCannotConnect), Title(),
                                          platform::MessageIcon::Information);
         CloseTable();
@@ -379,17 +377,23 @@ void CFrameConnection::OnSilenceExpired() {
     m_control.Disconnect();
     m_reader.Reset();
     State().Reset();
-    m_table.OpponentDropped = false;
+    Tell(&LinkEvents::LinkDown);
     m_table.ConnectionDown = 1;
     ConnectToServer();
     m_host.ChatNotice(Text(text::kReconnecting));
     if (m_attempts >= kMaxAttempts) {
         m_attempts = 0;
-        m_table.TableState = TableState::kGameOver;
+        Tell(&LinkEvents::GaveUp);
         if (m_host.Verify(Text(text::kCannotConnectSave), Text(text::kSave), Text(text::kDiscard))) {
             m_host.SaveGame(FrameSave::kAs);
         }
         CloseTable();
+    }
+}
+
+void CFrameConnection::Tell(void (LinkEvents::*event)()) {
+    if (m_linkEvents != nullptr) {
+        (m_linkEvents->*event)();
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 // What the table's main frame does to keep the game server in reach: connecting and reconnecting, the
-// login, reading each message as a 32-byte header and then its body, acting on the messages about the
-// connection itself, handing every message to the registered windows as a shared CMessageRev envelope
-// (posted as WM_SERVER_MESSAGE, in registration order), the keep-alive, login and silence watchdogs, and
-// deciding what a request to close the table means.
+// login, reading each message as a 32-byte header and then its body, decoding it once into its record
+// (the client-bound route table, protocol/server_records.h: a body that does not decode is refused and
+// logged there and reaches nobody), acting on the messages about the connection itself, handing every
+// other message's record to the registered windows as a shared CMessageRev envelope (posted as
+// WM_SERVER_MESSAGE, in registration order), the keep-alive, login and silence watchdogs, and deciding
+// what a request to close the table means. It changes none of the game's values: what it learns of its
+// link and of the server ending the table it tells the table model (LinkEvents).
 //
 // A plain class: the frame window owns one, passes its WM_CLOSE to OnCloseRequest and closes when that
 // says so. The socket control's events and the frame's timers 3, 6 and 7 arrive here directly.
@@ -16,6 +19,8 @@
 #include "platform/timers.h"
 #include "protocol/client_bound_reader.h"
 #include "protocol/connection/communication_layer.h"
+#include "protocol/connection/link_events.h"
+#include "protocol/server_records.h"
 #include "protocol/socket_control.h"
 
 #include <QObject>
@@ -62,6 +67,9 @@ public:
     // The frame window, which is the table's main window: CloseTable posts its close request there, and
     // a failed attempt is noted in the chat only while it exists.
     void SetFrameWindow(QObject* frame) { m_frameWindow = frame; }
+    // The owner of the table's state, told of the link and of the server ending the table (not owned; a
+    // table without one keeps its values as they are).
+    void SetLinkEvents(LinkEvents* events) { m_linkEvents = events; }
 
     void ConnectToServer();
     // Appends a window to the list that receives server messages; nothing is ever removed. A window that
@@ -90,8 +98,26 @@ public:
 
 private:
     void OnMessage(ServerMessage message);
-    // Which message is read decides; false when the message ended the table and is not handed on.
-    bool ActOnBody(std::span<const std::uint8_t> data);
+    // The messages about the connection itself, each by its record; false when the message ended the
+    // table and is not handed on. Every other message is handed on as it is.
+    bool ActOn(const ServerRecord& record);
+    // What a refused message still means: a server's quit ends the table, an answer ends the login
+    // watchdog. Never handed on.
+    bool ActOnRefused(MessageType type);
+    bool On(const Incoming<MSG_PERSON_ENTERED>& incoming);
+    bool On(const Incoming<MSG_CONNECT_RESULT>& incoming);
+    bool On(const Incoming<MSG_LOGGED_IN_ELSEWHERE>& incoming);
+    bool On(const Incoming<MSG_SEQUENCE_HANDSHAKE>& incoming);
+    bool On(const Incoming<MSG_QUIT>& incoming);
+    bool On(const Incoming<MSG_LEAVE>& incoming);
+    bool On(const Incoming<MSG_EXIT_REQUEST>& incoming);
+    bool On(const Incoming<MSG_EXIT_REFUSED>& incoming);
+    bool On(const Incoming<MSG_PERSON_LIST>& incoming);
+    template <MessageType Type> bool On(const Incoming<Type>&) { return true; }
+    // The server ended the table (3026), naming why when its record came through.
+    void EndByServer(const QuitRecord* quit);
+    bool IsMe(std::uint32_t id) const;
+    void Tell(void (LinkEvents::*event)());
     void AskFor(std::size_t size);
     // Posts one envelope to every registered receiver, in registration order.
     void Deliver(const std::shared_ptr<const CMessageRev>& envelope);
@@ -112,6 +138,7 @@ private:
     const TablePeople& m_people;
     FrameHost& m_host;
     QPointer<QObject> m_frameWindow;
+    LinkEvents* m_linkEvents = nullptr;
     std::vector<QPointer<QObject>> m_windows;
 
     ClientBoundReader m_reader;

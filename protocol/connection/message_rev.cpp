@@ -4,15 +4,6 @@
 
 namespace tavlero {
 
-CMessageRev::CMessageRev(MessageType type, std::int32_t length, std::span<const std::uint8_t> body)
-    : m_type(type), m_length(length), m_body(body.begin(), body.end()) {
-    if (type == MSG_RESTORE_TABLE) {
-        if (auto restore = RestoreState::Decode(m_body)) {
-            m_restore = *restore;
-        }
-    }
-}
-
 MessageEnvelope ReceivedEnvelope(const platform::Message& message) {
     if (message.id != platform::WM_SERVER_MESSAGE) {
         return nullptr;

@@ -1,42 +1,36 @@
 #pragma once
-// The envelope in which a received message reaches the table's windows: the header's type and length and
-// an owned copy of the body. One envelope is shared by every window it is posted to; each posted message
-// holds one reference and lets go of it when the message has been handled or dropped, so the last window
-// to finish frees it, whatever types the windows act on.
+// The envelope in which a received message reaches the table's windows: its decoded record (decoded once,
+// where it was read: protocol/server_records.h) and the header's length. One envelope is shared by every
+// window it is posted to; each posted message holds one reference and lets go of it when the message has
+// been handled or dropped, so the last window to finish frees it, whatever types the windows act on.
 
 #include "platform/messages.h"
-#include "protocol/game_records.h"
-#include "protocol/message_types.h"
+#include "protocol/server_records.h"
 
 #include <cstdint>
 #include <memory>
-#include <optional>
-#include <span>
-#include <vector>
 
 namespace tavlero {
 
 class CMessageRev {
 public:
-    // A 663 is decoded here, once for every window.
-    CMessageRev(MessageType type, std::int32_t length, std::span<const std::uint8_t> body);
-    // A 663 with its record, decoded already where it was read.
-    CMessageRev(std::int32_t length, std::span<const std::uint8_t> body, std::optional<RestoreState> restore)
-        : m_type(MSG_RESTORE_TABLE), m_length(length), m_body(body.begin(), body.end()),
-          m_restore(std::move(restore)) {}
+    CMessageRev(std::int32_t length, ServerRecord record) : m_length(length), m_record(std::move(record)) {}
+    explicit CMessageRev(ServerRecord record)
+        : CMessageRev(static_cast<std::int32_t>(EncodeServerRecord(record).size()), std::move(record)) {}
 
-    MessageType type() const { return m_type; }
+    MessageType type() const { return TypeOf(m_record); }
+    // The header's length (28 for a 663, the moves' size for 10001).
     std::int32_t length() const { return m_length; }
-    // Network order, as received (or as looped back offline).
-    std::span<const std::uint8_t> body() const { return m_body; }
-    // The decoded record of a 663; nothing for another type or a 663 whose record did not decode.
-    const std::optional<RestoreState>& Restore() const { return m_restore; }
+    const ServerRecord& Record() const { return m_record; }
+    // The record of a message of that type; nullptr for a message of any other type.
+    template <MessageType Type> const typename Incoming<Type>::Record* Get() const {
+        const auto* incoming = std::get_if<Incoming<Type>>(&m_record);
+        return incoming != nullptr ? &incoming->record : nullptr;
+    }
 
 private:
-    MessageType m_type;
     std::int32_t m_length;
-    std::vector<std::uint8_t> m_body;
-    std::optional<RestoreState> m_restore;
+    ServerRecord m_record;
 };
 
 using MessageEnvelope = std::shared_ptr<const CMessageRev>;

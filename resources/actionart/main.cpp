@@ -3,12 +3,13 @@
 //   tavlero-actionart PROGRAM_DIR LOBBY_DIR
 //
 // PROGRAM_DIR receives actionskin/ and avactskin/ (the look of the action board, the message dialog
-// and the avatar windows' buttons); LOBBY_DIR the lobby's side: the action catalogue with its
-// animations and previews, the avatar settings with the default and a few users' avatars, and the
-// advertisement feed with its items.
+// and the avatar windows' buttons) and the skins' animated magic-action button; LOBBY_DIR the lobby's
+// side: the action catalogue with its animations and previews, the avatar settings with the default and
+// a few users' avatars, and the advertisement feed with its items.
 
 #include "animations.h"
 #include "gif_writer.h"
+#include "../artgen/wand_face.h"
 #include "platform/gbk.h"
 
 #include <QDir>
@@ -16,6 +17,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -165,6 +167,35 @@ void ActionSkin(const QString& out) {
                 out + "config.ini");
 }
 
+// The table's magic-action button as an animated image (the skins' actionbuttonback): the wand's disc
+// with sparks that come and go, on a see-through ground.
+void ActionButtonArt(const QString& out, int side) {
+    std::vector<QImage> frames;
+    constexpr int kFrames = 8;
+    for (int f = 0; f < kFrames; ++f) {
+        QImage frame(side, side, QImage::Format_ARGB32_Premultiplied);
+        frame.fill(Qt::transparent);
+        QPainter p(&frame);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(frame.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+        DrawWandFace(p, box);
+        const QPointF c = box.center();
+        const double s = box.width();
+        p.setPen(Qt::NoPen);
+        const double phase = 2 * M_PI * f / kFrames;
+        const QPointF sparks[] = {{0.2, -0.22}, {-0.05, -0.26}, {0.26, 0.04}};
+        for (int i = 0; i < 3; ++i) {
+            const double glow = 0.5 + 0.5 * std::sin(phase + i * 2.1);
+            p.setBrush(QColor(255, 226, 120, static_cast<int>(80 + 175 * glow)));
+            const double r = s * (0.04 + 0.08 * glow);
+            p.drawEllipse(c + QPointF(s * sparks[i].x(), s * sparks[i].y()), r, r);
+        }
+        p.end();
+        frames.push_back(frame);
+    }
+    SaveGif(frames, 10, out + "actionbtn.gif");
+}
+
 void AvatarSkin(const QString& out) {
     const QSize button(18, 18);
     const char* glyphs[] = {"↕", "购", "刷", "魔", "充"};
@@ -209,11 +240,12 @@ struct Item {
 
 void Catalogue(const QString& lobby) {
     const Item types[2][5] = {
-        {{"送鲜花", "flower", Animation::Flower, "10泡点", 30, "%s送你一束花！", 0, "160,160", 0},
-         {"爱心", "hearts", Animation::Hearts, "10泡点", 0, "", 0, "160,160", 0},
-         {"放烟花", "fireworks", Animation::Fireworks, "20泡点", 40, "%s为大家放烟花，祝棋局精彩！", 0, "240,200", 1},
-         {"点赞", "star", Animation::Star, "5泡点", 0, "", 0, "140,140", 0},
-         {"生日蛋糕", "cake", Animation::Cake, "30泡点", 30, "生日快乐！", 0, "160,160", 0}},
+        {{"送鲜花", "flower", Animation::Flower, "10泡点", 30, "%s送你一束花！", 1, "160,160", 0},
+         {"爱心", "hearts", Animation::Hearts, "10泡点", 0, "", 1, "160,160", 0},
+         {"放烟花", "fireworks", Animation::Fireworks, "20泡点", 40, "%s为大家放烟花，祝棋局精彩！", 0,
+          "240,200", 1},
+         {"点赞", "star", Animation::Star, "5泡点", 0, "", 1, "140,140", 0},
+         {"生日蛋糕", "cake", Animation::Cake, "30泡点", 30, "生日快乐！", 1, "160,160", 0}},
         {{"扔番茄", "tomato", Animation::Tomato, "10泡点", 0, "", 1, "160,160", 0},
          {"炸弹", "bomb", Animation::Bomb, "15泡点", 20, "小心了！", 1, "160,160", 0},
          {"泼冷水", "water", Animation::Water, "10泡点", 0, "", 1, "160,160", 0},
@@ -297,6 +329,9 @@ int main(int argc, char** argv) {
     const QString lobby = QDir(args[2]).absolutePath() + "/";
     ActionSkin(program + "actionskin/");
     AvatarSkin(program + "avactskin/");
+    // The sizes of the skins' actionbuttonrect.
+    ActionButtonArt(program + "skin/image/1024/", 38);
+    ActionButtonArt(program + "skin/image/800/", 34);
     Catalogue(lobby);
     AvatarsAndAdverts(lobby);
     return g_ok ? 0 : 1;

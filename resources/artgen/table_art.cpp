@@ -3,6 +3,7 @@
 #include "board_art.h"
 #include "noise.h"
 #include "piece_art.h"
+#include "wand_face.h"
 #include "wood.h"
 
 #include <QLinearGradient>
@@ -361,17 +362,10 @@ QImage ActionButton(const QImage& background, const SkinRect& rect) {
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(image.rect()).adjusted(1.5, 1.5, -1.5, -1.5);
-    QRadialGradient face(box.center() - QPointF(box.width() * 0.2, box.height() * 0.25), box.width() * 0.8);
-    face.setColorAt(0, QColor(120, 80, 170));
-    face.setColorAt(1, QColor(52, 28, 92));
-    p.setBrush(face);
-    p.setPen(QPen(QColor(226, 180, 90), 1.5));
-    p.drawEllipse(box);
     // A wand with sparks.
+    DrawWandFace(p, box);
     const QPointF c = box.center();
     const double s = box.width();
-    p.setPen(QPen(QColor(250, 240, 220), s * 0.08, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(c + QPointF(-s * 0.24, s * 0.24), c + QPointF(s * 0.1, -s * 0.1));
     p.setPen(QPen(QColor(255, 214, 90), s * 0.08, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(c + QPointF(s * 0.1, -s * 0.1), c + QPointF(s * 0.16, -s * 0.16));
     p.setPen(Qt::NoPen);

@@ -207,8 +207,8 @@ QString DesktopRegistration::DesktopText() const {
                           "Terminal=false\n"
                           "NoDisplay=true\n"
                           "Categories=Game;BoardGame;\n"
-                          "MimeType=%2;\n")
-        .arg(DesktopString(exec), QString::fromLatin1(kRecordMimeType));
+                          "MimeType=%2;%3;\n")
+        .arg(DesktopString(exec), QString::fromLatin1(kRecordMimeType), QString::fromLatin1(kPdnMimeType));
 }
 
 QString DesktopRegistration::MimeText() {
@@ -219,8 +219,14 @@ QString DesktopRegistration::MimeText() {
                           "    <comment xml:lang=\"zh_CN\">国际跳棋棋谱</comment>\n"
                           "    <glob pattern=\"*.dra\"/>\n"
                           "  </mime-type>\n"
+                          "  <mime-type type=\"%2\">\n"
+                          "    <comment>Portable Draughts Notation</comment>\n"
+                          "    <comment xml:lang=\"zh_CN\">PDN 棋谱</comment>\n"
+                          "    <sub-class-of type=\"text/plain\"/>\n"
+                          "    <glob pattern=\"*.pdn\"/>\n"
+                          "  </mime-type>\n"
                           "</mime-info>\n")
-        .arg(QString::fromLatin1(kRecordMimeType));
+        .arg(QString::fromLatin1(kRecordMimeType), QString::fromLatin1(kPdnMimeType));
 }
 
 bool DesktopRegistration::IsInstalled() const {

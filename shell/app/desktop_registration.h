@@ -1,14 +1,17 @@
 #pragma once
 // The program's registration with the desktop, per user under the data folder: the session bus service
 // that starts it for a lobby, the desktop entry that opens ".dra" records with it (and makes it their
-// default), and the record type for the MIME database. The MIME and desktop databases are refreshed
-// afterwards when their tools are installed.
+// default) and ".pdn" files, and the two types for the MIME database. The MIME and desktop databases are
+// refreshed afterwards when their tools are installed.
 
 #include <QString>
 
 namespace tavlero {
 
 inline constexpr const char* kRecordMimeType = "application/x-dra";
+// PDN files open with the table too, but other draughts programs may own them: the entry offers
+// itself for the type and leaves the user's default alone.
+inline constexpr const char* kPdnMimeType = "application/x-draughts-pdn";
 inline constexpr const char* kDesktopEntryName = "tavlero-table.desktop";
 
 class DesktopRegistration {

@@ -9,12 +9,13 @@ namespace {
 
 constexpr const char* kProgram = "tavlero-table";
 constexpr const char* kUsage =
-    "Usage: tavlero-table FILE.dra\n"
+    "Usage: tavlero-table FILE.dra|FILE.pdn\n"
     "       tavlero-table -Embedding\n"
     "       tavlero-table /RegServer | /UnregServer\n"
     "The draughts table client.\n"
     "\n"
     "  FILE.dra      replay a saved game, without lobby or server\n"
+    "  FILE.pdn      the same for the first game of a PDN file that starts from the opening\n"
     "  -Embedding    wait on the session bus for a lobby to set up a table (also -Automation)\n"
     "  /RegServer    register the table with the desktop for this user, then end (also -RegServer)\n"
     "  /UnregServer  remove that registration, then end (also -UnregServer)\n"

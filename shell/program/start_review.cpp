@@ -94,13 +94,15 @@ ReviewOutcome StartReview(TableContext& table, const TableObjects& objects, Star
     players.AddFromLobby(white);
     players.AddFromLobby(black);
     players.SetMyId(kReviewPlayerId);
-    table.TakeBackLimit = 5;
+    // Seated as the lobby seats a table's players, before the table exists: the record's sides are
+    // given to them as it is read.
     players.SetFirstMoveSeat(0);
     players.SetSeatToMove(0);
     players.AssignSides(table.BottomSide);
     objects.clockSettings.SetTimes(1200, 60, 10);
 
     const QString path = RecordPathOfCommandLine(commandLine, QDir::currentPath());
+    table.ReviewFile = path;
     const TableSettings& settings = objects.settings;
     CResumeManager loader(RecordSaveSettings{settings.savetype, SettingsText(settings.manualpath)}, table,
                           objects.players, objects.clockSettings);
@@ -113,11 +115,14 @@ ReviewOutcome StartReview(TableContext& table, const TableObjects& objects, Star
 
     table.Lobby.subtype = record.subtype;
     startGame.ShowWindow();
+    CTableModel* model = window.Model();
+    if (model != nullptr) {
+        model->PrepareReview(kReviewTakeBackLimit);
+    }
     if (record.moves.empty()) {
         Tell(table, kNoMovesText);
         return ReviewOutcome::NoMoves;
     }
-    CTableModel* model = window.Model();
     if (model == nullptr) {
         return ReviewOutcome::LoadFailed; // a window without a table cannot replay
     }

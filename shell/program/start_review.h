@@ -21,6 +21,8 @@ inline constexpr std::uint32_t kReviewOpponentId = 1001;
 inline constexpr const char* kReviewPlayerName = "name1";
 inline constexpr const char* kReviewOpponentName = "name2";
 inline constexpr std::int16_t kReviewGameType = 107;
+// How many moves the user may take back in a review.
+inline constexpr std::int16_t kReviewTakeBackLimit = 5;
 // The advertisement page of a review: a registry store value; without it the review shows no page.
 inline constexpr const char* kReviewAdvertKey = "SoftWare/Vessmark/ZUVuzuviraDaru.StartGame/ReviewAdvert";
 inline constexpr const char* kReviewAdvertDefault = "";

@@ -26,6 +26,7 @@
 #include "shell/program/table_window.h"
 #include "shell/automation/start_game.h"
 #include "shell/automation/table_window_port.h"
+#include "skin/screen_fit.h"
 #include "table/ports/table_object_set.h"
 #include "table/ports/table_outgoing.h"
 #include "table/ports/table_ports.h"
@@ -38,6 +39,7 @@
 namespace tavlero {
 
 int RunTableProgram(int argc, char** argv, const TableProgramOptions& options) {
+    ScaleToFitScreen(argc, argv);
     TableApplication app(argc, argv);
     const std::unique_ptr<FirstPaintReport> firstPaint = FirstPaintReport::InstallIfAsked(app);
     QApplication::setApplicationName(QStringLiteral("tavlero-table"));

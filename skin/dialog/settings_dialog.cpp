@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <algorithm>
 #include <vector>
 
@@ -84,6 +85,15 @@ CDialogSet::CDialogSet(TableSettings& settings, QString title, QWidget* mainWind
     hint->setWordWrap(true);
     hint->setGeometry(Du(80), Du(81), Du(85), Du(20));
     Add(new QPushButton(U8("保存到文件夹"), this), kSaveFolder, 90, 104, 60, 14);
+    // The low-time warning, beside the settings group under the two buttons.
+    m_lowTime = new QSpinBox(this);
+    m_lowTime->setRange(0, kMaxLowTime);
+    m_lowTime->setPrefix(U8("低时 "));
+    m_lowTime->setSuffix(U8(" 秒"));
+    m_lowTime->setSpecialValueText(U8("低时 不提醒"));
+    m_lowTime->setToolTip(U8("剩余时间到此秒数时响声并闪烁时钟（0 不提醒）"));
+    m_lowTime->setAccessibleName(U8("低时提醒秒数"));
+    m_lowTime->setGeometry(Du(114), Du(46), Du(55), Du(14));
 
     FitColumn(settingsGroup, {Control(kSound), Control(kOnTop), Control(kNumbers)});
     FitColumn(saveGroup, {Control(kAuto), Control(kAsk), Control(kNever)});
@@ -106,6 +116,7 @@ CDialogSet::CDialogSet(TableSettings& settings, QString title, QWidget* mainWind
     Control(kSound)->setChecked(s.sound != 0);
     Control(kOnTop)->setChecked(s.showontop != 0);
     Control(kNumbers)->setChecked(s.shownumber != 0);
+    m_lowTime->setValue(s.lowtime);
 
     connect(Control(IDOK), &QAbstractButton::clicked, this, &CDialogSet::accept);
     connect(Control(IDCANCEL), &QAbstractButton::clicked, this, &CDialogSet::reject);
@@ -147,6 +158,7 @@ void CDialogSet::accept() {
     }
     s.sound = Control(kSound)->isChecked();
     s.shownumber = Control(kNumbers)->isChecked();
+    s.lowtime = static_cast<std::int16_t>(m_lowTime->value());
     const bool onTop = Control(kOnTop)->isChecked();
     if (onTop != (s.showontop != 0)) {
         s.showontop = onTop;

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QButtonGroup;
+class QSpinBox;
 
 namespace tavlero {
 
@@ -37,6 +38,8 @@ public:
                SettingsPlaces places = SettingsPlaces::Current());
 
     QAbstractButton* Control(int id) const;
+    // The seconds of the low-time warning.
+    QSpinBox* LowTimeBox() const { return m_lowTime; }
 
     QString promptName() const override { return QStringLiteral("CDialogSet"); }
     QString promptText() const override { return {}; }
@@ -55,6 +58,7 @@ private:
     SettingsPlaces m_places;
     QButtonGroup* m_saveType;
     std::map<int, QAbstractButton*> m_controls;
+    QSpinBox* m_lowTime = nullptr; // seconds of the low-time warning
 };
 
 } // namespace tavlero

@@ -6,9 +6,11 @@
 #include "players/player_time_control.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/move_wire_record.h"
+#include "table/board/board_accessibility.h"
 #include "table/board/board_show_elements.h"
 #include "table/board/promote_dlg.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
@@ -28,18 +30,27 @@ bool Contains(const std::vector<int>& list, int value) {
 CBaseBoard::CBaseBoard(TableContext& table, CTableModel& model, const CGameStyle& style, BoardPorts ports,
                        QWidget* parent)
     : QWidget(parent), m_table(table), m_ports(ports), m_model(model), m_style(style),
-      m_columns(model.Diagram().GetDimensionInForce().GetLineCount()), m_rows(m_columns) {
+      m_columns(model.Diagram().GetDimensionInForce().GetLineCount()), m_rows(m_columns),
+      m_cursor(m_columns, m_rows), m_premove(model.Diagram().GetDimensionInForce()) {
     QObject::connect(&model, &CTableModel::marksReset, this, [this] { ResetMarks(); });
     QObject::connect(&model, &CTableModel::selectionCleared, this, [this] { ClearSelection(); });
     QObject::connect(&model, &CTableModel::lastMoveChanged, this,
                      [this](std::optional<std::pair<int, int>> fromTo) { SetLastMove(fromTo); });
-    QObject::connect(&model, &CTableModel::moveApplied, this,
-                     [this](const AppliedMove& move) { AnimateMove(move); });
+    QObject::connect(&model, &CTableModel::moveApplied, this, [this](const AppliedMove& move) {
+        AnimateMove(move);
+        AnnounceMove(move);
+        PlayPremove();
+    });
     QObject::connect(&model, &CTableModel::positionChanged, this, [this] { Repaint(); });
+    // The game's phase may change on any message, not only through the model's own state command.
+    QObject::connect(&model, &CTableModel::stateChanged, this, [this] { AnnouncePhase(); });
+    QObject::connect(&model, &CTableModel::serverMessage, this, [this] { AnnouncePhase(); });
     setMouseTracking(true);
     // Every frame is painted whole from the off-screen bitmap.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::ArrowCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    InstallBoardAccessibility();
     FillPlayableSquares();
 }
 
@@ -93,14 +104,24 @@ std::int16_t CBaseBoard::GetBottomSide() const {
 }
 
 int CBaseBoard::ViewerSide() const {
-    return m_table.OfflineReview ? GetBottomSide() : m_ports.seats.LocalSide();
+    int side = m_table.OfflineReview ? GetBottomSide() : m_ports.seats.LocalSide();
+    // Before the sides are dealt nobody has one: the board is shown from the bottom side, as the first
+    // mover will see it, not turned for a side that does not exist.
+    if (side < 0) {
+        side = GetBottomSide();
+    }
+    return m_flipped ? 1 - side : side;
 }
 
 CBasePoint CBaseBoard::ViewPoint(CBasePoint p) const {
-    if (m_table.OfflineReview) {
+    if (m_table.OfflineReview && !m_flipped) {
         return p;
     }
     return MapToView(GetBottomSide(), ViewerSide(), p);
+}
+
+CBasePoint CBaseBoard::SelectedPoint() const {
+    return HasSelection() ? GetBoardDimension().SquareToPoint(m_selection.Selected()) : CBasePoint(-1, -1);
 }
 
 QPoint CBaseBoard::SquareCentre(int square) const {
@@ -119,10 +140,8 @@ void CBaseBoard::ResetBoard() {
 
 void CBaseBoard::ResetMarks() {
     m_animation.Stop();
-    m_hasSelection = false;
-    m_selected = m_target = CBasePoint(-1, -1);
-    m_selectionMarks.clear();
-    m_targetMarks.clear();
+    m_selection.Clear();
+    m_premove.Drop();
     m_lastMoveMarks.clear();
     m_playable.clear();
     FillPlayableSquares();
@@ -130,9 +149,7 @@ void CBaseBoard::ResetMarks() {
 }
 
 void CBaseBoard::ClearSelection() {
-    m_hasSelection = false;
-    m_selectionMarks.clear();
-    m_targetMarks.clear();
+    m_selection.Clear();
 }
 
 void CBaseBoard::SetLastMove(std::optional<std::pair<int, int>> fromTo) {
@@ -150,13 +167,18 @@ void CBaseBoard::SetRoutePreview(std::vector<int> route) {
 void CBaseBoard::AnimateMove(const AppliedMove& move) {
     // Only one piece can answer: it carries the target mark before anything is clicked.
     if (move.forcedSquare) {
-        m_targetMarks.push_back(*move.forcedSquare);
+        m_selection.MarkTarget(*move.forcedSquare);
     }
     std::vector<QPoint> points;
     for (int square : move.route) {
         points.push_back(SquareCentre(square));
     }
     m_animation.Start(std::move(points), move.route, move.captured, move.before, move.withoutMover);
+    // The step timer runs while a piece moves and stops on the tick after the last frame: a board at
+    // rest wakes nobody.
+    if (m_animation.Running()) {
+        m_table.GetTimers().start(*this, kBoardTimerId, kBoardTimerMs);
+    }
 }
 
 void CBaseBoard::Repaint() {
@@ -176,30 +198,92 @@ bool CBaseBoard::OwnSide(std::uint8_t piece) const {
     return piece != kEmpty && side == m_ports.seats.LocalSide();
 }
 
-std::int16_t CBaseBoard::SideOfSeatToMove() const {
-    const auto seatOfSide1 = m_ports.seats.SeatOfSide(1);
-    return seatOfSide1 && *seatOfSide1 == m_ports.seats.SeatToMove() ? 1 : 0;
+CBaseBoard::InputMode CBaseBoard::Mode() const {
+    const bool ownTurn = m_table.OfflineReview || m_ports.seats.SeatToMove() == m_ports.seats.LocalSeat();
+    const bool connected = m_table.ConnectionDown == 0;
+    // While the opponent thinks, a move of one's own waits as a premove; not while one's own move is on
+    // its way back (the turn has not passed yet), nor for a watcher.
+    if (!ownTurn && !m_table.OfflineReview && m_table.WatchMode != WatchMode::kWatcher &&
+        m_table.TableState == TableState::kPlaying && m_table.RestorePhase != kRestoring && connected) {
+        return InputMode::kPremove;
+    }
+    if (m_model.MoveLock()) {
+        return InputMode::kRefuse;
+    }
+    if (m_table.TableState < TableState::kPlaying) {
+        return InputMode::kNotStarted;
+    }
+    // A watcher sees the watched player's side but never moves for him.
+    if (!m_table.OfflineReview && (m_table.WatchMode == WatchMode::kWatcher || !ownTurn)) {
+        return InputMode::kNone;
+    }
+    return InputMode::kPlay;
+}
+
+const CDraughtsRules& CBaseBoard::InputRules() {
+    if (Mode() != InputMode::kPremove) {
+        return m_model.Rules();
+    }
+    // The position may have changed since the last look (a take-back): the moves are made afresh.
+    m_premove.Prepare(m_model.Diagram().Current(), m_ports.seats.LocalSide());
+    return m_premove.Rules();
 }
 
 void CBaseBoard::mousePressEvent(QMouseEvent* e) {
+    const QPoint at = e->position().toPoint();
+    if (e->button() == Qt::RightButton) {
+        m_rightPressCancelled = HasSelection() || m_premove.Waiting();
+        CancelInput();
+        return;
+    }
     if (e->button() == Qt::LeftButton) {
-        const QPoint at = e->position().toPoint();
         Click(at.x(), at.y());
+        const CBasePoint p = PointUnderPixel(at.x(), at.y());
+        m_selection.Pressed(IsPlayableSquare(p) ? SquareOf(p) : 0, at);
     }
 }
 
 void CBaseBoard::mouseMoveEvent(QMouseEvent* e) {
     const QPoint at = e->position().toPoint();
+    if ((e->buttons() & Qt::LeftButton) != 0 && m_selection.DragMoved(at, QApplication::startDragDistance())) {
+        m_dragAt = at;
+        Invalidate();
+    }
     Hover(at.x(), at.y());
 }
 
-void CBaseBoard::Click(int px, int py) {
-    if (m_model.MoveLock()) {
-        Refuse();
+void CBaseBoard::mouseReleaseEvent(QMouseEvent* e) {
+    if (e->button() != Qt::LeftButton) {
         return;
     }
-    const CBasePoint p = PointUnderPixel(px, py);
-    if (m_table.TableState < TableState::kPlaying) {
+    m_selection.ButtonReleased();
+    if (!m_selection.Dragging()) {
+        return;
+    }
+    const QPoint at = e->position().toPoint();
+    const CBasePoint p = PointUnderPixel(at.x(), at.y());
+    // The turn may have changed under the drag: the drop follows what a pick would do now.
+    if (Mode() != InputMode::kPlay && Mode() != InputMode::kPremove) {
+        m_selection.Drop(0);
+        Invalidate();
+        return;
+    }
+    Act(m_selection.Drop(IsPlayableSquare(p) ? SquareOf(p) : 0));
+    Invalidate();
+}
+
+void CBaseBoard::Click(int px, int py) {
+    Pick(PointUnderPixel(px, py));
+}
+
+void CBaseBoard::Pick(CBasePoint p) {
+    switch (Mode()) {
+    case InputMode::kNone:
+        return;
+    case InputMode::kRefuse:
+        Refuse();
+        return;
+    case InputMode::kNotStarted:
         Refuse();
         if (HasPieceAt(p) && OwnSide(m_model.Diagram().Current()[SquareOf(p)])) {
             m_table.GetPrompter().messageBox(platform::MessageBoxRequest{
@@ -207,86 +291,112 @@ void CBaseBoard::Click(int px, int py) {
                 platform::MessageIcon::Information, platform::MessageButtons::Ok, this});
         }
         return;
-    }
-    // A watcher sees the watched player's side but never moves for him.
-    if (!m_table.OfflineReview &&
-        (m_table.WatchMode == WatchMode::kWatcher || m_ports.seats.SeatToMove() != m_ports.seats.LocalSeat())) {
-        return;
+    case InputMode::kPremove:
+    case InputMode::kPlay:
+        break;
     }
     if (!IsPlayableSquare(p)) {
         return;
     }
-    if (!m_hasSelection) {
-        if (!HasPieceAt(p)) {
+    Act(m_selection.Pick(SquareOf(p), HasPieceAt(p), InputRules()));
+}
+
+void CBaseBoard::Act(const BoardSelection::Result& result) {
+    switch (result.outcome) {
+    case BoardSelection::Outcome::kRefused:
+        Refuse();
+        return;
+    case BoardSelection::Outcome::kMove:
+        if (Mode() == InputMode::kPremove) {
+            m_premove.Keep(result.from, result.to);
+            m_selection.Clear();
+            Announce(tr("Premove %1-%2 kept").arg(result.from).arg(result.to));
+            Invalidate();
             return;
         }
-        if (IsMovablePiece(p)) {
-            SelectPiece(p);
-        } else {
-            Refuse();
-        }
+        SendMove(result.from, result.to);
         return;
-    }
-    if (Contains(m_targetMarks, SquareOf(p))) {
-        m_target = p;
-        SendMove();
-    } else if (IsMovablePiece(p)) {
-        SelectPiece(p);
-    } else {
-        Refuse();
+    case BoardSelection::Outcome::kSelected:
+    case BoardSelection::Outcome::kCancelled:
+        Invalidate();
+        return;
+    case BoardSelection::Outcome::kNone:
+        return;
     }
 }
 
+void CBaseBoard::CancelInput() {
+    const bool had = HasSelection() || m_premove.Waiting();
+    m_selection.Cancel();
+    m_premove.Drop();
+    if (had) {
+        Invalidate();
+    }
+}
+
+void CBaseBoard::PlayPremove() {
+    if (!m_premove.Waiting() || Mode() != InputMode::kPlay) {
+        return;
+    }
+    const std::optional<Premove::Move> move = m_premove.Take(m_model.Rules());
+    Invalidate();
+    if (!move) {
+        Announce(tr("Premove dropped: not legal now"));
+        return;
+    }
+    std::vector<std::vector<int>> routes;
+    m_model.Rules().GetRoutes(move->from, move->to, routes);
+    if (routes.size() <= 1) {
+        SendMove(move->from, move->to);
+        return;
+    }
+    // The route choice is a dialog of its own: it opens after the model has done with the message.
+    QMetaObject::invokeMethod(
+        this,
+        [this, move] {
+            if (Mode() == InputMode::kPlay) {
+                SendMove(move->from, move->to);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
 void CBaseBoard::Hover(int px, int py) {
-    const bool connected = m_table.ConnectionDown == 0 || m_table.OfflineReview;
-    const bool ownTurn = m_table.OfflineReview || m_ports.seats.SeatToMove() == m_ports.seats.LocalSeat();
-    if (m_model.MoveLock() || m_table.RestorePhase == kRestoring || m_table.TableState != TableState::kPlaying ||
-        m_table.WatchMode == WatchMode::kWatcher || !connected || !ownTurn) {
+    HoverSquare(PointUnderPixel(px, py));
+}
+
+void CBaseBoard::HoverSquare(CBasePoint p) {
+    const InputMode mode = Mode();
+    if ((mode != InputMode::kPlay && mode != InputMode::kPremove) || m_table.RestorePhase == kRestoring ||
+        m_table.TableState != TableState::kPlaying ||
+        (m_table.ConnectionDown != 0 && !m_table.OfflineReview)) {
         setCursor(Qt::ArrowCursor);
         return;
     }
-    const CBasePoint p = PointUnderPixel(px, py);
     if (!IsPlayableSquare(p)) {
         setCursor(Qt::ArrowCursor);
         return;
     }
-    if (!m_hasSelection) {
-        setCursor(IsMovablePiece(p) ? Qt::CrossCursor : Qt::ArrowCursor);
+    if (!HasSelection()) {
+        setCursor(BoardSelection::Movable(SquareOf(p), InputRules()) ? Qt::CrossCursor : Qt::ArrowCursor);
         return;
     }
-    const int square = SquareOf(p);
-    if (Contains(m_selectionMarks, square)) {
-        return;
-    }
-    std::vector<int> marks{SquareOf(m_selected)};
-    if (Contains(m_targetMarks, square)) {
-        marks.push_back(square);
-    }
-    if (marks != m_selectionMarks) {
-        m_selectionMarks = std::move(marks);
+    if (m_selection.Hover(SquareOf(p))) {
         Invalidate();
     }
 }
 
 void CBaseBoard::SelectPiece(CBasePoint p) {
-    m_hasSelection = true;
-    m_selected = p;
-    m_target = p;
-    m_selectionMarks = {SquareOf(p)};
-    m_targetMarks.clear();
-    m_model.Rules().GetTargets(SquareOf(p), m_targetMarks);
+    m_selection.Select(SquareOf(p), m_model.Rules());
     Invalidate();
 }
 
-void CBaseBoard::SendMove() {
-    MoveRecord record;
-    const CBasePiece* piece = GetPieceAt(m_selected);
+void CBaseBoard::SendMove(int from, int to) {
+    BoardMove record;
+    const CBasePiece* piece = PieceForCode(m_model.Diagram().Current()[from]);
     record.pieceKind = piece != nullptr ? piece->kindId : 0;
-    record.side = m_table.OfflineReview ? SideOfSeatToMove() : m_ports.seats.LocalSide();
-    record.moveNumber = m_model.Diagram().GetMoveNumber();
-    record.clock = m_model.ClockSettings().GetElapsed();
-    record.from = SquareOf(m_selected);
-    record.to = SquareOf(m_target);
+    record.from = static_cast<std::int16_t>(from);
+    record.to = static_cast<std::int16_t>(to);
 
     std::vector<int> targets;
     m_model.Rules().GetTargets(record.from, targets);
@@ -307,9 +417,7 @@ void CBaseBoard::SendMove() {
         SetRoutePreview({});
     }
     m_model.SendMove(record);
-
-    m_hasSelection = false;
-    m_selected = CBasePoint(-1, -1);
+    m_selection.Release();
 }
 
 // --- Painting ------------------------------------------------------------------------------------
@@ -330,10 +438,10 @@ void CBaseBoard::DrawMarks(QPainter& painter) {
     if (elements == nullptr) {
         return;
     }
-    for (int square : m_targetMarks) {
+    for (int square : TargetMarks()) {
         DrawCentred(painter, elements->TargetMarkImage(), SquareCentre(square));
     }
-    for (const auto* list : {&m_lastMoveMarks, &m_selectionMarks}) {
+    for (const std::vector<int>* list : {&std::as_const(m_lastMoveMarks), &SelectionMarks()}) {
         for (int square : *list) {
             DrawCentred(painter, elements->MoveFrameImage(), SquareCentre(square));
         }
@@ -373,10 +481,15 @@ void CBaseBoard::DrawPieces(QPainter& painter) {
     const int count = GetBoardDimension().GetSquareCount();
     if (!m_animation.Running()) {
         const Snapshot& position = m_model.Diagram().Current();
+        // A dragged piece follows the pointer instead of standing on its square.
+        const int dragged = m_selection.Dragging() ? m_selection.Selected() : 0;
         for (int n = 1; n <= count; ++n) {
-            if (position[n] != kEmpty) {
+            if (position[n] != kEmpty && n != dragged) {
                 DrawPiece(painter, position[n], SquareCentre(n));
             }
+        }
+        if (dragged != 0 && position[dragged] != kEmpty) {
+            DrawPiece(painter, position[dragged], m_dragAt);
         }
         return;
     }
@@ -404,8 +517,13 @@ void CBaseBoard::DrawPieces(QPainter& painter) {
 // --- Window plumbing -----------------------------------------------------------------------------
 
 void CBaseBoard::onTimer(int id) {
-    if (id == kBoardTimerId && m_animation.Running()) {
+    if (id != kBoardTimerId) {
+        return;
+    }
+    if (m_animation.Running()) {
         Invalidate();
+    } else {
+        m_table.GetTimers().stop(*this, kBoardTimerId);
     }
 }
 

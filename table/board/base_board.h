@@ -4,18 +4,24 @@
 // it acts on no server message itself. Painting and the viewer rotation belong to the draughts board
 // derived from it.
 //
-// Input takes two clicks: a movable piece of one's own, then one of its targets. The move then goes to
-// the model, which sends it, and input stays locked until the model sees the opponent's move come back.
+// Input takes two clicks (a movable piece of one's own, then one of its targets), a drag of the piece to a
+// target, or the keyboard (arrows move a cursor over the playable squares, Enter or Space pick, Esc
+// cancels, F turns the board). The move then goes to the model, which sends it, and input stays locked
+// until the model sees the opponent's move come back. A move made while the opponent is to move is kept
+// as a premove and sent the moment the opponent's move arrives, if it is legal then.
 
+#include "model/board_cursor.h"
+#include "model/board_selection.h"
+#include "model/flow_ports.h"
+#include "model/game_flow.h"
+#include "model/premove.h"
+#include "model/table_model.h"
 #include "platform/messages.h"
 #include "platform/timers.h"
 #include "rules/draughts_rules.h"
 #include "rules/geometry.h"
 #include "table/board/board_animation.h"
 #include "table/board/board_geometry.h"
-#include "model/flow_ports.h"
-#include "model/game_flow.h"
-#include "model/table_model.h"
 
 #include <QSize>
 #include <QWidget>
@@ -23,6 +29,7 @@
 #include <memory>
 #include <vector>
 
+class QMenu;
 class QPainter;
 
 namespace tavlero {
@@ -37,7 +44,7 @@ class CBitmapButtonShared;
 
 // The rest of the table as the board and its game flow reach it.
 struct BoardPorts {
-    SeatsPort& seats;
+    const SeatsPort& seats;
     OutgoingPort& outgoing;
     TablePort& table;
     DialogsPort& dialogs;
@@ -84,7 +91,33 @@ public:
     virtual void FillPlayableSquares();
 
     void SelectPiece(CBasePoint p);
-    void SendMove();
+    // The local player's move from one square to another: the route choice when several routes lead
+    // there, then the model sends it.
+    void SendMove(int from, int to);
+
+    // --- Input by the keyboard, the drag, the flip and the premove -------------------------------------
+    // The board is seen from the other side (kept while the table lives).
+    void Flip();
+    bool Flipped() const { return m_flipped; }
+    // The keyboard cursor, a point of the viewer's grid; a point off the grid when it was never placed.
+    CBasePoint CursorPoint() const { return m_cursor.Point(); }
+    // The square under the keyboard cursor; 0 when it was never placed.
+    int CursorSquare() const;
+    // The drag and the selection (or the premove) are given up.
+    void CancelInput();
+    bool Dragging() const { return m_selection.Dragging(); }
+    QPoint DragPosition() const { return m_dragAt; }
+    // The premove waiting for the local player's turn.
+    const std::optional<Premove::Move>& WaitingPremove() const { return m_premove.Waiting(); }
+    // The board's own menu: the flip.
+    std::unique_ptr<QMenu> MakeContextMenu();
+    // What a screen reader reads: the position, the last move, the square under the cursor, and the last
+    // thing announced.
+    QString PositionText() const;
+    QString SquareText(int square) const;
+    QString LastAnnouncement() const { return m_announcement; }
+    // Tells a screen reader (a move, a request, a result).
+    void Announce(const QString& text);
 
     // --- Set by the board panel's layout ---------------------------------------------------------
     void SetGeometry(const BoardGeometry& geometry) { m_geometry = geometry; }
@@ -104,11 +137,11 @@ public:
     const std::vector<int>& RoutePreview() const { return m_routePreview; }
 
     const std::vector<int>& LastMoveMarks() const { return m_lastMoveMarks; }
-    const std::vector<int>& SelectionMarks() const { return m_selectionMarks; }
-    const std::vector<int>& TargetMarks() const { return m_targetMarks; }
+    const std::vector<int>& SelectionMarks() const { return m_selection.SelectionMarks(); }
+    const std::vector<int>& TargetMarks() const { return m_selection.TargetMarks(); }
     const std::vector<int>& PlayableSquares() const { return m_playable; }
-    bool HasSelection() const { return m_hasSelection; }
-    CBasePoint SelectedPoint() const { return m_selected; }
+    bool HasSelection() const { return m_selection.HasSelection(); }
+    CBasePoint SelectedPoint() const;
     const MoveAnimation& Animation() const { return m_animation; }
     bool MoveLock() const { return m_model.MoveLock(); }
     CTableModel& Model() { return m_model; }
@@ -135,6 +168,13 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    // The keyboard cursor's frame and the premove's squares.
+    void DrawInputMarks(QPainter& painter);
 
     // The side the board is seen from: the local user's, or the bottom side in offline review.
     int ViewerSide() const;
@@ -151,11 +191,25 @@ protected:
     BoardPorts m_ports;
 
 private:
+    // What a pick on the board may do now.
+    enum class InputMode { kNone, kRefuse, kNotStarted, kPlay, kPremove };
+    InputMode Mode() const;
+    // The moves a pick may make now: the real ones, or the local side's for a premove.
+    const CDraughtsRules& InputRules();
     void Click(int px, int py);
+    void Pick(CBasePoint p);
+    void Act(const BoardSelection::Result& result);
+    void HoverSquare(CBasePoint p);
     void Hover(int px, int py);
+    void MoveCursor(int dx, int dy);
+    void PlaceCursor();
+    // The opponent's move arrived: the premove goes out if it may.
+    void PlayPremove();
+    void AnnounceMove(const AppliedMove& move);
+    // The game began or ended since the last look.
+    void AnnouncePhase();
     void Refuse();
     bool OwnSide(std::uint8_t piece) const;
-    std::int16_t SideOfSeatToMove() const;
 
     CTableModel& m_model;
     const CGameStyle& m_style;
@@ -163,12 +217,15 @@ private:
     QSize m_boardSize;
     int m_columns;
     int m_rows;
-    CBasePoint m_selected{-1, -1};
-    CBasePoint m_target{-1, -1};
-    bool m_hasSelection = false;
+    BoardSelection m_selection;
+    BoardCursor m_cursor;
+    Premove m_premove;
+    bool m_flipped = false;
+    bool m_rightPressCancelled = false; // the right press took the selection: no menu after it
+    QPoint m_dragAt;
+    QString m_announcement;
+    TableState m_announcedPhase = TableState::kWaiting;
     std::vector<int> m_lastMoveMarks;
-    std::vector<int> m_selectionMarks;
-    std::vector<int> m_targetMarks;
     std::vector<int> m_playable;
     std::vector<int> m_routePreview;
     MoveAnimation m_animation;

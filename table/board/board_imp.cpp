@@ -13,17 +13,10 @@ namespace {
 // The game board is the one with this id among the view's children.
 const char* const kBoardControlName = "102";
 
-// A new board starts from a waiting table seen from side 0.
-TableContext& Prepared(TableContext& table) {
-    table.TableState = TableState::kWaiting;
-    table.BottomSide = 0;
-    return table;
-}
-
 } // namespace
 
 CBaseBoardImp::CBaseBoardImp(TableContext& table, CTableModel& model, BoardPorts ports)
-    : m_table(Prepared(table)), m_skin(ports.skin), m_style(MakeBoardElements()),
+    : m_table(table), m_skin(ports.skin), m_style(MakeBoardElements()),
       m_board(std::make_unique<CDraughtsBoard>(table, model, m_style, ports)) {
     m_board->ResetBoard();
     if (CBasePieceShowElements* elements = m_style.GetPieceElements()) {
@@ -45,8 +38,7 @@ void CBaseBoardImp::Attach(QWidget* owner, QObject* target) {
     m_board->setObjectName(QString::fromLatin1(kBoardControlName));
     // The owner may be destroyed first; it deletes its children, so the panel lets go of the board.
     QObject::connect(m_board.get(), &QObject::destroyed, [this] { (void)m_board.release(); });
-    m_board->show();
-    m_table.GetTimers().start(*m_board, kBoardTimerId, kBoardTimerMs);
+    m_board->show(); // its timer runs only while a move is animated
 }
 
 void CBaseBoardImp::Layout(int x, int y, int width, int height) {

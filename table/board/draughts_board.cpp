@@ -72,6 +72,7 @@ void CDraughtsBoard::DrawFrame(QPainter& painter) {
     painter.fillRect(QRect(QPoint(0, 0), BoardSize()), Qt::black);
     DrawBackground(painter);
     DrawMarks(painter);
+    DrawInputMarks(painter);
     if (m_ports.settings.shownumber != 0) {
         DrawSquareNumbers(painter);
     }
@@ -94,6 +95,11 @@ void CDraughtsBoard::paintEvent(QPaintEvent*) {
         return;
     }
     QPainter painter(this);
+    // On a scaled screen the window's buffer has more pixels than the skin's pictures: they are
+    // resampled smoothly into it, and the marks and routes are drawn at the buffer's own pixels.
+    if (devicePixelRatioF() != 1.0) {
+        painter.setRenderHints(QPainter::SmoothPixmapTransform | QPainter::Antialiasing);
+    }
     DrawFrame(painter);
 }
 

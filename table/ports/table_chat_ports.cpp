@@ -13,7 +13,7 @@ CTableChatPorts::CTableChatPorts(TableContext& table, const CPlayerManager& play
     : m_table(table), m_players(players), m_layer(layer), m_services(services) {}
 
 ChatViewPorts CTableChatPorts::ViewPorts(ChatControlFactory& controls) {
-    return ChatViewPorts{controls, *this, *this, *this, m_table.GetPrompter(), m_services.SkinTitle()};
+    return ChatViewPorts{controls, *this, *this, m_table.GetPrompter(), m_services.SkinTitle()};
 }
 
 const PERSON* CTableChatPorts::LocalPerson() const {
@@ -30,10 +30,6 @@ bool CTableChatPorts::CanChat() const {
 
 void CTableChatPorts::SendChat(std::span<const std::uint8_t> body) {
     m_layer.SendRaw(MSG_CHAT, body);
-}
-
-void CTableChatPorts::SetOpponentDropped(bool dropped) {
-    m_table.OpponentDropped = dropped;
 }
 
 } // namespace tavlero

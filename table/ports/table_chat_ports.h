@@ -12,7 +12,7 @@ class CPlayerManager;
 class TableContext;
 class TablePort;
 
-class CTableChatPorts final : private ChatPeople, private ChatOutgoing, private ChatTable {
+class CTableChatPorts final : private ChatPeople, private ChatOutgoing {
 public:
     CTableChatPorts(TableContext& table, const CPlayerManager& players, CCommunicationLayer& layer,
                     const TablePort& services);
@@ -27,7 +27,6 @@ private:
     const PERSON* FindPerson(std::uint32_t id) const override;
     bool CanChat() const override;
     void SendChat(std::span<const std::uint8_t> body) override;
-    void SetOpponentDropped(bool dropped) override;
 
     TableContext& m_table;
     const CPlayerManager& m_players;

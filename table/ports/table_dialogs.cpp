@@ -4,12 +4,12 @@
 
 namespace tavlero {
 
-CTableDialogs::CTableDialogs(TableContext& table, OutgoingPort& outgoing, SeatsPort& seats,
+CTableDialogs::CTableDialogs(TableContext& table, OutgoingPort& outgoing, const SeatsPort& seats,
                              const CBaseDiagram& diagram, CBitmapButtonShared& buttons)
     : m_table(table), m_outgoing(outgoing), m_seats(seats), m_diagram(diagram), m_buttons(buttons) {}
 
 DialogEnv CTableDialogs::Env() const {
-    return DialogEnv{m_table, m_outgoing, m_seats, m_diagram, m_buttons, m_closeTable};
+    return DialogEnv{m_table, m_outgoing, m_seats, m_diagram, m_buttons, m_closeTable, m_countTakeBack};
 }
 
 template <class Dialog>

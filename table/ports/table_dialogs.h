@@ -12,11 +12,13 @@ namespace tavlero {
 
 class CTableDialogs final : public DialogsPort {
 public:
-    CTableDialogs(TableContext& table, OutgoingPort& outgoing, SeatsPort& seats, const CBaseDiagram& diagram,
-                  CBitmapButtonShared& buttons);
+    CTableDialogs(TableContext& table, OutgoingPort& outgoing, const SeatsPort& seats,
+                  const CBaseDiagram& diagram, CBitmapButtonShared& buttons);
 
     // What the exit dialog calls to end the table (the frame's CloseTable).
     void SetCloseTable(std::function<void()> close) { m_closeTable = std::move(close); }
+    // The table model's count of the local player's take-back requests (CTableModel::CountTakeBackRequest).
+    void SetTakeBackCounter(std::function<std::int16_t()> count) { m_countTakeBack = std::move(count); }
 
     // --- DialogsPort ---
     void ShowSwapAnswer(const QString& text) override;
@@ -46,10 +48,11 @@ private:
 
     TableContext& m_table;
     OutgoingPort& m_outgoing;
-    SeatsPort& m_seats;
+    const SeatsPort& m_seats;
     const CBaseDiagram& m_diagram;
     CBitmapButtonShared& m_buttons;
     std::function<void()> m_closeTable;
+    std::function<std::int16_t()> m_countTakeBack;
 };
 
 } // namespace tavlero

@@ -7,6 +7,7 @@ CTableGraph::CTableGraph(TableContext& table, const TableObjects& objects)
       m_ports(table, m_model.Diagram(), m_model.Seats(), objects),
       m_chat(table, objects.players, objects.outgoing, m_ports.Table()) {
     m_model.Connect(m_ports.ModelPorts());
+    m_ports.Dialogs().SetTakeBackCounter([this] { return m_model.CountTakeBackRequest(); });
 }
 
 } // namespace tavlero

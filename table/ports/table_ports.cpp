@@ -9,7 +9,7 @@
 
 namespace tavlero {
 
-CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats,
+CTablePortSet::CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, const SeatsPort& seats,
                              const TableObjects& objects)
     : m_seats(seats), m_outgoing(objects.outgoing),
       m_dialogs(table, m_outgoing, m_seats, diagram, objects.buttons),

@@ -25,13 +25,13 @@ class CTablePortSet {
 public:
     // The position and the seats are the table model's (or, for the lobby's early dialogs, a position
     // model no board uses).
-    CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, SeatsPort& seats,
+    CTablePortSet(TableContext& table, const CDraughtsDiagram& diagram, const SeatsPort& seats,
                   const TableObjects& objects);
     ~CTablePortSet();
     CTablePortSet(const CTablePortSet&) = delete;
     CTablePortSet& operator=(const CTablePortSet&) = delete;
 
-    SeatsPort& Seats() { return m_seats; }
+    const SeatsPort& Seats() const { return m_seats; }
     // The model's ports: the outgoing path, the rest of the table, the dialogs.
     TableModelPorts ModelPorts() { return TableModelPorts{m_outgoing, m_services, m_dialogs}; }
     OutgoingPort& Outgoing() { return m_outgoing; }
@@ -47,7 +47,7 @@ public:
     void SetCloseTable(std::function<void()> close) { m_dialogs.SetCloseTable(std::move(close)); }
 
 private:
-    SeatsPort& m_seats;
+    const SeatsPort& m_seats;
     CTableOutgoing m_outgoing;
     CTableDialogs m_dialogs;
     CTableServices m_services;

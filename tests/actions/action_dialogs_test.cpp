@@ -119,6 +119,19 @@ TEST_F(ActionDialogs, ABoardForAPersonOffersWhatFitsAndPagesThroughTheRest) {
     EXPECT_EQ(chosen.size(), 1u);
 }
 
+TEST_F(ActionDialogs, TheMessageDialogsShapeIsItsPictureLessTheMasksBlackCorners) {
+    ActionItem item;
+    CDialogActionWord word(nullptr, item, skin, people, MagicActionRecord{}, me.nickname, env.prompter());
+    ASSERT_EQ(word.size(), QSize(360, 240));
+    const QRegion shape = word.mask();
+    for (const QPoint inside : {QPoint(180, 120), QPoint(12, 0), QPoint(0, 120), QPoint(359, 229)}) {
+        EXPECT_TRUE(shape.contains(inside)) << inside.x() << "," << inside.y();
+    }
+    for (const QPoint corner : {QPoint(0, 0), QPoint(359, 0), QPoint(0, 239), QPoint(359, 239)}) {
+        EXPECT_FALSE(shape.contains(corner)) << corner.x() << "," << corner.y();
+    }
+}
+
 TEST_F(ActionDialogs, TheMessageDialogHoldsTheLongestMessageAndRefusesABar) {
     ActionItem item;
     item.typeIndex = 0;

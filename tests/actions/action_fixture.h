@@ -1,14 +1,20 @@
 #pragma once
-// A lobby folder of the test's own with a catalogue written as the lobby writes it (GBK), and the
-// people the actions go between.
+// A lobby folder of the test's own with a catalogue written as the lobby writes it (GBK), the people the
+// actions go between, the table view's side as the managers see it, and what the actions log.
 
+#include "actions/action_chat.h"
+#include "actions/action_listener.h"
 #include "platform/gbk.h"
+#include "protocol/action_records.h"
 #include "protocol/person.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <stdexcept>
+#include <vector>
 
 namespace tavlero::test {
 
@@ -43,5 +49,48 @@ inline PERSON Person(std::uint32_t id, const QString& nick, std::int16_t seat) {
     p.watchno = -1;
     return p;
 }
+
+// The table view's side, as the managers see it: rectangles given by the test, and what was asked of it.
+class RecordingListener final : public CActionListion {
+public:
+    QRect AvactLargeRect(std::uint32_t) const override { return large; }
+    QRect ShowRect(std::uint32_t) const override { return large; }
+    void OpenActionBoard(std::uint32_t personId, QPoint) override { opened.push_back(personId); }
+    void SendAction(const MagicActionRecord& record) override { sent.push_back(record); }
+    QRect large;
+    std::vector<std::uint32_t> opened;
+    std::vector<MagicActionRecord> sent;
+};
+
+class RecordingChat final : public ActionChatSink {
+public:
+    void AddNotice(const QString& text) override { notices << text; }
+    void AddActionChatLine(const ActionChatLine& line) override { lines.push_back(line); }
+    QStringList notices;
+    std::vector<ActionChatLine> lines;
+};
+
+// The lines the actions write to the log while it lives (their category switched on).
+class ActionLog {
+public:
+    ActionLog() {
+        QLoggingCategory::setFilterRules(QStringLiteral("tavlero.actions.info=true"));
+        s_lines.clear();
+        m_previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
+                if (QLatin1String(context.category) == QLatin1String("tavlero.actions")) {
+                    s_lines << text;
+                }
+            });
+    }
+    ~ActionLog() {
+        qInstallMessageHandler(m_previous);
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static inline QStringList s_lines;
+
+private:
+    QtMessageHandler m_previous = nullptr;
+};
 
 } // namespace tavlero::test

@@ -8,6 +8,7 @@
 #include "protocol/action_records.h"
 #include "tests/actions/action_fixture.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/received.h"
 #include "tests/support/test_table.h"
 
 #include <QApplication>
@@ -20,25 +21,8 @@ namespace {
 
 using test::LobbyFolder;
 using test::Person;
-
-class RecordingListener final : public CActionListion {
-public:
-    QRect AvactLargeRect(std::uint32_t) const override { return large; }
-    QRect ShowRect(std::uint32_t) const override { return large; }
-    void OpenActionBoard(std::uint32_t personId, QPoint) override { opened.push_back(personId); }
-    void SendAction(const MagicActionRecord& record) override { sent.push_back(record); }
-    QRect large;
-    std::vector<std::uint32_t> opened;
-    std::vector<MagicActionRecord> sent;
-};
-
-class RecordingChat final : public ActionChatSink {
-public:
-    void AddNotice(const QString& text) override { notices << text; }
-    void AddActionChatLine(const ActionChatLine& line) override { lines.push_back(line); }
-    QStringList notices;
-    std::vector<ActionChatLine> lines;
-};
+using test::RecordingChat;
+using test::RecordingListener;
 
 class Avatars final : public ActionAvatarSide {
 public:
@@ -87,10 +71,7 @@ protected:
         r.text = ToGbk(QStringLiteral("送你 #1"));
         return r;
     }
-    void Receive(const MagicActionRecord& r) {
-        const auto bytes = r.Encode();
-        manager.OnMagicAction(bytes);
-    }
+    void Receive(const MagicActionRecord& r) { manager.OnMagicAction(r); }
     QRect Screen() const { return QRect(view.mapToGlobal(QPoint(0, 0)), view.size()); }
 
     test::TestTable env;
@@ -179,18 +160,19 @@ TEST_F(ActionManagerTest, MissingFilesAndBadBodies) {
     EXPECT_EQ(shell.starts().size(), 1u);
     EXPECT_EQ(env.prompter().texts().size(), 1);
 
+    // A short body is refused where it is read and reaches no manager.
     const std::array<std::uint8_t, 100> shortBody{};
-    manager.OnMagicAction(shortBody);
+    EXPECT_FALSE(test::Decoded<MSG_MAGIC_ACTION>(shortBody));
     EXPECT_EQ(manager.History().size(), 2u);
 }
 
 TEST_F(ActionManagerTest, FailuresAreNotedByTheReasonAtOffsetSixteen) {
     for (std::int32_t reason : {2, 7}) {
         const auto bytes = MagicActionFailure{1, 2, 3, 4, reason}.Encode();
-        manager.OnMagicActionFailed(bytes);
+        manager.OnMagicActionFailed(*test::Decoded<MSG_MAGIC_ACTION_FAILED>(bytes));
     }
     const std::array<std::uint8_t, 4> old{0, 0, 0, 7};
-    manager.OnMagicActionFailed(old);
+    EXPECT_FALSE(test::Decoded<MSG_MAGIC_ACTION_FAILED>(old));
     EXPECT_EQ(chat.notices,
               (QStringList{QStringLiteral("魔法动作发送失败！"), QStringLiteral("本游戏不支持魔法动作！")}));
 }
@@ -209,7 +191,8 @@ TEST_F(ActionManagerTest, AnActionOverAnAvatarIsShiftedBackInsideTheTable) {
     EXPECT_TRUE(place.overAvatar);
     EXPECT_EQ(place.area.size(), QSize(60, 40));
     EXPECT_EQ(place.area.right(), Screen().right());
-    EXPECT_EQ(place.area.top(), Screen().top() + listener.large.center().y() - 20); // centred on it
+    EXPECT_EQ(place.area.top(),
+              Screen().top() + listener.large.top() + (listener.large.height() - 40) / 2); // centred on it
     EXPECT_TRUE(shell.starts()[0].arguments[0].endsWith(QStringLiteral("#555#送你 #1#1")));
 
     // Centred on the table: showpos 1, or a receiver without an avatar window.
@@ -250,6 +233,50 @@ TEST_F(ActionManagerTest, TheEndOfThePlayerOverAnAvatarReturnsTheWindowToItsSmal
     EXPECT_EQ(avatars.ended, std::vector<std::uint32_t>{1002});
 }
 
+TEST_F(ActionManagerTest, AnActionLargerThanTheAvatarIsCutToIt) {
+    Avatars avatars;
+    manager.SetAvatarSide(&avatars);
+    // The tomato plays at the catalogue's 100 x 80 over an avatar of 80 x 100.
+    listener.large = QRect(10, 10, 80, 100);
+    const ActionItem* tomato = manager.Catalogue().Find(1, 201);
+    const PlayPlace place = manager.PlayingArea(*tomato, Record(1, 201, 1001, 1002));
+    EXPECT_TRUE(place.overAvatar);
+    EXPECT_EQ(place.area, QRect(view.mapToGlobal(QPoint(10, 20)), QSize(80, 80)));
+}
+
+TEST_F(ActionManagerTest, AtMostThreePlayersAtOnce) {
+    lobby.PlayerProgram();
+    for (std::int16_t n = 0; n < 5; ++n) {
+        MagicActionRecord r = Record(0, 101, 1002, 1001);
+        r.randomNumber = n;
+        Receive(r);
+    }
+    // Each action still goes into the chat, to be played again from there.
+    EXPECT_EQ(chat.lines.size(), 5u);
+    ASSERT_EQ(shell.starts().size(), std::size_t(CActionManager::kMostPlayers));
+    EXPECT_EQ(manager.RunningPlayers(), CActionManager::kMostPlayers);
+    shell.End(1);
+    manager.Replay(chat.lines[4].replayValue);
+    EXPECT_EQ(shell.starts().size(), std::size_t(CActionManager::kMostPlayers) + 1);
+    manager.Replay(chat.lines[4].replayValue);
+    EXPECT_EQ(shell.starts().size(), std::size_t(CActionManager::kMostPlayers) + 1);
+}
+
+TEST_F(ActionManagerTest, TheWandsBoardHasItsCornerAtTheButtonAtTheBoardsOwnSize) {
+    // A catalogue that asks for less than the board needs: the board is 200 x 150 all the same, and
+    // its bottom-right corner is the button's top-right corner.
+    LobbyFolder small;
+    small.WriteCatalogue(QStringLiteral("[PUBLIC]\nboardsize=100,100\ntypecount=0\n"));
+    CActionManager wand{
+        ActionManagerPorts{people, players, skin, listener, chat, env.prompter(), shell, view, nullptr}};
+    wand.ReadActionConfig(small.path());
+    EXPECT_EQ(wand.BoardSize(), QSize(200, 150));
+    const QPoint button = view.mapToGlobal(QPoint(390, 280));
+    wand.OpenActionBoardAbove(button);
+    ASSERT_NE(wand.Board(), nullptr);
+    EXPECT_EQ(wand.Board()->geometry(), QRect(button - QPoint(200, 150), QSize(200, 150)));
+}
+
 TEST(PlayArea, ShiftedInsideKeepsTheSizeInTheOrderLeftRightTopBottom) {
     const QRect w(100, 100, 400, 300);
     struct Case {
@@ -281,6 +308,20 @@ TEST_F(ActionManagerTest, ABoardBeforeTheLocalUserIsKnownSaysSo) {
     early.ReadActionConfig(lobby.path());
     early.OpenActionBoard(0, QPoint(0, 0));
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("动作管理器没有调用setMySelf!")});
+}
+
+} // namespace
+} // namespace tavlero
+
+namespace tavlero {
+namespace {
+
+TEST(PlayArea, CentredExactlyOnEvenAndOddRectangles) {
+    // The middle of an even rectangle lies between two pixels; half the difference of the sizes puts
+    // an even action exactly on it.
+    EXPECT_EQ(CentredOn(QRect(0, 0, 100, 80), QSize(60, 40)), QRect(20, 20, 60, 40));
+    EXPECT_EQ(CentredOn(QRect(10, 10, 101, 81), QSize(61, 41)), QRect(30, 30, 61, 41));
+    EXPECT_EQ(CentredOn(QRect(0, 0, 100, 80), QSize(140, 100)), QRect(-20, -10, 140, 100));
 }
 
 } // namespace

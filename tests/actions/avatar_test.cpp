@@ -8,6 +8,7 @@
 #include "players/person_directory.h"
 #include "tests/actions/action_fixture.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/received.h"
 #include "tests/support/test_table.h"
 
 #include <QApplication>
@@ -110,6 +111,12 @@ protected:
         }
         return body;
     }
+    // As the route table hands a 3110 on: what it decoded, when it decoded anything.
+    void Show(const std::vector<std::uint8_t>& body) {
+        if (const auto entries = test::Decoded<MSG_AVATAR_LIST>(body)) {
+            avatars.OnAvatarList(*entries);
+        }
+    }
     static AvatarEntry Entry(std::uint32_t id, const char* file, std::int16_t kind = 2) {
         AvatarEntry e;
         e.personId = id;
@@ -143,31 +150,30 @@ TEST_F(AvatarShow, EverySeatedPersonGetsAWindowWithTheDefaultForTheirSex) {
 }
 
 TEST_F(AvatarShow, TheServersListSetsAvatarsOnlyFromTheAvatarFolder) {
-    avatars.OnAvatarList(
-        List({Entry(1002, "knight.gif"), Entry(1001, "missing.gif"), Entry(4242, "knight.gif")}));
+    Show(List({Entry(1002, "knight.gif"), Entry(1001, "missing.gif"), Entry(4242, "knight.gif")}));
     EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/knight.gif");
     EXPECT_EQ(Shown(1001), lobby.path() + "/QXShow/default_female.gif");
     EXPECT_EQ(avatars.Records().at(1001).kind, 0); // missing: shown as the default
     EXPECT_EQ(avatars.Records().count(4242), 0u);
 
     for (const char* bad : {"../x", "/etc/passwd", "a/b"}) {
-        avatars.OnAvatarList(List({Entry(1002, bad)}));
+        Show(List({Entry(1002, bad)}));
         EXPECT_TRUE(avatars.Records().at(1002).path.isEmpty()) << bad;
         EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/default_male.gif") << bad;
     }
     // A movie avatar cannot be played here: the default shows.
-    avatars.OnAvatarList(List({Entry(1002, "knight.gif", 1)}));
+    Show(List({Entry(1002, "knight.gif", 1)}));
     EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/default_male.gif");
 }
 
 TEST_F(AvatarShow, MoreThanSixtyFourEntriesChangeNothing) {
-    avatars.OnAvatarList(List({Entry(1002, "knight.gif")}));
+    Show(List({Entry(1002, "knight.gif")}));
     std::vector<AvatarEntry> many(65, Entry(1002, "default_female.gif"));
-    avatars.OnAvatarList(List(many));
+    Show(List(many));
     EXPECT_EQ(env.prompter().texts(), QStringList{QStringLiteral("形象秀数据发送错误！")});
     EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/knight.gif");
     std::vector<std::uint8_t> ragged(AvatarEntry::kSize + 3);
-    avatars.OnAvatarList(ragged);
+    Show(ragged);
     EXPECT_EQ(Shown(1002), lobby.path() + "/QXShow/knight.gif");
 }
 
@@ -245,6 +251,42 @@ TEST_F(AvatarShow, TheAdvertisementsTakeTurnsOnTheirTimers) {
     QTest::mouseClick(&ad, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
     EXPECT_FALSE(ad.Showing());
     EXPECT_EQ(pages.size(), 1u);
+}
+
+} // namespace
+} // namespace tavlero
+
+namespace tavlero {
+namespace {
+
+TEST(AdvertView, ShowlenAndIntervelAreADayAtMostAndSaySoOnce) {
+    test::EnsureQtApp();
+    test::TestTable env;
+    LobbyFolder lobby;
+    QDir(lobby.path()).mkpath("QXADV");
+    QFile::copy(TAVLERO_TEST_LOBBY_DIR "/QXADV/adv1.gif", lobby.path() + "/QXADV/adv1.gif");
+    AdvertItem item;
+    item.fileName = QStringLiteral("adv1.gif");
+    item.type = 2;
+    item.showlen = 2'147'483'647; // a thousand times either is past what a timer holds
+    item.intervel = 2'147'483'647;
+    QWidget parent;
+    parent.resize(110, 110);
+    parent.show();
+    test::ActionLog log;
+    CAdvertView ad(&parent, {item}, lobby.path() + "/QXADV", env.clock(), {});
+    ad.Start();
+    constexpr int kDay = CAdvertView::kLongestSeconds * 1000;
+    EXPECT_EQ(env.clock().interval(ad, CAdvertView::kShowTimer), kDay);
+    env.clock().advance(kDay);
+    EXPECT_TRUE(ad.Showing());
+    EXPECT_EQ(env.clock().interval(ad, CAdvertView::kPauseTimer), kDay);
+    env.clock().advance(kDay - 1);
+    EXPECT_TRUE(ad.Showing());
+    env.clock().advance(1);
+    EXPECT_FALSE(ad.Showing());
+    EXPECT_EQ(env.clock().interval(ad, CAdvertView::kShowTimer), kDay);
+    EXPECT_EQ(log.s_lines.size(), 1) << log.s_lines.join('\n').toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "actions/action_catalogue.h"
+#include "actions/player_command.h"
 #include "tests/actions/action_fixture.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,7 @@
 namespace tavlero {
 namespace {
 
+using test::ActionLog;
 using test::LobbyFolder;
 
 TEST(ActionCatalogue, NumberPairsReadTheClassicWay) {
@@ -81,6 +83,23 @@ TEST(ActionCatalogue, ATypeCountOfZeroGivesNothingAndAHugeOneIsCut) {
     const ActionCatalogue c = ReadActionCatalogue(lobby.path());
     EXPECT_LE(c.types.size(), 64u);
     EXPECT_LE(c.items.size(), 1024u);
+}
+
+TEST(ActionCatalogue, SizesBeyondWhatAPictureMayTakeAreCutAndSaidOnce) {
+    LobbyFolder lobby;
+    // The PUBLIC pairs are read as nine characters at most, an item's show size as eleven.
+    lobby.WriteCatalogue("[PUBLIC]\nboardsize=9999,9999\nshowsize=9999,9999\ntypecount=1\n"
+                         "[TYPE0]\nitemcount=3\nitem0showsize=30000,30000\nitem1showsize=-50,120\n");
+    ActionLog log;
+    const ActionCatalogue c = ReadActionCatalogue(lobby.path());
+    const QSize largest(kLargestShowSide, kLargestShowSide);
+    EXPECT_EQ(c.boardSize, largest);
+    EXPECT_EQ(c.showSize, largest);
+    ASSERT_EQ(c.items.size(), 3u);
+    EXPECT_EQ(c.items[0].showSize, largest);
+    EXPECT_EQ(c.items[1].showSize, QSize(0, 120));
+    EXPECT_EQ(c.items[2].showSize, largest); // the PUBLIC size, already cut
+    EXPECT_EQ(log.s_lines.size(), 1) << log.s_lines.join('\n').toStdString();
 }
 
 } // namespace

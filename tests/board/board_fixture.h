@@ -15,7 +15,10 @@
 #include "table/board/board_imp.h"
 #include "table/board/promote_dlg.h"
 #include "tests/support/test_table.h"
+#include "tests/support/test_mouse.h"
+#include "tests/support/received_envelope.h"
 #include "tests/support/table_fakes.h"
+#include "tests/support/test_table.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -143,8 +146,9 @@ public:
 
     // A server message as the frame broadcasts it: posted to the table model as 1223.
     void Deliver(MessageType type, const std::vector<std::uint8_t>& body) {
-        PostEnvelope(model.get(),
-                     std::make_shared<const CMessageRev>(type, static_cast<std::int32_t>(body.size()), body));
+        if (auto message = EnvelopeOf(type, body)) {
+            PostEnvelope(model.get(), std::make_shared<const CMessageRev>(std::move(*message)));
+        }
         env.clock().advance(0);
     }
     template <class Record> void Deliver(MessageType type, const Record& record) {
@@ -201,6 +205,7 @@ public:
     BoardCase m_case;
     ObjectsTable env;
     HookedPrompter prompter;
+    TestMouse mouse;
     FakeSeats seats;
     FakeOutgoing outgoing;
     FakeTablePort tablePort;

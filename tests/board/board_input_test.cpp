@@ -3,6 +3,7 @@
 #include "board_fixture.h"
 #include "companions/bitmap_viewer.h"
 #include "players/player_time_control.h"
+#include "tests/support/table_setup.h"
 
 #include <QListWidget>
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST_P(BoardInput, SelectingHoveringAndSendingAMove) {
 TEST_P(BoardInput, BeforeTheStartOnesOwnPieceShowsTheHint) {
     t.SetPosition(t.Scenario(StartFen()), t.Side(0));
     for (const std::int16_t state : {0, 1}) {
-        t.context().TableState = static_cast<TableState>(state);
+        test::TableSetUp(t.context()).State(static_cast<TableState>(state));
         t.env.prompter().clear();
         t.env.sound().clear();
 
@@ -161,19 +162,10 @@ TEST_P(BoardInput, BeforeTheStartOnesOwnPieceShowsTheHint) {
     }
 }
 
-TEST_P(BoardInput, WhileTheOpponentMovesNothingIsSelectedAndTheCursorStaysAnArrow) {
-    t.BeginGame(static_cast<std::int16_t>(1 - t.seats.localSeat));
-    t.SetPosition(t.Scenario(StartFen()), t.Side(1));
-    t.HoverSquare(Front());
-    EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);
-    t.ClickSquare(Front());
-    t.ClickSquare(Opponent());
-    EXPECT_FALSE(t.board().HasSelection());
-    EXPECT_TRUE(t.board().TargetMarks().empty());
-    EXPECT_TRUE(t.Sounds().empty());
-
-    // A watcher's mouse never changes either, even on the watched player's turn; nor while a game is
-    // being restored or the connection is down.
+// While the opponent moves, a pick makes a premove (board_premove_test.cpp).
+TEST_P(BoardInput, AWatcherNeverSelectsAndTheCursorStaysAnArrow) {
+    // A watcher's mouse never changes, even on the watched player's turn; nor while a game is being
+    // restored or the connection is down.
     OwnTurn();
     t.context().WatchMode = WatchMode::kWatcher;
     t.HoverSquare(Front());
@@ -185,10 +177,10 @@ TEST_P(BoardInput, WhileTheOpponentMovesNothingIsSelectedAndTheCursorStaysAnArro
     EXPECT_FALSE(t.board().MoveLock());
     EXPECT_TRUE(t.Sounds().empty());
     t.context().WatchMode = WatchMode::kPlayer;
-    t.context().RestorePhase = 2;
+    test::TableSetUp(t.context()).RestorePhase(2);
     t.HoverSquare(Front());
     EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);
-    t.context().RestorePhase = 1;
+    test::TableSetUp(t.context()).RestorePhase(1);
     t.context().ConnectionDown = 1;
     t.HoverSquare(Front());
     EXPECT_EQ(t.board().cursor().shape(), Qt::ArrowCursor);

@@ -17,7 +17,7 @@ TEST(BoardPanel, AttachAndLayoutFollowTheSkin) {
         EXPECT_EQ(board.parentWidget(), t.owner.get());
         EXPECT_EQ(board.objectName(), "102");
         EXPECT_TRUE(board.isVisible());
-        EXPECT_EQ(t.env.clock().interval(board, kBoardTimerId), 50);
+        EXPECT_FALSE(t.env.clock().isActive(board, kBoardTimerId)) << "a board at rest has no timer";
         EXPECT_EQ(board.geometry(), QRect(QPoint(0, 0), skin.chessboardrect.ToQRect().size()));
         EXPECT_EQ(board.BoardSize(), skin.chessboardrect.ToQRect().size());
         EXPECT_EQ(board.Geometry().squareWidth, skin.pieceintervalsize.cx);
@@ -66,6 +66,26 @@ TEST(BoardPanel, ATableResetClearsTheMarksAndStopsTheAnimation) {
     EXPECT_EQ(t.board().PlayableSquares().size(), 50u);
 }
 
+// The step timer runs while a piece moves: started by the move, stopped on the tick after its last
+// frame, and then the board neither wakes nor paints until the next move.
+TEST(BoardPanel, TheStepTimerRunsOnlyWhileAMoveIsAnimated) {
+    BoardTable t{BoardCase{1, 0}};
+    t.BeginGame(0);
+    t.Flush();
+    t.Relay(32, 28, 0);
+    EXPECT_EQ(t.env.clock().interval(t.board(), kBoardTimerId), kBoardTimerMs);
+    for (int tick = 0; tick < 60 && t.board().Animation().Running(); ++tick) {
+        t.Frame();
+    }
+    ASSERT_FALSE(t.board().Animation().Running());
+    t.Frame();
+    EXPECT_FALSE(t.env.clock().isActive(t.board(), kBoardTimerId));
+    const int painted = t.board().FramesPainted();
+    t.env.clock().advance(60000);
+    t.Flush();
+    EXPECT_EQ(t.board().FramesPainted(), painted);
+}
+
 TEST(BoardPanel, ItsEndTakesTheBoardWindowWithIt) {
     BoardTable t{BoardCase{1, 0}};
     ASSERT_NE(t.panel->Style().GetPieceElements(), nullptr);
@@ -78,6 +98,19 @@ TEST(BoardPanel, AnOwnerDestroyedFirstTakesTheBoardWindowWithIt) {
     t.owner.reset();
     EXPECT_EQ(t.panel->Board(), nullptr);
     t.panel.reset(); // must not destroy the board window a second time
+}
+
+// Before the first game nobody has a side yet: the board shows the bottom side's view, square 1 where it
+// stands for the first mover, not turned for a side nobody has.
+TEST(BoardPanel, BeforeTheSidesAreDealtTheBoardIsNotTurned) {
+    for (std::int16_t subtype : {1, 2}) {
+        BoardTable t{BoardCase{subtype, 1}};
+        for (auto& [seat, player] : t.seats.players) {
+            player.side = -1;
+        }
+        ASSERT_EQ(t.seats.LocalSide(), -1);
+        EXPECT_EQ(t.board().SquareCentre(1), t.board().BoardToPixel(t.dim().SquareToPoint(1))) << subtype;
+    }
 }
 
 TEST(BoardPanel, OfflineReviewIsNeverRotatedAndMovesForTheSideToMove) {

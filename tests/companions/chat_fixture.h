@@ -56,12 +56,6 @@ public:
     std::vector<std::vector<std::uint8_t>> sent;
 };
 
-class FakeChatTable final : public ChatTable {
-public:
-    void SetOpponentDropped(bool dropped) override { opponentDropped = dropped; }
-    std::optional<bool> opponentDropped;
-};
-
 // A table of two players and a watcher: 1001 "alice" (seat 0, the local user unless a test says
 // otherwise), 1002 "bob" (seat 1), 1003 "carol" watching seat 0.
 class ChatFixture {
@@ -77,7 +71,7 @@ public:
     CBaseChatView& View() {
         if (!view) {
             view = std::make_unique<CBaseChatView>(
-                nullptr, ChatViewPorts{factory, people, outgoing, table, prompter, QStringLiteral("国际跳棋")});
+                nullptr, ChatViewPorts{factory, people, outgoing, prompter, QStringLiteral("国际跳棋")});
             view->resize(300, 200);
             view->Create();
         }
@@ -90,7 +84,6 @@ public:
     CChatControlFactory factory;
     FakeChatPeople people;
     FakeChatOutgoing outgoing;
-    FakeChatTable table;
     ScriptedPrompter prompter;
     std::unique_ptr<CBaseChatView> view;
 };

@@ -18,6 +18,7 @@
 #include "skin/head_pictures.h"
 #include "skin/lobby_folder.h"
 #include "skin/skin_manager.h"
+#include "tests/support/received_envelope.h"
 #include "tests/support/test_mouse.h"
 #include "tests/support/test_table.h"
 
@@ -162,7 +163,9 @@ protected:
     CGamePersonList& Control() { return *static_cast<CGamePersonList*>(m_list->ControlWindow()); }
     // As the connection hands a message to the model.
     void Message(MessageType type, const std::vector<std::uint8_t>& body) {
-        m_model.OnGameMessage(CMessageRev(type, std::int32_t(body.size()), body));
+        if (const auto message = test::EnvelopeOf(type, body)) {
+            m_model.OnGameMessage(*message);
+        }
     }
     std::vector<std::uint32_t> RowIds() {
         std::vector<std::uint32_t> ids;
@@ -213,7 +216,8 @@ TEST_F(PeopleListTest, TheServersPeopleMessagesChangeTheRowsAndTheRegistry) {
     RecordedList();
     m_recording.calls.clear();
     const std::vector<PersonWireRecord> two = {Wire(2, "opp", "对手", 4, 1), Wire(3, "w", "看客", 5, 0)};
-    std::vector<std::uint8_t> body300 = EncodePersonList(two);
+    // A list damaged after its first record keeps that record (the rest is refused where it is read).
+    std::vector<std::uint8_t> body300 = EncodePersonList(std::vector{Wire(5, "early", "早到", 5, 0)});
     body300.resize(300);
     struct Step {
         const char* what;
@@ -222,7 +226,7 @@ TEST_F(PeopleListTest, TheServersPeopleMessagesChangeTheRowsAndTheRegistry) {
         QStringList calls;
     };
     const Step steps[] = {
-        {"300 bytes add nobody", MSG_PERSON_LIST, body300, {}},
+        {"300 bytes add the one whole record", MSG_PERSON_LIST, body300, {"8(5)", "21(1)"}},
         {"512 bytes add two rows", MSG_PERSON_LIST, EncodePersonList(two), {"8(2)", "8(3)", "21(1)"}},
         {"a late watcher", MSG_PERSON_INFO, Bytes(Wire(4, "late", "迟到", 5, 1)), {"8(4)", "21(1)"}},
         {"a watcher leaves", MSG_LEAVE, Bytes(LeaveRecord{3, 0, 0, 0}), {"23(3)"}},
@@ -383,7 +387,7 @@ TEST_F(PeopleListTest, TheViewFillsItsPlaceAndFollowsWhatTheModelIsPosted) {
 
     // Posted to the model as the frame's connection posts it.
     const auto body = Bytes(Wire(9, "late", "迟到", 5, 1));
-    PostEnvelope(&m_model, std::make_shared<CMessageRev>(MSG_PERSON_INFO, std::int32_t(body.size()), body));
+    PostEnvelope(&m_model, std::make_shared<CMessageRev>(*test::EnvelopeOf(MSG_PERSON_INFO, body)));
     platform::drainMessages();
     EXPECT_TRUE(Control().Rows().RowOf(9).has_value());
     EXPECT_TRUE(m_players.IsAtTable(9));

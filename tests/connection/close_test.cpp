@@ -2,6 +2,7 @@
 
 #include "protocol/connection_records.h"
 #include "tests/connection/connection_fixture.h"
+#include "tests/support/table_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ std::vector<SentMessage> Sent(const FakeSocketControl& control) {
 TEST_F(CloseTest, WhileTheOpponentIsDroppedCancelLeavesEverythingAsItWas) {
     ConnectNow();
     Handshake();
-    table().OpponentDropped = true;
-    table().TableState = TableState::kPlaying;
+    test::TableSetUp(table()).OpponentDropped(true);
+    test::TableSetUp(table()).State(TableState::kPlaying);
     t.prompter().answerBox(platform::Answer::Cancel);
     EXPECT_FALSE(frame.OnCloseRequest());
     ASSERT_EQ(t.prompter().prompts().size(), 1u);
@@ -71,7 +72,7 @@ TEST_F(CloseTest, TheRoleAndTheStateOfTheGameDecideWhatClosingSends) {
         }
         host.shown.clear();
         table().WatchMode = static_cast<WatchMode>(c.watchMode);
-        table().TableState = static_cast<TableState>(c.tableState);
+        test::TableSetUp(table()).State(static_cast<TableState>(c.tableState));
         table().ConnectionDown = c.connectionDown;
         table().OfflineReview = c.offline;
         EXPECT_EQ(frame.OnCloseRequest(), c.closes) << c.name;
@@ -98,7 +99,7 @@ TEST_F(CloseTest, TheRoleAndTheStateOfTheGameDecideWhatClosingSends) {
 TEST_F(CloseTest, OnceTheTableIsClosingTheNextRequestClosesAtOnce) {
     ConnectNow();
     Handshake();
-    table().TableState = TableState::kPlaying; // would otherwise ask the opponent
+    test::TableSetUp(table()).State(TableState::kPlaying); // would otherwise ask the opponent
     frame.CloseTable();
     EXPECT_TRUE(frame.Closing());
     Deliver();

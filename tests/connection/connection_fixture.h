@@ -19,10 +19,12 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <deque>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace tavlero::test {
@@ -92,13 +94,27 @@ struct Received {
     bool operator==(const Received&) const = default;
 };
 
+// The owner of the table's state: keeps what the connection told it, in order.
+class RecordingLinks final : public LinkEvents {
+public:
+    void LinkUp() override { told.push_back("up"); }
+    void LinkDown() override { told.push_back("down"); }
+    void EndedByServer() override { told.push_back("ended"); }
+    void GaveUp() override { told.push_back("gave up"); }
+    bool Told(const std::string& what) const {
+        return std::find(told.begin(), told.end(), what) != told.end();
+    }
+    std::vector<std::string> told;
+};
+
 // A table window: keeps what it is sent and lets go of the envelope afterwards.
 class RecordingWindow final : public QObject, public platform::MessageReceiver {
 public:
     bool event(QEvent* e) override { return platform::deliverMessage(e, *this) || QObject::event(e); }
     void onMessage(const platform::Message& message) override {
         if (const CMessageRev* m = ReceivedMessage(message)) {
-            received.push_back({m->type(), m->length(), {m->body().begin(), m->body().end()}});
+            // The record as its bytes, so a test compares what arrived with what was sent.
+            received.push_back({m->type(), m->length(), EncodeServerRecord(m->Record())});
             order.push_back(this);
         }
     }
@@ -191,6 +207,7 @@ protected:
         people.myId = 1001;
         frameWindow.frame = &frame;
         frame.SetFrameWindow(&frameWindow);
+        frame.SetLinkEvents(&links);
         frame.RegisterWindow(&first);
         frame.RegisterWindow(&second);
         RecordingWindow::order.clear();
@@ -226,6 +243,7 @@ protected:
     TableLink link{table(), ConnectionTestSettings()};
     FakePeople people;
     RecordingHost host;
+    RecordingLinks links;
     FakeSocketControl control;
     CFrameConnection frame{table(), link.state, control, link.outgoing, people, host};
     FrameWindowStandIn frameWindow;

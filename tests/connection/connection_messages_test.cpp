@@ -3,6 +3,7 @@
 #include "protocol/connection_records.h"
 #include "protocol/game_messages.h"
 #include "tests/connection/connection_fixture.h"
+#include "tests/support/table_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -100,14 +101,14 @@ TEST_F(ConnectionMessages, AControlFailureDuringTheLoginIsDroppedAndTheWatchdogS
 TEST_F(ConnectionMessages, AFailedAttemptResetsTheSequenceAndRetriesInFiveSeconds) {
     ConnectNow();
     Handshake();
-    table().OpponentDropped = true;
+    links.told.clear();
     frame.ConnectToServer();
     control.answerConnect(0);
     EXPECT_EQ(state().m_nSequence_Client, 5000);
     EXPECT_EQ(state().m_nSequence_Comm, 77);
     EXPECT_EQ(state().m_nSequence_Server, 0);
     EXPECT_FALSE(state().HandshakeDone);
-    EXPECT_FALSE(table().OpponentDropped);
+    EXPECT_EQ(links.told, std::vector<std::string>{"down"}) << "the opponent-dropped flag clears";
     EXPECT_EQ(table().ConnectionDown, 1);
     EXPECT_EQ(timers().interval(frame, CFrameConnection::kSilenceTimer), 5000);
     EXPECT_EQ(host.notices, QStringList{U("没能成功连上游戏服务器！！")});
@@ -214,7 +215,7 @@ TEST_F(ConnectionMessages, ALoginElsewhereEndsTheTableWithItsNotice) {
     EXPECT_EQ(t.prompter().prompts()[0].text, U("你的账号已经在别处登陆了,关闭游戏"));
     EXPECT_EQ(t.prompter().prompts()[0].icon, platform::MessageIcon::Information);
     EXPECT_EQ(t.prompter().prompts()[0].title, U("国际跳棋"));
-    EXPECT_EQ(table().TableState, TableState::kEndedByServer);
+    EXPECT_TRUE(links.Told("ended"));
     EXPECT_EQ(frameWindow.closed, 1);
 }
 
@@ -241,7 +242,7 @@ TEST_F(ConnectionMessages, TheServerEndingTheGameExplainsWhySavesARunningGameAnd
         frameWindow.closed = 0;
         ConnectNow();
         Handshake();
-        table().TableState = static_cast<TableState>(c.tableState);
+        test::TableSetUp(table()).State(static_cast<TableState>(c.tableState));
         frame.RestartKeepAliveTimer();
         control.serverSends(FromServer(MSG_QUIT, QuitRecord{c.user, 0, c.reason}));
         Deliver();
@@ -254,7 +255,7 @@ TEST_F(ConnectionMessages, TheServerEndingTheGameExplainsWhySavesARunningGameAnd
         }
         EXPECT_EQ(host.saves, c.saves ? std::vector{FrameSave::kFinished} : std::vector<FrameSave>{})
             << c.reason;
-        EXPECT_EQ(table().TableState, TableState::kEndedByServer);
+        EXPECT_EQ(links.told.back(), "ended") << c.reason;
         EXPECT_EQ(frameWindow.closed, 1) << c.reason;
         EXPECT_TRUE(first.received.empty());
         for (int id : {3, 6, 7}) {
@@ -265,7 +266,7 @@ TEST_F(ConnectionMessages, TheServerEndingTheGameExplainsWhySavesARunningGameAnd
 
 TEST_F(ConnectionMessages, LeaveExitRequestAndRefusalActForTheLocalUserOnly) {
     ConnectNow();
-    table().TableState = TableState::kPlaying;
+    test::TableSetUp(table()).State(TableState::kPlaying);
     control.serverSends(FromServer(MSG_LEAVE, LeaveRecord{1002, 1, -1, 0}));
     control.serverSends(FromServer(MSG_EXIT_REQUEST, ExitRequest{1001, 0, 1})); // our own request relayed
     control.serverSends(FromServer(MSG_EXIT_REFUSED, RefusalRecord{0, 1002, 0}));
@@ -297,7 +298,7 @@ TEST_F(ConnectionMessages, ThePersonListEndsTheLoginWatchdog) {
 TEST_F(ConnectionMessages, ThreeSilenceExpiriesEndTheTableAfterTheThirdReconnectionWasStarted) {
     ConnectNow();
     Handshake();
-    table().TableState = TableState::kPlaying;
+    test::TableSetUp(table()).State(TableState::kPlaying);
     host.verifyAnswers = {true};
     t.clock().advance(45000); // first expiry: silence since the handshake
     EXPECT_EQ(control.connectCount(), 1);
@@ -311,7 +312,7 @@ TEST_F(ConnectionMessages, ThreeSilenceExpiriesEndTheTableAfterTheThirdReconnect
     t.clock().advance(5000);
     EXPECT_EQ(control.connectCount(), 3) << "the third reconnection was started";
     EXPECT_EQ(frameWindow.closed, 1);
-    EXPECT_EQ(table().TableState, TableState::kGameOver);
+    EXPECT_EQ(links.told.back(), "gave up");
     ASSERT_EQ(host.shown.size(), 1u);
     EXPECT_EQ(host.shown[0], (RecordingHost::Shown{"verify", U("不能连接服务器，游戏结束，您要保存棋局么？"),
                                                    U("保存"), U("放弃"), -1}));
@@ -349,7 +350,7 @@ TEST_F(ConnectionMessages, ThreeLoginExpiriesEndTheTableWithoutTouchingTheSequen
     frame.onTimer(CFrameConnection::kLoginTimer);
     Deliver();
     EXPECT_EQ(control.connectCount(), 3);
-    EXPECT_EQ(table().TableState, TableState::kGameOver);
+    EXPECT_EQ(links.told.back(), "gave up");
     EXPECT_EQ(t.prompter().texts(), QStringList{U("不能连接服务器，游戏结束")});
     EXPECT_EQ(t.prompter().prompts()[0].icon, platform::MessageIcon::Information);
     EXPECT_EQ(frameWindow.closed, 1);

@@ -3,8 +3,8 @@
 #include "model/pending_resume.h"
 #include "platform/table_context.h"
 #include "protocol/game_records.h"
-#include "model/pending_resume.h"
 #include "tests/support/table_fakes.h"
+#include "tests/support/table_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ protected:
 };
 
 TEST_F(GameFlowTest, StartAnswersTheResetAndBeginsOnGameBegin) {
-    t.context().TakeBackCount = 3;
+    test::TableSetUp(t.context()).TakeBackCount(3);
     t.Deliver(MSG_TABLE_RESET, TableReset{});
     EXPECT_EQ(t.context().TakeBackCount, 0);
     EXPECT_EQ(t.context().TableState, TableState::kWaiting);
@@ -339,7 +339,7 @@ TEST_F(GameFlowTest, FailedResumptionsLeaveTheTableAsItWas) {
         ResumeRequest r = Request(1, 2, source);
         r.header.userId[1] = c.secondUser;
         r.header.firstMoveSide = c.firstMoveSide;
-        table.context().TakeBackCount = 7;
+        test::TableSetUp(table.context()).TakeBackCount(7);
         table.Deliver(MSG_RESUME_REQUEST, *r.Encode());
         table.Deliver(MSG_RESUME_REPLY, ResumeReply{0, 1});
         const auto& prompts = table.env.prompter().prompts();
@@ -468,7 +468,7 @@ TEST_F(GameFlowTest, ARestoreWithoutAGameKeepsTheBoardAndEndsTheGameShown) {
     EXPECT_EQ(t.context().TableState, TableState::kGameOver);
     EXPECT_EQ(t.diagram.Moves(), moves);
 
-    t.context().TableState = TableState::kReady;
+    test::TableSetUp(t.context()).State(TableState::kReady);
     t.Deliver(MSG_RESTORE_IDLE, RestoreSettings{0, 0, 1800, 60, 10, 3, 0, 0, 0});
     EXPECT_EQ(t.context().TableState, TableState::kReady);
 }

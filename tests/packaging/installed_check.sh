@@ -28,7 +28,8 @@ step "layout"
 for f in lib/tavlero/tavlero-table lib/tavlero/tavlero-connection.so lib/tavlero/tavlero-lobby \
     lib/tavlero/skin/image/1024/config100.ini lib/tavlero/skin/image/800/config64.ini \
     share/applications/tavlero-table.desktop \
-    share/mime/packages/tavlero-dra.xml share/dbus-1/services/org.tavlero.StartGame.service \
+    share/mime/packages/tavlero-dra.xml share/mime/packages/tavlero-pdn.xml \
+    share/dbus-1/services/org.tavlero.StartGame.service \
     share/metainfo/org.tavlero.table.metainfo.xml share/doc/tavlero/copyright; do
     [[ -e "$tree/$f" ]] || fail "missing $tree/$f"
 done
@@ -39,6 +40,11 @@ for program in "${programs[@]}"; do
     [[ -f "$page" ]] || fail "no man page for $program"
     warnings=$(MANWIDTH=80 LC_ALL=C.UTF-8 man --warnings -E UTF-8 -l "$page" 2>&1 >/dev/null || true)
     [[ -z "$warnings" ]] || fail "man page of $program: $warnings"
+    # The page is made from --help: every option the program names is on it.
+    text=$(MANWIDTH=200 LC_ALL=C.UTF-8 man -E UTF-8 -l "$page" 2>/dev/null)
+    for option in $(QT_QPA_PLATFORM=offscreen "$tree/bin/$program" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+        grep -q -- "$option" <<<"$text" || fail "man page of $program lacks $option"
+    done
 done
 # The table and the lobby are reached through links, and find their program folder behind them.
 [[ -L "$tree/bin/tavlero-table" && "$(readlink -f "$tree/bin/tavlero-table")" == "$tree/lib/tavlero/tavlero-table" ]] ||
@@ -116,6 +122,7 @@ step "record type and default application"
 update-mime-database "$tree/share/mime"
 update-desktop-database "$tree/share/applications"
 grep -q '^50:application/x-dra:\*\.dra$' "$tree/share/mime/globs2" || fail "*.dra is not application/x-dra"
+grep -q '^50:application/x-draughts-pdn:\*\.pdn$' "$tree/share/mime/globs2" || fail "*.pdn is not application/x-draughts-pdn"
 default=$(xdg-mime query default application/x-dra)
 [[ "$default" == tavlero-table.desktop ]] || fail "xdg-mime names '$default' for application/x-dra"
 

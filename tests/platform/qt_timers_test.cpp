@@ -65,6 +65,47 @@ TEST(QtTimers, AWindowThatIsGoneIsNotCalled) {
     timers.start(witness, 1, 5);
     RunUntilQuit(loop); // the dead window's expiries come and go first without a call
     EXPECT_EQ(witness.fired, 1);
+    EXPECT_EQ(timers.held(), 1u) << "the gone window's timer is let go at its expiry";
+}
+
+// A window that stops its own timer while handling it, as an animation does on its last frame.
+class OneShot final : public TimerReceiver {
+public:
+    OneShot(QtTimers& timers, QEventLoop& loop) : m_timers(timers), m_loop(loop) {}
+    void onTimer(int id) override {
+        ++fired;
+        m_timers.stop(*this, id);
+        m_loop.quit();
+    }
+    int fired = 0;
+
+private:
+    QtTimers& m_timers;
+    QEventLoop& m_loop;
+};
+
+TEST(QtTimers, StoppedTimersAreLetGo) {
+    test::EnsureQtApp();
+    QtTimers timers;
+    for (int i = 0; i < 100; ++i) {
+        Window w;
+        timers.start(w, 1, 1000);
+        timers.start(w, 2, 1000);
+        timers.stop(w, 1);
+        timers.stop(w, 2);
+    }
+    EXPECT_EQ(timers.held(), 0u);
+
+    QEventLoop loop;
+    OneShot once(timers, loop);
+    Window witness(&loop);
+    timers.start(once, 1, 1);
+    RunUntilQuit(loop);
+    EXPECT_EQ(timers.held(), 0u);
+    timers.start(witness, 1, 5);
+    RunUntilQuit(loop); // the event loop deletes the timer stopped during its expiry
+    EXPECT_EQ(once.fired, 1);
+    EXPECT_EQ(witness.fired, 1);
 }
 
 } // namespace

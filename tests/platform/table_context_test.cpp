@@ -1,8 +1,11 @@
 #include "platform/prompter.h"
 #include "platform/table_context.h"
+#include "tests/support/table_setup.h"
 #include "tests/support/test_table.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
+#include <utility>
 
 namespace tavlero {
 namespace {
@@ -12,7 +15,7 @@ TEST(TableContextTest, NothingLeaksFromOneScopeIntoTheNext) {
     {
         ScopedTableContext scope;
         EXPECT_NE(&CurrentTable(), outer);
-        CurrentTable().TableState = TableState::kPlaying;
+        test::TableSetUp(CurrentTable()).State(TableState::kPlaying);
         CurrentTable().Lobby.seatCount = 2;
         {
             ScopedTableContext inner;
@@ -24,6 +27,17 @@ TEST(TableContextTest, NothingLeaksFromOneScopeIntoTheNext) {
     }
     EXPECT_EQ(&CurrentTable(), outer);
 }
+
+// The values a game changes are the table model's to write: a window, the connection or the chat
+// that tried to assign one would not compile.
+template <class Value> constexpr bool kWritable = std::is_assignable_v<Value, std::remove_cvref_t<Value>>;
+static_assert(!kWritable<decltype((std::declval<TableContext&>().TableState))>);
+static_assert(!kWritable<decltype((std::declval<TableContext&>().TakeBackCount))>);
+static_assert(!kWritable<decltype((std::declval<TableContext&>().TakeBackLimit))>);
+static_assert(!kWritable<decltype((std::declval<TableContext&>().OpponentDropped))>);
+static_assert(!kWritable<decltype((std::declval<TableContext&>().BottomSide))>);
+static_assert(!kWritable<decltype((std::declval<TableContext&>().RestorePhase))>);
+static_assert(kWritable<decltype((std::declval<TableContext&>().ConnectionDown))>, "the connection's own");
 
 TEST(TableContextTest, AServiceNobodyInstalledIsRefusedClearly) {
     ScopedTableContext scope(PlatformServices{});

@@ -5,6 +5,7 @@
 #include "protocol/connection_records.h"
 #include "protocol/game_records.h"
 #include "protocol/record_lists.h"
+#include "protocol/server_records.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +40,10 @@ protected:
         players.AddFromLobby(me);
         players.SetMyId(1);
     }
+    // As the table reads a message: decoded by the route table, then entered.
     PeopleChange Feed(MessageType type, const std::vector<std::uint8_t>& body) {
-        return EnterPeopleMessage(players, type, body);
+        const auto record = DecodeServerRecord(type, body);
+        return record ? EnterPeopleMessage(players, *record) : PeopleChange{};
     }
 
     ScopedTableContext scope;
@@ -56,15 +59,19 @@ TEST_F(PeopleFeedTest, AListOfWholeRecordsEntersEveryoneInOrder) {
     EXPECT_EQ(players.GetSeated(1)->headpicid, 2);
     EXPECT_EQ(players.Watchers().count(3), 1u);
 
-    // 300 bytes, or a list holding one record without its zero byte, enters nobody.
+    // A list damaged after its first records keeps those: 300 bytes hold one record and a piece, and a
+    // second record without its zero byte is refused alone. Damage in the first record enters nobody.
     std::vector<std::uint8_t> odd = EncodePersonList(std::vector{Wire(4, "late", 5, 0)});
     odd.resize(300);
-    EXPECT_TRUE(Feed(MSG_PERSON_LIST, odd).Empty());
+    EXPECT_EQ(Feed(MSG_PERSON_LIST, odd).entered, (std::vector<std::uint32_t>{4}));
     std::vector<std::uint8_t> broken = EncodePersonList(std::vector{Wire(5, "a", 5, 0), Wire(6, "b", 5, 0)});
     std::fill(broken.begin() + 256 + 4, broken.begin() + 256 + 4 + 34, 'x');
-    EXPECT_TRUE(Feed(MSG_PERSON_LIST, broken).Empty());
-    EXPECT_FALSE(players.IsAtTable(4));
-    EXPECT_FALSE(players.IsAtTable(5));
+    EXPECT_EQ(Feed(MSG_PERSON_LIST, broken).entered, (std::vector<std::uint32_t>{5}));
+    EXPECT_FALSE(players.IsAtTable(6));
+    std::vector<std::uint8_t> first = EncodePersonList(std::vector{Wire(8, "c", 5, 0)});
+    std::fill(first.begin() + 4, first.begin() + 4 + 34, 'x');
+    EXPECT_TRUE(Feed(MSG_PERSON_LIST, first).Empty());
+    EXPECT_FALSE(players.IsAtTable(8));
 }
 
 TEST_F(PeopleFeedTest, OneArrivalIsEnteredAndAShortRecordIsNot) {

@@ -137,6 +137,26 @@ TEST(ClientBoundReader, TakesBodiesUpToTheMessageBound) {
     }
 }
 
+// A 663's moves must fit one message with their record: (32735 - 28) / 20 = 1635 of them, not one more.
+TEST(ClientBoundReader, TakesARestoreOfAsManyMovesAsFitAMessageAndNotOneMore) {
+    constexpr std::int16_t kMostMoves = (32735 - RestoreState::kSize) / 20;
+    for (const auto& [moves, readable] :
+         {std::pair{kMostMoves, true}, std::pair{std::int16_t(kMostMoves + 1), false}}) {
+        RestoreState restore;
+        restore.moveCount = moves;
+        ClientBoundReader reader(TestSettings());
+        const auto results = reader.Feed(ServerSends(MSG_RESTORE_TABLE, Body(restore)));
+        ASSERT_EQ(results.size(), 1u) << moves;
+        EXPECT_EQ(bool(results[0]), readable) << moves;
+        EXPECT_EQ(reader.Failed(), !readable) << moves;
+        if (readable) {
+            EXPECT_EQ(reader.Want(), std::size_t(moves) * 20) << "the moves come next";
+        } else {
+            EXPECT_EQ(results[0].error(), ProtocolError::kLengthOutOfRange);
+        }
+    }
+}
+
 TEST(ClientBoundReader, LosesTheStreamWhereALengthDisagreesWithHowItsMessageIsRead) {
     RestoreState threeMoves;
     threeMoves.moveCount = 3;

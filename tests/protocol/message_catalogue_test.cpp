@@ -1,10 +1,6 @@
 #include "protocol/message_bodies.h"
 #include "protocol/message_catalogue.h"
-#include "protocol/protocol_log.h"
 
-#include <QCoreApplication>
-#include <QLoggingCategory>
-#include <QStringList>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -32,22 +28,6 @@ TEST(MessageCatalogue, SaysWhoMaySendEveryMessageAClientSends) {
             EXPECT_EQ(info.phase, TablePhase::kAny) << info.name;
         }
     }
-}
-
-// The one check a receiver makes where a message comes in: the message's record, else its size rule.
-TEST(MessageCatalogue, CheckBodyRefusesWhatTheRecordOrTheSizeRuleRefuses) {
-    EXPECT_FALSE(CheckBody(MSG_SWAP_REPLY, std::vector<std::uint8_t>(6)));
-    EXPECT_EQ(CheckBody(MSG_SWAP_REPLY, std::vector<std::uint8_t>(4)), ProtocolError::kWrongSize);
-    EXPECT_EQ(CheckBody(MSG_PERSON_LIST, std::vector<std::uint8_t>(300)), ProtocolError::kNotWholeRecords);
-    EXPECT_EQ(CheckBody(MSG_AVATAR_LIST, std::vector<std::uint8_t>(65 * 176)),
-              ProtocolError::kTooManyEntries);
-    std::vector<std::uint8_t> chat(49);
-    chat[45] = 1; // a text length of 1 in a body that holds none
-    EXPECT_EQ(CheckBody(MSG_CHAT, chat), ProtocolError::kWrongSize);
-    EXPECT_FALSE(CheckBody(MSG_MAGIC_ACTION_FAILED, std::vector<std::uint8_t>(20)));
-    EXPECT_FALSE(CheckBody(MSG_RESTORE_BEGIN, std::vector<std::uint8_t>(40))); // not read
-    EXPECT_EQ(CheckBody(MSG_RESTORE_END, std::vector<std::uint8_t>(1)), ProtocolError::kWrongSize);
-    EXPECT_FALSE(CheckBody(9999, std::vector<std::uint8_t>(3)));
 }
 
 TEST(MessageCatalogue, SizeRulesTakeTheBodiesTheirMessagesCarry) {
@@ -83,35 +63,6 @@ TEST(MessageCatalogue, SizeRulesTakeTheBodiesTheirMessagesCarry) {
         ASSERT_NE(info, nullptr) << c.type;
         EXPECT_EQ(BodySizeFits(*info, c.size), c.fits) << info->name << " with " << c.size << " bytes";
     }
-}
-
-QStringList g_lines;
-
-void Capture(QtMsgType, const QMessageLogContext& context, const QString& text) {
-    if (context.category != nullptr && std::string(context.category) == "tavlero.protocol") {
-        g_lines.append(text);
-    }
-}
-
-// A refused body is logged once, with its reason and nothing of its bytes; quiet unless switched on.
-TEST(ProtocolLog, DecodeOptionalLogsTheReasonOnceWhenTheCategoryIsOn) {
-    const auto previous = qInstallMessageHandler(Capture);
-    g_lines.clear();
-    const std::vector<std::uint8_t> body(7, 0x41);
-    EXPECT_FALSE(DecodeOptional<SwapReply>(body, MSG_SWAP_REPLY));
-    EXPECT_TRUE(g_lines.isEmpty()) << "quiet by default";
-
-    QLoggingCategory::setFilterRules(QStringLiteral("tavlero.protocol.info=true"));
-    EXPECT_FALSE(DecodeOptional<SwapReply>(body, MSG_SWAP_REPLY));
-    EXPECT_TRUE(DecodeOptional<SwapReply>(std::vector<std::uint8_t>(6, 0), MSG_SWAP_REPLY));
-    // Without a type the body's message was checked, and logged, where it came in.
-    EXPECT_FALSE(DecodeOptional<SwapReply>(body));
-    QLoggingCategory::setFilterRules(QString());
-    qInstallMessageHandler(previous);
-
-    ASSERT_EQ(g_lines.size(), 1);
-    EXPECT_EQ(g_lines[0],
-              QStringLiteral("refused MSG_SWAP_REPLY (7 bytes): body size does not match its record"));
 }
 
 } // namespace

@@ -74,6 +74,13 @@ TEST(RecordNames, StampPrefixAndPaths) {
     EXPECT_EQ(FileNameSafe("a/b\\c\nd"), "a_b_c_d");
 }
 
+TEST(RecordNames, StampsReadBackIntoTheLastHundredYears) {
+    EXPECT_EQ(TimeStampOfRecordName("a_b_240315_0905.dra"), QDateTime(QDate(2024, 3, 15), QTime(9, 5)));
+    // An imported game of 1996 is named as if saved then; it is not a date eighty years ahead.
+    EXPECT_EQ(TimeStampOfRecordName("a_b_960113_0000.dra"), QDateTime(QDate(1996, 1, 13), QTime(0, 0)));
+    EXPECT_FALSE(TimeStampOfRecordName("a_b_.dra").isValid());
+}
+
 TEST(FlattenMoves, WireRecordsInNetworkOrder) {
     GameRecord r;
     r.moves = {

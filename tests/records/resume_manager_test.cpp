@@ -8,6 +8,7 @@
 #include "records/record_file.h"
 #include "records/resume_manager.h"
 #include "rules/diagram.h"
+#include "tests/support/table_setup.h"
 #include "tests/support/test_table.h"
 
 #include <QDir>
@@ -62,9 +63,9 @@ protected:
         ctx().Services().prompter = &typing;
         ctx().Lobby.seatCount = 2;
         ctx().Lobby.subtype = 1;
-        ctx().TableState = TableState::kPlaying;
-        ctx().BottomSide = 1;
-        ctx().TakeBackCount = 3;
+        test::TableSetUp(ctx()).State(TableState::kPlaying);
+        test::TableSetUp(ctx()).BottomSide(1);
+        test::TableSetUp(ctx()).TakeBackCount(3);
         table.clock().advance(123456);
         table.clock().setLocalTime(QDateTime(QDate(2024, 3, 15), QTime(9, 5, 42)));
 
@@ -139,7 +140,7 @@ TEST_F(ResumeManagerTest, RecordComesFromTheLiveTableWithTheSaverFirst) {
 
 TEST_F(ResumeManagerTest, NothingIsSavedOutsidePlayingAndGameOver) {
     for (std::int16_t state : {0, 1, 4}) {
-        ctx().TableState = static_cast<TableState>(state);
+        test::TableSetUp(ctx()).State(static_cast<TableState>(state));
         for (SaveMode mode : {SaveAdjourned, SaveFinished, SaveAs}) {
             Manager().SaveGame(mode);
         }
@@ -149,7 +150,7 @@ TEST_F(ResumeManagerTest, NothingIsSavedOutsidePlayingAndGameOver) {
 }
 
 TEST_F(ResumeManagerTest, AutomaticSavesInOneMinuteShareAPathAndTheLastOneStays) {
-    ctx().TableState = TableState::kGameOver;
+    test::TableSetUp(ctx()).State(TableState::kGameOver);
     Manager(1).SaveGame(SaveFinished);
     diagram.AddMove(MoveRecord{.from = 28, .to = 19, .side = 0, .pieceKind = 6, .moveNumber = 2},
                     diagram.Current());

@@ -98,21 +98,35 @@ TEST_F(CliTest, UsersAreAddedFromUtf8AndKeptInGbk) {
     EXPECT_EQ(store->Find(1001)->headpicid, 0);
 }
 
-TEST_F(CliTest, AUserGetsTheHeadPictureHeIsGiven) {
+TEST_F(CliTest, AUserGetsTheHeadPictureAndSexHeIsGiven) {
     EXPECT_EQ(Server({QStringLiteral("add-user"), QStringLiteral("8"), QStringLiteral("h"), QStringLiteral("H"),
-                      QStringLiteral("--head"), QStringLiteral("17")})
+                      QStringLiteral("--head"), QStringLiteral("17"), QStringLiteral("--sex"), QStringLiteral("1")})
                   .code,
               0);
-    for (const char* bad : {"-1", "x", "32768", " 3"}) {
-        const Outcome run = Server({QStringLiteral("add-user"), QStringLiteral("9"), QStringLiteral("i"),
-                                    QStringLiteral("I"), QStringLiteral("--head"), QString::fromLatin1(bad)});
-        EXPECT_EQ(run.code, 2) << bad;
-        EXPECT_TRUE(run.err.contains(QLatin1String("head picture"))) << run.err.toStdString();
+    struct Bad {
+        const char* option;
+        const char* value;
+        const char* complaint;
+    };
+    for (const Bad& bad : {Bad{"--head", "-1", "head picture"}, Bad{"--head", "x", "head picture"},
+                           Bad{"--head", "32768", "head picture"}, Bad{"--head", " 3", "head picture"},
+                           Bad{"--sex", "2", "sex"}, Bad{"--sex", "-1", "sex"}, Bad{"--sex", "01", "sex"}}) {
+        const Outcome run =
+            Server({QStringLiteral("add-user"), QStringLiteral("9"), QStringLiteral("i"), QStringLiteral("I"),
+                    QString::fromLatin1(bad.option), QString::fromLatin1(bad.value)});
+        EXPECT_EQ(run.code, 2) << bad.option << " " << bad.value;
+        EXPECT_TRUE(run.err.contains(QLatin1String(bad.complaint))) << run.err.toStdString();
     }
+    // Without the option a user is 0, as every user added before it was.
+    EXPECT_EQ(Server({QStringLiteral("add-user"), QStringLiteral("10"), QStringLiteral("j"), QStringLiteral("J")})
+                  .code,
+              0);
     std::string error;
     auto store = server::UserStore::Open(m_db.toStdString(), &error);
     ASSERT_TRUE(store) << error;
     EXPECT_EQ(store->Find(8)->headpicid, 17);
+    EXPECT_EQ(store->Find(8)->sex, 1);
+    EXPECT_EQ(store->Find(10)->sex, 0);
     EXPECT_FALSE(store->Find(9).has_value());
 }
 

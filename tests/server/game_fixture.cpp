@@ -5,6 +5,16 @@
 
 namespace tavlero::test {
 
+void GameFixture::Restart(server::ServerOptions options) {
+    m_alice.reset();
+    m_bob.reset();
+    m_carol.reset();
+    m_tcp.reset();
+    m_core.reset();
+    m_log.Clear();
+    StartServer(std::move(options));
+}
+
 void GameFixture::SeatEverybody() {
     m_alice = Seat(kAlice, 0);
     m_bob = Seat(kBob, 1);

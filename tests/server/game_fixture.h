@@ -10,6 +10,8 @@ namespace tavlero::test {
 
 class GameFixture : public ServerFixture {
 protected:
+    // Everybody leaves and the server starts anew with these options.
+    void Restart(server::ServerOptions options);
     // Alice in seat 0, Bob in seat 1, Carol watching seat 0; the reset (601) has gone out.
     void SeatEverybody();
     // Both answered the reset: the settings (606) have arrived everywhere.

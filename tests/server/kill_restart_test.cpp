@@ -3,6 +3,7 @@
 // whole, and the players' totals are the sums of their stored games.
 #include "server/user_store.h"
 #include "tests/server/pg_cluster.h"
+#include "tests/server/server_fixture.h"
 #include "tests/support/qt_app.h"
 
 #include <QFile>
@@ -49,12 +50,10 @@ protected:
         } else {
             m_address = m_dir.filePath(QStringLiteral("users.sqlite")).toStdString();
         }
-        QFile protocol(m_dir.filePath(QStringLiteral("protocol.ini")));
-        ASSERT_TRUE(protocol.open(QIODevice::WriteOnly));
-        protocol.write("[protocol]\ndigest_text=TEST\ntrailer_constant=424242\nclient_sequence=100\ncomm_"
-                       "sequence=200\n");
+        const QString protocol = WriteTestProtocol(m_dir.path());
+        ASSERT_FALSE(protocol.isEmpty());
         m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert(QStringLiteral("TAVLERO_PROTOCOL"), protocol.fileName());
+        m_env.insert(QStringLiteral("TAVLERO_PROTOCOL"), protocol);
         m_env.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("tavlero.*.info=false"));
 
         std::string error;

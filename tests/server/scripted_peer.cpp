@@ -19,6 +19,17 @@ ScriptedPeer::~ScriptedPeer() {
     m_socket.abort();
 }
 
+void ScriptedPeer::StopReading() {
+    constexpr int kSmall = 4096;
+    if (!Connected()) {
+        m_socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, kSmall);
+        return;
+    }
+    QObject::disconnect(&m_socket, &QTcpSocket::readyRead, nullptr, nullptr);
+    m_socket.setReadBufferSize(1);
+    ::setsockopt(static_cast<int>(m_socket.socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &kSmall, sizeof kSmall);
+}
+
 bool ScriptedPeer::Connect(quint16 port) {
     m_socket.connectToHost(QHostAddress::LocalHost, port);
     return QTest::qWaitFor([this] { return Connected(); }, kWaitMs);

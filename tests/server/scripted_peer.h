@@ -58,6 +58,9 @@ public:
     bool Connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     // Hangs up without a word, like a client whose line went dead.
     void Abort() { m_socket.abort(); }
+    // Reads nothing more: what the server sends waits in its own buffers, as for a client that hangs.
+    // Called before Connect, the line takes little before that.
+    void StopReading();
     void Clear() { m_inbox.clear(); }
     const std::deque<ServerMessage>& Inbox() const { return m_inbox; }
 

@@ -42,6 +42,9 @@ TEST_F(ArrivalTest, EverybodyHearsOfANewcomerAndTheNewcomerOfEverybody) {
     EXPECT_EQ((*persons)[0].seatno, 0);
     EXPECT_EQ((*persons)[0].watchno, -1);
     EXPECT_EQ((*persons)[1].id, kBob);
+    // Each person as the database keeps him: Bob is male, Alice female.
+    EXPECT_EQ((*persons)[0].sex, 0);
+    EXPECT_EQ((*persons)[1].sex, 1);
     const auto handshake = bob->Expect(MSG_SEQUENCE_HANDSHAKE);
     ASSERT_TRUE(handshake);
     EXPECT_EQ(handshake->body.size(), HandshakeRecord::kSize);

@@ -3,6 +3,7 @@
 #include "protocol/game_messages.h"
 #include "tests/support/qt_app.h"
 
+#include <QFile>
 #include <cstdio>
 
 namespace tavlero::test {
@@ -14,6 +15,24 @@ ProtocolSettings TestProtocol() {
     settings.clientSequence = 100;
     settings.commSequence = 200;
     return settings;
+}
+
+QString WriteTestProtocol(const QString& folder) {
+    QFile file(folder + QStringLiteral("/protocol.ini"));
+    if (!file.open(QIODevice::WriteOnly)) {
+        return {};
+    }
+    file.write("[protocol]\ndigest_text=TEST\ntrailer_constant=424242\nclient_sequence=100\ncomm_sequence=200\n");
+    return file.fileName();
+}
+
+bool AddNumberedUser(server::UserStore& store, std::uint32_t id, std::string* error, const char* prefix) {
+    server::UserRecord user;
+    user.id = id;
+    user.username = prefix;
+    user.username += std::to_string(id);
+    user.nickname = user.username;
+    return store.AddUser(user, error);
 }
 
 void ServerFixture::SetUp() {
@@ -28,15 +47,18 @@ void ServerFixture::SetUp() {
         user.id = id;
         user.username = name;
         user.nickname = std::string(name) + "-nick";
+        user.sex = id == kBob ? 1 : 0;
         ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
     }
 }
 
 void ServerFixture::StartServer(server::ServerOptions options, qint64 readBudgetBytes) {
+    m_tcp.reset(); // its connections hold the budget that goes next
     options.protocol = TestProtocol();
     options.seed = 7;
-    m_core = std::make_unique<server::ServerCore>(*m_store, m_clock, m_log, std::move(options));
-    m_tcp = std::make_unique<server::TcpServer>(*m_core, readBudgetBytes);
+    m_core = std::make_unique<server::ServerCore>(*m_store, *m_serverClock, m_log, std::move(options));
+    m_budget = std::make_unique<server::OutputBudget>(m_core->Options().outputBudgetBytes);
+    m_tcp = std::make_unique<server::TcpServer>(*m_core, readBudgetBytes, m_budget.get());
     QString error;
     ASSERT_TRUE(m_tcp->Listen(QHostAddress::LocalHost, 0, &error)) << error.toStdString();
     m_port = m_tcp->ServerPort();

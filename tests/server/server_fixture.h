@@ -22,6 +22,10 @@ inline constexpr std::int16_t kTable = 1;
 
 // The values client and server share, chosen for the tests.
 ProtocolSettings TestProtocol();
+// Writes them as a server program reads them (TAVLERO_PROTOCOL), into `folder`; the file's path.
+QString WriteTestProtocol(const QString& folder);
+// Adds user `id`, named the prefix and the id (the nickname too); false with the reason when refused.
+bool AddNumberedUser(server::UserStore& store, std::uint32_t id, std::string* error, const char* prefix = "u");
 
 class ServerFixture : public ::testing::Test {
 protected:
@@ -42,8 +46,10 @@ protected:
     void Advance(std::int64_t ms) { m_clock.Advance(ms); }
 
     server::ManualServerClock m_clock;
+    server::ServerClock* m_serverClock = &m_clock; // the clock StartServer gives the server
     server::MemoryLog m_log;
     std::unique_ptr<server::UserStore> m_store;
+    std::unique_ptr<server::OutputBudget> m_budget; // of the options' size
     std::unique_ptr<server::ServerCore> m_core;
     std::unique_ptr<server::TcpServer> m_tcp;
     quint16 m_port = 0;

@@ -211,28 +211,46 @@ TEST_F(GameTest, AnAnswerNeitherYesNorNoIsNotPassedOn) {
     Play(*m_alice, Move(32, 28, 0, 1)); // nothing was taken for yes: the game goes on
 }
 
-// As at the table: a seat may ask while it has not asked more often than the limit.
-TEST_F(GameTest, TakeBacksBeyondTheLimitAreRefused) {
-    server::ServerOptions options;
-    server::TableSettings settings;
-    settings.TakeBackLimit = 1;
-    options.tables.Set(kTable, settings);
-    StartServer(std::move(options));
-    ToPlaying();
+// As at the table, whose button refuses once its count (raised as each request goes) is above the limit:
+// a seat may send the limit's number of requests and one more, and no further one; each seat counts its
+// own, and a new game counts afresh.
+TEST_F(GameTest, TakeBacksBeyondTheTablesOwnButtonRuleAreRefused) {
+    for (const std::int16_t limit : {0, 1, 3}) {
+        server::ServerOptions options;
+        server::TableSettings settings;
+        settings.TakeBackLimit = limit;
+        options.tables.Set(kTable, settings);
+        Restart(std::move(options));
+        ToPlaying();
+        Play(*m_alice, Move(32, 28, 0, 1));
+        Play(*m_bob, Move(19, 23, 1, 1));
+        for (std::int16_t count = 1; count <= limit + 1; ++count) {
+            RelayRecord(*m_alice, MSG_TAKEBACK_REQUEST, TakeBackRequest{0, count, 1});
+            RelayRecord(*m_bob, MSG_TAKEBACK_REPLY, TakeBackReply{0, count, 1, 0});
+        }
+        EXPECT_FALSE(m_log.Contains(QStringLiteral("over the take-back limit"))) << limit;
+        m_alice->SendRecord(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, static_cast<std::int16_t>(limit + 2), 1});
+        SyncAll(*m_alice, kAlice);
+        EXPECT_FALSE(m_bob->Has(MSG_TAKEBACK_REQUEST)) << limit;
+        EXPECT_TRUE(m_log.Contains(QStringLiteral("over the take-back limit"))) << limit;
+        // Bob's own count is his.
+        Play(*m_alice, Move(28, 19, 0, 2));
+        RelayRecord(*m_bob, MSG_TAKEBACK_REQUEST, TakeBackRequest{1, 1, 1});
+        RelayRecord(*m_alice, MSG_TAKEBACK_REPLY, TakeBackReply{1, 1, 1, 0});
+    }
+    // The next game gives Alice her requests again.
+    m_bob->SendRecord(MSG_GAME_RESULT, ResultRecord{1, kResultKindWin, 0, reason::kResigned});
+    ASSERT_TRUE(m_alice->Expect(MSG_TABLE_RESET));
+    m_alice->SendRecord(MSG_RESET_ACK, ResetAck{0, 1});
+    m_bob->SendRecord(MSG_RESET_ACK, ResetAck{1, 1});
+    m_alice->SendRecord(MSG_START, StartRequest{0, 1});
+    m_bob->SendRecord(MSG_START, StartRequest{1, 1});
+    for (ScriptedPeer* p : Everybody()) {
+        ASSERT_TRUE(p->Expect(MSG_GAME_BEGIN));
+    }
     Play(*m_alice, Move(32, 28, 0, 1));
     Play(*m_bob, Move(19, 23, 1, 1));
-    for (std::int16_t count = 1; count <= 2; ++count) {
-        RelayRecord(*m_alice, MSG_TAKEBACK_REQUEST, TakeBackRequest{0, count, 1});
-        RelayRecord(*m_bob, MSG_TAKEBACK_REPLY, TakeBackReply{0, count, 1, 0});
-    }
-    m_alice->SendRecord(MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 3, 1});
-    SyncAll(*m_alice, kAlice);
-    EXPECT_FALSE(m_bob->Has(MSG_TAKEBACK_REQUEST));
-    EXPECT_TRUE(m_log.Contains(QStringLiteral("over the take-back limit")));
-    // Bob's own count is his.
-    Play(*m_alice, Move(28, 19, 0, 2));
-    RelayRecord(*m_bob, MSG_TAKEBACK_REQUEST, TakeBackRequest{1, 1, 1});
-    RelayRecord(*m_alice, MSG_TAKEBACK_REPLY, TakeBackReply{1, 1, 1, 0});
+    RelayRecord(*m_alice, MSG_TAKEBACK_REQUEST, TakeBackRequest{0, 1, 1});
 }
 
 // A flood of chat lines from one person reaches nobody beyond his share; the share comes back with time.

@@ -18,12 +18,7 @@ protected:
     void AddPlayers() {
         std::string error;
         for (const std::uint32_t id : {kAlice, kBob, kCarol}) {
-            server::UserRecord user;
-            user.id = id;
-            user.username = "u";
-            user.username += std::to_string(id);
-            user.nickname = user.username;
-            ASSERT_TRUE(m_store->AddUser(user, &error)) << error;
+            ASSERT_TRUE(AddNumberedUser(*m_store, id, &error)) << error;
         }
     }
 

@@ -42,7 +42,8 @@ protected:
         if (!quit || !peer.WaitClosed()) {
             return std::nullopt;
         }
-        return DecodeOptional<QuitRecord>(quit->body);
+        const auto record = QuitRecord::Decode(quit->body);
+        return record ? std::optional(*record) : std::nullopt;
     }
 
     // In a game Bob asks to leave and his line goes; Alice agrees, and the table ends for her.
@@ -447,6 +448,21 @@ TEST_F(ReconnectTest, AnExitAgreedWhileTheRequesterIsAwayIsToldHimWhenHeIsBack) 
     ASSERT_TRUE(told) << "the end of the table was not told";
     EXPECT_EQ(*told, (QuitRecord{kBob, 0, 0}));
     EXPECT_TRUE(m_log.Contains(QStringLiteral("is told table 1 ended while he was away")));
+}
+
+// The end he missed is his old table's: a login to another table is seated there as any other.
+TEST_F(ReconnectTest, AMissedEndIsNotToldAtAnotherTable) {
+    ASSERT_NO_FATAL_FAILURE(ExitAgreedWhileBobIsAway());
+    constexpr std::int16_t kOtherTable = 2;
+    auto bob = Seat(kBob, 1, kOtherTable);
+    Sync(*bob, kBob);
+    EXPECT_FALSE(bob->Has(MSG_QUIT));
+    EXPECT_TRUE(bob->Connected());
+    EXPECT_NE(m_core->FindTable(kOtherTable), nullptr);
+    // The end of table 1 is still his to hear there.
+    const auto told = LoginTo(kBob, 1);
+    ASSERT_TRUE(told);
+    EXPECT_EQ(*told, (QuitRecord{kBob, 0, 0}));
 }
 
 // Past twice the time a seat is kept, a login is a new start: a new table.

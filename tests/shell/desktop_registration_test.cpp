@@ -61,12 +61,14 @@ TEST_F(DesktopRegistrationTest, InstallWritesTheServiceTheEntryAndTheType) {
     const QString entry = Read(registration.DesktopFile());
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(entry.contains("\nExec=/opt/tavlero/tavlero-table %f\n"));
-    EXPECT_TRUE(entry.contains("\nMimeType=application/x-dra;\n"));
+    EXPECT_TRUE(entry.contains("\nMimeType=application/x-dra;application/x-draughts-pdn;\n"));
     EXPECT_TRUE(entry.contains("\nType=Application\n"));
 
     const QString type = Read(registration.MimeFile());
     EXPECT_TRUE(type.contains("<mime-type type=\"application/x-dra\">"));
     EXPECT_TRUE(type.contains("<glob pattern=\"*.dra\"/>"));
+    EXPECT_TRUE(type.contains("<mime-type type=\"application/x-draughts-pdn\">"));
+    EXPECT_TRUE(type.contains("<glob pattern=\"*.pdn\"/>"));
     EXPECT_EQ(registration.MimeFile(), table.folders().dataHome() + "/mime/packages/tavlero-dra.xml");
 }
 
@@ -81,6 +83,8 @@ TEST_F(DesktopRegistrationTest, TheDesktopNamesOurEntryUntilItIsRemoved) {
     if (!QStandardPaths::findExecutable("update-mime-database").isEmpty()) {
         // The type database now knows the glob.
         EXPECT_TRUE(Read(table.folders().dataHome() + "/mime/globs2").contains("application/x-dra:*.dra"));
+        EXPECT_TRUE(
+            Read(table.folders().dataHome() + "/mime/globs2").contains("application/x-draughts-pdn:*.pdn"));
     }
     ASSERT_TRUE(registration.Remove());
     EXPECT_EQ(QueryDefault(), "");

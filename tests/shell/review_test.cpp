@@ -33,6 +33,7 @@
 #include "view/main_view.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -83,7 +84,7 @@ TEST(ReviewPath, ARelativePathIsTheWorkingFoldersFile) {
         {"game.dra", work + "/game.dra"},
         {"sub/../game.dra", work + "/game.dra"},
         {"../other.dra", root.path() + "/other.dra"},
-        {"'game.dra'", work + "/game.dra"},               // quoted, relative
+        {"'game.dra'", work + "/game.dra"},                // quoted, relative
         {"\"" + work + "/game.dra\"", work + "/game.dra"}, // quoted, full
         {"", ""},
     };
@@ -337,6 +338,56 @@ TEST_F(ReviewTest, AnEmptyCommandLineSetsNothingUp) {
     EXPECT_EQ(table.context().Lobby.subtype, 2);
     EXPECT_TRUE(table.players().Seated().empty());
     EXPECT_TRUE(Texts().isEmpty());
+}
+
+// A PDN file from the desktop: its first game that starts from the opening replays like a record
+// (the study before it cannot), with the players' names of its tags, on the board its game type names,
+// and the table's study lists the file's games.
+TEST_F(ReviewTest, APdnFileReplaysItsFirstGameFromTheOpening) {
+    const QString path = table.folders().root() + "/club.pdn";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(
+        "[White \"Study\"]\n[FEN \"W:W31,29,K15:B14,13,12,9\"]\n1. 15x4 *\n\n"
+        "[White \"J\xC3\xB6rg\"]\n[Black \"\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E\"]\n[GameType \"26\"]\n"
+        "1. c3-d4 f6-e5 2. d4xf6 g7xe5 2-0\n");
+    file.close();
+    EXPECT_EQ(Review(path), ReviewOutcome::Replayed);
+    ASSERT_NE(Frame(), nullptr);
+    EXPECT_EQ(table.context().Lobby.subtype, 2);
+    EXPECT_EQ(Frame()->Model().Diagram().GetMoveCount(), 4);
+    EXPECT_EQ(FromGbk(table.players().GetSeated(0)->nickname), QStringLiteral("Jorg"));
+    EXPECT_EQ(FromGbk(table.players().GetSeated(1)->nickname),
+              QString::fromUtf8("\xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E"));
+
+    // The study lists the file's games of this board and shows the one replayed, move by move.
+    CButtonBoard& buttons = *Frame()->View()->ButtonPanel()->Board();
+    auto* press = static_cast<QWidget*>(buttons.ButtonWindow(button::kRecord));
+    TestMouse mouse;
+    mouse.Click(*press, press->rect().center());
+    table.clock().advance(0);
+    const auto studies = Frame()->View()->findChildren<CDialogManual*>(Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(studies.size(), 1);
+    CDialogManual& study = *studies.front();
+    ASSERT_NE(study.Games(), nullptr);
+    ASSERT_EQ(study.Games()->count(), 1) << "the 10x10 study is not of this board";
+    EXPECT_EQ(study.Games()->currentText(),
+              QString::fromUtf8("2. J\xC3\xB6rg - \xE7\x8E\x8B\xE5\xB0\x8F\xE6\x98\x8E"));
+    const CDraughtsDiagram& game = Frame()->Model().Diagram();
+    ASSERT_EQ(study.List()->topLevelItemCount(), 5);
+    for (int k = 0; k <= 4; ++k) {
+        EXPECT_EQ(study.Board()->GetPosition().Current(), game.History()[static_cast<std::size_t>(k)]) << k;
+        study.OnNext();
+    }
+
+    // Nothing in it a record can hold: refused as an unreadable record is.
+    table.prompter().clear();
+    QFile bad(table.folders().root() + "/study.pdn");
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("[FEN \"W:W31,29,K15:B14,13,12,9\"]\n1. 15x4 *\n");
+    bad.close();
+    EXPECT_EQ(Review(bad.fileName()), ReviewOutcome::LoadFailed);
+    EXPECT_EQ(Texts(), QStringList{QStringLiteral("读取文件失败！")});
 }
 
 } // namespace

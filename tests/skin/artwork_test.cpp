@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -178,7 +179,11 @@ TEST_F(ArtworkTest, ThePicturesFitTheLayout) {
             EXPECT_NE(normal, hover);
         }
         EXPECT_EQ(skin.m_bmpAction.size(), skin.actionbuttonrect.ToQRect().size());
-        EXPECT_EQ(skin.actionbuttonback, "");
+        // The button's animated image, of the button's size.
+        EXPECT_EQ(skin.actionbuttonback, skin.m_resolutionFolder + "actionbtn.gif");
+        QImageReader animated(QString::fromStdString(skin.actionbuttonback));
+        EXPECT_EQ(animated.size(), skin.actionbuttonrect.ToQRect().size());
+        EXPECT_GT(animated.imageCount(), 1);
 
         // The board drawn into the background: point (0, 0) is a light square, (1, 0) a dark one.
         const QPoint origin = skin.chessboardrect.ToQRect().topLeft() + skin.chessoffset.ToQPoint();

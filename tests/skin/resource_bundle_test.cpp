@@ -18,6 +18,7 @@ namespace {
 
 const QString kSample = QStringLiteral(TAVLERO_PROGRAM_DIR "/room/headpica.rcc");
 const QString kCompressed = QStringLiteral(TAVLERO_COMPRESSED_BUNDLE);
+const QString kZstd = QStringLiteral(TAVLERO_ZSTD_BUNDLE);
 
 QByteArray Read(const QString& path) {
     QFile file(path);
@@ -90,6 +91,25 @@ TEST_F(ResourceBundleTest, CompressedEntriesAndPlainOnesAreRead) {
     EXPECT_FALSE(plain->File(QStringLiteral("/nothing")).has_value());
 }
 
+// rcc's default compression: the same files as with zlib, and an entry that expands beyond the limit
+// is refused.
+TEST_F(ResourceBundleTest, BundlesThatRccCompressesWithZstdAreRead) {
+    const QByteArray bytes = Read(kZstd);
+    ASSERT_GE(bytes.size(), 24);
+    EXPECT_EQ(Be32(bytes, 20), 4u) << "rcc announces zstd";
+    const auto zstd = ResourceBundle::FromBytes(bytes);
+    const auto zlib = ResourceBundle::FromFile(kCompressed);
+    ASSERT_TRUE(zstd && zlib);
+    EXPECT_LT(bytes.size(), kLongText.size());
+    for (const char* path : {"/strings/1", "/strings/9", "/icons/IDI_0.png", "/icons/IDI_1.png"}) {
+        const auto a = zlib->File(QString::fromLatin1(path));
+        const auto b = zstd->File(QString::fromLatin1(path));
+        ASSERT_TRUE(a && b) << path;
+        EXPECT_EQ(*a, *b) << path;
+    }
+    EXPECT_FALSE(zstd->File(QStringLiteral("/strings/big")).has_value());
+}
+
 TEST_F(ResourceBundleTest, DamagedBundlesAreRefusedWithTheirReason) {
     const QByteArray good = Read(kSample);
     const int tree = int(Be32(good, 8));
@@ -104,7 +124,7 @@ TEST_F(ResourceBundleTest, DamagedBundlesAreRefusedWithTheirReason) {
         {"empty", [](QByteArray& b) { b.clear(); }, R::kNotABundle},
         {"another magic", [](QByteArray& b) { b[0] = 'x'; }, R::kNotABundle},
         {"version 4", [](QByteArray& b) { SetBe32(b, 4, 4); }, R::kUnknownFormat},
-        {"zstd announced", [](QByteArray& b) { SetBe32(b, 20, 4); }, R::kUnknownFormat},
+        {"an unknown compression announced", [](QByteArray& b) { SetBe32(b, 20, 8); }, R::kUnknownFormat},
         {"tree beyond the end", [](QByteArray& b) { SetBe32(b, 8, std::uint32_t(b.size())); }, R::kDamaged},
         {"root's children point at the root", [&](QByteArray& b) { SetBe32(b, tree + 10, 0); }, R::kDamaged},
         {"root claims countless children", [&](QByteArray& b) { SetBe32(b, tree + 6, 0x7FFFFFFF); },

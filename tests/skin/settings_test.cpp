@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QWidget>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -105,6 +106,16 @@ TEST_F(SettingsTest, ReadsEveryValue) {
     EXPECT_EQ(s.tableback, -2);
 }
 
+TEST_F(SettingsTest, TheLowTimeWarningIsReadWithinZeroToAnHour) {
+    for (const auto& [text, expected] : {std::pair{"25", 25}, std::pair{"0", 0}, std::pair{"-5", 0},
+                                         std::pair{"99999", 3600}}) {
+        WriteFile(std::string("[ZUVuzuviraDaru]\nlowtime=") + text + "\n");
+        TableSettings s;
+        LoadSettings(s, m_places);
+        EXPECT_EQ(s.lowtime, expected) << text;
+    }
+}
+
 TEST_F(SettingsTest, WritesTheWholeFileWithCrLf) {
     TableSettings s;
     s.manualpath = "/home/u/records/";
@@ -112,7 +123,7 @@ TEST_F(SettingsTest, WritesTheWholeFileWithCrLf) {
     ASSERT_TRUE(SaveSettings(s, m_places, QStringLiteral("国际跳棋")));
     EXPECT_EQ(ReadFile(),
               "[ZUVuzuviraDaru]\r\nsound=1\r\nshowontop=0\r\nshownumber=0\r\nsavetype=1\r\n"
-              "manualpath=/home/u/records/\r\ndllfilename=/Game/style/picture1.dll\r\ntableback=1\r\n");
+              "manualpath=/home/u/records/\r\ndllfilename=/Game/style/picture1.dll\r\ntableback=1\r\nlowtime=10\r\n");
     TableSettings back;
     LoadSettings(back, m_places);
     EXPECT_EQ(back.manualpath, s.manualpath);
@@ -153,6 +164,8 @@ TEST_F(SettingsDialogTest, OpensWithTheValuesAndStoresThemOnConfirm) {
     EXPECT_TRUE(Checked(dialog, CDialogSet::kNumbers));
     EXPECT_TRUE(Checked(dialog, CDialogSet::kAsk));
 
+    EXPECT_EQ(dialog.LowTimeBox()->value(), 10);
+    dialog.LowTimeBox()->setValue(30);
     dialog.Control(CDialogSet::kNever)->click();
     dialog.Control(CDialogSet::kSound)->click();
     dialog.Control(CDialogSet::kNumbers)->click();
@@ -165,6 +178,8 @@ TEST_F(SettingsDialogTest, OpensWithTheValuesAndStoresThemOnConfirm) {
     EXPECT_EQ(m_settings.sound, 0);
     EXPECT_EQ(m_settings.shownumber, 0);
     EXPECT_NE(ReadFile().find("savetype=3\r\n"), std::string::npos);
+    EXPECT_EQ(m_settings.lowtime, 30);
+    EXPECT_NE(ReadFile().find("lowtime=30\r\n"), std::string::npos);
     // The on-top choice did not change, so the window was left alone.
     EXPECT_FALSE(window.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(window.isVisible());

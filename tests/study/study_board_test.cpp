@@ -6,6 +6,7 @@
 #include "tests/support/table_fakes.h"
 
 #include <QApplication>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
@@ -161,6 +162,48 @@ TEST_F(StudyBoardInput, HoverShowsTheCrossOverMovablePiecesAndFollowsTargets) {
     EXPECT_EQ(t.board().SelectionMarks(), (std::vector<int>{32, 28}));
     t.HoverSquare(23);
     EXPECT_EQ(t.board().SelectionMarks(), std::vector<int>{32});
+}
+
+// The keyboard and the drag work here as on the table's board (they share the selection).
+TEST_F(StudyBoardInput, KeysAndADragMoveAndEscOrARightClickCancel) {
+    CChnChessBoardStudy& board = t.board();
+    const auto key = [&](Qt::Key k) { QTest::keyClick(&board, k); };
+    key(Qt::Key_Down); // the cursor starts on the first piece that can move
+    ASSERT_NE(board.CursorSquare(), 0);
+    // To the front row of white (the fourth row from the bottom), then pick and drop one row up.
+    for (int i = 0; i < 10; ++i) {
+        key(Qt::Key_Down);
+    }
+    for (int i = 0; i < 3; ++i) {
+        key(Qt::Key_Up);
+    }
+    const int from = board.CursorSquare();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(board.HasSelection()) << from;
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(board.HasSelection());
+    key(Qt::Key_Space);
+    key(Qt::Key_Up);
+    const int to = board.CursorSquare();
+    key(Qt::Key_Space);
+    ASSERT_EQ(board.GetPosition().Notation().size(), 1u);
+    EXPECT_EQ(board.LastMoveMarks(), (std::vector<int>{from, to}));
+
+    // Black by drag: dropped off a target it goes back, on a target it moves.
+    t.mouse.Press(board, board.SquareCentre(17));
+    t.mouse.Drag(board, board.SquareCentre(17) + QPoint(20, 20));
+    EXPECT_EQ(board.DraggedSquare(), 17);
+    t.mouse.Drag(board, board.SquareCentre(40));
+    t.mouse.Release(board, board.SquareCentre(40));
+    EXPECT_EQ(board.DraggedSquare(), 0);
+    EXPECT_TRUE(board.HasSelection());
+    EXPECT_EQ(board.GetPosition().Notation().size(), 1u);
+    QTest::mouseClick(&board, Qt::RightButton, Qt::NoModifier, board.SquareCentre(17));
+    EXPECT_FALSE(board.HasSelection());
+    t.mouse.Press(board, board.SquareCentre(17));
+    t.mouse.Drag(board, board.SquareCentre(22));
+    t.mouse.Release(board, board.SquareCentre(22));
+    EXPECT_EQ(board.GetPosition().Notation().back(), "17--22");
 }
 
 TEST(StudyRoutes, TwoRoutesAskTheChooserWhileTheBoardPreviewsThem) {

@@ -15,6 +15,8 @@
 #include "rules/geometry.h"
 #include "table/button_panel_logic.h"
 #include "table/ports/table_object_set.h"
+#include "table/ports/table_object_set.h"
+#include "tests/support/received_envelope.h"
 #include "tests/support/test_table.h"
 
 #include <QString>
@@ -246,7 +248,7 @@ public:
                          [this](const AppliedMove& m) { board.AnimateMove(m); });
         QObject::connect(&model, &CTableModel::positionChanged, [this] { board.Repaint(); });
         QObject::connect(&model, &CTableModel::serverMessage,
-                         [this](const CMessageRev& m) { panel.OnServerMessage(m.type(), m.body()); });
+                         [this](const CMessageRev& m) { panel.OnServerMessage(m.Record()); });
         panel.InitialState();
     }
 
@@ -254,7 +256,9 @@ public:
 
     // A broadcast reaches the model, which acts on it and then hands it to the button panel.
     void Deliver(MessageType type, std::span<const std::uint8_t> body) {
-        model.OnGameMessage(CMessageRev(type, static_cast<std::int32_t>(body.size()), body));
+        if (const auto message = test::EnvelopeOf(type, body)) {
+            model.OnGameMessage(*message);
+        }
     }
     template <class Record> void Deliver(MessageType type, const Record& record) {
         Deliver(type, Bytes(record));

@@ -9,6 +9,7 @@
 #include "table/button_board_imp.h"
 #include "table/button_ids.h"
 #include "tests/support/qt_app.h"
+#include "tests/support/received_envelope.h"
 #include "tests/support/table_fakes.h"
 #include "tests/support/test_mouse.h"
 
@@ -39,9 +40,9 @@ protected:
     // As the frame broadcasts it: to the table model, which the panel observes.
     template <class Record> void Broadcast(QObject*, MessageType type, const Record& record) {
         const auto body = record.Encode();
-        PostEnvelope(&t.model,
-                     std::make_shared<const CMessageRev>(type, static_cast<std::int32_t>(body.size()),
-                                                         std::span<const std::uint8_t>(body)));
+        if (auto message = test::EnvelopeOf(type, body)) {
+            PostEnvelope(&t.model, std::make_shared<const CMessageRev>(std::move(*message)));
+        }
         platform::drainMessages();
     }
     std::vector<int> Enabled(const CButtonBoard& b) const {
@@ -152,8 +153,8 @@ TEST_F(ButtonBoardTest, BroadcastsEnableTheWindowsAndClicksBecomeCommands) {
     mouse.Click(*b.ButtonWindow(button::kSwap));
     EXPECT_EQ(t.dialogs.shown, QStringList{"request:swap"});
 
-    // A broken body changes nothing.
-    PostEnvelope(&b, std::make_shared<const CMessageRev>(MSG_START, 1, std::span<const std::uint8_t>()));
+    // A broken body changes nothing: it is refused where it is read.
+    EXPECT_FALSE(test::EnvelopeOf(MSG_START, std::span<const std::uint8_t>()));
     platform::drainMessages();
     EXPECT_EQ(Enabled(b), std::vector<int>{button::kSwap});
 }

@@ -5,6 +5,7 @@
 #include "protocol/connection_records.h"
 #include "table/button_ids.h"
 #include "tests/support/table_fakes.h"
+#include "tests/support/table_setup.h"
 
 #include <gtest/gtest.h>
 
@@ -79,16 +80,16 @@ TEST_F(ButtonPanelTest, NegotiationButtonsFollowTheMoveNumberAndTheTurn) {
 
 TEST_F(ButtonPanelTest, TakeBackLimitAndTooFewMoves) {
     t.BeginGame();
-    t.context().TakeBackLimit = 1;
-    t.context().TakeBackCount = 0;
+    test::TableSetUp(t.context()).TakeBackLimit(1);
+    test::TableSetUp(t.context()).TakeBackCount(0);
     t.panel.OnCommand(button::kTakeBack); // no move yet
     EXPECT_TRUE(t.dialogs.shown.isEmpty());
     t.Relay();
     t.Relay();
-    t.context().TakeBackCount = 1; // equal to the limit: still allowed
+    test::TableSetUp(t.context()).TakeBackCount(1); // equal to the limit: still allowed
     t.panel.OnCommand(button::kTakeBack);
     EXPECT_EQ(t.dialogs.shown, QStringList{"request:takeback"});
-    t.context().TakeBackCount = 2;
+    test::TableSetUp(t.context()).TakeBackCount(2);
     t.panel.OnCommand(button::kTakeBack);
     EXPECT_EQ(t.dialogs.shown.last(), "verify:您已经超过了允许悔棋的最大次数，不能再悔棋了！");
 }
@@ -120,7 +121,7 @@ TEST_F(ButtonPanelTest, OtherCommandsAndTheRestorePhase) {
     EXPECT_EQ(t.tablePort.saves, std::vector<SaveMode>{SaveAs});
     EXPECT_TRUE(t.env.prompter().prompts().empty());
 
-    t.context().RestorePhase = 2;
+    test::TableSetUp(t.context()).RestorePhase(2);
     t.panel.OnCommand(button::kSwap);
     t.panel.OnCommand(button::kStart);
     EXPECT_EQ(t.dialogs.shown.size(), 2);

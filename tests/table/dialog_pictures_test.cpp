@@ -10,6 +10,7 @@
 #include "table/negotiation_dialog.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/table_fakes.h"
+#include "tests/support/table_setup.h"
 #include "tests/support/test_mouse.h"
 
 #include <QApplication>
@@ -85,7 +86,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     DialogEnv Env() {
-        return DialogEnv{t.context(), t.outgoing, t.seats, t.diagram, t.env.buttons(), [] {}};
+        return DialogEnv{t.context(), t.outgoing, t.seats, t.diagram, t.env.buttons(), [] {}, {}};
     }
     FlowTable t;
 };
@@ -99,7 +100,8 @@ TEST_F(DialogPicturesTest, EveryMemberInEachModeShowsItsFrameTitleButtonsAndText
     const QImage& closeBox = DialogBitmap(art::kCloseNormal);
     const QImage& answer = DialogBitmap(art::kAnswerNormal);
     ASSERT_FALSE(frame.isNull() || closeBox.isNull() || answer.isNull()) << "the artwork is missing";
-    t.context().TableState = TableState::kPlaying; // the exit dialog's live game: three request buttons
+    test::TableSetUp(t.context())
+        .State(TableState::kPlaying); // the exit dialog's live game: three request buttons
     const std::vector<Member> members{
         {"backpace-request", Make<CDialogBackPace>(), true, {}, {}, "确定要悔棋吗？"},
         {"backpace-answer", Make<CDialogBackPace>(), false, {}, {}, "对方要悔棋，同意吗？"},

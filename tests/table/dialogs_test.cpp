@@ -8,6 +8,7 @@
 #include "table/negotiation_dialog.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/table_fakes.h"
+#include "tests/support/table_setup.h"
 #include "tests/support/test_mouse.h"
 
 #include <QCoreApplication>
@@ -21,8 +22,14 @@ class DialogsTest : public ::testing::Test {
 protected:
     DialogsTest() { EnsureQtApp(); }
     DialogEnv Env() {
-        return DialogEnv{t.context(), t.outgoing,      t.seats,
-                         t.diagram,   t.env.buttons(), [this] { ++closedTable; }};
+        // The take-back count is the model's, as the table's graph wires it.
+        return DialogEnv{t.context(),
+                         t.outgoing,
+                         t.seats,
+                         t.diagram,
+                         t.env.buttons(),
+                         [this] { ++closedTable; },
+                         [this] { return t.model.CountTakeBackRequest(); }};
     }
     template <class D> D* Modeless(bool request, AnsweredRequest fields = {}) {
         auto* d = new D(Env());
@@ -96,7 +103,7 @@ TEST_F(DialogsTest, TheSwapAnswerNamesTheSeatAfterTheSeatToMove) {
 }
 
 TEST_F(DialogsTest, TakeBackRequestRaisesTheCountAndCountsDownAfterTheText) {
-    t.context().TakeBackCount = 1;
+    test::TableSetUp(t.context()).TakeBackCount(1);
     auto* d = Modeless<CDialogBackPace>(true);
     EXPECT_EQ(d->ShownText(), "确定要悔棋吗？");
     t.env.clock().advance(1000);
@@ -147,7 +154,7 @@ TEST_F(DialogsTest, VerifyCaptionsCountdownAndResult) {
 }
 
 TEST_F(DialogsTest, ForcedLeaveSendsTheResultOnlyAfterMoveTen) {
-    t.context().TableState = TableState::kPlaying;
+    test::TableSetUp(t.context()).State(TableState::kPlaying);
     for (int moveNumber : {10, 11}) {
         t.outgoing.sent.clear();
         t.diagram.SetMoveNumber(static_cast<std::int16_t>(moveNumber));
@@ -177,7 +184,8 @@ TEST_F(DialogsTest, ExitDialogOutsideAGameAndItsAnswer) {
     EXPECT_EQ(request.width(), 210);
     ASSERT_EQ(request.Buttons().size(), 2u);
     EXPECT_EQ(request.ButtonLayout()[0].caption, "退出");
-    EXPECT_EQ(request.Buttons()[0]->Tooltip(), "正常退出");
+    // The answer's shortcut follows its tooltip.
+    EXPECT_EQ(request.Buttons()[0]->Tooltip(), "正常退出 (Alt+Y)");
 
     t.outgoing.sent.clear();
     auto* answer = Modeless<CGameCloseDialog>(false, {1, 0, 0});

@@ -16,6 +16,7 @@
 #include "table/ports/table_ports.h"
 #include "tests/support/qt_app.h"
 #include "tests/support/table_fakes.h"
+#include "tests/support/table_setup.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -253,7 +254,7 @@ TEST_F(TablePortsTest, TheFramesDialogsThroughTheHost) {
 }
 
 TEST_F(TablePortsTest, AFinishedGameAsksWithTheConfirmationDialog) {
-    t.context().TableState = TableState::kGameOver;
+    test::TableSetUp(t.context()).State(TableState::kGameOver);
     t.settings().savetype = 2; // ask first
     {
         CTablePortSet ports(t.context(), diagram, registrySeats, t.objects());

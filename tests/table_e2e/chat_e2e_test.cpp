@@ -11,6 +11,7 @@
 #include "protocol/tcp/tcp_socket_control.h"
 #include "protocol/message_types.h"
 #include "tests/companions/chat_fixture.h"
+#include "tests/support/received_envelope.h"
 #include "tests/support/virtual_clock.h"
 #include "tests/table_e2e/e2e_processes.h"
 #include "tests/table_e2e/protocol_peer.h"
@@ -44,8 +45,8 @@ public:
     ChatPeer(std::uint32_t id, std::uint16_t port, std::int16_t seat, std::int16_t watchno)
         : peer(E2eProtocol()), outgoing(peer) {
         people.localId = id;
-        view = std::make_unique<CBaseChatView>(nullptr, ChatViewPorts{chat.factory, chat.people, outgoing,
-                                                                      chat.table, chat.prompter, QString()});
+        view = std::make_unique<CBaseChatView>(
+            nullptr, ChatViewPorts{chat.factory, chat.people, outgoing, chat.prompter, QString()});
         view->resize(360, 200);
         view->Create();
         connected = peer.Connect(port) && peer.Login(id, kTable, seat, watchno);
@@ -53,7 +54,9 @@ public:
     // What the server sent him so far goes to his panel.
     void Show() {
         while (const auto m = peer.Expect(MSG_CHAT, 0)) {
-            view->OnServerMessage(CMessageRev(m->type, static_cast<std::int32_t>(m->body.size()), m->body));
+            if (const auto message = test::EnvelopeOf(m->type, m->body)) {
+                view->OnServerMessage(*message);
+            }
         }
     }
     CChatControlWidget& Control() { return *static_cast<CChatControlWidget*>(view->Chat().ControlWindow()); }

@@ -39,7 +39,7 @@ TEST_F(TableE2e, ColourSwapAgreedAndRefused) {
         client->PressButton(button::kSwap);
         ASSERT_NO_FATAL_FAILURE(Confirm<CDialogExchange>(*client));
         ASSERT_TRUE(client->Until([&] { return client->Inbox().Has(MSG_SWAP_REPLY); }));
-        SeatsPort& seats = client->Ports().Seats();
+        const SeatsPort& seats = client->Ports().Seats();
         if (agree) {
             EXPECT_EQ(seats.FirstMoveSeat(), kHong.seat);
             EXPECT_EQ(seats.LocalSide(), 1);

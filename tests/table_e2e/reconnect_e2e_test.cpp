@@ -1,7 +1,7 @@
 // A reconnection changes nothing the player sees: the server drops the table's line, the table's
 // watchdog logs in again, and after the restore the table is as it was before, its clocks on by the time
 // the line was down.
-#include "players/game_clock.h"
+#include "model/game_clock.h"
 #include "protocol/connection/frame_connection.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_messages.h"

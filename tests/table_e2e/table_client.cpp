@@ -85,6 +85,7 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     ports.SetCloseTable([this] { m_frame->CloseTable(); });
     // The model first, as the frame window registers it; the windows observe the model.
     m_frame->RegisterWindow(&Model());
+    m_frame->SetLinkEvents(&Model());
     m_frame->RegisterWindow(&m_inbox);
 }
 

@@ -7,8 +7,8 @@
 // Time is the test table's virtual clock: no timer of the table (keep-alive, watchdogs, countdowns, the
 // game clock) fires unless the test advances it. Sockets are real; Until() runs the event loop.
 
+#include "model/game_clock.h"
 #include "platform/messages.h"
-#include "players/game_clock.h"
 #include "protocol/connection/frame_connection.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/tcp/tcp_socket_control.h"

@@ -9,6 +9,7 @@
 #include "table/button_ids.h"
 #include "table/dialog_result.h"
 #include "tests/support/virtual_clock.h"
+#include "tests/view/bot_server.h"
 #include "tests/view/view_fixture.h"
 
 #include <QElapsedTimer>
@@ -19,68 +20,18 @@
 namespace tavlero::test {
 namespace {
 
-class BotGameTest : public ::testing::Test {
-protected:
-    void TearDown() override {
-        for (QProcess* p : {&bot, &server}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->kill();
-                p->waitForFinished(5000);
-            }
-        }
-    }
-
-    // The bot's user may come with more of add-user's options (an avatar).
-    bool StartServer(const QStringList& botOptions = {}) {
-        const QString db = xdg.root() + "/users.sqlite";
-        for (const QStringList& user : {QStringList{"1001", "me", QStringLiteral("本机棋手")},
-                                        QStringList{"1002", "bot", QStringLiteral("机器人")} + botOptions}) {
-            if (QProcess::execute(TAVLERO_SERVER_PROGRAM, QStringList{"--db", db, "add-user"} + user) != 0) {
-                return false;
-            }
-        }
-        server.start(TAVLERO_SERVER_PROGRAM, {"--db", db, "--listen", "127.0.0.1:0"});
-        if (!server.waitForStarted(10000)) {
-            return false;
-        }
-        QString out;
-        for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-            server.waitForReadyRead(100);
-            out += QString::fromUtf8(server.readAllStandardOutput());
-        }
-        const QString line = out.section('\n', 0, 0);
-        if (!line.startsWith("listening on ")) {
-            return false;
-        }
-        address = line.mid(13).trimmed();
-        return true;
-    }
-
-    TempXdg xdg;
-    QProcess server;
-    QProcess bot;
-    QString address;
-};
+class BotGameTest : public BotServerTest {};
 
 TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     EnsureQtApp();
     ASSERT_TRUE(StartServer());
-    bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bot.start(TAVLERO_BOT_PROGRAM, {"--server", address, "--user", "1002", "--table", "1", "--seat", "1",
-                                    "--games", "1", "--seed", "7", "--move-delay-ms", "0"});
-    ASSERT_TRUE(bot.waitForStarted(10000));
+    ASSERT_TRUE(StartBot({"--move-delay-ms", "0"}));
 
     VirtualClock socketTimers; // the connect timeout; no attempt here waits for it
     TcpSocketControl socket{socketTimers};
     ViewTable t({1, 0, 2, false}, &socket);
     TableContext& c = t.context();
-    c.Lobby.serverAddress = address.section(':', 0, 0).toStdString();
-    c.Lobby.serverPort = static_cast<std::int16_t>(address.section(':', 1).toInt());
-    c.Lobby.tableNumber = 1;
-    c.Lobby.roomNumber = 1;
-    c.Lobby.gametype = 7;
-    t.env.players().AddFromLobby(SeatedPerson(1001, "me", QStringLiteral("本机棋手"), 0));
-    t.env.players().AddFromLobby(SeatedPerson(1002, "bot", QStringLiteral("机器人"), 1));
+    PointAtServer(t);
     t.frame->Connection().ConnectToServer();
 
     // Real sockets, virtual table time: every round lets the network in, and the clock moves 50 ms while
@@ -133,16 +84,7 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
     ASSERT_NE(c.TableState, TableState::kPlaying) << "the game did not end in time";
     // The result dialog opens when the server's scores arrive.
     CDialogResult* result = nullptr;
-    until(
-        [&] {
-            for (QWidget* w : QApplication::topLevelWidgets()) {
-                if (auto* r = dynamic_cast<CDialogResult*>(w); r != nullptr && r->isVisible()) {
-                    result = r;
-                }
-            }
-            return result != nullptr;
-        },
-        30);
+    until([&] { return (result = ShownResult()) != nullptr; }, 30);
     ASSERT_NE(result, nullptr) << "no result shown";
     QImage end = t.Shot();
     {

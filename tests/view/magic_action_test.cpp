@@ -1,6 +1,7 @@
 // Magic actions through the whole table window: the button opens the board, a pressed item goes out
 // as 3040, and an arriving one plays, writes its chat line and plays again from it.
 
+#include "actions/action_button.h"
 #include "actions/action_manager.h"
 #include "actions/avact_board.h"
 #include "actions/avact_manager.h"
@@ -55,18 +56,47 @@ QImage TableWithBoard(ViewTable& t, QWidget& board) {
     return shot;
 }
 
+TEST(MagicActions, TheButtonsAnimationPlaysAsTheTableOpensAndUnderTheMouseAndOtherwiseRests) {
+    ViewTable t;
+    const ActionButtonAnimation* button = t.view().ActionButton();
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->Loaded()); // the sample skin names one
+    const QRect r = t.view().ButtonRect(CMainView::kAction);
+    auto drawn = [&] { return t.view().grab(r).toImage().convertToFormat(QImage::Format_RGB32); };
+    EXPECT_TRUE(button->Playing());
+    const QImage first = drawn();
+    t.Pass(100);
+    EXPECT_NE(drawn(), first); // the next frame is on the screen
+    t.Pass(10'000);
+    EXPECT_FALSE(button->Playing());
+    EXPECT_EQ(button->FrameIndex(), 0);
+    EXPECT_FALSE(t.env.clock().isActive(*button, ActionButtonAnimation::kFrameTimer));
+    EXPECT_EQ(drawn(), first);
+    // The mouse coming to the button plays it once more; moving on it does not start it again.
+    QTest::mouseMove(&t.view(), r.center());
+    t.Settle();
+    EXPECT_TRUE(button->Playing());
+    t.Pass(10'000);
+    QTest::mouseMove(&t.view(), r.center() + QPoint(1, 0));
+    t.Settle();
+    EXPECT_FALSE(button->Playing());
+}
+
 TEST(MagicActions, TheButtonOpensTheBoardAboveItAndAPressedItemPlaysAndGoesIntoTheChat) {
     ViewTable t(Offline(true)); // offline review: what is sent comes straight back
     ASSERT_TRUE(t.view().ActionManager()->CatalogueRead());
     CDialogActionBoard& board = OpenBoard(t);
     const QRect button = t.view().ButtonRect(CMainView::kAction);
-    // Its bottom-right corner at the button's top-right corner, moved onto the screen where the
-    // screen leaves too little room (the test's screen is smaller than the table).
+    // Its bottom-right corner at the button's top-right corner, moved into the table below its title
+    // bar where that leaves too little room, and onto the screen (the test's screen is smaller than the
+    // table).
     const QPoint corner = t.view().mapToGlobal(QPoint(button.left() + button.width(), button.top()));
     const QRect free = t.view().screen()->availableGeometry();
+    const int belowTitle = t.view().mapToGlobal(QPoint(0, t.view().TitleBarHeight())).y();
+    EXPECT_GT(t.view().TitleBarHeight(), 0);
     EXPECT_TRUE(free.contains(board.geometry()));
     EXPECT_EQ(board.geometry().right() + 1, std::min(corner.x(), free.right() + 1));
-    EXPECT_EQ(board.geometry().top(), std::max(free.top(), corner.y() - board.height()));
+    EXPECT_EQ(board.geometry().top(), std::max({free.top(), belowTitle, corner.y() - board.height()}));
     QTest::mouseMove(&board, board.Grid().Cell(1).center());
     t.Settle();
     t.Save(TableWithBoard(t, board), "magic_action_board");
@@ -124,6 +154,19 @@ TEST(MagicActions, NothingGoesOutBeforeTheHandshake) {
     QTest::mouseClick(&board, Qt::LeftButton, Qt::NoModifier, board.Grid().Cell(1).center());
     t.Settle();
     EXPECT_EQ(count(), 1);
+
+    // The login watchdog gives the line up and the table connects again: the new connection's handshake is
+    // still to come, and until it does nothing goes out.
+    t.env.clock().advance(CFrameConnection::kLoginMs);
+    ASSERT_TRUE(t.control.answerConnect(1));
+    t.Settle();
+    QTest::mouseClick(&OpenBoard(t), Qt::LeftButton, Qt::NoModifier, OpenBoard(t).Grid().Cell(1).center());
+    t.Settle();
+    EXPECT_EQ(count(), 1) << "an action went out before the new connection's handshake";
+    t.Broadcast(MSG_SEQUENCE_HANDSHAKE, HandshakeRecord{});
+    QTest::mouseClick(&OpenBoard(t), Qt::LeftButton, Qt::NoModifier, OpenBoard(t).Grid().Cell(1).center());
+    t.Settle();
+    EXPECT_EQ(count(), 2);
 }
 
 } // namespace
@@ -187,8 +230,9 @@ TEST(AvatarShowInTheTable, AWindowPerPlayerOnTheirShowRectsFollowingTheServersLi
                       avatars.Window(1002)->ButtonRect(CAvactBoard::kAction).center());
     t.Settle();
     ASSERT_NE(t.view().ActionManager()->Board(), nullptr);
-    // Only what is meant for another person: none of the first type, the four of the second.
-    EXPECT_TRUE(t.view().ActionManager()->Board()->Offered().empty());
+    // Only what is meant for another person: the four blessings of the first type (not the fireworks
+    // for everybody), the four of the second.
+    EXPECT_EQ(t.view().ActionManager()->Board()->Offered().size(), 4u);
     t.view().ActionManager()->Board()->ChooseType(1);
     EXPECT_EQ(t.view().ActionManager()->Board()->Offered().size(), 4u);
     t.Pass(200);

@@ -5,6 +5,7 @@
 #include "rules/fen.h"
 #include "study/dialog_manual.h"
 #include "table/button_ids.h"
+#include "tests/support/table_setup.h"
 #include "tests/support/test_mouse.h"
 #include "tests/view/view_fixture.h"
 
@@ -86,7 +87,7 @@ TEST(TableStudy, TheRecordButtonOpensAStudyOfTheTablesGame) {
 TEST(TableStudy, ASmallBoardStudySeenFromTheLocalSeat) {
     ViewTable t({2, 1, 2, false});
     t.Broadcast(MSG_GAME_SETTINGS, GameSettings{0, 600, 30, 5, 3, 0, 0});
-    t.graph->Model().SetState(TableState::kPlaying);
+    test::TableSetUp(t.context()).State(TableState::kPlaying);
     t.view().OpenRecordStudy();
     ASSERT_EQ(Studies(t).size(), 1);
     CDialogManual& study = *Studies(t).front();

@@ -32,7 +32,10 @@
 #include <QImage>
 #include <QTest>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace tavlero::test {
 
@@ -57,6 +60,24 @@ inline PERSON SeatedPerson(std::uint32_t id, const char* name, const QString& ni
     p.status = kSeatedStatus;
     p.watchno = -1;
     return p;
+}
+
+// The first listed move of the rules' side whose start and target have a single route.
+inline std::optional<std::pair<int, int>> SingleRouteMove(const CDraughtsRules& rules) {
+    std::vector<int> movable;
+    rules.GetMovablePieces(movable);
+    for (int from : movable) {
+        std::vector<int> targets;
+        rules.GetTargets(from, targets);
+        for (int to : targets) {
+            std::vector<std::vector<int>> routes;
+            rules.GetRoutes(from, to, routes);
+            if (routes.size() == 1) {
+                return std::pair(from, to);
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 class ViewTable {
@@ -156,24 +177,14 @@ public:
     }
     // Plays the first listed move of the side to move whose start and target have a single route.
     bool PlayAMove() {
-        CDraughtsRules& rules = board().Rules();
-        std::vector<int> movable;
-        rules.GetMovablePieces(movable);
-        for (int from : movable) {
-            std::vector<int> targets;
-            rules.GetTargets(from, targets);
-            for (int to : targets) {
-                std::vector<std::vector<int>> routes;
-                rules.GetRoutes(from, to, routes);
-                if (routes.size() == 1) {
-                    ClickSquare(from);
-                    ClickSquare(to);
-                    Pass(1500); // the move's animation
-                    return true;
-                }
-            }
+        const auto move = SingleRouteMove(board().Rules());
+        if (!move) {
+            return false;
         }
-        return false;
+        ClickSquare(move->first);
+        ClickSquare(move->second);
+        Pass(1500); // the move's animation
+        return true;
     }
 
     QImage Shot() { return frame->grab().toImage(); }

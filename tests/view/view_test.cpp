@@ -7,9 +7,14 @@
 #include "protocol/game_messages.h"
 #include "protocol/game_records.h"
 #include "protocol/record_lists.h"
+#include "skin/skin_types.h"
+#include "study/dialog_manual.h"
 #include "table/button_ids.h"
+#include "tests/support/table_setup.h"
 #include "tests/view/view_fixture.h"
 
+#include <QFontMetrics>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 namespace tavlero::test {
@@ -292,7 +297,7 @@ TEST(MainViewMessages, AFailedMagicActionIsNotedByReason) {
 
 TEST(MainViewCommands, ExitDuringAGameOpensTheExitDialogAndSettingsTheSettingsDialog) {
     ViewTable t;
-    t.context().TableState = TableState::kPlaying;
+    test::TableSetUp(t.context()).State(TableState::kPlaying);
     t.view().OnExit();
     ASSERT_FALSE(t.env.prompter().prompts().empty());
     EXPECT_EQ(t.env.prompter().prompts().back().dialogName, "CGameCloseDialog");
@@ -335,6 +340,43 @@ TEST(MainViewCommands, HallAsksForTheLobbysWindow) {
     ViewTable t;
     QTest::mouseClick(&t.view(), Qt::LeftButton, Qt::NoModifier, t.view().ButtonRect(CMainView::kHall).center());
     EXPECT_EQ(t.lobby.raised(), 1);
+}
+
+TEST(MainView, ATitleOfOneChineseCharacterIsDrawn) {
+    ViewTable t;
+    CSkinManager& skin = t.env.skin();
+    const QRect place(skin.titlexoffset, skin.titleyoffset, 24, 16);
+    auto titleArea = [&](const QString& title) {
+        skin.title = ToGbk(title);
+        return t.view().grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    auto differing = [](const QImage& a, const QImage& b) {
+        int count = 0;
+        for (int y = 0; y < a.height(); ++y) {
+            for (int x = 0; x < a.width(); ++x) {
+                count += a.pixel(x, y) != b.pixel(x, y) ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    const QImage none = titleArea(QString());
+    // Two bytes: longer than one, as the skin's texts are counted. One byte is not drawn.
+    EXPECT_GT(differing(titleArea(QStringLiteral("棋")), none), 10);
+    EXPECT_EQ(differing(titleArea(QStringLiteral("x")), none), 0);
+}
+
+TEST(MainView, TheTablesTextsAreTwelvePixelsHighAndSixWide) {
+    ViewTable t;
+    t.view().OpenRecordStudy();
+    const CDialogManual* study = t.view().findChild<CDialogManual*>();
+    ASSERT_NE(study, nullptr);
+    const CBitmapViewer* start = t.buttons().ButtonWindow(button::kStart);
+    ASSERT_NE(start, nullptr);
+    for (const QFont& font : {t.view().ViewFont(), start->CaptionFont(), study->List()->font()}) {
+        EXPECT_EQ(font.pixelSize(), 12);
+        EXPECT_EQ(font.weight(), QFont::Medium);
+        EXPECT_EQ(QFontMetrics(font).horizontalAdvance(u'x'), 6) << font.toString().toStdString();
+    }
 }
 
 } // namespace
