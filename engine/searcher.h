@@ -3,7 +3,8 @@
 // principal-variation alpha-beta. Captures are compulsory, so a leaf is searched on while the side to
 // move must capture (the quiescence search) and a position without a choice costs no depth. Quiet
 // moves are ordered by the hash move, two killers per ply and a history of cut-offs; the late ones
-// are searched shallower first, and a quiet position far above beta near the leaves is cut.
+// are searched shallower first, and a quiet position far above beta near the leaves is cut. Positions
+// of up to three pieces are answered by the endgame tables.
 
 #include "engine/endgame_table.h"
 #include "engine/engine.h"
@@ -135,7 +136,6 @@ public:
         m_aborted = false;
     }
     std::int64_t Nodes() const { return m_nodes; }
-    bool Aborted() const { return m_aborted; }
     int Evaluate(const State& s) const { return engine::Evaluate<G>(s, m_weights); }
 
 private:

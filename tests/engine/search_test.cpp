@@ -35,6 +35,13 @@ TEST(EngineSearch, FindsTheMoveThatWins) {
         {"W:WK46:B41", 46, 0, 2, true},
         // A man one step from crowning against a lone man far away.
         {"W:W6:B45", 6, 1, 6, false},
+        // Quiet moves that win by force, or win material, seen nine plies deep and not one ply deep
+        // (the next best move scores at least a man and a half less).
+        {"W:W17,22,24,47,49:B13,16,35", 49, 44, 9, true},
+        {"W:W17,28,32,35,36:B16,24,25", 28, 23, 9, true},
+        {"W:W10,30,31,42:B13,22,32", 10, 5, 9, true},
+        {"W:W13,14,32,37,38:B3,7,39", 38, 33, 9, false},
+        {"W:W18,19,41,44:B5,9,15,30", 19, 13, 9, false},
     };
     for (const Puzzle& p : puzzles) {
         Engine engine(Dimension10x10(), 1);
@@ -83,6 +90,30 @@ TEST(EngineSearch, TwoMovesToOneSquareHaveTheirOwnRouteIndexes) {
         }
     }
     EXPECT_EQ(indexesTo30.size(), 2U);
+}
+
+// Each finished iteration is reported, deeper each time, its line starting with the move it found best;
+// a stop already asked for ends the search at once with a legal move, whatever else the limits allow.
+TEST(EngineSearch, ReportsItsIterationsAndStopsWhenAsked) {
+    Engine engine(Dimension10x10(), 1);
+    Snapshot start;
+    Dimension10x10().SetInitialPosition(start);
+    std::vector<Info> infos;
+    const SearchResult r =
+        engine.Think(start, 0, Limits{0, 200000, 0}, [&](const Info& i) { infos.push_back(i); });
+    ASSERT_GE(infos.size(), 5U);
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        EXPECT_EQ(infos[i].depth, static_cast<int>(i) + 1);
+        ASSERT_FALSE(infos[i].pv.empty());
+    }
+    EXPECT_EQ(infos.back().pv.front(), r.best);
+    EXPECT_EQ(r.pv, infos.back().pv);
+
+    const std::atomic<bool> stop{true};
+    const SearchResult stopped = engine.Think(start, 0, Limits{}, {}, &stop);
+    ASSERT_TRUE(stopped.hasMove);
+    EXPECT_LE(stopped.nodes, 1024);
+    EXPECT_FALSE(stopped.best.route.empty());
 }
 
 TEST(EngineSearch, AStuckSideHasNoMove) {
