@@ -58,8 +58,10 @@ protected:
                                                      int side) {
         const auto line = engine::ParseHubLine(done);
         const std::string* text = line ? line->Find("move") : nullptr;
-        const auto move = text ? engine::ParseHubMove(*text, Dimension10x10())
-                               : engine::HubResult<engine::SquareMove>(engine::HubError::kMissingArgument);
+        if (!text) {
+            return std::nullopt;
+        }
+        const auto move = engine::ParseHubMove(*text, Dimension10x10());
         if (!move) {
             return std::nullopt;
         }
