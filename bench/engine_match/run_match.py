@@ -40,7 +40,8 @@ def build_mobydam(snapshot, work):
 
 
 def elo(score):
-    score = min(max(score, 1e-6), 1 - 1e-6)
+    if score <= 0.0 or score >= 1.0:
+        return -math.inf if score <= 0.0 else math.inf  # a bound at no or every point has no finite Elo
     return -400.0 * math.log10(1.0 / score - 1.0)
 
 
