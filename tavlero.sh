@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # One entry point for a fresh Debian machine: installs what is missing, configures, builds, then runs.
-#   ./tavlero.sh run    the main job (the local demo)
+#   ./tavlero.sh run    the main job (the local demo; --level N and --takebacks yes|no set the bot)
 #   ./tavlero.sh test   build and run every test
 #   ./tavlero.sh build  only install and build
 set -euo pipefail

@@ -76,7 +76,23 @@ BotClient::BotClient(BotOptions options, QObject* parent)
 BotClient::~BotClient() = default;
 
 void BotClient::Start() {
+    if (m_options.dxpEngine) {
+        m_dxp = std::make_unique<DxpBridge>(m_options.dxpEngine->first, m_options.dxpEngine->second);
+        m_dxp->OnMoveReady([this] {
+            if (MyTurn() && !m_moveTimer.isActive()) {
+                MakeMove();
+            }
+        });
+        m_dxp->Start([this](const QString& why) { Finish(1, why); });
+    }
     m_socket.connectToHost(m_options.host, m_options.port);
+}
+
+void BotClient::TellDxpEngine() {
+    if (m_dxp && m_playing) {
+        m_dxp->Position(m_diagram.Current(), m_seatToMove == m_firstMoveSeat ? 0 : 1, MySide(),
+                        m_settings.TotalTime / 60);
+    }
 }
 
 void BotClient::Stop() {
@@ -317,6 +333,7 @@ void BotClient::OnGameBegin(const GameBegin& begin) {
     Print("game %d: seat %d (user %u) plays first\n", m_gamesPlayed + 1, m_firstMoveSeat,
           m_seatUser[static_cast<std::size_t>(m_firstMoveSeat)]);
     SendMagicAction();
+    TellDxpEngine();
     if (MyTurn()) {
         m_turnClock.start();
         ScheduleMove();
@@ -399,6 +416,7 @@ void BotClient::OnRestoreEnd(const ServerMessage&) {
         return;
     }
     m_restoring = false;
+    TellDxpEngine();
     if (m_restoredIdle && !m_leaving) {
         // Between games: say again that the bot is here and ready; the server takes whichever of the
         // two its table waits for.
@@ -448,6 +466,7 @@ void BotClient::OnTakeBackReply(const TakeBackReply& reply) {
     }
     const std::int16_t sideToMove = m_seatToMove == m_firstMoveSeat ? 0 : 1;
     m_applier.TakeBackMove(sideToMove);
+    TellDxpEngine();
     if (m_halfLine) {
         Print("\n");
         m_halfLine = false;
@@ -568,6 +587,7 @@ void BotClient::OnMove(const MoveRecord& move) {
         m_halfLine = false;
     }
     m_seatToMove = static_cast<std::int16_t>(1 - m_seatToMove);
+    TellDxpEngine();
     if (applied->result) {
         // The side to move is stuck, or the position came back a third time: say so, as a client does.
         const GameResult& r = *applied->result;
@@ -610,13 +630,29 @@ void BotClient::MakeMove() {
     if (!MyTurn() || m_echoPending) {
         return;
     }
-    const auto& history = m_diagram.History();
-    std::vector<int> sides;
-    for (const MoveRecord& played : m_diagram.Moves()) {
-        sides.push_back(played.side);
+    engine::SearchResult choice;
+    if (m_dxp && m_dxp->Active()) {
+        const auto engineMove = m_dxp->TakeMove();
+        if (!engineMove && m_dxp->Active()) {
+            return; // the DXP engine is still thinking: its move comes through OnMoveReady
+        }
+        if (engineMove) {
+            choice.hasMove = true;
+            choice.best.from = engineMove->move.from;
+            choice.best.to = engineMove->move.to;
+            choice.best.captured = engineMove->move.captured;
+            choice.best.routeIndex = engineMove->routeIndex;
+        }
     }
-    m_engine.SetHistory(std::span(history.data(), history.empty() ? 0 : history.size() - 1), sides);
-    const engine::SearchResult choice = Choose();
+    if (!choice.hasMove) {
+        const auto& history = m_diagram.History();
+        std::vector<int> sides;
+        for (const MoveRecord& played : m_diagram.Moves()) {
+            sides.push_back(played.side);
+        }
+        m_engine.SetHistory(std::span(history.data(), history.empty() ? 0 : history.size() - 1), sides);
+        choice = Choose();
+    }
     if (!choice.hasMove) {
         return; // stuck: the other client claims the game
     }
@@ -656,6 +692,9 @@ void BotClient::OnChat(const ChatBody& chat) {
 
 void BotClient::OnScore(const ScoreBlock& block) {
     m_playing = false;
+    if (m_dxp) {
+        m_dxp->GameOver();
+    }
     m_moveTimer.stop();
     ++m_gamesPlayed;
     m_chatAnswered = false;

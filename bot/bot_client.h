@@ -5,6 +5,7 @@
 // and neither a pause nor the engine's thinking runs past what the clock allows.
 
 #include "bot/bot_policy.h"
+#include "bot/dxp_bridge.h"
 #include "engine/engine.h"
 #include "engine/levels.h"
 #include "protocol/client_bound_reader.h"
@@ -23,6 +24,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string>
@@ -52,6 +54,8 @@ struct BotOptions {
     ProtocolSettings protocol = ProtocolSettings::Defaults();
     // The catalogue item (type index, action id) sent to the opponent when a game begins, if any.
     std::optional<std::pair<std::int32_t, std::int32_t>> magicAction;
+    // A DXP engine that chooses the moves instead of the bot's own search (10x10 only).
+    std::optional<std::pair<QString, quint16>> dxpEngine;
 };
 
 class BotClient final : public QObject {
@@ -130,6 +134,8 @@ private:
     bool MyTurn() const;
     std::int16_t MySide() const { return m_seat == m_firstMoveSeat ? 0 : 1; }
     void SendMagicAction();
+    // Tells the DXP engine, if there is one, the table's position after a change.
+    void TellDxpEngine();
     void ScheduleMove();
     void MakeMove();
     // The engine's move at the bot's level, within what the clock leaves for it.
@@ -151,6 +157,7 @@ private:
     MoveApplier m_applier;
     engine::Engine m_engine;
     std::mt19937_64 m_random;
+    std::unique_ptr<DxpBridge> m_dxp;
 
     GameSettings m_settings;
     std::int16_t m_firstMoveSeat = 0;

@@ -1,6 +1,6 @@
 // tavlero-bot: a player that logs in to a table of a tavlero-server and plays.
 //   tavlero-bot --server ADDR:PORT --user ID --table N --seat S [--games K] [--seed X] [--level 1..10]
-//               [--magic-action TYPE:ID]
+//               [--magic-action TYPE:ID] [--dxp HOST:PORT]
 #include "bot/bot_client.h"
 #include "cli/parse_arguments.h"
 #include "protocol/protocol_log.h"
@@ -79,9 +79,14 @@ struct CommandLine {
                              QStringLiteral("Send this magic action to the opponent when a game begins."),
                              QStringLiteral("TYPE:ID")};
 
+    QCommandLineOption dxp{
+        QStringLiteral("dxp"),
+        QStringLiteral("Let the DXP engine listening here choose the moves (10x10 board)."),
+        QStringLiteral("HOST:PORT")};
+
     void AddTo(QCommandLineParser& parser) const {
         parser.addOptions({server, user, table, seat, games, seed, level, depth, subtype, delay, takebacks,
-                           drawAfter, swaps, exits, printMoves, magic});
+                           drawAfter, swaps, exits, printMoves, magic, dxp});
     }
 };
 
@@ -115,6 +120,16 @@ std::optional<BotOptions> ReadOptions(const QCommandLineParser& parser, const Co
             magicValue = std::pair{static_cast<std::int32_t>(*type), static_cast<std::int32_t>(*id)};
         }
     }
+    std::optional<std::pair<QString, quint16>> dxpValue;
+    if (parser.isSet(c.dxp)) {
+        const QString text = parser.value(c.dxp);
+        const qsizetype at = text.lastIndexOf(QLatin1Char(':'));
+        const auto dxpPort = at > 0 ? Number(text.mid(at + 1), 1, 65535) : std::nullopt;
+        if (!dxpPort || (subtypeValue && *subtypeValue == 2)) {
+            return std::nullopt; // DXP numbers the squares of the 10x10 board only
+        }
+        dxpValue = std::pair{text.left(at), static_cast<quint16>(*dxpPort)};
+    }
     if (!port || !userId || !tableNo || !seatNo || !gameCount || !seedValue || !levelValue || !depthValue ||
         !subtypeValue || !delayValue || !drawValue || !takebackValue || !swapValue || !exitValue ||
         !magicOk) {
@@ -141,6 +156,7 @@ std::optional<BotOptions> ReadOptions(const QCommandLineParser& parser, const Co
     options.policy.acceptExits = *exitValue;
     options.moves = parser.isSet(c.printMoves) ? stdout : nullptr;
     options.magicAction = magicValue;
+    options.dxpEngine = dxpValue;
     return options;
 }
 

@@ -26,6 +26,12 @@ int main(int argc, char** argv) {
     QCommandLineOption tableOption(QStringLiteral("table"), QStringLiteral("The table client to start."),
                                    QStringLiteral("PROGRAM"));
     parser.addOption(tableOption);
+    QCommandLineOption opponentOption(
+        QStringLiteral("opponent-options"),
+        QStringLiteral(
+            "Print the computer opponent's options of the description (its level and whether it grants "
+            "take-backs) as its command line takes them, and start no table."));
+    parser.addOption(opponentOption);
     parser.addPositionalArgument(QStringLiteral("description"),
                                  QStringLiteral("The table description file, or -."));
     if (const auto code = tavlero::cli::ParseArguments(parser, QCoreApplication::arguments())) {
@@ -47,6 +53,10 @@ int main(int argc, char** argv) {
     if (!parse.description) {
         err << path << ": " << parse.error << "\n";
         return 2;
+    }
+    if (parser.isSet(opponentOption)) {
+        out << tavlero::OpponentOptions(*parse.description).join(QLatin1Char(' ')) << "\n";
+        return 0;
     }
 
     // The table finds the lobby's installation (its pictures and data) through this value.

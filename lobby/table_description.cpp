@@ -146,11 +146,35 @@ DescriptionParse ParseTableDescription(const QString& text) {
             d.message = value;
         } else if (key == QLatin1String("table")) {
             d.tableProgram = value;
+        } else if (key == QLatin1String("level")) {
+            int level = 0;
+            if (!ToInt(value, level) || level < kLowestLevel || level > kHighestLevel) {
+                return fail(QStringLiteral("level must be a number from %1 to %2")
+                                .arg(kLowestLevel)
+                                .arg(kHighestLevel));
+            }
+            d.opponentLevel = level;
+        } else if (key == QLatin1String("takebacks")) {
+            const QString v = value.toLower();
+            if (v != QLatin1String("yes") && v != QLatin1String("no")) {
+                return fail(QStringLiteral("takebacks is yes or no"));
+            }
+            d.opponentTakeBacks = v == QLatin1String("yes");
         } else {
             return fail(QStringLiteral("unknown key \"%1\"").arg(key));
         }
     }
     return {d, QString()};
+}
+
+QStringList OpponentOptions(const TableDescription& description) {
+    QStringList options;
+    if (description.opponentLevel) {
+        options << QStringLiteral("--level") << QString::number(*description.opponentLevel);
+    }
+    options << QStringLiteral("--takebacks")
+            << (description.opponentTakeBacks ? QStringLiteral("accept") : QStringLiteral("refuse"));
+    return options;
 }
 
 } // namespace tavlero

@@ -15,6 +15,8 @@
 //   invite    = bob, 77                 after the window opens: a team invitation (Join_Team)
 //   message   = hello                   after the window opens: an instant message
 //   table     = /path/to/tavlero-table  the table client to start (default: the one beside the lobby)
+//   level     = 5                       the computer opponent's level, 1 (a beginner wins) to 10
+//   takebacks = yes                     whether the computer opponent grants take-backs (yes or no)
 
 #include <QString>
 #include <QStringList>
@@ -57,7 +59,13 @@ struct TableDescription {
     std::optional<std::pair<QString, std::int32_t>> invite;
     QString message;
     QString tableProgram;
+    // The computer opponent seated at the table; its program takes them as options.
+    std::optional<int> opponentLevel;
+    bool opponentTakeBacks = false;
 };
+
+inline constexpr int kLowestLevel = 1;
+inline constexpr int kHighestLevel = 10;
 
 struct DescriptionParse {
     std::optional<TableDescription> description;
@@ -65,5 +73,9 @@ struct DescriptionParse {
 };
 
 DescriptionParse ParseTableDescription(const QString& text);
+
+// The computer opponent's options for its command line, the level first when there is one:
+// "--level 5 --takebacks accept".
+QStringList OpponentOptions(const TableDescription& description);
 
 } // namespace tavlero

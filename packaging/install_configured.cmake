@@ -15,6 +15,18 @@ set(TAVLERO_CONFIGURED "${TAVLERO_CONFIGURED}/${destination}")
 set(TAVLERO_TABLE_PROGRAM "${CMAKE_INSTALL_PREFIX}/${TAVLERO_PROGRAM_SUBDIR}/tavlero-table")
 set(TAVLERO_TABLE_COMMAND "${CMAKE_INSTALL_PREFIX}/${TAVLERO_BINDIR}/tavlero-table")
 set(TAVLERO_SERVER_PROGRAM "${CMAKE_INSTALL_PREFIX}/${TAVLERO_BINDIR}/tavlero-server")
+# The local game's launcher and the menu entry that starts it.
+set(TAVLERO_BOT_PROGRAM "${CMAKE_INSTALL_PREFIX}/${TAVLERO_BINDIR}/tavlero-bot")
+set(TAVLERO_PROGRAM_FOLDER "${CMAKE_INSTALL_PREFIX}/${TAVLERO_PROGRAM_SUBDIR}")
+set(TAVLERO_LOBBY_PROGRAM "${TAVLERO_PROGRAM_FOLDER}/tavlero-lobby")
+set(TAVLERO_DEMO_PROGRAM "${TAVLERO_PROGRAM_FOLDER}/tavlero-demo")
+set(TAVLERO_PLAY_COMMAND "${CMAKE_INSTALL_PREFIX}/${TAVLERO_BINDIR}/tavlero-play")
+configure_file("${TAVLERO_TEMPLATES}/desktop/tavlero-play.in" "${TAVLERO_CONFIGURED}/tavlero-play" @ONLY)
+configure_file("${TAVLERO_TEMPLATES}/desktop/tavlero.desktop.in" "${TAVLERO_CONFIGURED}/tavlero.desktop" @ONLY)
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${TAVLERO_BINDIR}" TYPE PROGRAM
+     FILES "${TAVLERO_CONFIGURED}/tavlero-play")
+file(INSTALL DESTINATION "${CMAKE_INSTALL_PREFIX}/${TAVLERO_DATADIR}/applications" TYPE FILE
+     FILES "${TAVLERO_CONFIGURED}/tavlero.desktop")
 
 configure_file("${TAVLERO_TEMPLATES}/desktop/tavlero-table.desktop.in"
                "${TAVLERO_CONFIGURED}/tavlero-table.desktop" @ONLY)

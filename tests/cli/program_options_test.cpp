@@ -27,6 +27,7 @@ const Program kPrograms[] = {
     {"tavlero-pdn", TAVLERO_PDN_PROGRAM, {"export"}},
     {"tavlero-perft", TAVLERO_PERFT_PROGRAM, {"--board", "9", "3"}},
     {"ZIZazurOrud", TAVLERO_PLAYER_PROGRAM, {"/a.gif#0#0#10#10#0#hi#1", "two"}},
+    {"tavlero-engine", TAVLERO_ENGINE_PROGRAM, {"dxp", "--listen", "nowhere"}},
 };
 
 struct Outcome {

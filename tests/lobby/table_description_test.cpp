@@ -30,6 +30,8 @@ help = http://127.0.0.1/help
 invite = bob, 77
 message = 你好
 table = /opt/t/tavlero-table
+level = 7
+takebacks = Yes
 )"));
     ASSERT_TRUE(parse.description) << parse.error.toStdString();
     const TableDescription& d = *parse.description;
@@ -51,6 +53,13 @@ table = /opt/t/tavlero-table
     ASSERT_TRUE(d.invite);
     EXPECT_EQ(d.invite->second, 77);
     EXPECT_EQ(d.tableProgram, "/opt/t/tavlero-table");
+    EXPECT_EQ(OpponentOptions(d), QStringList({"--level", "7", "--takebacks", "accept"}));
+}
+
+TEST(TableDescription, TheOpponentByDefaultHasNoLevelAndGrantsNoTakeBacks) {
+    const auto parse = ParseTableDescription(QStringLiteral("desk = 1\n"));
+    ASSERT_TRUE(parse.description);
+    EXPECT_EQ(OpponentOptions(*parse.description), QStringList({"--takebacks", "refuse"}));
 }
 
 TEST(TableDescription, RefusedLinesNameTheirLine) {
@@ -66,6 +75,10 @@ TEST(TableDescription, RefusedLinesNameTheirLine) {
         "proxy = ftp 127.0.0.1:21",
         "proxy = socks5 127.0.0.1:1080 user",
         "invite = bob",
+        "level = 0",
+        "level = 11",
+        "level = strong",
+        "takebacks = sometimes",
         "colour = red",
         "just words",
     };

@@ -9,7 +9,7 @@ root=$1
 prefix=$2
 work=$3
 tree=$root$prefix
-programs=(tavlero-table tavlero-lobby tavlero-server tavlero-bot tavlero-pdn tavlero-perft)
+programs=(tavlero-table tavlero-lobby tavlero-server tavlero-bot tavlero-pdn tavlero-perft tavlero-engine)
 fail() {
     echo "FAIL: $*" >&2
     exit 1
@@ -99,6 +99,23 @@ kill "$server" 2>/dev/null || true
 wait "$server" 2>/dev/null || true
 grep -q "^listening on 127.0.0.1:" "$work/server.out" || { cat "$work/server.err" >&2; fail "the unit's command did not serve"; }
 [[ -s "$state/tavlero-server/server.sqlite" ]] || fail "no database in the state folder"
+
+step "the menu entry starts the local game against the bot"
+entry=$tree/share/applications/tavlero.desktop
+desktop-file-validate "$entry"
+grep -qx "Exec=$prefix/bin/tavlero-play" "$entry" || fail "the menu entry's Exec"
+grep -q "^NoDisplay" "$entry" && fail "the menu entry is hidden"
+[[ -x "$tree/bin/tavlero-play" ]] || fail "missing $tree/bin/tavlero-play"
+if [[ -z "$root" ]]; then
+    # The launcher with the installed programs, two bots playing where no window can open: the game
+    # ends with both players' totals, kept in the user's data folder.
+    TAVLERO_DEMO_BOTS=1 TAVLERO_DEMO_MOVE_DELAY_MS=0 timeout 120 "$tree/bin/tavlero-play" >"$work/play.out" 2>&1 ||
+        fail "tavlero-play: $(tail -5 "$work/play.out")"
+    grep -q "^result: " "$work/play.out" || fail "tavlero-play played no game: $(tail -5 "$work/play.out")"
+    [[ -s "$XDG_DATA_HOME/tavlero/demo-bots.db" ]] || fail "the local game kept no database in the data folder"
+else
+    echo "(the package's launcher names /usr: run only where the package is installed there)"
+fi
 
 step "record type and default application"
 # What the package's triggers do after dpkg has installed it.
