@@ -13,6 +13,7 @@
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_records.h"
+#include "protocol/person_wire_record.h"
 #include "protocol/record_lists.h"
 #include "skin/bundle_head_pictures.h"
 #include "skin/head_pictures.h"
@@ -365,6 +366,43 @@ TEST_F(PeopleListTest, EveryColumnIsInViewAtTheListsWidth) {
         QApplication::processEvents();
         EXPECT_EQ(list.header()->length(), list.viewport()->width()) << width;
         EXPECT_EQ(list.horizontalScrollBar()->maximum(), 0) << width;
+    }
+}
+
+// Each person's sex and role as the list shows them: 女 for 0, 男 for 1; a seated player's text in the
+// players' colour, a watcher's in the members' or the plain one.
+TEST(PersonListModelText, SexAndRoleShowAsTheyAre) {
+    PersonListModel model;
+    ASSERT_TRUE(model.AddColumn(ColumnRecord{QStringLiteral("性别"), static_cast<std::int16_t>(PersonColumn::kSex)}));
+    PersonListModel::Colours colours = PersonListModel::DefaultColours();
+    colours.playerText = QColor(1, 1, 1);
+    colours.memberText = QColor(2, 2, 2);
+    colours.text = QColor(3, 3, 3);
+    model.SetColours(colours);
+    struct Case {
+        std::int16_t sex;
+        std::int16_t status;
+        std::int16_t member;
+        const char* shown;
+        QColor text;
+    };
+    const Case cases[] = {
+        {0, kSeatedStatus, 0, "女", colours.playerText},
+        {1, kSeatedStatus, 1, "男", colours.playerText},
+        {1, kWatcherStatus, 1, "男", colours.memberText},
+        {0, kWatcherStatus, 0, "女", colours.text},
+    };
+    std::uint32_t id = 1;
+    for (const Case& c : cases) {
+        PERSON person;
+        person.id = id++;
+        person.sex = c.sex;
+        person.status = c.status;
+        person.ismember = c.member;
+        model.AddPerson(person);
+        const QModelIndex cell = model.index(model.rowCount() - 1, 0);
+        EXPECT_EQ(model.data(cell, Qt::DisplayRole).toString(), QString::fromUtf8(c.shown)) << person.id;
+        EXPECT_EQ(model.data(cell, Qt::ForegroundRole).value<QColor>(), c.text) << person.id;
     }
 }
 
