@@ -5,6 +5,7 @@
 
 #include "table/dialog_result.h"
 #include "tests/support/temp_xdg.h"
+#include "tests/view/test_server.h"
 #include "tests/view/view_fixture.h"
 
 #include <QProcess>
@@ -37,28 +38,10 @@ protected:
 
     // The bot's user may come with more of add-user's options (an avatar).
     bool StartServer(const QStringList& botOptions = {}) {
-        const QString db = xdg.root() + "/users.sqlite";
-        for (const QStringList& user : {QStringList{"1001", "me", QStringLiteral("本机棋手")},
-                                        QStringList{"1002", "bot", QStringLiteral("机器人")} + botOptions}) {
-            if (QProcess::execute(TAVLERO_SERVER_PROGRAM, QStringList{"--db", db, "add-user"} + user) != 0) {
-                return false;
-            }
-        }
-        server.start(TAVLERO_SERVER_PROGRAM, {"--db", db, "--listen", "127.0.0.1:0"});
-        if (!server.waitForStarted(10000)) {
-            return false;
-        }
-        QString out;
-        for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-            server.waitForReadyRead(100);
-            out += QString::fromUtf8(server.readAllStandardOutput());
-        }
-        const QString line = out.section('\n', 0, 0);
-        if (!line.startsWith("listening on ")) {
-            return false;
-        }
-        address = line.mid(13).trimmed();
-        return true;
+        address = StartTestServer(server, xdg.root() + "/users.sqlite",
+                                  {QStringList{"1001", "me", QStringLiteral("本机棋手")},
+                                   QStringList{"1002", "bot", QStringLiteral("机器人")} + botOptions});
+        return !address.isEmpty();
     }
 
     // The bot in seat 1 of table 1, for one game; `more` adds to its options (its move delay).

@@ -14,6 +14,7 @@
 #include "table/button_ids.h"
 #include "tests/support/virtual_clock.h"
 #include "tests/table_e2e/protocol_peer.h"
+#include "tests/view/test_server.h"
 #include "tests/view/view_fixture.h"
 
 #include <QElapsedTimer>
@@ -35,32 +36,13 @@ protected:
     }
 
     bool StartServer() {
-        const QString db = xdg.root() + "/users.sqlite";
-        const QStringList users[] = {
-            {"1001", "me", QStringLiteral("本机棋手"), "--head", QString::number(kMyHead)},
-            {"1002", "opp", QStringLiteral("对手"), "--head", QString::number(kOpponentHead)},
-            {"1003", "guest", QStringLiteral("观棋者"), "--head", QString::number(kWatcherHead)}};
-        for (const QStringList& user : users) {
-            if (QProcess::execute(TAVLERO_SERVER_PROGRAM, QStringList{"--db", db, "add-user"} + user) != 0) {
-                return false;
-            }
-        }
-        server.start(TAVLERO_SERVER_PROGRAM, {"--db", db, "--listen", "127.0.0.1:0"});
-        if (!server.waitForStarted(10000)) {
-            return false;
-        }
-        QString out;
-        for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-            server.waitForReadyRead(100);
-            out += QString::fromUtf8(server.readAllStandardOutput());
-        }
-        const QString line = out.section('\n', 0, 0);
-        if (!line.startsWith("listening on ")) {
-            return false;
-        }
-        address = line.mid(13).trimmed();
+        address = StartTestServer(
+            server, xdg.root() + "/users.sqlite",
+            {{"1001", "me", QStringLiteral("本机棋手"), "--head", QString::number(kMyHead)},
+             {"1002", "opp", QStringLiteral("对手"), "--head", QString::number(kOpponentHead)},
+             {"1003", "guest", QStringLiteral("观棋者"), "--head", QString::number(kWatcherHead)}});
         port = static_cast<quint16>(address.section(':', 1).toUInt());
-        return true;
+        return !address.isEmpty();
     }
 
     TempXdg xdg;
