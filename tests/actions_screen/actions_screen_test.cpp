@@ -57,7 +57,9 @@ protected:
     // and keep it above everything.
     ActionsOnScreen() : backdrop(kBackdrop, QRect(0, 0, 1240, 780)) {
         skin.Load(TAVLERO_TEST_PROGRAM_DIR);
-        EXPECT_TRUE(WaitUntil([] { return Near(ScreenPixel({640, 400}), kBackdrop); }));
+        // The first window of the program waits for the window manager to come up: on a loaded
+        // machine that is more than the other waits need.
+        EXPECT_TRUE(WaitUntil([] { return Near(ScreenPixel({640, 400}), kBackdrop); }, 30000));
     }
 
     Plain backdrop;
