@@ -57,11 +57,6 @@ CButtonBoard::CButtonBoard(TableContext& table, CTableModel& model, ButtonBoardP
     setFont(m_font);
     QObject::connect(&model, &CTableModel::serverMessage, this,
                      [this](const CMessageRev& message) { m_logic.OnServerMessage(message.Record()); });
-    QObject::connect(&model, &CTableModel::stateChanged, this, [this](TableState state) {
-        if (state == TableState::kGameOver) {
-            m_logic.GameOver();
-        }
-    });
 }
 
 CButtonBoard::~CButtonBoard() = default;

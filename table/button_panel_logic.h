@@ -55,11 +55,11 @@ public:
     // The buttons as they are after creation: all disabled, offline review enables start and load.
     void InitialState();
     void OnServerMessage(const ServerRecord& record);
-    // The game has its result (the model's state says so).
-    void GameOver();
     void OnCommand(int id);
 
 private:
+    // The game has its result: nothing is left to take back, draw or resign.
+    void GameOver();
     void ClearFlags();
     void On(const Incoming<MSG_TABLE_RESET>& incoming);
     void On(const Incoming<MSG_RESTORE_BEGIN>& incoming);

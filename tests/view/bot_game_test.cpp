@@ -122,11 +122,7 @@ TEST_F(BotGameTest, AWholeGameByClicksThroughTheWindow) {
 TEST_F(BotGameTest, TheBotsMagicActionAtTheStartPlaysAndGoesIntoTheChat) {
     EnsureQtApp();
     ASSERT_TRUE(StartServer({"--avatar", "knight.gif", "--avatar-kind", "2"}));
-    bot.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    bot.start(TAVLERO_BOT_PROGRAM, {"--server", address, "--user", "1002", "--table", "1", "--seat", "1",
-                                    "--games", "1", "--seed", "7", "--move-delay-ms", "0", "--magic-action",
-                                    "1:106"});
-    ASSERT_TRUE(bot.waitForStarted(10000));
+    ASSERT_TRUE(StartBot({"--move-delay-ms", "0", "--magic-action", "1:106"}));
 
     VirtualClock socketTimers; // the connect timeout; no attempt here waits for it
     TcpSocketControl socket{socketTimers};
