@@ -70,6 +70,11 @@ template <class G> Move PublicMove(const State& s, const SearchMove& m, CDraught
     return PublicMoves<G>(board, s, std::vector<SearchMove>{m}, rules).front();
 }
 
+// Kept back from a time limit for what follows the search (a fiftieth, 1 to 10 ms).
+std::int64_t StopMarginMs(std::int64_t timeMs) {
+    return std::clamp<std::int64_t>(timeMs / 50, 1, 10);
+}
+
 class Core {
 public:
     virtual ~Core() = default;
@@ -104,7 +109,9 @@ public:
                        const std::vector<std::pair<Snapshot, int>>& history) override {
         SearchClock clock;
         clock.start = std::chrono::steady_clock::now();
-        clock.timeMs = limits.timeMs;
+        // The search stops a little before the limit: the answer still has to be put together and sent.
+        clock.timeMs = limits.timeMs > 0 ? std::max<std::int64_t>(1, limits.timeMs - StopMarginMs(limits.timeMs))
+                                         : 0;
         clock.nodes = limits.nodes;
         clock.stop = stop;
         const State root = StateOf<G>(position, side);
@@ -132,8 +139,11 @@ public:
         result.hasMove = true;
         result.best = publicMoves[static_cast<std::size_t>(order[0])];
         typename Searcher<G>::Iteration it;
+        typename Searcher<G>::Iteration failedHigh; // of this depth, before the wider search
         int previous = 0;
+        std::int64_t iterationStartMs = 0;
         for (int depth = 1; depth <= maxDepth; ++depth) {
+            failedHigh.best = -1;
             int window = 30;
             int alpha = -kInfinity;
             int beta = kInfinity;
@@ -155,6 +165,7 @@ public:
                     continue;
                 }
                 if (it.score >= beta && beta < kInfinity) {
+                    failedHigh = it;
                     window *= 3;
                     beta = std::min(kInfinity, previous + window);
                     // The move that failed high is tried first again.
@@ -165,11 +176,12 @@ public:
                 break;
             }
             if (!finished) {
-                // A first move that was searched through and beat the last iteration's best is kept.
-                if (it.best >= 0 && it.best != order[0] && result.depth > 0 && it.score > previous) {
-                    Record(result, it, publicMoves, root, depth - 1);
-                } else if (result.depth == 0 && it.best >= 0) {
-                    Record(result, it, publicMoves, root, 0);
+                // What the unfinished iteration already knows: a move that beat the one searched
+                // first, or one that rose above the window before the wider search could end.
+                if (it.best >= 0 && (it.best != order[0] || result.depth == 0)) {
+                    Record(result, it, publicMoves, root, result.depth, false);
+                } else if (failedHigh.best >= 0) {
+                    Record(result, failedHigh, publicMoves, root, result.depth, false);
                 }
                 break;
             }
@@ -186,8 +198,12 @@ public:
             if (onInfo) {
                 onInfo(Info{depth, result.score, result.nodes, result.timeMs, result.pv});
             }
-            // Another iteration takes longer than all before it: not begun past half the time.
-            if (clock.timeMs > 0 && result.timeMs * 2 >= clock.timeMs) {
+            // The time is used to its end, the last iteration cut short; but one whose first move
+            // would not be searched through before the end (it takes about as long as the whole of
+            // this iteration) is not begun.
+            const std::int64_t iterationMs = result.timeMs - iterationStartMs;
+            iterationStartMs = result.timeMs;
+            if (clock.timeMs > 0 && result.timeMs + iterationMs >= clock.timeMs) {
                 break;
             }
             // A single move, or a won or lost line found in full.
@@ -205,8 +221,9 @@ public:
     }
 
 private:
+    // `complete`: the iteration scored every root move, and its scores replace the last ones.
     void Record(SearchResult& result, const typename Searcher<G>::Iteration& it,
-                const std::vector<Move>& publicMoves, const State& root, int depth) {
+                const std::vector<Move>& publicMoves, const State& root, int depth, bool complete = true) {
         result.best = publicMoves[static_cast<std::size_t>(it.best)];
         result.score = it.score;
         result.depth = depth;
@@ -216,6 +233,9 @@ private:
             result.pv.push_back(PublicMove<G>(s, m, m_rules));
             Undo u;
             s.Make(m, u);
+        }
+        if (!complete) {
+            return;
         }
         m_lastScores.clear();
         for (std::size_t i = 0; i < publicMoves.size(); ++i) {

@@ -97,7 +97,14 @@ public:
             } else {
                 score = -Node(newDepth, -alpha - 1, -alpha, 1, false);
                 if (!m_aborted && score > alpha && score < beta) {
+                    const int bound = score;
                     score = -Node(newDepth, -beta, -alpha, 1, true);
+                    if (m_aborted) {
+                        // Better than the best so far, though by how much is not known.
+                        out.best = static_cast<int>(i);
+                        out.score = bound;
+                        out.pv.assign(1, m);
+                    }
                 }
             }
             m_state.Unmake(m, u);
@@ -214,6 +221,7 @@ private:
 
     int Node(int depth, int alpha, int beta, int ply, bool pvNode) {
         m_pvLength[static_cast<std::size_t>(ply)] = ply;
+        m_tt.Prefetch(m_state.hash); // on its way while the moves are listed
         ++m_nodes;
         if (OutOfBudget()) {
             m_aborted = true;
@@ -240,6 +248,14 @@ private:
                 }
             }
         }
+        const std::size_t n = Generate(ply);
+        if (n == 0) {
+            return -kWinScore + ply; // no move: lost
+        }
+        Ply& p = m_plies[static_cast<std::size_t>(ply)];
+        if (!p.capture && depth <= 0) {
+            return Evaluate(m_state); // a quiet leaf: nothing to look up in the hash table
+        }
         const std::uint64_t hash = m_state.hash;
         int hashMove = -1;
         if (const TtEntry* e = m_tt.Probe(hash)) {
@@ -254,15 +270,7 @@ private:
                 return score;
             }
         }
-        const std::size_t n = Generate(ply);
-        if (n == 0) {
-            return -kWinScore + ply; // no move: lost
-        }
-        Ply& p = m_plies[static_cast<std::size_t>(ply)];
         if (!p.capture) {
-            if (depth <= 0) {
-                return Evaluate(m_state);
-            }
             // Far above beta near the leaves: the other side will not let it come to this.
             if (m_pruning && !pvNode && depth <= 3 && beta > -kWinThreshold && beta < kWinThreshold) {
                 const int eval = Evaluate(m_state);

@@ -1,14 +1,35 @@
 #include "engine/transposition_table.h"
 
 #include <bit>
+#include <cstdlib>
+#include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace tavlero::engine {
 
 TranspositionTable::TranspositionTable(std::size_t megabytes) {
     const std::size_t wanted = megabytes * 1024 * 1024 / sizeof(Bucket);
     const std::size_t count = std::bit_floor(wanted > 1 ? wanted : std::size_t{2});
-    m_buckets.resize(count);
+    // Every probe is a jump to a random place: on pages of 2 MB the address translations stay cached.
+    constexpr std::size_t kPage = std::size_t{2} << 20;
+    m_bytes = (count * sizeof(Bucket) + kPage - 1) / kPage * kPage;
+    void* memory = std::aligned_alloc(kPage, m_bytes);
+    if (memory == nullptr) {
+        throw std::bad_alloc();
+    }
+#if defined(MADV_HUGEPAGE)
+    madvise(memory, m_bytes, MADV_HUGEPAGE);
+#endif
+    m_buckets = static_cast<Bucket*>(memory);
     m_mask = count - 1;
+    Clear();
+}
+
+TranspositionTable::~TranspositionTable() {
+    std::free(m_buckets);
 }
 
 const TtEntry* TranspositionTable::Probe(std::uint64_t hash) const {
@@ -53,8 +74,8 @@ void TranspositionTable::Store(std::uint64_t hash, int score, int depth, Bound b
 }
 
 void TranspositionTable::Clear() {
-    for (Bucket& b : m_buckets) {
-        b = Bucket{};
+    for (std::size_t i = 0; i <= m_mask; ++i) {
+        new (&m_buckets[i]) Bucket{};
     }
     m_age = 0;
 }

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace tavlero::engine {
 
@@ -24,23 +24,30 @@ struct TtEntry {
 class TranspositionTable {
 public:
     explicit TranspositionTable(std::size_t megabytes);
+    ~TranspositionTable();
+    TranspositionTable(const TranspositionTable&) = delete;
+    TranspositionTable& operator=(const TranspositionTable&) = delete;
 
     // The entry of `hash`, or nullptr.
     const TtEntry* Probe(std::uint64_t hash) const;
+    // Asks the processor to fetch the bucket of `hash` while the caller does other work.
+    void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&m_buckets[hash & m_mask]); }
     void Store(std::uint64_t hash, int score, int depth, Bound bound, int move);
     // A new search: older entries give way first.
     void NextAge() { ++m_age; }
     void Clear();
 
 private:
-    struct Bucket {
+    // Two buckets share a cache line and none straddles two.
+    struct alignas(32) Bucket {
         TtEntry deep;
         TtEntry recent;
     };
     Bucket& BucketOf(std::uint64_t hash) { return m_buckets[hash & m_mask]; }
     const Bucket& BucketOf(std::uint64_t hash) const { return m_buckets[hash & m_mask]; }
 
-    std::vector<Bucket> m_buckets;
+    Bucket* m_buckets = nullptr;
+    std::size_t m_bytes = 0;
     std::uint64_t m_mask = 0;
     std::uint8_t m_age = 0;
 };

@@ -1,6 +1,8 @@
 // tavlero-bench-levels: the engine's levels against each other, to see that they are ordered.
 //   tavlero-bench-levels [--games N] [--board 10|8] [--threads T] [--from L] [--to L] [--node-scale X]
 //   tavlero-bench-levels --think MS [--board 10|8] [--fen FEN]   one search, an iteration a line
+//   tavlero-bench-levels --speed FILE [--nodes N]   searches each FEN line of FILE to N nodes (default
+//                                        2000000) and prints the nodes per second over them all
 //   tavlero-bench-levels --serve LEVEL [--seed X]   for match scripts: reads "MS FEN" lines (or "new"),
 //   answers each
 //                                        with "FROM TO CAPTURED..." of the move at LEVEL within MS
@@ -14,6 +16,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <chrono>
+#include <fstream>
 #include <random>
 #include <string>
 #include <thread>
@@ -32,6 +36,8 @@ int main(int argc, char** argv) {
     int serveLevel = 0;
     std::uint64_t seed = 1;
     std::string fen;
+    std::string speedFile;
+    std::int64_t speedNodes = 2000000;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         const char* value = argv[i + 1];
@@ -53,6 +59,10 @@ int main(int argc, char** argv) {
             seed = std::strtoull(value, nullptr, 10);
         } else if (option == "--fen") {
             fen = value;
+        } else if (option == "--speed") {
+            speedFile = value;
+        } else if (option == "--nodes") {
+            speedNodes = std::atoll(value);
         } else if (option == "--node-scale") {
             nodeScale = std::atof(value);
         } else {
@@ -90,6 +100,33 @@ int main(int argc, char** argv) {
             }
             std::fflush(stdout);
         }
+        return 0;
+    }
+    if (!speedFile.empty()) {
+        std::ifstream in(speedFile);
+        engine::Engine e(dim, 64);
+        std::int64_t nodes = 0;
+        std::int64_t depths = 0;
+        int positions = 0;
+        const auto started = std::chrono::steady_clock::now();
+        for (std::string line; std::getline(in, line);) {
+            const auto parsed = line.empty() || line[0] == '#' ? std::nullopt : ParseFen(line, dim);
+            if (!parsed) {
+                continue;
+            }
+            e.NewGame();
+            const auto r = e.Think(parsed->board, parsed->sideToMove, engine::Limits{0, speedNodes, 0});
+            nodes += r.nodes;
+            depths += r.depth;
+            ++positions;
+        }
+        const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now() - started)
+                            .count();
+        std::printf("%d positions, %lld nodes in %lld ms: %.0f knodes/s, mean depth %.2f\n", positions,
+                    static_cast<long long>(nodes), static_cast<long long>(ms),
+                    static_cast<double>(nodes) / static_cast<double>(std::max<std::int64_t>(ms, 1)),
+                    static_cast<double>(depths) / std::max(positions, 1));
         return 0;
     }
     if (thinkMs > 0) {

@@ -146,11 +146,13 @@ void DxpPlayer::Continue() {
                                     ? ThinkAtLevel(m_engine, m_position, m_sideToMove,
                                                    SettingsOfLevel(*m_options.level), limits.timeMs, m_random)
                                     : m_engine.Think(m_position, m_sideToMove, limits);
-    const auto spentMs =
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+    const auto spentUs =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
             .count();
+    const std::int64_t spentMs = spentUs / 1000;
     m_record.nodes += result.nodes;
     m_record.thinkMs += spentMs;
+    m_record.moveThinkUs.push_back(spentUs);
     if (m_leftMs > 0) {
         m_leftMs = std::max<std::int64_t>(1, m_leftMs - spentMs);
     }

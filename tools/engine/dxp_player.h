@@ -34,6 +34,7 @@ struct DxpGameRecord {
     int plies = 0;
     std::int64_t nodes = 0; // searched by this player
     std::int64_t thinkMs = 0;
+    std::vector<std::int64_t> moveThinkUs; // each of this player's moves
     std::vector<engine::SquareMove> moves;
 };
 

@@ -16,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <limits>
@@ -104,6 +105,7 @@ struct MatchTotals {
     int lost = 0;
     std::int64_t nodes = 0;
     std::int64_t thinkMs = 0;
+    std::vector<std::int64_t> moveThinkUs;
 };
 
 } // namespace
@@ -227,6 +229,8 @@ int main(int argc, char** argv) {
         (record.score > 0 ? totals.won : record.score < 0 ? totals.lost : totals.drawn) += 1;
         totals.nodes += record.nodes;
         totals.thinkMs += record.thinkMs;
+        totals.moveThinkUs.insert(totals.moveThinkUs.end(), record.moveThinkUs.begin(),
+                                  record.moveThinkUs.end());
         std::printf("game %d: %s, opening %d, %s (%s), plies %d, nodes %lld, think-ms %lld\n", played,
                     record.ourSide == 0 ? "white" : "black",
                     starts.empty() ? 0 : ((played - 1) / 2) % int(starts.size()) + 1,
@@ -300,6 +304,12 @@ int main(int argc, char** argv) {
         std::printf("total: %d won, %d drawn, %d lost of %d; nodes %lld in %lld ms, %.0f nodes per second\n",
                     totals.won, totals.drawn, totals.lost, played, static_cast<long long>(totals.nodes),
                     static_cast<long long>(totals.thinkMs), nps);
+        if (auto& us = totals.moveThinkUs; !us.empty()) {
+            std::sort(us.begin(), us.end());
+            std::printf("think per move: median %.1f ms, max %.1f ms over %zu moves\n",
+                        static_cast<double>(us[us.size() / 2]) / 1000.0, static_cast<double>(us.back()) / 1000.0,
+                        us.size());
+        }
         if (code == 0 && played < *gameCount) {
             Log("the peer ended the match after " + std::to_string(played) + " games");
             return 1;
