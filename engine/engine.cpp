@@ -199,11 +199,11 @@ public:
                 onInfo(Info{depth, result.score, result.nodes, result.timeMs, result.pv});
             }
             // The time is used to its end, the last iteration cut short; but one whose first move
-            // would not be searched through before the end (it takes about as long as the whole of
-            // this iteration) is not begun.
+            // could not be searched through before the end (that takes at least half as long as the
+            // whole of this iteration) is not begun.
             const std::int64_t iterationMs = result.timeMs - iterationStartMs;
             iterationStartMs = result.timeMs;
-            if (clock.timeMs > 0 && result.timeMs + iterationMs >= clock.timeMs) {
+            if (clock.timeMs > 0 && result.timeMs + iterationMs / 2 >= clock.timeMs) {
                 break;
             }
             // A single move, or a won or lost line found in full.

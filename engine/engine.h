@@ -37,6 +37,8 @@ struct Move {
 // Every budget that is not 0 holds; 0 is no limit. With none at all the search runs to its deepest
 // depth, so callers give at least one.
 struct Limits {
+    // A hard limit the answer comes within; the search spends nearly all of it (an iteration it
+    // cannot make use of is not begun, so a move may come sooner).
     std::int64_t timeMs = 0;
     std::int64_t nodes = 0;
     int depth = 0;

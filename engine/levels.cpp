@@ -32,7 +32,8 @@ LevelSettings SettingsOfLevel(int level) {
 }
 
 SearchResult ThinkAtLevel(Engine& engine, const Snapshot& position, int side, const LevelSettings& settings,
-                          std::int64_t timeMs, std::mt19937_64& random, const std::atomic<bool>* stop) {
+                          std::int64_t timeMs, std::mt19937_64& random, const std::atomic<bool>* stop,
+                          const std::function<void(const Info&)>& onInfo) {
     if (settings.useBook) {
         if (const std::vector<Move> book = BookMoves(engine.GetDimension(), position, side); !book.empty()) {
             SearchResult r;
@@ -49,7 +50,7 @@ SearchResult ThinkAtLevel(Engine& engine, const Snapshot& position, int side, co
                                                       : std::max(timeMs, settings.timeMs);
     const bool weakened = settings.softness > 0 || settings.blunderPermille > 0;
     limits.scoreAllRootMoves = settings.softness > 0;
-    SearchResult result = engine.Think(position, side, limits, {}, stop);
+    SearchResult result = engine.Think(position, side, limits, onInfo, stop);
     if (!result.hasMove || !weakened || result.rootMoves.size() < 2) {
         return result;
     }

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 
 #include <cstdint>
+#include <functional>
 #include <random>
 
 namespace tavlero::engine {
@@ -32,9 +33,10 @@ struct LevelSettings {
 LevelSettings SettingsOfLevel(int level);
 
 // A move for `side` at `settings`' strength, thinking at most `timeMs` (0: only the level's own caps).
-// `random` decides between moves; the same seed and budget give the same move.
+// `random` decides between moves; the same seed and budget give the same move. `onInfo` hears each
+// finished iteration of the search.
 SearchResult ThinkAtLevel(Engine& engine, const Snapshot& position, int side, const LevelSettings& settings,
-                          std::int64_t timeMs, std::mt19937_64& random,
-                          const std::atomic<bool>* stop = nullptr);
+                          std::int64_t timeMs, std::mt19937_64& random, const std::atomic<bool>* stop = nullptr,
+                          const std::function<void(const Info&)>& onInfo = {});
 
 } // namespace tavlero::engine

@@ -53,14 +53,45 @@ TEST(EngineProgram, AScriptedHubSession) {
     out += Finish(engine);
     EXPECT_EQ(engine.exitCode(), 0);
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 8) << out.toStdString();
+    ASSERT_GE(lines.size(), 9) << out.toStdString();
     EXPECT_TRUE(lines[0].startsWith(QLatin1String("id name=tavlero-engine"))) << out.toStdString();
-    EXPECT_EQ(lines[3], QLatin1String("wait"));
-    EXPECT_EQ(lines[4], QLatin1String("ready"));
-    EXPECT_EQ(lines[5], QLatin1String("pong"));
-    EXPECT_TRUE(lines[6].startsWith(QLatin1String("info depth=1 "))) << out.toStdString();
+    EXPECT_EQ(lines[3], QLatin1String("param name=level value=10 type=int min=1 max=10"));
+    EXPECT_EQ(lines[4], QLatin1String("wait"));
+    EXPECT_EQ(lines[5], QLatin1String("ready"));
+    EXPECT_EQ(lines[6], QLatin1String("pong"));
+    EXPECT_TRUE(lines[7].startsWith(QLatin1String("info depth=1 "))) << out.toStdString();
     // After 32-28 19-23 white must take: 28x19 is the only move.
     EXPECT_TRUE(lines.last().startsWith(QLatin1String("done move=28x19x23 ponder="))) << out.toStdString();
+}
+
+TEST(EngineProgram, AScriptedHubSessionAtALevel) {
+    QProcess engine;
+    engine.start(kEngine, {});
+    ASSERT_TRUE(engine.waitForStarted());
+    const QString start = QStringLiteral("W") + QString(20, 'b') + QString(10, 'e') + QString(20, 'w');
+    // Level 1 looks one ply ahead however long the GUI lets it think.
+    engine.write(("hub
+set-param name=level value=1
+init
+pos pos=" + start + "
+level move-time=5
+go think
+")
+                     .toUtf8());
+    QString out;
+    while (!out.contains(QLatin1String("done move=")) && engine.waitForReadyRead(30000)) {
+        out += QString::fromUtf8(engine.readAllStandardOutput());
+    }
+    engine.write("quit
+");
+    out += Finish(engine);
+    EXPECT_EQ(engine.exitCode(), 0);
+    EXPECT_TRUE(out.contains(QRegularExpression("^info depth=1 ", QRegularExpression::MultilineOption)))
+        << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("info depth=2 "))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QLatin1String("error"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QRegularExpression("^done move=\\d+-\\d+", QRegularExpression::MultilineOption)))
+        << out.toStdString();
 }
 
 TEST(EngineProgram, TwoDxpSidesPlayAShortMatchOverLoopback) {

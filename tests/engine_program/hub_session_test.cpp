@@ -4,6 +4,7 @@
 #include "engine/square_move.h"
 #include "tools/engine/hub_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace tavlero::engine_program {
@@ -82,11 +84,12 @@ protected:
 TEST_F(HubSessionTest, InitialisationThenASearchEndingInALegalMove) {
     EXPECT_TRUE(session.OnLine("hub"));
     const auto hello = Answers();
-    ASSERT_EQ(hello.size(), 4u);
+    ASSERT_EQ(hello.size(), 5u);
     EXPECT_EQ(hello[0].rfind("id name=tavlero-engine version=", 0), 0u) << hello[0];
     EXPECT_EQ(hello[1], "param name=variant value=normal type=enum values=normal");
     EXPECT_EQ(hello[2], "param name=hash value=16 type=int min=1 max=4096");
-    EXPECT_EQ(hello[3], "wait");
+    EXPECT_EQ(hello[3], "param name=level value=10 type=int min=1 max=10");
+    EXPECT_EQ(hello[4], "wait");
     Clear();
     session.OnLine("set-param name=hash value=8");
     session.OnLine("init");
@@ -130,6 +133,8 @@ TEST_F(HubSessionTest, BadCommandsAreRefusedAndLoseNothing) {
         {"pos", "error message=\"pos needs pos=\""},
         {"level depth=-3", "error message=\"a number that does not read or is out of range\""},
         {"set-param name=hash value=0", "error message=\"hash is a number of megabytes from 1 to 4096\""},
+        {"set-param name=level value=11", "error message=\"level is a number from 1 to 10\""},
+        {"set-param name=level value=3x", "error message=\"level is a number from 1 to 10\""},
         {"go mode=\"think", "error message=\"a quoted value without its closing quote\""},
         {"a-command-of-a-later-version x=1", ""},
     };
@@ -149,6 +154,29 @@ TEST_F(HubSessionTest, BadCommandsAreRefusedAndLoseNothing) {
     afterFirst[32] = kEmpty;
     afterFirst[28] = kManSide0;
     EXPECT_TRUE(DoneMove(done, afterFirst, 1)) << done;
+}
+
+TEST_F(HubSessionTest, ALevelSetAsAParameterKeepsToItsOwnDepthWithinTheGuisLimits) {
+    session.OnLine("init");
+    session.OnLine(Join({"pos pos=", kStart}));
+    Snapshot start;
+    Dimension10x10().SetInitialPosition(start);
+    // Level 2 searches two plies at most, level 10 as deep as the GUI's depth says.
+    for (const auto& [level, deepest] : {std::pair{2, 2}, std::pair{10, 4}}) {
+        Clear();
+        session.OnLine("set-param name=level value=" + std::to_string(level));
+        session.OnLine("level depth=4");
+        session.OnLine("go think");
+        const std::string done = WaitFor("done");
+        EXPECT_TRUE(DoneMove(done, start, 0)) << done;
+        int reached = 0;
+        for (const std::string& line : Answers()) {
+            if (line.rfind("info depth=", 0) == 0) {
+                reached = std::max(reached, std::stoi(line.substr(11)));
+            }
+        }
+        EXPECT_EQ(reached, deepest) << "level " << level;
+    }
 }
 
 TEST_F(HubSessionTest, PingAndStopAreHeardDuringAnEndlessSearch) {

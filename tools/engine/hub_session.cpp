@@ -1,11 +1,13 @@
 #include "tools/engine/hub_session.h"
 
 #include "cli/standard_options.h"
+#include "engine/levels.h"
 #include "tools/engine/think_budget.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace tavlero::engine_program {
 
@@ -126,6 +128,12 @@ void HubSession::Hello() {
                .Add("type", "int")
                .Add("min", "1")
                .Add("max", "4096"));
+    Answer(Line("param")
+               .Add("name", "level")
+               .Add("value", std::to_string(m_level))
+               .Add("type", "int")
+               .Add("min", std::to_string(engine::kLowestLevel))
+               .Add("max", std::to_string(engine::kHighestLevel)));
     Answer(Line("wait"));
 }
 
@@ -136,15 +144,27 @@ void HubSession::SetParam(const HubLine& line) {
         Refuse("set-param needs a name and a value");
         return;
     }
+    const auto number = [&](std::size_t low, std::size_t high) -> std::optional<std::size_t> {
+        std::size_t n = 0;
+        const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), n);
+        return error == std::errc() && end == value->data() + value->size() && n >= low && n <= high
+                   ? std::optional(n)
+                   : std::nullopt;
+    };
     if (*name == "hash") {
-        std::size_t megabytes = 0;
-        const auto [end, error] = std::from_chars(value->data(), value->data() + value->size(), megabytes);
-        if (error != std::errc() || end != value->data() + value->size() || megabytes < 1 ||
-            megabytes > 4096) {
+        const auto megabytes = number(1, 4096);
+        if (!megabytes) {
             Refuse("hash is a number of megabytes from 1 to 4096");
             return;
         }
-        m_hashMegabytes = megabytes;
+        m_hashMegabytes = *megabytes;
+    } else if (*name == "level") {
+        const auto level = number(engine::kLowestLevel, engine::kHighestLevel);
+        if (!level) {
+            Refuse("level is a number from 1 to 10");
+            return;
+        }
+        m_level = static_cast<int>(*level);
     } else if (*name == "variant" && *value != "normal") {
         Refuse("only the variant normal is played");
     }
@@ -224,7 +244,8 @@ void HubSession::Go(const HubLine& line) {
     }
     m_stop = false;
     m_engine->SetHistory(m_history, m_historySides);
-    m_search = std::thread([this, position = m_position, side = m_sideToMove, limits = m_limits] {
+    m_search = std::thread([this, position = m_position, side = m_sideToMove, limits = m_limits,
+                            level = m_level] {
         const auto onInfo = [this](const engine::Info& info) {
             std::string pv;
             for (const engine::Move& move : info.pv) {
@@ -246,7 +267,20 @@ void HubSession::Go(const HubLine& line) {
             }
             Answer(out);
         };
-        const engine::SearchResult result = m_engine->Think(position, side, limits, onInfo, &m_stop);
+        engine::SearchResult result;
+        if (level == engine::kHighestLevel) {
+            result = m_engine->Think(position, side, limits, onInfo, &m_stop);
+        } else {
+            // The level's own budgets, the GUI's when they are tighter.
+            engine::LevelSettings settings = engine::SettingsOfLevel(level);
+            const auto tighter = [](auto ours, auto theirs) {
+                return theirs > 0 && (ours == 0 || theirs < ours) ? theirs : ours;
+            };
+            settings.nodes = tighter(settings.nodes, limits.nodes);
+            settings.depth = tighter(settings.depth, limits.depth);
+            result = engine::ThinkAtLevel(*m_engine, position, side, settings, limits.timeMs, m_random, &m_stop,
+                                          onInfo);
+        }
         if (!result.hasMove) {
             Answer(Line("error").Add("message", "the side to move has no legal move"));
             return;

@@ -5,11 +5,13 @@
 
 #include "engine/engine.h"
 #include "engine/hub_protocol.h"
+#include "engine/levels.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -51,6 +53,10 @@ private:
     std::vector<Snapshot> m_history; // the positions before m_position, for the repetition rule
     std::vector<int> m_historySides;
     engine::Limits m_limits;
+    // The playing level (set-param name=level): the highest is the plain search within m_limits,
+    // a lower one that level's budgets and choices within m_limits' time.
+    int m_level = engine::kHighestLevel;
+    std::mt19937_64 m_random{1};
 
     std::thread m_search;
     std::atomic<bool> m_stop{false};

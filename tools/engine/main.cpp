@@ -4,6 +4,7 @@
 //   tavlero-engine dxp --connect HOST:PORT      a DamExchange initiator: asks for --games games
 #include "cli/parse_arguments.h"
 #include "engine/engine.h"
+#include "engine/opening_book.h"
 #include "rules/fen.h"
 #include "tools/engine/dxp_link.h"
 #include "tools/engine/dxp_player.h"
@@ -203,6 +204,12 @@ int main(int argc, char** argv) {
     }
 
     engine::Engine engine(Dimension10x10(), static_cast<std::size_t>(*hashValue));
+    if (parser.isSet(level)) {
+        // The opening book is read at its first use: now, not on the clock of the first move.
+        Snapshot start;
+        Dimension10x10().SetInitialPosition(start);
+        engine::BookMoves(Dimension10x10(), start, 0);
+    }
     DxpPlayerOptions options;
     options.name = parser.value(name).toStdString();
     options.limits.timeMs = *moveMs;
