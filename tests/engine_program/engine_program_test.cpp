@@ -70,20 +70,13 @@ TEST(EngineProgram, AScriptedHubSessionAtALevel) {
     ASSERT_TRUE(engine.waitForStarted());
     const QString start = QStringLiteral("W") + QString(20, 'b') + QString(10, 'e') + QString(20, 'w');
     // Level 1 looks one ply ahead however long the GUI lets it think.
-    engine.write(("hub
-set-param name=level value=1
-init
-pos pos=" + start + "
-level move-time=5
-go think
-")
+    engine.write(("hub\nset-param name=level value=1\ninit\npos pos=" + start + "\nlevel move-time=5\ngo think\n")
                      .toUtf8());
     QString out;
     while (!out.contains(QLatin1String("done move=")) && engine.waitForReadyRead(30000)) {
         out += QString::fromUtf8(engine.readAllStandardOutput());
     }
-    engine.write("quit
-");
+    engine.write("quit\n");
     out += Finish(engine);
     EXPECT_EQ(engine.exitCode(), 0);
     EXPECT_TRUE(out.contains(QRegularExpression("^info depth=1 ", QRegularExpression::MultilineOption)))
