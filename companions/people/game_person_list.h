@@ -21,7 +21,7 @@ public:
     // The control id the table gives the control's window.
     static constexpr int kControlId = 32777;
 
-    CGamePersonList(QWidget* parent, const PeopleFeed* people);
+    CGamePersonList(QWidget* parent, const PeopleFeed& people);
 
     ControlResult SetImageLists(const CHeadImageList& normal, const CHeadImageList& state) override;
     ControlResult AddPerson(const PERSON& person) override;

@@ -22,7 +22,7 @@ CTablePersonListImp::ControlFactory FactoryOf(CTablePersonListImp::ControlFactor
     if (given) {
         return given;
     }
-    return [&people](QWidget* parent) { return CTablePersonListImp::MakeGamePersonList(parent, &people); };
+    return [&people](QWidget* parent) { return CTablePersonListImp::MakeGamePersonList(parent, people); };
 }
 
 } // namespace

@@ -132,7 +132,7 @@ ControlResult CVrxPersonListImp::HandAvatarEntry(const AvatarEntry& entry) {
 
 // --- The table's list -----------------------------------------------------------------------------------
 
-CTablePersonListImp::Created CTablePersonListImp::MakeGamePersonList(QWidget* parent, const PeopleFeed* people) {
+CTablePersonListImp::Created CTablePersonListImp::MakeGamePersonList(QWidget* parent, const PeopleFeed& people) {
     auto* list = new CGamePersonList(parent, people);
     list->setGeometry(QRect()); // placed by Layout
     list->show();

@@ -89,8 +89,8 @@ public:
     };
     // Makes the control as a child of the parent; an empty result when it cannot.
     using ControlFactory = std::function<Created(QWidget* parent)>;
-    // Our list, its rows following the people feed (none: rows only as the table adds them).
-    static Created MakeGamePersonList(QWidget* parent, const PeopleFeed* people);
+    // Our list, its rows following the people feed.
+    static Created MakeGamePersonList(QWidget* parent, const PeopleFeed& people);
 
     CTablePersonListImp(const PersonListServices& services, CHeadPictureSet& heads, ControlFactory factory);
 
