@@ -4,9 +4,9 @@
 // (the client-bound route table, protocol/server_records.h: a body that does not decode is refused and
 // logged there and reaches nobody), acting on the messages about the connection itself, handing every
 // other message's record to its owners as a shared CMessageRev envelope (posted as WM_SERVER_MESSAGE, in
-// registration order, to each registered receiver that owns the record's kind: protocol/connection/
-// record_owners.h; the game's to the table model, the people's to the registry, the chat's to the chat), the keep-alive, login and silence watchdogs, and deciding
-// what a request to close the table means. It changes none of the game's values: what it learns of its
+// registration order, to each registered receiver that owns the record's kind, protocol/connection/
+// record_owners.h: the game's to the table model, the people's to the registry, the chat's to the chat),
+// the keep-alive, login and silence watchdogs, and deciding what a request to close the table means. It changes none of the game's values: what it learns of its
 // link and of the server ending the table it tells the table model (LinkEvents).
 //
 // A plain class: the frame window owns one, passes its WM_CLOSE to OnCloseRequest and closes when that
