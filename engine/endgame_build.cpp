@@ -14,15 +14,21 @@ namespace {
 
 using bits::Position;
 using endgame::MaterialOf;
-using endgame::TurnedView;
 
-// The state of one position while its material is worked out.
+// The state of one position while its material is worked out, in one word so that a predecessor
+// costs one look into memory.
 struct Open {
+    std::uint8_t value = 0;    // the table's value once decided
     std::uint8_t moves = 0;    // moves within the material not yet decided
     std::uint8_t slowest = 0;  // the plies of the slowest loss its moves out of the material give
-    bool cannotLose = false;   // a move out of the material draws or wins
-    bool propagated = false;   // its predecessors have heard of its value
+    bool cannotLose : 1 = false; // a move out of the material draws or wins
+    bool propagated : 1 = false; // its predecessors have heard of its value
 };
+static_assert(sizeof(Open) == 4);
+
+// Predecessors are gathered for this many decided positions at once and fetched from memory ahead of
+// their use.
+constexpr std::size_t kBatch = 64;
 
 // A position of the one or two tables being worked out: which of them (bit 31) and its number.
 using Entry = std::uint32_t;
@@ -35,10 +41,7 @@ public:
         m_codes = {code, SwappedMaterial(code)};
         m_tables = m_codes[0] == m_codes[1] ? 1 : 2;
         for (int t = 0; t < m_tables; ++t) {
-            const auto c = static_cast<std::size_t>(m_codes[static_cast<std::size_t>(t)]);
-            m_value[static_cast<std::size_t>(t)] =
-                std::span(values).subspan(m_layout.offset[c], m_layout.index[c].Size());
-            m_open[static_cast<std::size_t>(t)].assign(m_layout.index[c].Size(), Open{});
+            m_open[static_cast<std::size_t>(t)].assign(IndexOf(t).Size(), Open{});
         }
         m_levels.resize(kMaxTablePlies + 1);
     }
@@ -48,10 +51,20 @@ public:
             Start(t);
         }
         for (int plies = 0; plies <= kMaxTablePlies; ++plies) {
-            // Every entry added while a level is worked through goes to a later one.
-            for (std::size_t k = 0; k < m_levels[static_cast<std::size_t>(plies)].size(); ++k) {
-                Spread(m_levels[static_cast<std::size_t>(plies)][k], plies);
+            // Every entry added while a level is worked through goes to a later one; in the order of
+            // the numbers, the positions are near each other in memory.
+            std::vector<Entry>& level = m_levels[static_cast<std::size_t>(plies)];
+            std::sort(level.begin(), level.end());
+            for (std::size_t k = 0; k < level.size(); k += kBatch) {
+                Spread(std::span(level).subspan(k, std::min(kBatch, level.size() - k)), plies);
             }
+            std::vector<Entry>().swap(level);
+        }
+        for (int t = 0; t < m_tables; ++t) {
+            const auto c = static_cast<std::size_t>(m_codes[static_cast<std::size_t>(t)]);
+            const std::vector<Open>& open = m_open[static_cast<std::size_t>(t)];
+            std::transform(open.begin(), open.end(), m_values.begin() + static_cast<std::ptrdiff_t>(m_layout.offset[c]),
+                           [](const Open& o) { return o.value; });
         }
     }
 
@@ -67,7 +80,7 @@ private:
         if (plies > kMaxTablePlies) {
             throw std::length_error("an endgame longer than its tables can tell");
         }
-        m_value[static_cast<std::size_t>(t)][index] = static_cast<std::uint8_t>(plies + 1);
+        m_open[static_cast<std::size_t>(t)][index].value = static_cast<std::uint8_t>(plies + 1);
         m_levels[static_cast<std::size_t>(plies)].push_back(EntryOf(t, index));
     }
     // Lost in `plies`, which may be later than now if a move out of the material wins later still.
@@ -80,42 +93,42 @@ private:
 
     // Every position's moves: those out of the material are looked up, those in it counted.
     void Start(int t) {
-        const MaterialIndex<G>& index = IndexOf(t);
-        const int into = m_codes[static_cast<std::size_t>(Other(t))];
         auto& open = m_open[static_cast<std::size_t>(t)];
-        for (std::uint32_t i = 0; i < index.Size(); ++i) {
-            Position p;
-            if (!index.Position(i, p)) {
-                open[i].propagated = true;
-                continue;
-            }
+        IndexOf(t).ForEach([&](std::uint32_t i, const Position& p) {
             const std::size_t n = m_list.template Generate<G, 0>(p);
             const bool capture = m_list.IsCapture();
             int inside = 0;
             int fastestWin = -1; // plies
             int slowestLoss = 0;
             bool draw = false;
-            for (std::size_t k = 0; k < n; ++k) {
-                const Position child =
-                    TurnedView<G>(capture ? m_list.template After<G, 0>(p, k)
-                                          : bits::SuccessorList::AfterSimple<G, 0>(p, m_list.SimpleMoves()[k]));
+            // What a move out of the material leads to (the position as the other side sees it).
+            const auto outside = [&](const Position& child) {
                 if ((child.men | child.kings) == 0) {
                     fastestWin = 1; // took the last piece
-                    continue;
+                    return;
                 }
-                const int code = MaterialOf(child);
-                if (code == into && !capture) {
-                    ++inside;
-                    continue;
-                }
-                const auto c = static_cast<std::size_t>(code);
-                const std::uint8_t v = m_values[m_layout.offset[c] + m_layout.index[c].Index(child)];
+                const auto c = static_cast<std::size_t>(MaterialOf(child));
+                const std::uint8_t v = m_values[m_layout.offset[c] + m_layout.index[c].template Index<true>(child)];
                 if (v == 0) {
                     draw = true;
                 } else if (TableValueWins(v)) {
                     slowestLoss = std::max(slowestLoss, static_cast<int>(v));
                 } else {
                     fastestWin = fastestWin < 0 ? v : std::min(fastestWin, static_cast<int>(v));
+                }
+            };
+            if (capture) {
+                for (std::size_t k = 0; k < n; ++k) {
+                    outside(m_list.template After<G, 0>(p, k));
+                }
+            } else {
+                for (std::size_t k = 0; k < n; ++k) {
+                    const Bits move = m_list.SimpleMoves()[k];
+                    if ((move & p.men) != 0 && (move & G::kTables.promotion[0]) != 0) {
+                        outside(bits::SuccessorList::AfterSimple<G, 0>(p, move)); // crowned
+                    } else {
+                        ++inside;
+                    }
                 }
             }
             if (fastestWin > 0) {
@@ -135,24 +148,50 @@ private:
             } else if (inside == 0) {
                 o.propagated = fastestWin < 0; // a draw: it changes no predecessor
             }
+        });
+    }
+
+    // Positions decided at `plies` tell their predecessors; an entry whose position was decided
+    // before, or that is a later win overtaken by a faster one, is passed over.
+    void Spread(std::span<const Entry> entries, int plies) {
+        m_predecessors.clear();
+        for (const Entry e : entries) {
+            const int t = (e & kSecond) != 0 ? 1 : 0;
+            const std::uint32_t i = e & ~kSecond;
+            Open& o = m_open[static_cast<std::size_t>(t)][i];
+            if (o.propagated) {
+                continue;
+            }
+            o.propagated = true;
+            if (o.value == 0) {
+                o.value = static_cast<std::uint8_t>(plies + 1);
+            }
+            Predecessors(t, i);
+        }
+        const bool lost = plies % 2 == 0;
+        for (const Entry e : m_predecessors) {
+            const int t = (e & kSecond) != 0 ? 1 : 0;
+            const std::uint32_t j = e & ~kSecond;
+            Open& p = m_open[static_cast<std::size_t>(t)][j];
+            // One without moves in the material had a capture: the move taken back was not allowed.
+            if (p.propagated || p.value != 0 || p.moves == 0) {
+                continue;
+            }
+            if (lost) {
+                Decide(t, j, plies + 1);
+            } else if (--p.moves == 0 && !p.cannotLose) {
+                if (p.slowest > plies + 1) {
+                    Lose(t, j, p.slowest);
+                } else {
+                    Decide(t, j, plies + 1);
+                }
+            }
         }
     }
 
-    // A position decided at `plies` tells its predecessors; an entry whose position was decided
-    // before, or that is a later win overtaken by a faster one, is passed over.
-    void Spread(Entry e, int plies) {
-        const int t = (e & kSecond) != 0 ? 1 : 0;
-        const std::uint32_t i = e & ~kSecond;
-        Open& o = m_open[static_cast<std::size_t>(t)][i];
-        if (o.propagated) {
-            return;
-        }
-        o.propagated = true;
-        std::uint8_t& value = m_value[static_cast<std::size_t>(t)][i];
-        if (value == 0) {
-            value = static_cast<std::uint8_t>(plies + 1);
-        }
-        const bool lost = plies % 2 == 0;
+    // The positions one move before position i of table t, as entries of the other table, on their
+    // way from memory.
+    void Predecessors(int t, std::uint32_t i) {
         Position q;
         IndexOf(t).Position(i, q);
         // The other side made the last move: one of its kings came along a diagonal, or one of its
@@ -160,29 +199,18 @@ private:
         const Bits empty = G::kTables.board & ~(q.men | q.kings | q.otherMen | q.otherKings);
         const int from = Other(t);
         const MaterialIndex<G>& index = IndexOf(from);
-        const auto predecessor = [&](Bits men, Bits kings) {
-            const std::uint32_t j = index.Index(TurnedView<G>(Position{q.otherMen ^ men, q.otherKings ^ kings, q.men, q.kings}));
-            Open& p = m_open[static_cast<std::size_t>(from)][j];
-            std::uint8_t& pv = m_value[static_cast<std::size_t>(from)][j];
-            // One without moves in the material had a capture: the move taken back was not allowed.
-            if (p.propagated || pv != 0 || p.moves == 0) {
-                return;
-            }
-            if (lost) {
-                Decide(from, j, plies + 1);
-            } else if (--p.moves == 0 && !p.cannotLose) {
-                if (p.slowest > plies + 1) {
-                    Lose(from, j, p.slowest);
-                } else {
-                    Decide(from, j, plies + 1);
-                }
-            }
+        const Open* open = m_open[static_cast<std::size_t>(from)].data();
+        const auto add = [&](Bits men, Bits kings) {
+            const std::uint32_t j =
+                index.template Index<true>(Position{q.otherMen ^ men, q.otherKings ^ kings, q.men, q.kings});
+            __builtin_prefetch(open + j, 1);
+            m_predecessors.push_back(EntryOf(from, j));
         };
         for (Bits kings = q.otherKings; kings != 0; kings &= kings - 1) {
             const Bits king = kings & (~kings + 1);
             bits::ForEachDirection([&]<int D>() {
                 for (Bits to = G::template Shift<D>(king) & empty; to != 0; to = G::template Shift<D>(to) & empty) {
-                    predecessor(0, king | to);
+                    add(0, king | to);
                 }
             });
         }
@@ -191,7 +219,7 @@ private:
             bits::ForEachDirection([&]<int D>() {
                 if constexpr (D < 2) {
                     if (const Bits to = G::template Shift<D>(man) & empty; to != 0) {
-                        predecessor(man | to, 0);
+                        add(man | to, 0);
                     }
                 }
             });
@@ -202,9 +230,9 @@ private:
     std::vector<std::uint8_t>& m_values;
     std::array<int, 2> m_codes{};
     int m_tables = 1;
-    std::array<std::span<std::uint8_t>, 2> m_value{};
     std::array<std::vector<Open>, 2> m_open;
     std::vector<std::vector<Entry>> m_levels;
+    std::vector<Entry> m_predecessors;
     bits::SuccessorList m_list;
 };
 

@@ -143,8 +143,14 @@ std::vector<std::filesystem::path> TableFolders() {
     if (ec) {
         return {};
     }
-    const std::filesystem::path here = program.parent_path();
-    return {here, here.parent_path() / "share" / "tavlero"};
+    // An installation keeps its data in share/ beside bin/; a build tree in share/ at its top, two
+    // or three folders above its programs and tests.
+    std::vector<std::filesystem::path> folders{program.parent_path()};
+    for (std::filesystem::path up = program.parent_path(); folders.size() < 4 && up.has_relative_path();) {
+        up = up.parent_path();
+        folders.push_back(up / "share" / "tavlero");
+    }
+    return folders;
 }
 
 template std::string TableFileName<bits::Board10>();

@@ -11,8 +11,9 @@
 // Numbers are little-endian. A file whose header does not match what this program would write for the
 // board, of another length or with another checksum, is refused whole.
 //
-// The engine looks for it in the folder TAVLERO_ENGINE_TABLES names, or else beside the program and
-// in ../share/tavlero from there (an installation); a build tree keeps it beside its programs.
+// The engine looks for it in the folder TAVLERO_ENGINE_TABLES names (nowhere when that is empty), or
+// else beside the program and in share/tavlero of the three folders above it: ../share/tavlero is an
+// installation's, and a build tree keeps it in share/tavlero at its top.
 
 #include "errors/result.h"
 

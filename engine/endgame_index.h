@@ -73,23 +73,23 @@ template <class G> constexpr bool TurnsSquares() {
 }
 static_assert(TurnsSquares<bits::Board10>() && TurnsSquares<bits::Board8>());
 
-// The position the other side, now to move, sees (as the move generator hands it out), turned so
-// that it is side 0's.
+// A position turned half round.
 template <class G> bits::Position TurnedView(const bits::Position& p) {
     return bits::Position{Turned<G>(p.men), Turned<G>(p.kings), Turned<G>(p.otherMen), Turned<G>(p.otherKings)};
 }
 
-// A search position as the tables see it: the side to move as side 0.
-template <class G> bits::Position TableView(const State& s) {
-    if (s.side == 0) {
-        return s.View();
+// Bits of a set of at most a few.
+inline int FewBits(Bits b) {
+    int n = 0;
+    for (; b != 0; b &= b - 1) {
+        ++n;
     }
-    return bits::Position{Turned<G>(s.men[1]), Turned<G>(s.kings[1]), Turned<G>(s.men[0]), Turned<G>(s.kings[0])};
+    return n;
 }
 
+// The material of a position as its side to move sees it.
 inline int MaterialOf(const bits::Position& p) {
-    using bits::CountBits;
-    return MaterialCode(CountBits(p.men), CountBits(p.kings), CountBits(p.otherMen), CountBits(p.otherKings));
+    return MaterialCode(FewBits(p.men), FewBits(p.kings), FewBits(p.otherMen), FewBits(p.otherKings));
 }
 
 // Every combination of two or three of the 50 ranks in the order of their numbers (the ranks
@@ -141,70 +141,149 @@ public:
 
     MaterialIndex() = default;
     explicit constexpr MaterialIndex(int code)
-        : m_menUs(code % 5), m_kingsUs(code / 5 % 5), m_menThem(code / 25 % 5), m_kingsThem(code / 125) {
+        : m_count{code % 5, code / 25 % 5, code / 5 % 5, code / 125} {
         using endgame::Choose;
-        const int free = G::kSquares - m_menUs - m_menThem;
-        m_radix = {Choose(kManSquares, m_menThem), Choose(free, m_kingsUs), Choose(free - m_kingsUs, m_kingsThem)};
-        m_size = Choose(kManSquares, m_menUs) * m_radix[0] * m_radix[1] * m_radix[2];
+        const int free = G::kSquares - m_count[0] - m_count[1];
+        m_radix = {Choose(kManSquares, m_count[0]), Choose(kManSquares, m_count[1]), Choose(free, m_count[2]),
+                   Choose(free - m_count[2], m_count[3])};
+        m_size = m_radix[0] * m_radix[1] * m_radix[2] * m_radix[3];
     }
 
     std::uint32_t Size() const { return m_size; }
 
-    // The number of a position of this material with side 0 to move.
-    std::uint32_t Index(const bits::Position& p) const {
-        // The side to move is never on the first row with a man, the other side never on the last.
-        std::uint32_t index = ManNumber(p.men, G::kLines / 2);
-        index = index * m_radix[0] + ManNumber(p.otherMen, 0);
-        const Bits men = p.men | p.otherMen;
-        index = index * m_radix[1] + KingNumber(p.kings, men);
-        return index * m_radix[2] + KingNumber(p.otherKings, men | p.kings);
+    // The number of a position of this material as its side to move sees it: side 0 (Turn false) or
+    // side 1, whose positions the tables see turned half round. On the tables' side to move is never
+    // on the first row with a man, the other side never on the last.
+    template <bool Turn> std::uint32_t Index(const bits::Position& p) const {
+        Squares men;
+        Squares otherMen;
+        Squares kings;
+        Squares otherKings;
+        SquaresOf<Turn>(p.men, men);
+        SquaresOf<Turn>(p.otherMen, otherMen);
+        SquaresOf<Turn>(p.kings, kings);
+        SquaresOf<Turn>(p.otherKings, otherKings);
+        std::uint32_t index = Number(men, m_count[0], G::kLines / 2);
+        index = index * m_radix[1] + Number(otherMen, m_count[1], 0);
+        // A king's rank is its square less the squares taken below it.
+        std::array<int, kTablePieces> rank{};
+        for (int i = 0; i < m_count[2]; ++i) {
+            const int square = kings[At(i)];
+            rank[At(i)] = square - Below(men, m_count[0], square) - Below(otherMen, m_count[1], square);
+        }
+        index = index * m_radix[2] + Number(rank, m_count[2], 0);
+        for (int i = 0; i < m_count[3]; ++i) {
+            const int square = otherKings[At(i)];
+            rank[At(i)] = square - Below(men, m_count[0], square) - Below(otherMen, m_count[1], square) -
+                          Below(kings, m_count[2], square);
+        }
+        return index * m_radix[3] + Number(rank, m_count[3], 0);
     }
 
-    // The position of a number below Size(); false for a number that is none (two men on a square).
+    // The position (side 0 to move) of a number below Size(); false for a number that is none (two
+    // men on a square).
     bool Position(std::uint32_t index, bits::Position& p) const {
-        const std::uint32_t kingsThem = index % m_radix[2];
+        const std::uint32_t otherKings = index % m_radix[3];
+        index /= m_radix[3];
+        const std::uint32_t kings = index % m_radix[2];
         index /= m_radix[2];
-        const std::uint32_t kingsUs = index % m_radix[1];
-        index /= m_radix[1];
-        p.otherMen = MenOf(index % m_radix[0], m_menThem, 0);
-        p.men = MenOf(index / m_radix[0], m_menUs, G::kLines / 2);
+        p.otherMen = MenOf(index % m_radix[1], m_count[1], 0);
+        p.men = MenOf(index / m_radix[1], m_count[0], G::kLines / 2);
         if ((p.men & p.otherMen) != 0) {
             return false;
         }
         const Bits men = p.men | p.otherMen;
-        p.kings = KingsOf(kingsUs, m_kingsUs, men);
-        p.otherKings = KingsOf(kingsThem, m_kingsThem, men | p.kings);
+        p.kings = KingsOf(kings, m_count[2], men);
+        p.otherKings = KingsOf(otherKings, m_count[3], men | p.kings);
         return true;
     }
 
-private:
-    static int SquareOf(Bits bit) { return G::Square(bits::Lowest(bit)) - 1; }
-    static Bits BitOf(int square) { return G::BitOfSquare(square + 1); }
+    // Calls f(number, position) for every position of the material, in the order of their numbers.
+    template <class F> void ForEach(F&& f) const {
+        std::uint32_t index = 0;
+        for (std::uint32_t men = 0; men < m_radix[0]; ++men) {
+            for (std::uint32_t otherMen = 0; otherMen < m_radix[1]; ++otherMen) {
+                bits::Position p;
+                p.men = MenOf(men, m_count[0], G::kLines / 2);
+                p.otherMen = MenOf(otherMen, m_count[1], 0);
+                if ((p.men & p.otherMen) != 0) {
+                    index += m_radix[2] * m_radix[3];
+                    continue;
+                }
+                std::array<std::uint8_t, G::kSquares> free{};
+                FreeSquares(p.men | p.otherMen, free);
+                for (std::uint32_t kings = 0; kings < m_radix[2]; ++kings) {
+                    std::array<int, 3> ranks{};
+                    endgame::RanksOf(kings, m_count[2], ranks);
+                    p.kings = 0;
+                    for (int i = 0; i < m_count[2]; ++i) {
+                        p.kings |= BitOf(free[static_cast<std::size_t>(ranks[At(i)])]);
+                    }
+                    std::array<std::uint8_t, G::kSquares> rest{};
+                    FreeSquares(p.men | p.otherMen | p.kings, rest);
+                    for (std::uint32_t otherKings = 0; otherKings < m_radix[3]; ++otherKings, ++index) {
+                        endgame::RanksOf(otherKings, m_count[3], ranks);
+                        p.otherKings = 0;
+                        for (int i = 0; i < m_count[3]; ++i) {
+                            p.otherKings |= BitOf(rest[static_cast<std::size_t>(ranks[At(i)])]);
+                        }
+                        f(index, static_cast<const bits::Position&>(p));
+                    }
+                }
+            }
+        }
+    }
 
-    static std::uint32_t ManNumber(Bits men, int first) {
+private:
+    using Squares = std::array<int, kTablePieces>;
+    static constexpr std::size_t At(int i) { return static_cast<std::size_t>(i); }
+    static Bits BitOf(int square) { return G::BitOfSquare(square + 1); }
+    static int SquareOf(Bits bit) { return G::Square(bits::Lowest(bit)) - 1; }
+
+    // The squares of a set from 0, ascending, on the board as the tables see it.
+    template <bool Turn> static void SquaresOf(Bits b, Squares& out) {
+        int n = 0;
+        for (; b != 0; b &= b - 1, ++n) {
+            out[At(n)] = SquareOf(b);
+        }
+        if constexpr (Turn) {
+            for (int i = 0; i < n; ++i) {
+                out[At(i)] = G::kSquares - 1 - out[At(i)];
+            }
+            for (int i = 0, j = n - 1; i < j; ++i, --j) {
+                std::swap(out[At(i)], out[At(j)]);
+            }
+        }
+    }
+    static int Below(const Squares& squares, int count, int square) {
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            n += squares[At(i)] < square ? 1 : 0;
+        }
+        return n;
+    }
+    // The number of ascending squares from `first` on: the sum of (rank_i over i), i from 1.
+    static std::uint32_t Number(const Squares& squares, int count, int first) {
         std::uint32_t number = 0;
-        int i = 1;
-        for (; men != 0; men &= men - 1, ++i) {
-            number += endgame::Choose(SquareOf(men) - first, i);
+        for (int i = 0; i < count; ++i) {
+            number += endgame::Choose(squares[At(i)] - first, i + 1);
         }
         return number;
     }
-    // A king's rank is its square less the taken squares below it.
-    static std::uint32_t KingNumber(Bits kings, Bits taken) {
-        std::uint32_t number = 0;
-        int i = 1;
-        for (; kings != 0; kings &= kings - 1, ++i) {
-            const Bits below = (kings & (~kings + 1)) - 1;
-            number += endgame::Choose(SquareOf(kings) - bits::CountBits(taken & below), i);
+    static void FreeSquares(Bits taken, std::array<std::uint8_t, G::kSquares>& free) {
+        std::size_t n = 0;
+        for (int square = 0; square < G::kSquares; ++square) {
+            if ((BitOf(square) & taken) == 0) {
+                free[n++] = static_cast<std::uint8_t>(square);
+            }
         }
-        return number;
     }
     static Bits MenOf(std::uint32_t number, int count, int first) {
         std::array<int, 3> ranks{};
         endgame::RanksOf(number, count, ranks);
         Bits men = 0;
         for (int i = 0; i < count; ++i) {
-            men |= BitOf(ranks[static_cast<std::size_t>(i)] + first);
+            men |= BitOf(ranks[At(i)] + first);
         }
         return men;
     }
@@ -214,7 +293,7 @@ private:
         endgame::RanksOf(number, count, ranks);
         Bits kings = 0;
         for (int i = 0; i < count; ++i) {
-            int square = ranks[static_cast<std::size_t>(i)];
+            int square = ranks[At(i)];
             for (Bits t = taken; t != 0 && SquareOf(t) <= square; t &= t - 1) {
                 ++square;
             }
@@ -223,11 +302,9 @@ private:
         return kings;
     }
 
-    int m_menUs = 0;
-    int m_kingsUs = 0;
-    int m_menThem = 0;
-    int m_kingsThem = 0;
-    std::array<std::uint32_t, 3> m_radix{1, 1, 1};
+    // Men of the side to move, of the other side, then kings of each.
+    std::array<int, 4> m_count{};
+    std::array<std::uint32_t, 4> m_radix{1, 1, 1, 1};
     std::uint32_t m_size = 0;
 };
 

@@ -1,6 +1,9 @@
 #include "engine/endgame_table.h"
 
 #include "engine/endgame_build.h"
+#include "engine/endgame_file.h"
+
+#include <cstdio>
 
 namespace tavlero::engine {
 
@@ -17,10 +20,12 @@ template <class G> std::optional<TableValue> EndgameTable<G>::Probe(const State&
     if (us == 0) {
         return TableValue{-1, 0}; // nothing left to move
     }
-    const bits::Position p = endgame::TableView<G>(s);
+    const bits::Position p = s.View();
     const auto code = static_cast<std::size_t>(endgame::MaterialOf(p));
     const TableLayout<G>& layout = TableLayout<G>::Get();
-    const std::uint8_t v = m_values[layout.offset[code] + layout.index[code].Index(p)];
+    const MaterialIndex<G>& index = layout.index[code];
+    const std::uint8_t v =
+        m_values[layout.offset[code] + (s.side == 0 ? index.template Index<false>(p) : index.template Index<true>(p))];
     if (v == 0) {
         return TableValue{0, 0};
     }
@@ -28,6 +33,20 @@ template <class G> std::optional<TableValue> EndgameTable<G>::Probe(const State&
 }
 
 template <class G> std::unique_ptr<EndgameTable<G>> LoadOrBuildEndgameTable() {
+    const std::string name = TableFileName<G>();
+    for (const std::filesystem::path& folder : TableFolders()) {
+        const std::filesystem::path path = folder / name;
+        auto values = ReadTableFile<G>(path);
+        if (values) {
+            return std::make_unique<EndgameTable<G>>(std::move(*values));
+        }
+        if (values.error() != TableFileError::kMissing) {
+            std::fprintf(stderr, "tavlero: endgame tables %s refused: %s\n", path.c_str(),
+                         DescribeTableFileError(values.error()));
+        }
+    }
+    std::fprintf(stderr, "tavlero: no sound endgame tables file %s; working the tables out in memory\n",
+                 name.c_str());
     return std::make_unique<EndgameTable<G>>();
 }
 

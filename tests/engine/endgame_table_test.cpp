@@ -10,6 +10,7 @@
 #include "engine/searcher.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -18,6 +19,11 @@
 #include <unordered_map>
 
 namespace tavlero::engine {
+
+void PrintTo(const TableValue& v, std::ostream* out) {
+    *out << (v.result > 0 ? "win in " : v.result < 0 ? "loss in " : "draw ") << v.plies;
+}
+
 namespace {
 
 template <class G> const EndgameTable<G>& Tables() {
@@ -94,7 +100,8 @@ template <class G> void ValuesFollowFromMovesOn(std::uint32_t stride) {
             if (!valid) {
                 continue;
             }
-            ASSERT_EQ(index.Index(endgame::TableView<G>(s)), i) << "material " << code;
+            ASSERT_EQ(side == 0 ? index.template Index<false>(s.View()) : index.template Index<true>(s.View()), i)
+                << "material " << code;
             const auto v = table.Probe(s);
             ASSERT_TRUE(v);
             ASSERT_EQ(*v, FromMoves(table, s)) << "material " << code << " number " << i;
@@ -190,6 +197,167 @@ template <class G> void SweepsAgreeOn() {
 
 TEST(EndgameTables, AgreeWithSweepsForThreePieces) {
     SweepsAgreeOn<bits::Board8>();
+}
+
+// Full-width alpha-beta to `depth` plies and no further, on the rules alone: kWinScore - p for a win
+// in p plies, the negative for a loss, 0 for what the depth does not settle.
+template <class G> int Minimax(State& s, int depth, int ply, int alpha, int beta) {
+    bits::SuccessorList list;
+    std::vector<SearchMove> moves;
+    ListMoves<G>(s, list, moves);
+    if (moves.empty()) {
+        return -kWinScore + ply;
+    }
+    if (depth == 0) {
+        return 0;
+    }
+    for (const SearchMove& m : moves) {
+        Undo u;
+        s.Make(m, u);
+        alpha = std::max(alpha, -Minimax<G>(s, depth - 1, ply + 1, -beta, -alpha));
+        s.Unmake(m, u);
+        if (alpha >= beta) {
+            break;
+        }
+    }
+    return alpha;
+}
+
+// Random positions of two to four pieces, men and kings, either side to move: minimax settles
+// exactly those the tables give as won or lost within its depth, with the same number of plies.
+template <class G> void MinimaxAgreesOn(int positions, int depth) {
+    const EndgameTable<G>& table = Tables<G>();
+    std::mt19937_64 random(5);
+    int settled = 0;
+    for (int n = 0; n < positions; ++n) {
+        State s;
+        s.side = static_cast<int>(random() % 2);
+        const int pieces = 2 + static_cast<int>(random() % 3);
+        for (int piece = 0; piece < pieces; ++piece) {
+            const std::size_t side = piece < 2 ? static_cast<std::size_t>(piece) : random() % 2;
+            const bool man = random() % 2 == 0;
+            Bits bit = 0;
+            do {
+                bit = G::BitOfSquare(static_cast<int>(random() % G::kSquares) + 1);
+            } while (((s.men[0] | s.men[1] | s.kings[0] | s.kings[1]) & bit) != 0 ||
+                     (man && (bit & G::kTables.promotion[side]) != 0));
+            (man ? s.men : s.kings)[side] |= bit;
+        }
+        s.hash = s.ComputeHash();
+        const auto value = table.Probe(s);
+        ASSERT_TRUE(value);
+        const int score = Minimax<G>(s, depth, 0, -kInfinity, kInfinity);
+        const int expected = value->result == 0 || value->plies > depth ? 0 : value->result * (kWinScore - value->plies);
+        ASSERT_EQ(score, expected) << "position " << n << " of " << pieces << " pieces";
+        settled += score != 0 ? 1 : 0;
+    }
+    EXPECT_GT(settled, positions / 10) << "too few positions settled within the depth to show anything";
+}
+
+TEST(EndgameTables, AgreeWithMinimax) {
+    MinimaxAgreesOn<bits::Board8>(300, 7);
+    MinimaxAgreesOn<bits::Board10>(100, 5);
+}
+
+// Works out the 8x8 tables in memory, the same as those the program found (a file or its own).
+TEST(EndgameTables, InMemoryTheSameAsShared) {
+    EXPECT_EQ(EndgameTable<bits::Board8>().Values(), Tables<bits::Board8>().Values());
+}
+
+class TableFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("tavlero-tables-" + std::to_string(::getpid()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::filesystem::path Path() const { return m_folder / TableFileName<bits::Board8>(); }
+    // The file with `length` bytes from `at` on replaced by `bytes` (or cut there when empty).
+    void Change(std::size_t at, const std::string& bytes) const {
+        if (bytes.empty()) {
+            std::filesystem::resize_file(Path(), at);
+            return;
+        }
+        std::fstream f(Path(), std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(at));
+        f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(TableFile, KeepsTheValuesExactly) {
+    const std::vector<std::uint8_t>& values = Tables<bits::Board8>().Values();
+    ASSERT_TRUE(WriteTableFile<bits::Board8>(Path(), values));
+    const auto read = ReadTableFile<bits::Board8>(Path());
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, values);
+    EXPECT_FALSE(std::filesystem::exists(Path().string() + ".part"));
+}
+
+// A damaged or foreign file is refused whole, each with its reason.
+TEST_F(TableFile, RefusesWhatIsNotItsBoardsSoundTables) {
+    const std::vector<std::uint8_t>& values = Tables<bits::Board8>().Values();
+    EXPECT_EQ(ReadTableFile<bits::Board8>(Path()).error(), TableFileError::kMissing);
+    const struct {
+        std::size_t at;
+        std::string bytes;
+        TableFileError error;
+    } cases[] = {
+        {0, "PNG", TableFileError::kNotTables},
+        {3, "", TableFileError::kNotTables},           // cut inside the header
+        {8, std::string("\x02", 1), TableFileError::kOtherFormat}, // version
+        {12, std::string("\x33", 1), TableFileError::kOtherFormat}, // squares
+        {16, std::string("\x05", 1), TableFileError::kOtherFormat}, // pieces
+        {24, std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x7F", 8), TableFileError::kOtherFormat}, // a huge count
+        {40 + values.size() / 2, "", TableFileError::kWrongLength},
+        {40 + values.size() / 2, std::string("\xEE", 1), TableFileError::kDamaged},
+        {40 + values.size(), "more", TableFileError::kWrongLength},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(WriteTableFile<bits::Board8>(Path(), values));
+        Change(c.at, c.bytes);
+        const auto read = ReadTableFile<bits::Board8>(Path());
+        ASSERT_FALSE(read) << "at " << c.at;
+        EXPECT_EQ(read.error(), c.error) << "at " << c.at << ": " << DescribeTableFileError(read.error());
+    }
+    // The other board's reader.
+    ASSERT_TRUE(WriteTableFile<bits::Board8>(Path(), values));
+    std::filesystem::rename(Path(), m_folder / TableFileName<bits::Board10>());
+    EXPECT_EQ(ReadTableFile<bits::Board10>(m_folder / TableFileName<bits::Board10>()).error(),
+              TableFileError::kOtherFormat);
+}
+
+// The folder TAVLERO_ENGINE_TABLES names is the one place looked in: a sound file there is taken, a
+// damaged one refused with a line saying why, and the tables are then worked out in memory.
+TEST_F(TableFile, TheEngineTakesASoundFileAndOtherwiseWorksTheTablesOut) {
+    const std::vector<std::uint8_t>& values = Tables<bits::Board8>().Values();
+    ASSERT_TRUE(WriteTableFile<bits::Board8>(Path(), values));
+    Change(40, std::string("\xEE", 1)); // no value is that high
+    ::setenv("TAVLERO_ENGINE_TABLES", m_folder.c_str(), 1);
+    EXPECT_EQ(TableFolders(), std::vector<std::filesystem::path>{m_folder});
+    ::testing::internal::CaptureStderr();
+    const auto built = LoadOrBuildEndgameTable<bits::Board8>();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find(Path().string() + " refused: the values do not match their checksum"), std::string::npos) << log;
+    EXPECT_NE(log.find("working the tables out in memory"), std::string::npos) << log;
+    EXPECT_EQ(built->Values(), values);
+
+    // A sound file whose values differ from the program's own shows that it was read.
+    std::vector<std::uint8_t> marked = values;
+    marked[0] ^= 1;
+    ASSERT_TRUE(WriteTableFile<bits::Board8>(Path(), marked));
+    EXPECT_EQ(LoadOrBuildEndgameTable<bits::Board8>()->Values(), marked);
+
+    ::setenv("TAVLERO_ENGINE_TABLES", "", 1);
+    EXPECT_TRUE(TableFolders().empty());
+    ::unsetenv("TAVLERO_ENGINE_TABLES");
+    const std::vector<std::filesystem::path> folders = TableFolders();
+    ASSERT_FALSE(folders.empty());
+    EXPECT_TRUE(std::filesystem::exists(folders.front() / "tavlero_engine_tests")) << folders.front();
 }
 
 } // namespace
