@@ -238,7 +238,7 @@ private:
 
 } // namespace
 
-template <class G> std::vector<std::uint8_t> BuildEndgameTables() {
+template <class G> std::vector<std::uint8_t> BuildEndgameTables(const std::atomic<bool>* stop) {
     static_assert(G::kSquares <= endgame::kMaxRanks);
     const TableLayout<G>& layout = TableLayout<G>::Get();
     std::vector<std::uint8_t> values(layout.total, 0);
@@ -252,12 +252,15 @@ template <class G> std::vector<std::uint8_t> BuildEndgameTables() {
     }
     std::sort(order.begin(), order.end());
     for (const auto& [pieces, men, code] : order) {
+        if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+            return {};
+        }
         Solver<G>(values, code).Run();
     }
     return values;
 }
 
-template std::vector<std::uint8_t> BuildEndgameTables<bits::Board10>();
-template std::vector<std::uint8_t> BuildEndgameTables<bits::Board8>();
+template std::vector<std::uint8_t> BuildEndgameTables<bits::Board10>(const std::atomic<bool>*);
+template std::vector<std::uint8_t> BuildEndgameTables<bits::Board8>(const std::atomic<bool>*);
 
 } // namespace tavlero::engine

@@ -9,12 +9,14 @@
 
 #include "engine/endgame_index.h"
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
 namespace tavlero::engine {
 
-// The values of every material of the layout, in its order.
-template <class G> std::vector<std::uint8_t> BuildEndgameTables();
+// The values of every material of the layout, in its order; nothing once `stop` is set (looked at
+// between one material and the next).
+template <class G> std::vector<std::uint8_t> BuildEndgameTables(const std::atomic<bool>* stop = nullptr);
 
 } // namespace tavlero::engine

@@ -116,6 +116,7 @@ constexpr Combinations MakeCombinations() {
 inline constexpr Combinations kCombinations = MakeCombinations();
 
 // The ranks (ascending) of a number, which is the sum of (rank_i over i), i from 1.
+static_assert(kTablePieces <= 4, "a group of pieces of one kind and side has at most three");
 inline void RanksOf(std::uint32_t number, int k, std::array<int, 3>& ranks) {
     if (k == 1) {
         ranks[0] = static_cast<int>(number);

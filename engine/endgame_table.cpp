@@ -14,7 +14,9 @@ template <class G> EndgameTable<G>::EndgameTable(std::vector<std::uint8_t> value
 template <class G> std::optional<TableValue> EndgameTable<G>::Probe(const State& s) const {
     const int us = s.Pieces(s.side);
     const int them = s.Pieces(1 - s.side);
-    if (us + them > kTablePieces || them == 0) {
+    // A man on its crowning row comes only from a position set up from outside; no table has it.
+    if (us + them > kTablePieces || them == 0 || (s.men[0] & G::kTables.promotion[0]) != 0 ||
+        (s.men[1] & G::kTables.promotion[1]) != 0) {
         return std::nullopt;
     }
     if (us == 0) {
@@ -32,7 +34,7 @@ template <class G> std::optional<TableValue> EndgameTable<G>::Probe(const State&
     return TableValue{TableValueWins(v) ? 1 : -1, v - 1};
 }
 
-template <class G> std::unique_ptr<EndgameTable<G>> LoadOrBuildEndgameTable() {
+template <class G> std::unique_ptr<EndgameTable<G>> LoadOrBuildEndgameTable(const std::atomic<bool>* stop) {
     const std::string name = TableFileName<G>();
     for (const std::filesystem::path& folder : TableFolders()) {
         const std::filesystem::path path = folder / name;
@@ -47,12 +49,16 @@ template <class G> std::unique_ptr<EndgameTable<G>> LoadOrBuildEndgameTable() {
     }
     std::fprintf(stderr, "tavlero: no sound endgame tables file %s; working the tables out in memory\n",
                  name.c_str());
-    return std::make_unique<EndgameTable<G>>();
+    std::vector<std::uint8_t> values = BuildEndgameTables<G>(stop);
+    if (values.empty()) {
+        return nullptr;
+    }
+    return std::make_unique<EndgameTable<G>>(std::move(values));
 }
 
 template class EndgameTable<bits::Board10>;
 template class EndgameTable<bits::Board8>;
-template std::unique_ptr<EndgameTable<bits::Board10>> LoadOrBuildEndgameTable();
-template std::unique_ptr<EndgameTable<bits::Board8>> LoadOrBuildEndgameTable();
+template std::unique_ptr<EndgameTable<bits::Board10>> LoadOrBuildEndgameTable(const std::atomic<bool>*);
+template std::unique_ptr<EndgameTable<bits::Board8>> LoadOrBuildEndgameTable(const std::atomic<bool>*);
 
 } // namespace tavlero::engine

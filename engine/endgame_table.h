@@ -33,7 +33,8 @@ public:
     // The values of every material in the layout's order (TableLayout<G>::total of them).
     explicit EndgameTable(std::vector<std::uint8_t> values);
 
-    // nullopt for a position of more than kTablePieces pieces or with a side without pieces.
+    // nullopt for a position of more than kTablePieces pieces, one where the side not to move has no
+    // pieces, or one with a man on its crowning row.
     std::optional<TableValue> Probe(const State& s) const;
 
     const std::vector<std::uint8_t>& Values() const { return m_values; }
@@ -42,22 +43,26 @@ private:
     std::vector<std::uint8_t> m_values;
 };
 
-// Loads the tables file of board G (endgame_file.h) or, without a sound one, works the tables out.
-template <class G> std::unique_ptr<EndgameTable<G>> LoadOrBuildEndgameTable();
+// Loads the tables file of board G (endgame_file.h) or, without a sound one, works the tables out;
+// nullptr when `stop` was set first.
+template <class G> std::unique_ptr<EndgameTable<G>> LoadOrBuildEndgameTable(const std::atomic<bool>* stop = nullptr);
 
 // The tables of board G for every engine of the program, made once in the background from the first
 // time they are asked for; nullptr until they are there, unless the caller would `wait` for them.
 template <class G> const EndgameTable<G>* SharedEndgameTable(bool wait = false) {
     struct Holder {
         std::once_flag once;
-        std::future<void> done; // waited for at exit, should the program end first
+        std::atomic<bool> stop{false};
         std::unique_ptr<EndgameTable<G>> table;
         std::atomic<bool> ready{false};
+        std::future<void> done; // waited for at exit, should the program end first
+        // A program that ends while the tables are being worked out does not wait for all of them.
+        ~Holder() { stop.store(true); }
     };
     static Holder holder;
     std::call_once(holder.once, [] {
         holder.done = std::async(std::launch::async, [] {
-            holder.table = LoadOrBuildEndgameTable<G>();
+            holder.table = LoadOrBuildEndgameTable<G>(&holder.stop);
             holder.ready.store(true, std::memory_order_release);
         });
     });

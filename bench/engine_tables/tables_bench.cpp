@@ -57,3 +57,5 @@ BENCHMARK(BM_Probe<bits::Board10>);
 
 } // namespace
 } // namespace tavlero::engine
+
+BENCHMARK_MAIN();

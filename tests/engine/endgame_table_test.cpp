@@ -259,6 +259,27 @@ TEST(EndgameTables, AgreeWithMinimax) {
     MinimaxAgreesOn<bits::Board10>(100, 5);
 }
 
+// Positions no table holds have no value, and a side to move without pieces has lost.
+TEST(EndgameTables, AnswerOnlyWhatTheyHold) {
+    using G = bits::Board10;
+    const EndgameTable<G>& table = Tables<G>();
+    State s;
+    s.kings = {G::BitOfSquare(1), G::BitOfSquare(50)};
+    EXPECT_EQ(table.Probe(s), (TableValue{0, 0}));
+    s.men[0] = G::BitOfSquare(30) | G::BitOfSquare(31) | G::BitOfSquare(32);
+    EXPECT_FALSE(table.Probe(s)) << "five pieces";
+    s.men[0] = G::BitOfSquare(3); // on side 0's crowning row
+    EXPECT_FALSE(table.Probe(s));
+    s.men[0] = 0;
+    s.men[1] = G::BitOfSquare(48); // on side 1's
+    EXPECT_FALSE(table.Probe(s));
+    s.men[1] = 0;
+    s.kings[1] = 0;
+    EXPECT_FALSE(table.Probe(s)) << "the side not to move has nothing";
+    s.side = 1;
+    EXPECT_EQ(table.Probe(s), (TableValue{-1, 0}));
+}
+
 // Works out the 8x8 tables in memory, the same as those the program found (a file or its own).
 TEST(EndgameTables, InMemoryTheSameAsShared) {
     EXPECT_EQ(EndgameTable<bits::Board8>().Values(), Tables<bits::Board8>().Values());
@@ -352,8 +373,14 @@ TEST_F(TableFile, TheEngineTakesASoundFileAndOtherwiseWorksTheTablesOut) {
     ASSERT_TRUE(WriteTableFile<bits::Board8>(Path(), marked));
     EXPECT_EQ(LoadOrBuildEndgameTable<bits::Board8>()->Values(), marked);
 
+    // No file to look for, and told to stop: nothing is worked out.
     ::setenv("TAVLERO_ENGINE_TABLES", "", 1);
     EXPECT_TRUE(TableFolders().empty());
+    const std::atomic<bool> stop{true};
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(LoadOrBuildEndgameTable<bits::Board10>(&stop), nullptr);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("no sound endgame tables file endgame-10x10.tbl"),
+              std::string::npos);
     ::unsetenv("TAVLERO_ENGINE_TABLES");
     const std::vector<std::filesystem::path> folders = TableFolders();
     ASSERT_FALSE(folders.empty());
