@@ -8,6 +8,8 @@
 #include "engine/endgame_table.h"
 #include "engine/move_list.h"
 #include "engine/searcher.h"
+#include "rules/fen.h"
+#include "rules/move_applier.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -64,7 +66,7 @@ template <class G> TableValue FromMoves(const EndgameTable<G>& table, const Stat
 }
 
 // A position of `code` from its number, with side `side` to move (for side 1 the board turned).
-template <class G> State StateOf(int code, std::uint32_t index, int side, bool& valid) {
+template <class G> State NumberedState(int code, std::uint32_t index, int side, bool& valid) {
     bits::Position p;
     valid = TableLayout<G>::Get().index[static_cast<std::size_t>(code)].Position(index, p);
     State s;
@@ -96,7 +98,7 @@ template <class G> void ValuesFollowFromMovesOn(std::uint32_t stride) {
         for (std::uint32_t i = random() % stride; i < index.Size(); i += stride) {
             const int side = static_cast<int>(i % 2);
             bool valid = false;
-            const State s = StateOf<G>(code, i, side, valid);
+            const State s = NumberedState<G>(code, i, side, valid);
             if (!valid) {
                 continue;
             }
@@ -142,7 +144,7 @@ template <class G> void SweepsAgreeOn() {
         for (std::uint32_t i = 0; i < TableLayout<G>::Get().index[static_cast<std::size_t>(code)].Size(); ++i) {
             for (int side = 0; side < 2; ++side) {
                 bool valid = false;
-                const State s = StateOf<G>(code, i, side, valid);
+                const State s = NumberedState<G>(code, i, side, valid);
                 if (valid) {
                     open.push_back(s);
                 }
@@ -278,6 +280,31 @@ TEST(EndgameTables, AnswerOnlyWhatTheyHold) {
     EXPECT_FALSE(table.Probe(s)) << "the side not to move has nothing";
     s.side = 1;
     EXPECT_EQ(table.Probe(s), (TableValue{-1, 0}));
+}
+
+// Won endings of up to four pieces the engine plays out against itself on a small node budget: the
+// winner takes the fastest way, the loser the slowest, so the game lasts exactly the table's plies.
+TEST(EndgameTables, TheEnginePlaysAWonEndingStraightToItsEnd) {
+    using G = bits::Board10;
+    const EndgameTable<G>& table = Tables<G>();
+    for (const char* fen : {"W:WK1,K7,K18:BK35", "W:WK12,K40,50:BK11", "W:W6,K7:B26,K45", "W:WK7,K49:BK1,6"}) {
+        std::string error;
+        auto position = ParseFen(fen, Dimension10x10(), &error);
+        ASSERT_TRUE(position) << fen << ": " << error;
+        const auto value = table.Probe(StateOf<G>(position->board, position->sideToMove));
+        ASSERT_TRUE(value && value->result == 1) << fen;
+        Engine engine(Dimension10x10(), 1);
+        int plies = 0;
+        for (int side = position->sideToMove; plies <= value->plies; ++plies, side ^= 1) {
+            const SearchResult r = engine.Think(position->board, side, Limits{0, 2000, 0});
+            if (!r.hasMove) {
+                EXPECT_NE(side, position->sideToMove) << fen << ": the winner is stuck";
+                break;
+            }
+            PlayOnBoard(position->board, r.best.from, r.best.to, r.best.captured, Dimension10x10());
+        }
+        EXPECT_EQ(plies, value->plies) << fen;
+    }
 }
 
 // Works out the 8x8 tables in memory, the same as those the program found (a file or its own).
