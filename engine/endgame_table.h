@@ -1,9 +1,9 @@
 #pragma once
 // Endgame tables: every position with at most four pieces, won, drawn or lost for the side to move
 // and in how many plies the game ends with best play (the rules' end: the side to move cannot
-// move). They come from the tables file beside the program when there is a sound one, else the
-// engine works them out itself (endgame_build.h), in the background from the first time they are
-// asked for.
+// move). They are read from the tables file the build writes (endgame_file.h) when there is a sound
+// one, else the engine works them out itself (endgame_build.h); either in the background from the
+// first time they are asked for.
 
 #include "engine/endgame_index.h"
 #include "engine/state.h"
@@ -28,7 +28,7 @@ struct TableValue {
 
 template <class G> class EndgameTable {
 public:
-    // Works out every material (a few seconds on the 10x10 board).
+    // Works out every material (a few seconds of one core on the 8x8 board, some 15 on 10x10).
     EndgameTable();
     // The values of every material in the layout's order (TableLayout<G>::total of them).
     explicit EndgameTable(std::vector<std::uint8_t> values);
