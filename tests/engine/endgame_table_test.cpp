@@ -2,7 +2,8 @@
 // fastest move leads to a loss one ply shorter, a loss's slowest to a win one ply shorter, a draw
 // has no losing move and a move that is no win), which settles every win and loss by induction on
 // the plies; against the sweeps of the first in-memory tables for three pieces, and against plain
-// minimax on random positions. The file keeps them exactly and refuses what is not one.
+// minimax on random positions. The engine plays won endings out in the tables' plies. The file keeps
+// them exactly and refuses what is not one.
 #include "engine/endgame_build.h"
 #include "engine/endgame_file.h"
 #include "engine/endgame_table.h"
