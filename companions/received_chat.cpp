@@ -17,12 +17,4 @@ ReceivedChat ReceivedChatOf(const ChatBody& line) {
     return chat;
 }
 
-std::optional<ReceivedChat> ReadReceivedChat(std::span<const std::uint8_t> body) {
-    const auto line = ChatBody::Read(body);
-    if (!line) {
-        return std::nullopt;
-    }
-    return ReceivedChatOf(*line);
-}
-
 } // namespace tavlero

@@ -1,14 +1,12 @@
 #pragma once
-// Reading a chat message (3021) for the display. The sender's text is taken up to its zero byte, and
-// the body's last byte counts as zero whatever it holds, so a body without its terminator is still read
-// within its bounds. The length field is not trusted.
+// A chat message (3021) as the display shows it: the sender's format over the default record, and the
+// text. The line was read where it arrived (ChatBody::Read: the text up to its zero byte, the body's last
+// byte counted as zero whatever it holds, the length field not trusted).
 
 #include "companions/chat_format.h"
 #include "protocol/chat_body.h"
 
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 
 namespace tavlero {
@@ -20,8 +18,5 @@ struct ReceivedChat {
 
 // The display's format and text of a line the table received (ChatBody::Read).
 ReceivedChat ReceivedChatOf(const ChatBody& line);
-
-// nullopt for a body too short to hold the 48-byte head and one byte of text.
-std::optional<ReceivedChat> ReadReceivedChat(std::span<const std::uint8_t> body);
 
 } // namespace tavlero

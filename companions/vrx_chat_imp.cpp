@@ -9,7 +9,6 @@
 #include "platform/prompter.h"
 #include "protocol/person.h"
 #include "protocol/chat_body.h"
-#include "protocol/message_types.h"
 
 #include <QWidget>
 #include <vector>
@@ -114,16 +113,12 @@ void CVrxChatImp::SendChat(const ChatFormat& format, std::int32_t, std::string_v
     m_outgoing.SendChat(body);
 }
 
-int CVrxChatImp::OnServerMessage(std::uint16_t type, std::int32_t, std::span<const std::uint8_t> body) {
-    if (type != MSG_CHAT) {
+int CVrxChatImp::OnServerMessage(const ServerRecord& record) {
+    const auto* line = std::get_if<Incoming<MSG_CHAT>>(&record);
+    if (line == nullptr) {
         return 0;
     }
-    const auto chat = ReadReceivedChat(body);
-    if (!chat) {
-        qCWarning(lcCompanions) << "chat message refused: a body of" << body.size() << "bytes";
-        return 1;
-    }
-    AddNotice(chat->format, chat->text);
+    ShowReceived(line->record);
     return 1;
 }
 

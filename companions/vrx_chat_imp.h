@@ -10,6 +10,7 @@
 #include "companions/chat_control.h"
 #include "platform/widgets/vroom_imp.h"
 #include "protocol/chat_body.h"
+#include "protocol/server_records.h"
 
 #include <QPointer>
 #include <QString>
@@ -46,9 +47,9 @@ public:
 
     bool CreateControl(QWidget* parent);
     const PERSON* GetLocalPerson() const;
-    // 1 for the chat message (3021), 0 for any other type.
-    int OnServerMessage(std::uint16_t type, std::int32_t length, std::span<const std::uint8_t> body);
-    // A line that came in, decoded where it was read.
+    // A record as the chat view takes it: 1 for a chat line (3021), which is shown, 0 for any other.
+    int OnServerMessage(const ServerRecord& record);
+    // A line that came in, decoded where it was read: appended with the sender's format.
     void ShowReceived(const ChatBody& line);
     void SendChat(const ChatFormat& format, std::int32_t ignored, std::string_view text);
     // The format's colour is in the desktop's layout; the control takes it in red-green-blue order.

@@ -1,17 +1,16 @@
 #pragma once
-// Endgame tables: every position with at most three pieces, won, drawn or lost for the side to move
+// Endgame tables: every position with at most four pieces, won, drawn or lost for the side to move
 // and in how many plies the game ends with best play (the rules' end: the side to move cannot
-// move). Worked out by the engine itself the first time they are asked for, from the move
-// generator alone, material by material: first those with fewer pieces and fewer men, which every
-// capture and crowning leads to, then each material by sweeps until no position changes (a win
-// when some move leads to a loss, a loss when every move leads to a win); what stays open is drawn.
+// move). They are read from the tables file the build writes (endgame_file.h) when there is a sound
+// one, else the engine works them out itself (endgame_build.h); either in the background from the
+// first time they are asked for.
 
+#include "engine/endgame_index.h"
 #include "engine/state.h"
 
 #include <atomic>
 #include <cstdint>
 #include <future>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,48 +18,51 @@
 
 namespace tavlero::engine {
 
-inline constexpr int kTablePieces = 3;
-
 // The outcome for the side to move: +p wins in p plies, -p loses in p plies, 0 draws.
 struct TableValue {
     int result = 0; // 1, 0 or -1
     int plies = 0;
+
+    bool operator==(const TableValue&) const = default;
 };
 
 template <class G> class EndgameTable {
 public:
-    // Works out every material (a fraction of a second on the 8x8 board, a few seconds on 10x10).
+    // Works out every material (a few seconds of one core on the 8x8 board, some 15 on 10x10).
     EndgameTable();
+    // The values of every material in the layout's order (TableLayout<G>::total of them).
+    explicit EndgameTable(std::vector<std::uint8_t> values);
 
-    // nullopt for a position of more than kTablePieces pieces.
+    // nullopt for a position of more than kTablePieces pieces, one where the side not to move has no
+    // pieces, or one with a man on its crowning row.
     std::optional<TableValue> Probe(const State& s) const;
 
+    const std::vector<std::uint8_t>& Values() const { return m_values; }
+
 private:
-    using Material = std::uint32_t; // men and kings of each side, a byte each
-    static constexpr std::int16_t kUnknown = INT16_MIN;
-    static constexpr std::int16_t kWinBase = 1000; // win in p plies: kWinBase - p; loss: -(kWinBase - p)
-
-    static Material MaterialOf(const State& s);
-    static std::size_t IndexOf(const State& s);
-    std::int16_t Lookup(const State& s) const;
-    void Solve(Material m);
-
-    std::map<Material, std::vector<std::int16_t>> m_tables;
+    std::vector<std::uint8_t> m_values;
 };
 
-// The tables of board G for every engine of the program, worked out once in the background from the
-// first time they are asked for; nullptr until they are there, unless the caller would `wait` for them.
+// Loads the tables file of board G (endgame_file.h) or, without a sound one, works the tables out;
+// nullptr when `stop` was set first.
+template <class G> std::unique_ptr<EndgameTable<G>> LoadOrBuildEndgameTable(const std::atomic<bool>* stop = nullptr);
+
+// The tables of board G for every engine of the program, made once in the background from the first
+// time they are asked for; nullptr until they are there, unless the caller would `wait` for them.
 template <class G> const EndgameTable<G>* SharedEndgameTable(bool wait = false) {
     struct Holder {
         std::once_flag once;
-        std::future<void> done; // waited for at exit, should the program end first
+        std::atomic<bool> stop{false};
         std::unique_ptr<EndgameTable<G>> table;
         std::atomic<bool> ready{false};
+        std::future<void> done; // waited for at exit, should the program end first
+        // A program that ends while the tables are being worked out does not wait for all of them.
+        ~Holder() { stop.store(true); }
     };
     static Holder holder;
     std::call_once(holder.once, [] {
         holder.done = std::async(std::launch::async, [] {
-            holder.table = std::make_unique<EndgameTable<G>>();
+            holder.table = LoadOrBuildEndgameTable<G>(&holder.stop);
             holder.ready.store(true, std::memory_order_release);
         });
     });

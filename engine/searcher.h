@@ -4,7 +4,7 @@
 // move must capture (the quiescence search) and a position without a choice costs no depth. Quiet
 // moves are ordered by the hash move, two killers per ply and a history of cut-offs; the late ones
 // are searched shallower first, and a quiet position far above beta near the leaves is cut. Positions
-// of up to three pieces are answered by the endgame tables.
+// of up to four pieces are answered by the endgame tables.
 
 #include "engine/endgame_table.h"
 #include "engine/engine.h"

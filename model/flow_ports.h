@@ -35,6 +35,8 @@ public:
     // A relayed move was applied: run its animation.
     virtual void AnimateMove(const AppliedMove& move) = 0;
     virtual void Repaint() = 0;
+    // The seats' sides were dealt again (a swap, a resume, a restore): what shows a side follows.
+    virtual void SidesDealt() {}
 };
 
 class SeatsPort {

@@ -90,16 +90,12 @@ bool GameClock::On(const Incoming<MSG_TAKEBACK_REPLY>& incoming) {
 void GameClock::TakeBackMoveNumbers(std::int16_t by) {
     m_top.moveNumber = static_cast<std::int16_t>(m_top.moveNumber - by);
     m_bottom.moveNumber = static_cast<std::int16_t>(m_bottom.moveNumber - by);
+    m_host.MoveNumbersChanged();
     m_host.RepaintClocks();
 }
 
 bool GameClock::On(const Incoming<MSG_RESTORE_IDLE>& incoming) {
     OnRestoreSettings(incoming.record);
-    return true;
-}
-
-bool GameClock::On(const Incoming<MSG_PERSON_LIST>& incoming) {
-    OnPersonList(incoming.record);
     return true;
 }
 
@@ -114,6 +110,7 @@ void GameClock::OnGameSettings(const GameSettings& settings) {
     m_top.usedTime = m_bottom.usedTime = 0;
     m_top.moveNumber = m_bottom.moveNumber = 0;
     control.SetTimes(settings.TotalTime, settings.MoveTime, settings.MoveAllowance);
+    m_host.MoveNumbersChanged();
     m_host.RepaintClocks();
 }
 
@@ -189,6 +186,7 @@ void GameClock::OnMove(const MoveRecord& move) {
     ClockPanel& mover = mine ? m_bottom : m_top;
     mover.moveNumber = move.moveNumber;
     AddTo(mover.usedTime, move.clock - control.MoveAllowance);
+    m_host.MoveNumbersChanged();
     if (!mine) {
         m_host.BringToForeground();
     }
@@ -217,6 +215,7 @@ void GameClock::OnRestoreTable(const RestoreState& state, RestoredGame game) {
         ResumeMoveInProgress();
         StartTick();
     }
+    m_host.MoveNumbersChanged();
     m_host.RepaintClocks();
 }
 

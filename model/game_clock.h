@@ -48,6 +48,8 @@ public:
     virtual void RepaintClocks() = 0;
     // The clock area of the player to move.
     virtual void RepaintClockToMove() = 0;
+    // The panels' move numbers changed (before the repaint that shows them).
+    virtual void MoveNumbersChanged() = 0;
     // Bring the table window to the front when it is not there (restored to maximised when minimised).
     virtual void BringToForeground() = 0;
     // Sends the 651 of a loss on time through the outgoing path.
@@ -64,7 +66,7 @@ public:
     GameClock(TableContext& table, platform::TimerReceiver& window, GameClockHost& host,
               CPlayerManager& players, CPlayerTimeControl& clockSettings);
 
-    // Handles the messages the clock reacts to: 601, 606, 627, 631, 636, 637, 662, 3106. Returns whether the
+    // Handles the messages the clock reacts to: 601, 606, 627, 631, 636, 637, 662. Returns whether the
     // message is one of these. A 663 comes through OnRestoreTable, with what the table knows of it.
     //
     // A restore resumes the move in progress with the time already spent on it and charges nothing
@@ -85,7 +87,8 @@ public:
     // The restored moves are not the ones the table showed: the server's time for the move stands.
     void OnRestoredMovesDiffer();
     void OnTableReset(); // 601
-    // 3106, the persons already decoded; acts only when the local user is known.
+    // 3106 as the registry took it (the model hears of it from the people feed); acts only when the local
+    // user is known.
     void OnPersonList(std::span<const PersonWireRecord> persons);
 
     // The panels' seats and people from the registry: the local user's seat at the bottom.
@@ -126,7 +129,6 @@ private:
     bool On(const Incoming<MSG_RESTORE_IDLE>& incoming);
     // An agreed take-back (offline: the request) moves both panels' move numbers back.
     void TakeBackMoveNumbers(std::int16_t by);
-    bool On(const Incoming<MSG_PERSON_LIST>& incoming);
     template <MessageType Type> bool On(const Incoming<Type>&) { return false; }
 
     // The sides follow the seat that moves first: the local user's side 0 when it is his.

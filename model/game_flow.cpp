@@ -143,6 +143,7 @@ void CGameFlow::On(const Incoming<MSG_SWAP_REPLY>& incoming) {
         m_ports.seats.SetFirstMoveSeat(reply.firstSeat);
         m_ports.seats.SetSeatToMove(reply.firstSeat);
         m_ports.seats.AssignSides(m_context.BottomSide);
+        m_ports.board.SidesDealt();
         m_ports.board.Repaint();
         if (IsWatcher()) {
             m_ports.dialogs.ShowInformation(QStringLiteral("双方交换执子色！"));
@@ -305,6 +306,7 @@ void CGameFlow::Resume() {
     StartPosition();
     m_ports.seats.SetFirstMoveSeat(*firstSeat);
     m_ports.seats.AssignSides(record.firstMoveSide);
+    m_ports.board.SidesDealt();
     m_ports.seats.SetSeatToMove(*firstSeat);
     m_context.SetTableState(TableState::kPlaying);
     m_applier.SetMovesToReplay(static_cast<std::int16_t>(record.moves.size()));
@@ -343,6 +345,7 @@ void CGameFlow::On(const Incoming<MSG_RESTORE_TABLE>& incoming) {
     m_ports.seats.SetFirstMoveSeat(state.firstMoveSeat);
     m_ports.seats.SetSeatToMove(state.firstMoveSeat);
     m_ports.seats.AssignSides(m_context.BottomSide);
+    m_ports.board.SidesDealt();
     m_ports.table.SetClockSettings(state.TotalTime, state.MoveTime, state.MoveAllowance);
     m_applier.SetMovesToReplay(state.moveCount);
     StartPosition();

@@ -2,6 +2,7 @@
 
 #include "model/table_log.h"
 #include "platform/table_context.h"
+#include "players/people_feed.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/game_records.h"
 #include "protocol/move_wire_record.h"
@@ -11,12 +12,13 @@
 
 namespace tavlero {
 
-CTableModel::CTableModel(TableContext& table, CPlayerManager& players, CPlayerTimeControl& clockSettings)
-    : m_table(table), m_players(&players), m_ownSeats(std::make_unique<CTableSeats>(players)),
-      m_seats(*m_ownSeats), m_diagram(GetDimension(table.Lobby.subtype)),
-      m_rules(m_diagram.GetDimensionInForce()), m_clockSettings(clockSettings),
-      m_clock(table, *this, *this, players, clockSettings) {
+CTableModel::CTableModel(TableContext& table, PeopleFeed& people, CPlayerTimeControl& clockSettings)
+    : m_table(table), m_people(&people), m_players(&people.Players()),
+      m_ownSeats(std::make_unique<CTableSeats>(people.Players())), m_seats(*m_ownSeats),
+      m_diagram(GetDimension(table.Lobby.subtype)), m_rules(m_diagram.GetDimensionInForce()),
+      m_clockSettings(clockSettings), m_clock(table, *this, *this, people.Players(), clockSettings) {
     PrepareTable();
+    ObservePeople();
 }
 
 CTableModel::CTableModel(TableContext& table, SeatsPort& seats, CPlayerManager& clockPlayers,
@@ -161,9 +163,6 @@ void CTableModel::onTimer(int id) {
 
 void CTableModel::OnGameMessage(const CMessageRev& message) {
     const ServerRecord& record = message.Record();
-    if (const ChatBody* line = message.Get<MSG_CHAT>()) {
-        emit chatReceived(*line);
-    }
     if (const RestoreState* state = message.Get<MSG_RESTORE_TABLE>()) {
         m_clock.OnRestoreTable(*state, RestoredGameOf(*state));
     } else {
@@ -174,18 +173,26 @@ void CTableModel::OnGameMessage(const CMessageRev& message) {
     }
     TakeSeats(message);
     TakeTableValues(message);
-    const PeopleChange people = TakePeople(record);
-    if (message.Get<MSG_PERSON_LIST>() != nullptr) {
-        m_clock.UsersFromSeats(); // the panels' people, now that the registry has them
-    }
     if (m_flow) {
         m_flow->OnServerMessage(record);
     }
     emit serverMessage(message);
-    if (!people.Empty()) {
-        emit peopleChanged(people);
-        LetPersonGo(*m_players, people);
-    }
+}
+
+void CTableModel::ObservePeople() {
+    // Connected first, so the model has taken what people mean to the game before any window hears of them.
+    QObject::connect(m_people, &PeopleFeed::listTaken, this, [this](const std::vector<PersonWireRecord>& persons) {
+        m_clock.OnPersonList(persons);
+        emit seatsChanged();
+        m_clock.UsersFromSeats(); // the panels' people, now that the registry has them
+    });
+    QObject::connect(m_people, &PeopleFeed::personArrived, this, [this] { emit seatsChanged(); });
+    QObject::connect(m_people, &PeopleFeed::scoresTaken, this, [this] { emit seatsChanged(); });
+    QObject::connect(m_people, &PeopleFeed::personLeaving, this, [this](std::uint32_t, bool local) {
+        if (local) {
+            SetState(TableState::kGameOver);
+        }
+    });
 }
 
 GameClock::RestoredGame CTableModel::RestoredGameOf(const RestoreState& state) {
@@ -204,20 +211,6 @@ bool CTableModel::ShowedMoves(const std::vector<MoveRecord>& moves) {
     return std::ranges::equal(moves, before, samePlay);
 }
 
-PeopleChange CTableModel::TakePeople(const ServerRecord& record) {
-    if (m_players == nullptr) {
-        return {};
-    }
-    PeopleChange change = EnterPeopleMessage(*m_players, record);
-    if (change.localLeft) {
-        SetState(TableState::kGameOver);
-    }
-    if (!change.entered.empty() || !change.scoredSeats.empty()) {
-        emit seatsChanged();
-    }
-    return change;
-}
-
 void CTableModel::TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBackLimit, std::int16_t totalTime,
                                std::int16_t moveTime, std::int16_t moveAllowance) {
     m_table.SetTakeBackLimit(takeBackLimit);
@@ -227,7 +220,8 @@ void CTableModel::TakeSettings(std::int16_t firstMoveSeat, std::int16_t takeBack
     if (m_ports) {
         m_ports->table.SetClockSettings(totalTime, moveTime, moveAllowance);
     }
-    emit seatsChanged();
+    emit settingsTaken();
+    emit sidesDealt();
 }
 
 void CTableModel::TakeSeats(const CMessageRev& message) {
@@ -236,8 +230,6 @@ void CTableModel::TakeSeats(const CMessageRev& message) {
         TakeSettings(s->firstMoveSeat, s->TakeBackLimit, s->TotalTime, s->MoveTime, s->MoveAllowance);
     } else if (const RestoreSettings* r = message.Get<MSG_RESTORE_IDLE>()) {
         TakeSettings(r->firstMoveSeat, r->TakeBackLimit, r->TotalTime, r->MoveTime, r->MoveAllowance);
-    } else if (message.Get<MSG_PERSON_LIST>() != nullptr) {
-        emit seatsChanged();
     }
 }
 

@@ -1,34 +1,36 @@
 #pragma once
 // The table model: one object per table that holds the game as this table knows it. It owns the position
 // model, the rules and the move application (through the game flow), the game flow itself, the two game
-// clocks and the seat view over the player registry; it is the one place where a server message is acted
+// clocks and the seat view over the player registry; it is the one place where a game message is acted
 // on, and the one writer of the table-wide values a game changes (the table's state, the take-back count
 // and limit, the opponent-dropped flag, the restore phase and the bottom side: platform/table_context.h
 // lets nothing else change them), of the seats and sides and of the clocks' move numbers. The windows
-// (board, action buttons, main view, chat, people list, study board) never act on a server message
-// themselves: they observe the model and send it commands.
+// (board, action buttons, main view, study board) never act on a server message themselves: they
+// observe the model and send it commands.
 //
 // How a message arrives: the frame's connection decodes every message it reads (or loops back offline)
-// into its record (protocol/server_records.h) and posts it in a shared envelope to the model, the first
-// receiver it was given. The model acts on it in this order: the clocks, the seats and the table's
-// values, the people, the game flow; then it emits serverMessage(), which the windows take in the order
-// they connected to it (main view, board, action buttons, chat, people list). What the connection
-// learns of its link it tells the model as LinkEvents.
+// into its record (protocol/server_records.h) and posts it in a shared envelope to the owners of its kind
+// (protocol/connection/record_owners.h). The model owns the game's records; it acts on each in this order:
+// the clocks, the seats and the table's values, the game flow; then it emits serverMessage(), which the
+// windows take in the order they connected to it (main view, board, action buttons, people list). The
+// chat's records go to the chat view and the people's to the registry's feed (players/people_feed.h),
+// neither through the model: the model observes the feed's signals, as the windows do, for what people
+// mean to the game (the seats, the clock panels' users, the local user leaving ends the game). What the
+// connection learns of its link it tells the model as LinkEvents.
 //
 // Observation (Qt signals, emitted synchronously from inside the model's handling):
 // - positionChanged(): the position or the marks changed, the board repaints.
 // - marksReset(), selectionCleared(), lastMoveChanged(), moveApplied(): the board's marks and its move
 //   animation, in the order the flow does them.
 // - stateChanged(TableState): the game phase changed through SetState().
-// - seatsChanged(): seats, sides or the person list changed.
-// - peopleChanged(PeopleChange): people arrived (3106, 3107), left (3027) or took their scores (656); the
-//   registry has them (a person who left stays in it until every window has seen the message). When
-//   the local user left, the game is over (TableState 3).
-// - clocksChanged(bool onlyToMove): a clock second passed, or the settings or the move numbers changed.
+// - settingsTaken(): a game's settings (606, or 662 after a reconnection): first-move seat, take-back
+//   limit, clock times.
+// - sidesDealt(): the seats' sides were dealt again (the settings, a swap, a resume, a restore).
+// - moveNumbersChanged(): the clocks' move numbers changed (a move counted, a take-back, a new game).
+// - seatsChanged(): the people in the seats changed (a person list, an arrival, the scores).
+// - clocksChanged(bool onlyToMove): a clock second passed, or anything the clock panels show changed.
 // - attentionWanted(): the game needs the user (bring the table window to the front).
-// - chatReceived(const ChatBody&): a chat line (3021, or 3009 before the handshake), before anything
-//   else acts on its message; the game flow never sees it.
-// - serverMessage(const CMessageRev&): after the model acted on a server message; then peopleChanged.
+// - serverMessage(const CMessageRev&): after the model acted on a game message.
 //
 // Commands: DraftMove() and SendMove() (the board's from, to and route), CountTakeBackRequest(),
 // StartPosition(), PrepareReview(), OnGameMessage() (a message handed in directly, as the board's entry point
@@ -40,7 +42,6 @@
 #include "platform/messages.h"
 #include "platform/table_state.h"
 #include "platform/timers.h"
-#include "players/people_feed.h"
 #include "protocol/connection/link_events.h"
 #include "rules/diagram.h"
 #include "rules/draughts_rules.h"
@@ -56,6 +57,7 @@ namespace tavlero {
 
 class CMessageRev;
 class CPlayerManager;
+class PeopleFeed;
 class TableContext;
 
 // What the model reaches above it: the outgoing path, the rest of the table (saving, sound, title) and
@@ -84,9 +86,9 @@ class CTableModel final : public QObject,
 
 public:
     // The position model is made for the board size of the lobby's subtype, which must be set before.
-    // The seat view is the model's own, over the player registry; the clocks keep their times in the
-    // clock settings.
-    CTableModel(TableContext& table, CPlayerManager& players, CPlayerTimeControl& clockSettings);
+    // The seat view is the model's own, over the player registry the people feed enters the people into;
+    // the model observes the feed from now on. The clocks keep their times in the clock settings.
+    CTableModel(TableContext& table, PeopleFeed& people, CPlayerTimeControl& clockSettings);
     // The same with seats that are not the registry's (a test's fakes); such a model keeps no people, its
     // clocks read the registry given.
     CTableModel(TableContext& table, SeatsPort& seats, CPlayerManager& clockPlayers,
@@ -107,8 +109,10 @@ public:
     CDraughtsRules& Rules() { return m_rules; }
     // The seats and sides, read-only: the model alone changes them.
     const SeatsPort& Seats() const { return m_seats; }
-    // The player registry the model enters the server's people into; null for a model over fake seats.
+    // The player registry under the seats, and the feed that tells of its people; null for a model over
+    // fake seats.
     CPlayerManager* Registry() { return m_players; }
+    PeopleFeed* People() { return m_people; }
     // The clock settings and the time used on the move in progress.
     const CPlayerTimeControl& ClockSettings() const { return m_clockSettings; }
     const GameClock& Clock() const { return m_clock; }
@@ -162,12 +166,13 @@ signals:
     void lastMoveChanged(std::optional<std::pair<int, int>> fromTo);
     void moveApplied(const AppliedMove& move);
     void stateChanged(TableState state);
+    void settingsTaken();
+    void sidesDealt();
+    void moveNumbersChanged();
     void seatsChanged();
-    void peopleChanged(const PeopleChange& change);
     void clocksChanged(bool onlyToMove);
     void attentionWanted();
     void serverMessage(const CMessageRev& message);
-    void chatReceived(const ChatBody& line);
 
 protected:
     bool event(QEvent* e) override;
@@ -179,10 +184,12 @@ private:
     void SetLastMove(std::optional<std::pair<int, int>> fromTo) override { emit lastMoveChanged(fromTo); }
     void AnimateMove(const AppliedMove& move) override { emit moveApplied(move); }
     void Repaint() override { emit positionChanged(); }
+    void SidesDealt() override { emit sidesDealt(); }
 
     // --- GameClockHost ---
     void RepaintClocks() override { emit clocksChanged(false); }
     void RepaintClockToMove() override { emit clocksChanged(true); }
+    void MoveNumbersChanged() override { emit moveNumbersChanged(); }
     void BringToForeground() override { emit attentionWanted(); }
     void SendResult(const ResultRecord& result) override;
 
@@ -202,9 +209,11 @@ private:
     void TakeTableValues(const CMessageRev& message);
     bool Seated(std::uint32_t id) const;
     bool SeatedOther(std::uint32_t id) const;
-    PeopleChange TakePeople(const ServerRecord& record);
+    // What the people the feed tells of mean to the game.
+    void ObservePeople();
 
     TableContext& m_table;
+    PeopleFeed* m_people = nullptr;
     CPlayerManager* m_players = nullptr;
     std::unique_ptr<CTableSeats> m_ownSeats;
     SeatsPort& m_seats;

@@ -1,49 +1,59 @@
 #include "players/people_feed.h"
 
-#include "players/player_manager.h"
+#include "protocol/connection/message_rev.h"
 
 namespace tavlero {
 
-namespace {
-
-void Enter(CPlayerManager& players, const PersonWireRecord& record, PeopleChange& change) {
-    players.AddFromWire(record);
-    change.entered.push_back(record.id);
+bool PeopleFeed::event(QEvent* e) {
+    return platform::deliverMessage(e, *this) || QObject::event(e);
 }
 
-} // namespace
-
-PeopleChange EnterPeopleMessage(CPlayerManager& players, const ServerRecord& record) {
-    PeopleChange change;
-    change.type = TypeOf(record);
-    if (const auto* list = std::get_if<Incoming<MSG_PERSON_LIST>>(&record)) {
-        for (const PersonWireRecord& person : list->record) {
-            Enter(players, person, change);
-        }
-    } else if (const auto* person = std::get_if<Incoming<MSG_PERSON_INFO>>(&record)) {
-        Enter(players, person->record, change);
-    } else if (const auto* leave = std::get_if<Incoming<MSG_LEAVE>>(&record)) {
-        change.left = leave->record.userId;
-        change.localLeft = leave->record.userId == players.GetMyId();
-    } else if (const auto* scores = std::get_if<Incoming<MSG_GAME_SCORE>>(&record)) {
-        for (std::int16_t seat = 0; seat < 2; ++seat) {
-            if (TablePerson* player = players.GetSeated(seat)) {
-                const auto at = std::size_t(seat);
-                player->gamescore = scores->record.gamescore[at];
-                player->winnum = scores->record.winnum[at];
-                player->losenum = scores->record.losenum[at];
-                player->equalnum = scores->record.equalnum[at];
-                change.scoredSeats.push_back(seat);
-            }
-        }
+void PeopleFeed::onMessage(const platform::Message& message) {
+    if (const CMessageRev* received = ReceivedMessage(message)) {
+        Take(received->Record());
     }
-    return change;
 }
 
-void LetPersonGo(CPlayerManager& players, const PeopleChange& change) {
-    if (change.left && !change.localLeft) {
-        players.RemoveWatcher(*change.left);
+void PeopleFeed::Take(const ServerRecord& record) {
+    Route(record, [this](const auto& incoming) { On(incoming); });
+}
+
+void PeopleFeed::On(const Incoming<MSG_PERSON_LIST>& incoming) {
+    for (const PersonWireRecord& person : incoming.record) {
+        m_players.AddFromWire(person);
     }
+    emit listTaken(incoming.record);
+}
+
+void PeopleFeed::On(const Incoming<MSG_PERSON_INFO>& incoming) {
+    m_players.AddFromWire(incoming.record);
+    if (const TablePerson* person = m_players.FindById(incoming.record.id)) {
+        emit personArrived(*person);
+    }
+}
+
+void PeopleFeed::On(const Incoming<MSG_LEAVE>& incoming) {
+    const std::uint32_t id = incoming.record.userId;
+    const bool local = id == m_players.GetMyId();
+    emit personLeaving(id, local);
+    if (!local) {
+        m_players.RemoveWatcher(id);
+    }
+}
+
+void PeopleFeed::On(const Incoming<MSG_GAME_SCORE>& incoming) {
+    std::vector<std::int16_t> seats;
+    for (std::int16_t seat = 0; seat < 2; ++seat) {
+        if (TablePerson* player = m_players.GetSeated(seat)) {
+            const auto at = std::size_t(seat);
+            player->gamescore = incoming.record.gamescore[at];
+            player->winnum = incoming.record.winnum[at];
+            player->losenum = incoming.record.losenum[at];
+            player->equalnum = incoming.record.equalnum[at];
+            seats.push_back(seat);
+        }
+    }
+    emit scoresTaken(seats);
 }
 
 } // namespace tavlero

@@ -1,43 +1,60 @@
 #pragma once
-// The server's messages about the people at the table, entered into the player registry:
-//   3106  the persons at the table (whole 256-byte records)   each is entered (AddFromWire)
-//   3107  one person arrives                                   he is entered
-//   3027  a person leaves                                      a watcher is removed (RemoveWatcher); the
-//                                                              local user and seated players stay
-//   656   the final scores                                     each player's score and game counts
-// Each comes decoded, where it was read. The answer says what changed, so that whoever mirrors
-// the registry (the people list) can follow without decoding the message again.
-//
-// Arrivals and scores are entered at once; a person who leaves is only named, and let go with
-// LetPersonGo once everyone who wants his name for the message (the chat's notice) has seen it.
+// The people at the table as the server tells of them, entered into the player registry and told on as
+// typed signals. The connection posts the people's messages here directly (protocol/connection/
+// record_owners.h), never through the game; whoever mirrors or reads the people (the table model for
+// the seats and the clocks, the chat for its notices, the people list for its rows) observes the signals:
+//   3106  the persons at the table      each is entered (AddFromWire), then listTaken
+//   3107  one person arrives            he is entered, then personArrived
+//   3027  a person leaves               personLeaving while he is still in the registry; then a watcher
+//                                       is removed (RemoveWatcher): the local user and seated players stay
+//   656   the final scores              each seated player's score and game counts, then scoresTaken
+// The signals are emitted synchronously, to the observers in the order they connected.
 
+#include "platform/messages.h"
+#include "players/player_manager.h"
 #include "protocol/server_records.h"
 
+#include <QObject>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace tavlero {
 
-class CPlayerManager;
+class PeopleFeed final : public QObject, public platform::MessageReceiver {
+    Q_OBJECT
 
-struct PeopleChange {
-    MessageType type = 0;
-    // 3106 and 3107: the ids entered, in the message's order.
-    std::vector<std::uint32_t> entered;
-    // 3027: who left; `localLeft` when it was the local user.
-    std::optional<std::uint32_t> left;
-    bool localLeft = false;
-    // 656: the seats whose players took the new values.
-    std::vector<std::int16_t> scoredSeats;
+public:
+    explicit PeopleFeed(CPlayerManager& players) : m_players(players) {}
 
-    bool Empty() const { return entered.empty() && !left && scoredSeats.empty(); }
+    CPlayerManager& Players() { return m_players; }
+    const CPlayerManager& Players() const { return m_players; }
+
+    // A people record (any other record changes nothing).
+    void Take(const ServerRecord& record);
+
+    void onMessage(const platform::Message& message) override;
+
+signals:
+    // The persons of a 3106, in the message's order, all entered.
+    void listTaken(const std::vector<PersonWireRecord>& persons);
+    // The registry's entry of the person who arrived.
+    void personArrived(const TablePerson& person);
+    // `local` when it is the local user.
+    void personLeaving(std::uint32_t id, bool local);
+    // The seats whose players took the new values.
+    void scoresTaken(const std::vector<std::int16_t>& seats);
+
+protected:
+    bool event(QEvent* e) override;
+
+private:
+    void On(const Incoming<MSG_PERSON_LIST>& incoming);
+    void On(const Incoming<MSG_PERSON_INFO>& incoming);
+    void On(const Incoming<MSG_LEAVE>& incoming);
+    void On(const Incoming<MSG_GAME_SCORE>& incoming);
+    template <MessageType Type> void On(const Incoming<Type>&) {}
+
+    CPlayerManager& m_players;
 };
-
-// Changes the registry as the message says (but for the leaving person); an empty change for any other
-// message.
-PeopleChange EnterPeopleMessage(CPlayerManager& players, const ServerRecord& record);
-// Removes the person who left, unless he is the local user (a seated player is never removed).
-void LetPersonGo(CPlayerManager& players, const PeopleChange& change);
 
 } // namespace tavlero

@@ -30,8 +30,10 @@ CMainFrame::CMainFrame(TableContext& table, CTableGraph& graph, CSocketControl& 
       m_ports(graph.Ports()), m_settings(graph.Objects().settings), m_skin(services.skin),
       m_connection(table, graph.Objects().protocol, control, graph.Objects().outgoing, people,
                    m_ports.Host()) {
-    // The model is the first to receive what the connection reads; the windows observe the model.
-    m_connection.RegisterWindow(&m_model);
+    // The people's records go to the registry's feed, the game's to the model, the chat's to the chat view
+    // (registered when it is made); the windows observe the feed and the model.
+    m_connection.RegisterWindow(&graph.People(), kPeopleRecords);
+    m_connection.RegisterWindow(&m_model, kGameRecords);
     m_connection.SetLinkEvents(&m_model);
     setWindowTitle(QStringLiteral("国际跳棋"));
     setAttribute(Qt::WA_NoSystemBackground);

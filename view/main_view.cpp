@@ -13,6 +13,7 @@
 #include "platform/lobby_window.h"
 #include "platform/prompter.h"
 #include "platform/table_context.h"
+#include "players/people_feed.h"
 #include "players/person_directory.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
@@ -119,7 +120,10 @@ void CMainView::Create() {
 
     QObject::connect(&m_model, &CTableModel::serverMessage, this,
                      [this](const CMessageRev& message) { OnServerMessage(message); });
+    // The clocks, the settings, the players' names and sides are painted on the view.
     QObject::connect(&m_model, &CTableModel::clocksChanged, this, [this] { update(); });
+    QObject::connect(&m_model, &CTableModel::settingsTaken, this, [this] { update(); });
+    QObject::connect(&m_model, &CTableModel::sidesDealt, this, [this] { update(); });
     QObject::connect(&m_model, &CTableModel::seatsChanged, this, [this] { update(); });
     QObject::connect(&m_model, &CTableModel::attentionWanted, this, [this] { BringToForeground(); });
 
@@ -139,26 +143,28 @@ void CMainView::Create() {
     if (QWidget* buttons = m_buttons->WindowHandle()) {
         buttons->hide();
     }
-    // The chat sees every message after the panels above; the frame's notices (reconnecting, the
+    // The chat owns the chat's records, which the connection posts to it; it hears of arrivals and
+    // departures from the registry's feed after the model. The frame's notices (reconnecting, the
     // lobby's messages, failed magic actions) go into it, those kept so far first.
     m_chat = new CBaseChatView(this, m_chatPorts.ViewPorts(m_chatControls));
     m_chat->setGeometry(skin.chatrect.ToQRect());
     m_chat->Create();
-    QObject::connect(&m_model, &CTableModel::serverMessage, m_chat,
-                     [chat = m_chat](const CMessageRev& message) { chat->OnServerMessage(message); });
+    m_frame.Connection().RegisterWindow(m_chat, kChatRecords);
+    if (PeopleFeed* people = m_model.People()) {
+        m_chat->Follow(*people);
+    }
     m_ports.Host().SetChatSink([chat = m_chat](const QString& text) {
         chat->Chat().AddNotice(ChatFormat::Notice(), ToGbk(text));
     });
     // The magic actions write into the chat from now on, the lines kept so far first.
     m_actionChatAdapter = std::make_unique<CActionChatAdapter>(m_chat->Chat());
     m_actionChat->SetChat(m_actionChatAdapter.get());
-    // The people list is the last to observe the model, so every other window has seen a message about
-    // a person before the list lets him go.
-    if (CPlayerManager* registry = m_model.Registry()) {
+    // The people list follows the registry's feed, after the model and the chat.
+    if (PeopleFeed* people = m_model.People()) {
         m_people = new CBaseGameinfoView(
             this, CBaseGameinfoView::Ports{PersonListServices{m_table.Services().registry,
                                                               m_table.GetPrompter(), skin, TableTitle(skin)},
-                                           m_services.heads, m_model, *registry, *this});
+                                           m_services.heads, m_model, *people, *this});
         m_people->setGeometry(skin.userlistrect.ToQRect());
         m_people->Create();
     }

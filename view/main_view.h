@@ -9,7 +9,7 @@
 #include "actions/action_chat.h"
 #include "companions/base_chat_view.h"
 #include "companions/chat_control_widget.h"
-#include "companions/people/person_list_logic.h"
+#include "companions/people/gameinfo_view.h"
 #include "model/game_clock.h"
 #include "model/table_model.h"
 #include "platform/messages.h"

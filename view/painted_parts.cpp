@@ -84,6 +84,8 @@ PaintedParts::PaintedParts(CMainView& view, CTableModel& model, const CPlayerMan
         new PaintedPart(&view, skin.topshowrect.ToQRect(), QAccessible::Grouping, QStringLiteral("Opponent")),
         new PaintedPart(&view, skin.bottomshowrect.ToQRect(), QAccessible::Grouping, QStringLiteral("You"))};
     QObject::connect(&model, &CTableModel::clocksChanged, m_clocks[0], [this] { Refresh(); });
+    QObject::connect(&model, &CTableModel::moveNumbersChanged, m_clocks[0], [this] { Refresh(); });
+    QObject::connect(&model, &CTableModel::sidesDealt, m_clocks[0], [this] { Refresh(); });
     QObject::connect(&model, &CTableModel::seatsChanged, m_clocks[0], [this] { Refresh(); });
     QObject::connect(&model, &CTableModel::positionChanged, m_clocks[0], [this] { Refresh(); });
     Refresh();

@@ -15,9 +15,10 @@ constexpr std::int32_t kReportStyle = 5;
 
 } // namespace
 
-CGamePersonList::CGamePersonList(QWidget* parent)
+CGamePersonList::CGamePersonList(QWidget* parent, const PeopleFeed& people)
     : QTreeView(parent), m_model(new PersonListModel(this)), m_sorted(new QSortFilterProxyModel(this)) {
     setObjectName(QString::number(kControlId));
+    m_model->Follow(people);
     m_sorted->setSourceModel(m_model);
     m_sorted->setSortRole(PersonListModel::kSortRole);
     m_sorted->setDynamicSortFilter(true);

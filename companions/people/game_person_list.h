@@ -2,7 +2,8 @@
 // The table's people-list control: a list with one row per person and the columns the table gives,
 // head pictures in the first column, the local user's row in its own colour. Clicking a column title
 // sorts by that column (again: the other way round); until then the rows stay in the order they came.
-// A double click on a row raises event 4 with that row's person.
+// A double click on a row raises event 4 with that row's person. Its rows follow the people feed it is
+// given (PersonListModel::Follow).
 
 #include "companions/people/person_list_control.h"
 #include "companions/people/person_list_model.h"
@@ -13,12 +14,14 @@ class QSortFilterProxyModel;
 
 namespace tavlero {
 
+class PeopleFeed;
+
 class CGamePersonList final : public QTreeView, public IGamePersonList {
 public:
     // The control id the table gives the control's window.
     static constexpr int kControlId = 32777;
 
-    explicit CGamePersonList(QWidget* parent);
+    CGamePersonList(QWidget* parent, const PeopleFeed& people);
 
     ControlResult SetImageLists(const CHeadImageList& normal, const CHeadImageList& state) override;
     ControlResult AddPerson(const PERSON& person) override;

@@ -2,6 +2,9 @@
 
 #include "platform/gbk.h"
 #include "platform/plain_text.h"
+#include "players/people_feed.h"
+
+#include <utility>
 
 namespace tavlero {
 
@@ -11,6 +14,42 @@ PersonListModel::Colours PersonListModel::DefaultColours() {
 }
 
 PersonListModel::PersonListModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void PersonListModel::Follow(const PeopleFeed& people) {
+    const CPlayerManager& players = people.Players();
+    connect(&people, &PeopleFeed::listTaken, this, [this, &players](const std::vector<PersonWireRecord>& persons) {
+        for (const PersonWireRecord& entered : persons) {
+            if (const TablePerson* person = players.FindById(entered.id)) {
+                AddPerson(*person);
+            }
+        }
+        MarkLocalAgain(players);
+    });
+    connect(&people, &PeopleFeed::personArrived, this, [this, &players](const TablePerson& person) {
+        AddPerson(person);
+        MarkLocalAgain(players);
+    });
+    connect(&people, &PeopleFeed::personLeaving, this, [this](std::uint32_t id, bool local) {
+        if (local) {
+            RemoveAll();
+        } else {
+            RemovePerson(id);
+        }
+    });
+    connect(&people, &PeopleFeed::scoresTaken, this, [this, &players](const std::vector<std::int16_t>& seats) {
+        for (const std::int16_t seat : seats) {
+            if (const TablePerson* player = players.GetSeated(seat)) {
+                AddPerson(*player);
+            }
+        }
+    });
+}
+
+void PersonListModel::MarkLocalAgain(const CPlayerManager& players) {
+    if (const TablePerson* me = players.GetMe()) {
+        SetLocalPerson(me->id);
+    }
+}
 
 int PersonListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -119,7 +158,7 @@ std::optional<int> PersonListModel::RowOf(std::uint32_t id) const {
 void PersonListModel::AddPerson(const PERSON& person) {
     if (const auto row = RowOf(person.id)) {
         m_rows[std::size_t(*row)] = person;
-        emit dataChanged(index(*row, 0), index(*row, std::max(0, columnCount() - 1)));
+        RefreshRow(person.id);
         return;
     }
     const int row = rowCount();
@@ -141,10 +180,12 @@ bool PersonListModel::RemovePerson(std::uint32_t id) {
 }
 
 void PersonListModel::RemoveAll() {
-    beginResetModel();
-    m_rows.clear();
+    if (!m_rows.empty()) {
+        beginRemoveRows({}, 0, rowCount() - 1);
+        m_rows.clear();
+        endRemoveRows();
+    }
     m_avatars.clear();
-    endResetModel();
 }
 
 bool PersonListModel::AddColumn(const ColumnRecord& column) {
@@ -165,8 +206,11 @@ void PersonListModel::ResetColumns() {
 }
 
 void PersonListModel::SetLocalPerson(std::uint32_t id) {
-    m_local = id;
-    RefreshAll();
+    const std::optional<std::uint32_t> before = std::exchange(m_local, id);
+    if (before && *before != id) {
+        RefreshRow(*before);
+    }
+    RefreshRow(id);
 }
 
 void PersonListModel::SetHeadPictures(const CHeadImageList& pictures) {
@@ -181,8 +225,12 @@ void PersonListModel::SetColours(const Colours& colours) {
 
 void PersonListModel::SetAvatarEntry(const AvatarEntry& entry) {
     m_avatars[entry.personId] = entry;
-    if (const auto row = RowOf(entry.personId)) {
-        emit dataChanged(index(*row, 0), index(*row, std::max(0, columnCount() - 1)));
+    RefreshRow(entry.personId);
+}
+
+void PersonListModel::RefreshRow(std::uint32_t id) {
+    if (const auto row = RowOf(id); row && columnCount() > 0) {
+        emit dataChanged(index(*row, 0), index(*row, columnCount() - 1));
     }
 }
 

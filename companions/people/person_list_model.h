@@ -1,6 +1,11 @@
 #pragma once
-// The rows of the people list: a copy of each person's record in the order the table added them, the
-// columns the table asked for, which row is the local user's, the colours and the head pictures.
+// The rows of the people list: a copy of each person's record in the order they came, the columns the
+// table asked for, which row is the local user's, the colours and the head pictures.
+//
+// Bound to the registry's people feed (Follow), the rows follow the people by themselves, a row at a
+// time: a person list (3106) inserts or updates each person's row and marks the local user again, an
+// arrival (3107) inserts or updates his row and marks the local user again, a departure (3027) removes
+// the row (all rows when it is the local user), the scores (656) update the players' rows in place.
 
 #include "companions/people/person_list_control.h"
 
@@ -10,6 +15,9 @@
 #include <optional>
 
 namespace tavlero {
+
+class CPlayerManager;
+class PeopleFeed;
 
 class PersonListModel final : public QAbstractTableModel {
 public:
@@ -29,6 +37,9 @@ public:
     static Colours DefaultColours();
 
     explicit PersonListModel(QObject* parent = nullptr);
+
+    // The rows follow the feed from now on (for as long as both live).
+    void Follow(const PeopleFeed& people);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -61,6 +72,9 @@ public:
     static QString CellText(const PERSON& person, PersonColumn column);
 
 private:
+    void RefreshRow(std::uint32_t id);
+    void MarkLocalAgain(const CPlayerManager& players);
+
     std::vector<PERSON> m_rows;
     std::vector<ColumnRecord> m_columns;
     std::optional<std::uint32_t> m_local;

@@ -132,8 +132,8 @@ ControlResult CVrxPersonListImp::HandAvatarEntry(const AvatarEntry& entry) {
 
 // --- The table's list -----------------------------------------------------------------------------------
 
-CTablePersonListImp::Created CTablePersonListImp::MakeGamePersonList(QWidget* parent) {
-    auto* list = new CGamePersonList(parent);
+CTablePersonListImp::Created CTablePersonListImp::MakeGamePersonList(QWidget* parent, const PeopleFeed& people) {
+    auto* list = new CGamePersonList(parent, people);
     list->setGeometry(QRect()); // placed by Layout
     list->show();
     return Created{list, list};

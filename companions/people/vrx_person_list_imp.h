@@ -1,7 +1,8 @@
 #pragma once
 // The people list's panel: it creates the list control inside its owner, gives it the table's look and
-// head pictures, and passes the table's calls on to it. A call that fails, or comes while there is no
-// control, is reported (logged with the control's result code) and otherwise changes nothing.
+// head pictures, and offers the table's calls of it by their names (the list's rows follow the people by
+// themselves once it is made: companions/people/person_list_model.h). A call that fails, or comes while
+// there is no control, is reported (logged with the control's result code) and otherwise changes nothing.
 
 #include "companions/people/person_list_control.h"
 #include "platform/widgets/vroom_imp.h"
@@ -16,6 +17,7 @@ namespace tavlero {
 
 class CHeadPictureSet;
 class CSkinManager;
+class PeopleFeed;
 namespace platform {
 class Prompter;
 class Registry;
@@ -77,7 +79,7 @@ private:
     std::unique_ptr<CHeadImageList> m_state;
 };
 
-// The table's people list: the control is our CGamePersonList (or what the factory makes, which may
+// The table's people list: the control is what the factory makes (ours is CGamePersonList; a factory may
 // fail), the head pictures are the table's set.
 class CTablePersonListImp final : public CVrxPersonListImp {
 public:
@@ -87,10 +89,10 @@ public:
     };
     // Makes the control as a child of the parent; an empty result when it cannot.
     using ControlFactory = std::function<Created(QWidget* parent)>;
-    static Created MakeGamePersonList(QWidget* parent);
+    // Our list, its rows following the people feed.
+    static Created MakeGamePersonList(QWidget* parent, const PeopleFeed& people);
 
-    CTablePersonListImp(const PersonListServices& services, CHeadPictureSet& heads,
-                        ControlFactory factory = &MakeGamePersonList);
+    CTablePersonListImp(const PersonListServices& services, CHeadPictureSet& heads, ControlFactory factory);
 
     bool CreateControl(QWidget* parent) override;
     CHeadPictureSet& GetHeadPictureSet() override { return m_heads; }

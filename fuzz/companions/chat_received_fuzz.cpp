@@ -12,8 +12,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tavlero;
     const std::span<const std::uint8_t> bytes(data, size);
-    if (const auto chat = ReadReceivedChat(bytes)) {
-        if (size < 49 || chat->text.size() > size - 49 || chat->text.find('\0') != std::string::npos) {
+    if (const auto line = ChatBody::Read(bytes)) {
+        const ReceivedChat chat = ReceivedChatOf(*line);
+        if (size < 49 || chat.text.size() > size - 49 || chat.text.find('\0') != std::string::npos) {
             std::abort();
         }
     } else if (size >= 49) {

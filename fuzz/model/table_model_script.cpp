@@ -1,7 +1,9 @@
 #include "fuzz/model/table_model_script.h"
 
+#include "players/people_feed.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
+#include "protocol/connection/record_owners.h"
 #include "protocol/message_catalogue.h"
 #include "rules/board.h"
 #include "table/button_ids.h"
@@ -99,7 +101,7 @@ test::TestTable& Shared() {
 struct Graph {
     explicit Graph(std::uint8_t place)
         : scope(PlatformServices{&prompter, &clock, &clock, &Shared().registry(), &sound}),
-          registry(Prepared(scope.get(), place)), model(scope.get(), registry, clockSettings) {
+          registry(Prepared(scope.get(), place)), people(registry), model(scope.get(), people, clockSettings) {
         const auto seat = static_cast<std::int16_t>(place & 1);
         const bool watcher = (place & 2) != 0;
         registry.AddFromLobby(LobbyPerson(1001, "ming", seat, watcher));
@@ -128,6 +130,7 @@ struct Graph {
     test::RecordingSound sound;
     ScopedTableContext scope;
     CPlayerManager registry;
+    PeopleFeed people;
     CPlayerTimeControl clockSettings;
     CTableModel model;
     test::FakeBoard board;
@@ -145,9 +148,17 @@ public:
     explicit Harness(std::uint8_t place) : g(place), seats(g.model.Seats()), rules(g.model.Rules()), diagram(g.model.Diagram()) {}
 
     void Deliver(MessageType type, std::vector<std::uint8_t> body) {
-        // Decoded once, by the route table, as the frame reads every message; a refused body goes nowhere.
+        // Decoded once, by the route table, as the frame reads every message, and handed to its owners: the
+        // people's to the registry's feed, the game's to the model; a refused body goes nowhere.
         if (auto record = DecodeServerRecord(type, body)) {
-            g.model.OnGameMessage(CMessageRev(static_cast<std::int32_t>(body.size()), std::move(*record)));
+            const CMessageRev message(static_cast<std::int32_t>(body.size()), std::move(*record));
+            const RecordKinds kinds = KindsOf(message.Record());
+            if ((kinds & kPeopleRecords) != 0) {
+                g.people.Take(message.Record());
+            }
+            if ((kinds & kGameRecords) != 0) {
+                g.model.OnGameMessage(message);
+            }
         }
     }
 

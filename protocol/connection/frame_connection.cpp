@@ -314,8 +314,8 @@ void CFrameConnection::SaveIfGameRan() {
 
 // --- Handing messages to the windows ---------------------------------------------------------------------
 
-void CFrameConnection::RegisterWindow(QObject* window) {
-    m_windows.emplace_back(window);
+void CFrameConnection::RegisterWindow(QObject* window, RecordKinds kinds) {
+    m_windows.push_back(Receiver{window, kinds});
 }
 
 void CFrameConnection::Broadcast(MessageType type, std::int32_t length, std::span<const std::uint8_t> body) {
@@ -329,8 +329,11 @@ void CFrameConnection::Broadcast(MessageType type, std::int32_t length, std::spa
 }
 
 void CFrameConnection::Deliver(const MessageEnvelope& envelope) {
-    for (const QPointer<QObject>& window : m_windows) {
-        PostEnvelope(window.data(), envelope);
+    const RecordKinds kinds = KindsOf(envelope->Record());
+    for (const Receiver& receiver : m_windows) {
+        if ((receiver.kinds & kinds) != 0) {
+            PostEnvelope(receiver.window.data(), envelope);
+        }
     }
 }
 

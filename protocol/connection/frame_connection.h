@@ -3,9 +3,10 @@
 // login, reading each message as a 32-byte header and then its body, decoding it once into its record
 // (the client-bound route table, protocol/server_records.h: a body that does not decode is refused and
 // logged there and reaches nobody), acting on the messages about the connection itself, handing every
-// other message's record to the registered windows as a shared CMessageRev envelope (posted as
-// WM_SERVER_MESSAGE, in registration order), the keep-alive, login and silence watchdogs, and deciding
-// what a request to close the table means. It changes none of the game's values: what it learns of its
+// other message's record to its owners as a shared CMessageRev envelope (posted as WM_SERVER_MESSAGE, in
+// registration order, to each registered receiver that owns the record's kind, protocol/connection/
+// record_owners.h: the game's to the table model, the people's to the registry, the chat's to the chat),
+// the keep-alive, login and silence watchdogs, and deciding what a request to close the table means. It changes none of the game's values: what it learns of its
 // link and of the server ending the table it tells the table model (LinkEvents).
 //
 // A plain class: the frame window owns one, passes its WM_CLOSE to OnCloseRequest and closes when that
@@ -20,6 +21,7 @@
 #include "protocol/client_bound_reader.h"
 #include "protocol/connection/communication_layer.h"
 #include "protocol/connection/link_events.h"
+#include "protocol/connection/record_owners.h"
 #include "protocol/server_records.h"
 #include "protocol/socket_control.h"
 
@@ -72,9 +74,9 @@ public:
     void SetLinkEvents(LinkEvents* events) { m_linkEvents = events; }
 
     void ConnectToServer();
-    // Appends a window to the list that receives server messages; nothing is ever removed. A window that
-    // goes away simply receives nothing more.
-    void RegisterWindow(QObject* window);
+    // Appends a receiver of the records of the kinds given to the list that receives server messages;
+    // nothing is ever removed. A receiver that goes away simply receives nothing more.
+    void RegisterWindow(QObject* window, RecordKinds kinds = kAllRecords);
     void Broadcast(MessageType type, std::int32_t length, std::span<const std::uint8_t> body) override;
     // Marks the table as closing and asks the main window to close.
     void CloseTable();
@@ -119,7 +121,7 @@ private:
     bool IsMe(std::uint32_t id) const;
     void Tell(void (LinkEvents::*event)());
     void AskFor(std::size_t size);
-    // Posts one envelope to every registered receiver, in registration order.
+    // Posts one envelope to every registered receiver of its kind, in registration order.
     void Deliver(const std::shared_ptr<const CMessageRev>& envelope);
     void SendLogin();
     void OnLoginExpired();
@@ -139,7 +141,11 @@ private:
     FrameHost& m_host;
     QPointer<QObject> m_frameWindow;
     LinkEvents* m_linkEvents = nullptr;
-    std::vector<QPointer<QObject>> m_windows;
+    struct Receiver {
+        QPointer<QObject> window;
+        RecordKinds kinds;
+    };
+    std::vector<Receiver> m_windows;
 
     ClientBoundReader m_reader;
     std::int32_t m_requested = 32; // the receive size asked for last

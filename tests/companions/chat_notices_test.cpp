@@ -1,5 +1,9 @@
-// The chat view's notices from the server's messages, and the opponent-dropped flag they set.
+// The chat view's notices: of the chat's records the connection posts to it, and of the people feed's
+// arrivals and departures.
 #include "chat_fixture.h"
+#include "platform/table_context.h"
+#include "players/people_feed.h"
+#include "protocol/connection/record_owners.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_messages.h"
@@ -16,10 +20,14 @@ using test::Gbk;
 
 class ChatNoticesTest : public ::testing::Test, protected test::ChatFixture {
 protected:
-    // As the table's windows get every message.
+    ChatNoticesTest() { View().Follow(feed); }
+    // As the connection hands a message to its owners: the chat's to the view, the people's to the feed.
     void Receive(MessageType type, std::span<const std::uint8_t> body) {
         if (const auto message = test::EnvelopeOf(type, body)) {
-            View().OnServerMessage(*message);
+            if ((KindsOf(message->Record()) & kChatRecords) != 0) {
+                View().OnServerMessage(*message);
+            }
+            feed.Take(message->Record());
         }
     }
     template <class Record>
@@ -28,6 +36,10 @@ protected:
         const auto bytes = record.Encode();
         Receive(type, std::span<const std::uint8_t>(bytes.data(), bytes.size()));
     }
+    ScopedTableContext scope;
+    CPlayerManager registry{*scope};
+    PeopleFeed feed{registry};
+
     QColor LastColour() {
         return Control().Display()->document()->lastBlock().begin().fragment().charFormat().foreground().color();
     }

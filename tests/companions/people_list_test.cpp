@@ -1,16 +1,18 @@
 // The people list: the calls the table makes of its control and in which order, what the server's
-// people messages do to the rows and to the player registry, the list's own behaviour (sorting, the
-// double click, the local row's colour, the head pictures), and a control that cannot be made.
+// people messages do to the rows (which follow the people feed) and to the player registry, the list's
+// own behaviour (sorting, the double click, the local row's colour, the head pictures), and a control
+// that cannot be made.
 #include "companions/people/game_person_list.h"
 #include "companions/people/gameinfo_view.h"
-#include "companions/people/person_list_logic.h"
 #include "companions/people/person_list_model.h"
 #include "companions/people/vrx_person_list_imp.h"
 #include "model/table_model.h"
 #include "platform/gbk.h"
+#include "players/people_feed.h"
 #include "players/player_manager.h"
 #include "players/player_time_control.h"
 #include "protocol/connection/message_rev.h"
+#include "protocol/connection/record_owners.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_records.h"
 #include "protocol/person_wire_record.h"
@@ -141,8 +143,8 @@ protected:
         m_players.SetMyId(1);
         m_parent.resize(400, 200);
     }
-    // The list's window with the real control, following the model.
-    CTablePersonListImp& RealList() { return Start(&CTablePersonListImp::MakeGamePersonList); }
+    // The list's window with the real control, following the people feed.
+    CTablePersonListImp& RealList() { return Start({}); }
     // The same with a control that records its calls.
     CTablePersonListImp& RecordedList() {
         return Start([this](QWidget* parent) {
@@ -154,7 +156,7 @@ protected:
         m_view.reset();
         m_view = std::make_unique<CBaseGameinfoView>(
             &m_parent,
-            CBaseGameinfoView::Ports{Services(), m_heads, m_model, m_players, m_chat, std::move(factory)});
+            CBaseGameinfoView::Ports{Services(), m_heads, m_model, m_feed, m_chat, std::move(factory)});
         m_view->setGeometry(0, 0, 400, 200);
         m_view->Create();
         m_list = &m_view->List();
@@ -164,10 +166,16 @@ protected:
         return {&m_table.registry(), m_table.prompter(), m_skin, QStringLiteral("国际跳棋")};
     }
     CGamePersonList& Control() { return *static_cast<CGamePersonList*>(m_list->ControlWindow()); }
-    // As the connection hands a message to the model.
+    // As the connection hands a message to its owners: the people's to the feed, the game's to the model.
     void Message(MessageType type, const std::vector<std::uint8_t>& body) {
         if (const auto message = test::EnvelopeOf(type, body)) {
-            m_model.OnGameMessage(*message);
+            const RecordKinds kinds = KindsOf(message->Record());
+            if ((kinds & kPeopleRecords) != 0) {
+                m_feed.Take(message->Record());
+            }
+            if ((kinds & kGameRecords) != 0) {
+                m_model.OnGameMessage(*message);
+            }
         }
     }
     std::vector<std::uint32_t> RowIds() {
@@ -187,8 +195,9 @@ protected:
     CSkinManager m_skin;
     CHeadPictureSet m_heads;
     CPlayerManager m_players{m_table.context()};
+    PeopleFeed m_feed{m_players};
     CPlayerTimeControl m_clockSettings;
-    CTableModel m_model{m_table.context(), m_players, m_clockSettings};
+    CTableModel m_model{m_table.context(), m_feed, m_clockSettings};
     Chat m_chat;
     QWidget m_parent;
     RecordingControl m_recording;
@@ -216,8 +225,7 @@ TEST_F(PeopleListTest, CreationCallsTheControlInTheTablesOrder) {
 }
 
 TEST_F(PeopleListTest, TheServersPeopleMessagesChangeTheRowsAndTheRegistry) {
-    RecordedList();
-    m_recording.calls.clear();
+    RealList();
     const std::vector<PersonWireRecord> two = {Wire(2, "opp", "对手", 4, 1), Wire(3, "w", "看客", 5, 0)};
     // A list damaged after its first record keeps that record (the rest is refused where it is read).
     std::vector<std::uint8_t> body300 = EncodePersonList(std::vector{Wire(5, "early", "早到", 5, 0)});
@@ -226,26 +234,29 @@ TEST_F(PeopleListTest, TheServersPeopleMessagesChangeTheRowsAndTheRegistry) {
         const char* what;
         MessageType type;
         std::vector<std::uint8_t> body;
-        QStringList calls;
+        std::vector<std::uint32_t> rows;
     };
     const Step steps[] = {
-        {"300 bytes add the one whole record", MSG_PERSON_LIST, body300, {"8(5)", "21(1)"}},
-        {"512 bytes add two rows", MSG_PERSON_LIST, EncodePersonList(two), {"8(2)", "8(3)", "21(1)"}},
-        {"a late watcher", MSG_PERSON_INFO, Bytes(Wire(4, "late", "迟到", 5, 1)), {"8(4)", "21(1)"}},
-        {"a watcher leaves", MSG_LEAVE, Bytes(LeaveRecord{3, 0, 0, 0}), {"23(3)"}},
-        {"65 avatar entries", MSG_AVATAR_LIST, AvatarBody(65), {}},
-        {"a broken leave", MSG_LEAVE, std::vector<std::uint8_t>(5), {}},
+        {"300 bytes add the one whole record", MSG_PERSON_LIST, body300, {1, 5}},
+        {"512 bytes add two rows", MSG_PERSON_LIST, EncodePersonList(two), {1, 5, 2, 3}},
+        {"a late watcher", MSG_PERSON_INFO, Bytes(Wire(4, "late", "迟到", 5, 1)), {1, 5, 2, 3, 4}},
+        {"a watcher leaves", MSG_LEAVE, Bytes(LeaveRecord{3, 0, 0, 0}), {1, 5, 2, 4}},
+        {"a broken leave", MSG_LEAVE, std::vector<std::uint8_t>(5), {1, 5, 2, 4}},
     };
     for (const Step& step : steps) {
-        m_recording.calls.clear();
         Message(step.type, step.body);
-        EXPECT_EQ(m_recording.calls, step.calls) << step.what;
+        EXPECT_EQ(RowIds(), step.rows) << step.what;
+        EXPECT_EQ(Control().Rows().LocalPerson(), 1u) << step.what;
     }
     EXPECT_TRUE(m_players.IsAtTable(2));
     EXPECT_FALSE(m_players.IsAtTable(3)); // left
     EXPECT_TRUE(m_players.IsAtTable(4));
 
+    // The avatar shows are handed to the control, a list of more than 64 not at all.
+    RecordedList();
     m_recording.calls.clear();
+    Message(MSG_AVATAR_LIST, AvatarBody(65));
+    EXPECT_TRUE(m_recording.calls.isEmpty());
     Message(MSG_AVATAR_LIST, AvatarBody(64));
     ASSERT_EQ(m_recording.calls.size(), 64);
     EXPECT_EQ(m_recording.calls.front(), "35(100,176)");
@@ -441,7 +452,7 @@ TEST_F(PeopleListTest, AFailedCallIsReportedWithTheControlsCode) {
     EXPECT_EQ(m_list->SetStyle(4), kControlInvalidArgument);
 }
 
-TEST_F(PeopleListTest, TheViewFillsItsPlaceAndFollowsWhatTheModelIsPosted) {
+TEST_F(PeopleListTest, TheViewFillsItsPlaceAndFollowsWhatTheFeedIsPosted) {
     m_parent.show();
     RealList();
     m_view->show();
@@ -453,27 +464,24 @@ TEST_F(PeopleListTest, TheViewFillsItsPlaceAndFollowsWhatTheModelIsPosted) {
     m_view->resize(200, 90);
     EXPECT_EQ(list->geometry(), QRect(0, 0, 200, 90));
 
-    // Posted to the model as the frame's connection posts it.
+    // Posted to the feed as the frame's connection posts it.
     const auto body = Bytes(Wire(9, "late", "迟到", 5, 1));
-    PostEnvelope(&m_model, std::make_shared<CMessageRev>(*test::EnvelopeOf(MSG_PERSON_INFO, body)));
+    PostEnvelope(&m_feed, std::make_shared<CMessageRev>(*test::EnvelopeOf(MSG_PERSON_INFO, body)));
     platform::drainMessages();
     EXPECT_TRUE(Control().Rows().RowOf(9).has_value());
     EXPECT_TRUE(m_players.IsAtTable(9));
 }
 
-// Whoever takes the model's message before the list (the chat's "离开了" notice) still finds the person
-// who leaves; he is gone from the registry only afterwards.
-TEST_F(PeopleListTest, APersonWhoLeavesIsInTheRegistryForEveryoneWhoSeesTheMessage) {
+// Whoever hears of a departure (the chat's "离开了" notice, the list) still finds the person who leaves;
+// he is gone from the registry only afterwards.
+TEST_F(PeopleListTest, APersonWhoLeavesIsInTheRegistryForEveryoneWhoHearsOfIt) {
     RealList();
     Message(MSG_PERSON_INFO, Bytes(Wire(3, "w", "看客", 5, 0)));
-    bool knownWhenSeen = false;
-    QObject::connect(&m_model, &CTableModel::serverMessage, &m_parent, [&](const CMessageRev& m) {
-        if (m.type() == MSG_LEAVE) {
-            knownWhenSeen = m_players.IsAtTable(3);
-        }
-    });
+    bool knownWhenHeard = false;
+    QObject::connect(&m_feed, &PeopleFeed::personLeaving, &m_parent,
+                     [&](std::uint32_t id, bool) { knownWhenHeard = m_players.IsAtTable(id); });
     Message(MSG_LEAVE, Bytes(LeaveRecord{3, 0, 0, 0}));
-    EXPECT_TRUE(knownWhenSeen);
+    EXPECT_TRUE(knownWhenHeard);
     EXPECT_FALSE(m_players.IsAtTable(3));
     EXPECT_FALSE(Control().Rows().RowOf(3).has_value());
 }

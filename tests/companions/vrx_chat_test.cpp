@@ -5,12 +5,14 @@
 #include "companions/chat_lines.h"
 #include "protocol/chat_body.h"
 #include "protocol/message_types.h"
+#include "protocol/server_records.h"
 #include "protocol/wire_io.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 namespace tavlero {
 namespace {
@@ -101,6 +103,15 @@ TEST_F(VrxChatTest, NothingIsSentOfflineOrWhileTheConnectionIsDownOrWithoutALoca
     EXPECT_TRUE(Lines().isEmpty());
 }
 
+// A message's record as the connection decodes it.
+ServerRecord Record(MessageType type, const std::vector<std::uint8_t>& body) {
+    auto record = DecodeServerRecord(type, body);
+    if (!record) {
+        throw std::runtime_error("the record does not decode");
+    }
+    return std::move(*record);
+}
+
 std::vector<std::uint8_t> ChatMessage(const char* text, std::int32_t colour = 0x0000FF00) {
     ChatBody chat;
     chat.senderId = 1002;
@@ -116,9 +127,8 @@ std::vector<std::uint8_t> ChatMessage(const char* text, std::int32_t colour = 0x
 
 TEST_F(VrxChatTest, AChatMessageFromTheServerIsShownWithItsOwnFormat) {
     View();
-    const auto body = ChatMessage("Bob(bob)说：你好");
-    EXPECT_EQ(Chat().OnServerMessage(MSG_CHAT, static_cast<std::int32_t>(body.size()), body), 1);
-    EXPECT_EQ(Chat().OnServerMessage(MSG_MOVE, 0, {}), 0);
+    EXPECT_EQ(Chat().OnServerMessage(Record(MSG_CHAT, ChatMessage("Bob(bob)说：你好"))), 1);
+    EXPECT_EQ(Chat().OnServerMessage(Record(MSG_TABLE_RESET, {})), 0);
     ASSERT_EQ(Lines(), QStringList{QStringLiteral("Bob(bob)说：你好")});
     const QTextBlock block = Control().Display()->document()->firstBlock();
     const QTextCharFormat f = block.begin().fragment().charFormat();
@@ -133,14 +143,15 @@ TEST_F(VrxChatTest, ABodyWithoutItsFinalZeroOrItsLengthIsReadSafely) {
     View();
     auto body = ChatMessage("abcdef");
     body.back() = 'Z'; // the zero byte overwritten
-    Chat().OnServerMessage(MSG_CHAT, static_cast<std::int32_t>(body.size()), body);
+    Chat().OnServerMessage(Record(MSG_CHAT, body));
     // A body whose text runs to its very end with no zero at all, and one too short to hold a head.
     std::vector<std::uint8_t> unended(ChatBody::kFixedSize + 3, 0);
     unended[48] = 'x';
     unended[49] = 'y';
     unended[50] = 'z';
-    Chat().OnServerMessage(MSG_CHAT, 51, unended);
-    EXPECT_EQ(Chat().OnServerMessage(MSG_CHAT, 10, std::vector<std::uint8_t>(10, 0xFF)), 1);
+    Chat().OnServerMessage(Record(MSG_CHAT, unended));
+    // Too short for a head: refused where it is read, so no line reaches the chat.
+    EXPECT_FALSE(DecodeServerRecord(MSG_CHAT, std::vector<std::uint8_t>(10, 0xFF)));
     EXPECT_EQ(Lines(), (QStringList{QStringLiteral("abcdef"), QStringLiteral("xy")}));
 }
 
@@ -197,7 +208,7 @@ TEST_F(VrxChatTest, AControlThatCannotBeMadeIsReportedOnceAndTheTableGoesOnWitho
         EXPECT_EQ(chat.AddAdvertLine(ChatFormat::Default(), "http://a/", "x"), kChatNoControl);
         EXPECT_EQ(chat.InsertIntoInput("x"), kChatNoControl);
         EXPECT_EQ(chat.AddActionLine(MagicActionLine{}), kChatNoControl);
-        EXPECT_EQ(chat.OnServerMessage(MSG_CHAT, 0, ChatMessage("x")), 1);
+        EXPECT_EQ(chat.OnServerMessage(Record(MSG_CHAT, ChatMessage("x"))), 1);
     }
     // A control whose calls fail: each failure comes back with the control's own code.
     ScriptedFactory failing(ScriptedFactory::Make::kFailingCalls);

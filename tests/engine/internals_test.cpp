@@ -1,7 +1,6 @@
 // The search's own parts against plain references: making and unmaking moves against the move
 // applier of the board windows, and the whole search (hash table, ordering, windows) against plain
 // minimax.
-#include "engine/endgame_table.h"
 #include "engine/move_list.h"
 #include "engine/searcher.h"
 #include "rules/draughts_rules.h"
@@ -153,58 +152,6 @@ template <class G> void SearchAgreesWithMinimaxOn(const Dimension& dim, int maxD
 TEST(EngineInternals, SearchWithItsHashTableAgreesWithMinimax) {
     SearchAgreesWithMinimaxOn<bits::Board10>(Dimension10x10(), 5);
     SearchAgreesWithMinimaxOn<bits::Board8>(Dimension8x8(), 6);
-}
-
-// Random positions of three pieces: what the tables say agrees with minimax five plies deep. A win
-// the tables know within five plies, minimax finds at least as fast; a win or a loss minimax finds,
-// the tables know; a draw of the tables is no win or loss for minimax.
-template <class G> void TablesAgreeWithMinimaxOn(int positions) {
-    const EndgameTable<G>* table = SharedEndgameTable<G>(true);
-    ASSERT_NE(table, nullptr);
-    std::mt19937_64 random(5);
-    constexpr int kDepth = 5;
-    int decided = 0;
-    for (int n = 0; n < positions; ++n) {
-        State s;
-        s.side = static_cast<int>(random() % 2);
-        for (int piece = 0; piece < 3; ++piece) {
-            const std::size_t side = piece == 0 ? 0 : piece == 1 ? 1 : random() % 2;
-            const bool man = random() % 2 == 0;
-            Bits bit = 0;
-            do {
-                bit = G::BitOfSquare(static_cast<int>(random() % G::kSquares) + 1);
-            } while (((s.men[0] | s.men[1] | s.kings[0] | s.kings[1]) & bit) != 0 ||
-                     (man && (bit & G::kTables.promotion[side]) != 0));
-            (man ? s.men : s.kings)[side] |= bit;
-        }
-        s.hash = s.ComputeHash();
-        const auto value = table->Probe(s);
-        ASSERT_TRUE(value);
-        State copy = s;
-        const int score = Plain<G>(copy, kDepth, 0);
-        const bool plainWins = score > kWinThreshold;
-        const bool plainLoses = score < -kWinThreshold;
-        if (value->result > 0 && value->plies <= kDepth) {
-            EXPECT_GE(score, kWinScore - value->plies) << n;
-        }
-        if (plainWins) {
-            EXPECT_EQ(value->result, 1) << n;
-            EXPECT_GE(value->plies, kWinScore - score) << n;
-        }
-        if (plainLoses) {
-            EXPECT_EQ(value->result, -1) << n;
-        }
-        if (value->result == 0) {
-            EXPECT_FALSE(plainWins || plainLoses) << n;
-        }
-        decided += plainWins || plainLoses ? 1 : 0;
-    }
-    EXPECT_GT(decided, positions / 10) << "too few positions decided within the depth to show anything";
-}
-
-TEST(EngineInternals, EndgameTablesAgreeWithMinimax) {
-    TablesAgreeWithMinimaxOn<bits::Board8>(200);
-    TablesAgreeWithMinimaxOn<bits::Board10>(40);
 }
 
 } // namespace

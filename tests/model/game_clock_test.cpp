@@ -27,12 +27,14 @@ public:
     }
     void RepaintClocks() override { ++repaints; }
     void RepaintClockToMove() override { ++tickRepaints; }
+    void MoveNumbersChanged() override { ++moveNumberChanges; }
     void BringToForeground() override { ++raised; }
     void SendResult(const ResultRecord& result) override { sent.push_back(result); }
 
     GameClock clock;
     int repaints = 0;
     int tickRepaints = 0;
+    int moveNumberChanges = 0;
     int raised = 0;
     std::vector<ResultRecord> sent;
 };
@@ -102,6 +104,13 @@ protected:
     bool Take(MessageType type, std::span<const std::uint8_t> body) {
         const auto record = DecodeServerRecord(type, body);
         return record && view.clock.HandleMessage(*record);
+    }
+    // A person list as the registry took it (the model hands it to the clock from the people feed).
+    void TakeList(std::span<const std::uint8_t> body) {
+        const auto record = DecodeServerRecord(MSG_PERSON_LIST, body);
+        if (const auto* list = record ? std::get_if<Incoming<MSG_PERSON_LIST>>(&*record) : nullptr) {
+            view.clock.OnPersonList(list->record);
+        }
     }
 
     bool Ticking() { return table.clock().isActive(view, kClockTimerId); }
@@ -303,7 +312,7 @@ TEST_F(GameClockTest, ThePersonListPlacesThePanelsWhenTheLocalUserIsKnown) {
     }
     Settings(1800, 60, 10);
     Begin();
-    Take(MSG_PERSON_LIST, body);
+    TakeList(body);
     EXPECT_EQ(view.clock.Bottom().seat, 1);
     EXPECT_EQ(view.clock.Top().seat, 0);
     EXPECT_FALSE(Ticking());
@@ -311,12 +320,12 @@ TEST_F(GameClockTest, ThePersonListPlacesThePanelsWhenTheLocalUserIsKnown) {
     // Less than one whole record: refused where it is read, so nothing changes.
     Begin();
     const std::vector<std::uint8_t> piece(body.begin(), body.begin() + PersonWireRecord::kSize - 1);
-    Take(MSG_PERSON_LIST, piece);
+    TakeList(piece);
     EXPECT_TRUE(Ticking());
 
     // Without a local user in the registry nothing changes.
     players.SetMyId(99);
-    Take(MSG_PERSON_LIST, body);
+    TakeList(body);
     EXPECT_TRUE(Ticking());
 }
 

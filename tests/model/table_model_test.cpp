@@ -1,6 +1,7 @@
 // The table model as its observers see it: the order of its signals around a relayed move, a 663 taken
 // from the envelope's decoded record, and a bad body refused once, where it is read, with nothing changed.
 
+#include "players/people_feed.h"
 #include "players/player_manager.h"
 #include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
@@ -112,7 +113,10 @@ TEST(TableModelRestore, KeepsItsOwnCountOfTheMoveOnlyForTheGameTheBoardShowed) {
 // The people the server announces: entered into the registry before anyone observes the message, a
 // leaving watcher let go only after everyone has; the local user leaving ends the game. A model over
 // fake seats keeps no people.
-TEST(TableModelPeople, EnteredBeforeTheWindowsAndLetGoAfterThem) {
+// The people are the feed's: the model hears of them from its signals before any window does (it
+// connected first), a person who leaves is still in the registry for everyone who hears of it, and the
+// local user leaving ends the game. Handed to the model, a people message changes nothing.
+TEST(TableModelPeople, TheModelHearsThePeopleFromTheFeedFirst) {
     TestTable env;
     env.context().Lobby.subtype = 1;
     env.context().Lobby.seatCount = 2;
@@ -123,41 +127,57 @@ TEST(TableModelPeople, EnteredBeforeTheWindowsAndLetGoAfterThem) {
     me.seatno = 0;
     players.AddFromLobby(me);
     players.SetMyId(1);
+    PeopleFeed people(players);
     CPlayerTimeControl clockSettings;
-    CTableModel model(env.context(), players, clockSettings);
+    CTableModel model(env.context(), people, clockSettings);
     std::vector<std::string> seen;
-    QObject::connect(&model, &CTableModel::serverMessage, [&](const CMessageRev& m) {
-        seen.push_back("message, 7 " + std::string(players.IsAtTable(7) ? "in" : "out"));
-        (void)m;
-    });
-    QObject::connect(&model, &CTableModel::peopleChanged, [&](const PeopleChange& change) {
-        seen.push_back("people " + std::to_string(change.type));
-    });
+    QObject::connect(&model, &CTableModel::seatsChanged, [&] { seen.push_back("seats"); });
     QObject::connect(&model, &CTableModel::stateChanged,
                      [&](TableState s) { seen.push_back("state " + std::to_string(int(s))); });
-    const auto deliver = [&](MessageType type, const auto& record) {
+    QObject::connect(&people, &PeopleFeed::personLeaving, [&](std::uint32_t id, bool) {
+        seen.push_back("window: " + std::to_string(id) + (players.IsAtTable(id) ? " in" : " out"));
+    });
+    const auto feed = [&](MessageType type, const auto& record) {
         const auto bytes = record.Encode();
-        model.OnGameMessage(*test::EnvelopeOf(type, bytes));
+        people.Take(*DecodeServerRecord(type, bytes));
     };
     PersonWireRecord watcher;
     watcher.id = 7;
     watcher.status = 5;
     watcher.seatno = 1;
-    deliver(MSG_PERSON_INFO, watcher);
-    deliver(MSG_LEAVE, LeaveRecord{7, 1, 0, 0});
+    feed(MSG_PERSON_INFO, watcher);
+    feed(MSG_LEAVE, LeaveRecord{7, 1, 0, 0});
     EXPECT_FALSE(players.IsAtTable(7));
-    deliver(MSG_LEAVE, LeaveRecord{1, 0, -1, 0});
-    EXPECT_EQ(seen, (std::vector<std::string>{"message, 7 in", "people 3107", "message, 7 in", "people 3027",
-                                              "state 3", "message, 7 out", "people 3027"}));
+    feed(MSG_LEAVE, LeaveRecord{1, 0, -1, 0});
+    EXPECT_EQ(seen, (std::vector<std::string>{"seats", "window: 7 in", "state 3", "window: 1 in"}));
     EXPECT_EQ(env.context().TableState, TableState::kGameOver);
     EXPECT_NE(players.GetMe(), nullptr);
 
+    watcher.id = 8;
+    model.OnGameMessage(*test::EnvelopeOf(MSG_PERSON_INFO, watcher.Encode()));
+    EXPECT_FALSE(players.IsAtTable(8));
+
     FlowTable fake;
-    bool told = false;
-    QObject::connect(&fake.model, &CTableModel::peopleChanged, [&](const PeopleChange&) { told = true; });
-    fake.Deliver(MSG_PERSON_INFO, watcher);
-    EXPECT_FALSE(told);
     EXPECT_EQ(fake.model.Registry(), nullptr);
+    EXPECT_EQ(fake.model.People(), nullptr);
+}
+
+// What the windows repaint on: a game's settings are taken and the sides dealt; a relayed move changes
+// the clocks' move numbers.
+TEST_F(TableModelTest, TheSettingsTheSidesAndTheMoveNumbersHaveTheirOwnSignals) {
+    std::vector<std::string> seen;
+    QObject::connect(&t.model, &CTableModel::settingsTaken, [&] { seen.push_back("settings"); });
+    QObject::connect(&t.model, &CTableModel::sidesDealt, [&] { seen.push_back("sides"); });
+    QObject::connect(&t.model, &CTableModel::moveNumbersChanged, [&] { seen.push_back("move numbers"); });
+    t.BeginGame();
+    EXPECT_EQ(seen, (std::vector<std::string>{}));
+    GameSettings settings;
+    settings.firstMoveSeat = 0;
+    t.Deliver(MSG_GAME_SETTINGS, settings);
+    EXPECT_EQ(seen, (std::vector<std::string>{"move numbers", "settings", "sides"}));
+    seen.clear();
+    t.Relay();
+    EXPECT_EQ(seen, (std::vector<std::string>{"move numbers"}));
 }
 
 // The table-wide values the connection's news change are the model's to write: the link going down
@@ -179,8 +199,9 @@ TEST(TableModelValues, TheModelWritesWhatTheConnectionAndThePeopleMessagesMeanFo
     add(2, kSeatedStatus, 1);  // his opponent
     add(3, kWatcherStatus, 0); // a watcher
     players.SetMyId(1);
+    PeopleFeed people(players);
     CPlayerTimeControl clockSettings;
-    CTableModel model(env.context(), players, clockSettings);
+    CTableModel model(env.context(), people, clockSettings);
     const TableContext& table = env.context();
     const auto deliver = [&](MessageType type, const auto& record) {
         const auto bytes = record.Encode();

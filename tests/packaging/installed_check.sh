@@ -30,7 +30,8 @@ for f in lib/tavlero/tavlero-table lib/tavlero/modules/tavlero-connection.so lib
     share/applications/tavlero-table.desktop \
     share/mime/packages/tavlero-dra.xml share/mime/packages/tavlero-pdn.xml \
     share/dbus-1/services/org.tavlero.StartGame.service \
-    share/metainfo/org.tavlero.table.metainfo.xml share/doc/tavlero/copyright; do
+    share/metainfo/org.tavlero.table.metainfo.xml share/doc/tavlero/copyright share/tavlero/endgame-10x10.tbl \
+    share/tavlero/endgame-8x8.tbl; do
     [[ -e "$tree/$f" ]] || fail "missing $tree/$f"
 done
 for program in "${programs[@]}"; do

@@ -1,13 +1,17 @@
-// The server's people messages entered into the player registry: who arrives, who leaves, the scores.
+// The server's people messages entered into the player registry and told on as the feed's signals: who
+// arrives, who leaves, the scores.
 #include "platform/table_context.h"
 #include "players/people_feed.h"
 #include "players/player_manager.h"
+#include "protocol/connection/message_rev.h"
 #include "protocol/connection_records.h"
 #include "protocol/game_records.h"
 #include "protocol/record_lists.h"
 #include "protocol/server_records.h"
+#include "tests/support/qt_app.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace tavlero {
 namespace {
@@ -31,6 +35,7 @@ std::vector<std::uint8_t> Bytes(const auto& record) {
 class PeopleFeedTest : public ::testing::Test {
 protected:
     PeopleFeedTest() {
+        test::EnsureQtApp(); // the feed takes posted messages
         scope->Lobby.seatCount = 2;
         PERSON me;
         me.id = 1;
@@ -40,19 +45,48 @@ protected:
         players.AddFromLobby(me);
         players.SetMyId(1);
     }
-    // As the table reads a message: decoded by the route table, then entered.
-    PeopleChange Feed(MessageType type, const std::vector<std::uint8_t>& body) {
-        const auto record = DecodeServerRecord(type, body);
-        return record ? EnterPeopleMessage(players, *record) : PeopleChange{};
+    // What the feed told of one message, as its observers see it.
+    struct Told {
+        std::vector<std::uint32_t> entered;
+        std::optional<std::uint32_t> left;
+        bool localLeft = false;
+        bool leftStillKnown = false;
+        std::vector<std::int16_t> scoredSeats;
+        bool Empty() const { return entered.empty() && !left && scoredSeats.empty(); }
+    };
+    // As the table reads a message: decoded by the route table, then posted to the feed.
+    Told Feed(MessageType type, const std::vector<std::uint8_t>& body) {
+        Told told;
+        QObject receiver;
+        QObject::connect(&feed, &PeopleFeed::listTaken, &receiver, [&](const std::vector<PersonWireRecord>& list) {
+            for (const PersonWireRecord& person : list) {
+                told.entered.push_back(person.id);
+            }
+        });
+        QObject::connect(&feed, &PeopleFeed::personArrived, &receiver,
+                         [&](const TablePerson& person) { told.entered.push_back(person.id); });
+        QObject::connect(&feed, &PeopleFeed::personLeaving, &receiver, [&](std::uint32_t id, bool local) {
+            told.left = id;
+            told.localLeft = local;
+            told.leftStillKnown = players.IsAtTable(id);
+        });
+        QObject::connect(&feed, &PeopleFeed::scoresTaken, &receiver,
+                         [&](const std::vector<std::int16_t>& seats) { told.scoredSeats = seats; });
+        if (auto record = DecodeServerRecord(type, body)) {
+            PostEnvelope(&feed, std::make_shared<const CMessageRev>(std::int32_t(body.size()), std::move(*record)));
+            platform::drainMessages();
+        }
+        return told;
     }
 
     ScopedTableContext scope;
     CPlayerManager players{*scope};
+    PeopleFeed feed{players};
 };
 
 TEST_F(PeopleFeedTest, AListOfWholeRecordsEntersEveryoneInOrder) {
     const std::vector<PersonWireRecord> list = {Wire(2, "opponent", 4, 1), Wire(3, "watcher", 5, 0)};
-    const PeopleChange change = Feed(MSG_PERSON_LIST, EncodePersonList(list));
+    const Told change = Feed(MSG_PERSON_LIST, EncodePersonList(list));
     EXPECT_EQ(change.entered, (std::vector<std::uint32_t>{2, 3}));
     ASSERT_NE(players.GetSeated(1), nullptr);
     EXPECT_EQ(players.GetSeated(1)->username, "opponent");
@@ -86,21 +120,18 @@ TEST_F(PeopleFeedTest, OneArrivalIsEnteredAndAShortRecordIsNot) {
 TEST_F(PeopleFeedTest, LeavingRemovesAWatcherButNeverTheLocalUserOrAPlayer) {
     Feed(MSG_PERSON_LIST, EncodePersonList(std::vector{Wire(2, "opponent", 4, 1), Wire(3, "watcher", 5, 0)}));
 
-    PeopleChange change = Feed(MSG_LEAVE, Bytes(LeaveRecord{3, 0, 1, 0}));
+    Told change = Feed(MSG_LEAVE, Bytes(LeaveRecord{3, 0, 1, 0}));
     EXPECT_EQ(change.left, 3u);
     EXPECT_FALSE(change.localLeft);
-    EXPECT_TRUE(players.IsAtTable(3)); // still there for whoever wants his name
-    LetPersonGo(players, change);
+    EXPECT_TRUE(change.leftStillKnown); // still there for whoever wants his name
     EXPECT_FALSE(players.IsAtTable(3));
 
     change = Feed(MSG_LEAVE, Bytes(LeaveRecord{2, 1, -1, 0}));
     EXPECT_EQ(change.left, 2u);
-    LetPersonGo(players, change);
     EXPECT_TRUE(players.IsAtTable(2)); // seated players stay
 
     change = Feed(MSG_LEAVE, Bytes(LeaveRecord{1, 0, -1, 0}));
     EXPECT_TRUE(change.localLeft);
-    LetPersonGo(players, change);
     EXPECT_NE(players.GetMe(), nullptr);
 
     EXPECT_TRUE(Feed(MSG_LEAVE, std::vector<std::uint8_t>(11)).Empty());

@@ -83,8 +83,9 @@ TableClient::TableClient(TestTable& env, const E2ePerson& me, const E2ePerson& o
     m_frameWindow.connection = m_frame.get();
     m_frame->SetFrameWindow(&m_frameWindow);
     ports.SetCloseTable([this] { m_frame->CloseTable(); });
-    // The model first, as the frame window registers it; the windows observe the model.
-    m_frame->RegisterWindow(&Model());
+    // The people's feed and the model, as the frame window registers them; the windows observe them.
+    m_frame->RegisterWindow(&m_graph->People(), kPeopleRecords);
+    m_frame->RegisterWindow(&Model(), kGameRecords);
     m_frame->SetLinkEvents(&Model());
     m_frame->RegisterWindow(&m_inbox);
 }

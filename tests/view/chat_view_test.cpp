@@ -1,10 +1,13 @@
 // The chat panel in the table window: its place, the table's notices in it, the opponent-dropped flag
 // the close box asks about, and a picture of a conversation.
 
+#include "companions/people/game_person_list.h"
+#include "companions/people/gameinfo_view.h"
 #include "companions/received_chat.h"
 #include "protocol/chat_body.h"
 #include "protocol/connection_records.h"
 #include "protocol/message_types.h"
+#include "protocol/person_wire_record.h"
 #include "tests/view/view_fixture.h"
 
 #include <QLineEdit>
@@ -38,6 +41,29 @@ TEST(ChatPanel, SitsInTheSkinsChatPlaceAndShowsTheTablesNotices) {
     EXPECT_EQ(t.chatControl().Lines(),
               (QStringList{QStringLiteral("bob 进来了!"), QStringLiteral("黑方小波(bob)说：你好"),
                            QStringLiteral("正在断线重连，请稍后……"), QStringLiteral("bob断线了，请稍候……")}));
+}
+
+// The chat's and the people's records go from the connection to their owners: a person who arrives is
+// in the people list's rows and a chat line in the chat, and the model (so the game flow) hears of
+// neither; the chat's notice of the arrival comes from the people feed.
+TEST(ChatPanel, AChatLineAndAPersonReachTheirWindowsWithoutTheGame) {
+    ViewTable t;
+    std::vector<MessageType> toTheGame;
+    QObject::connect(&t.graph->Model(), &CTableModel::serverMessage,
+                     [&](const CMessageRev& m) { toTheGame.push_back(m.type()); });
+    PersonWireRecord guest;
+    guest.id = 2000;
+    guest.username = "guest";
+    guest.nickname = ToGbk(QStringLiteral("观棋者"));
+    guest.status = kWatcherStatus;
+    guest.seatno = 0;
+    t.Broadcast(MSG_PERSON_INFO, guest);
+    t.Broadcast(MSG_CHAT, Line(2000, 0, 0, QStringLiteral("观棋者(guest[旁观])说：你好")));
+    const auto& list = static_cast<const CGamePersonList&>(*t.view().PeopleList()->List().ControlWindow());
+    EXPECT_TRUE(list.Rows().RowOf(2000).has_value());
+    EXPECT_EQ(t.chatControl().Lines(),
+              (QStringList{QStringLiteral("guest 进来了!"), QStringLiteral("观棋者(guest[旁观])说：你好")}));
+    EXPECT_TRUE(toTheGame.empty());
 }
 
 TEST(ChatPanel, ThePeopleListPutsANameIntoTheInput) {
