@@ -123,7 +123,8 @@ class Shard:
         log_path = os.path.join(self.run, "engine.log")
         text = open(log_path, errors="replace").read() if os.path.exists(log_path) else ""
         self.their_nodes = sum(int(n) for n in re.findall(r"nodes total=(\d+)", text))
-        self.their_ms = sum(int(n) for n in re.findall(r"engine used (\d+) ms", text))
+        self.their_move_ms = [int(n) for n in re.findall(r"engine used (\d+) ms", text)]
+        self.their_ms = sum(self.their_move_ms)
         return games
 
 
@@ -169,6 +170,7 @@ def main():
             games += job.finish()
         their_nodes = sum(job.their_nodes for job in jobs)
         their_ms = sum(job.their_ms for job in jobs)
+        their_move_ms = sorted(ms for job in jobs for ms in job.their_move_ms)
 
     if not games:
         sys.exit("no game was played")
@@ -192,6 +194,9 @@ def main():
     print(f"nodes per second: tavlero-engine {1000 * our_nodes / max(our_ms, 1):,.0f} "
           f"({our_nodes:,} in {our_ms} ms), Moby Dam {1000 * their_nodes / max(their_ms, 1):,.0f} "
           f"({their_nodes:,} in {their_ms} ms)")
+    if their_move_ms:
+        print(f"Moby Dam's think per move: median {their_move_ms[len(their_move_ms) // 2]} ms, "
+              f"max {their_move_ms[-1]} ms over {len(their_move_ms)} moves")
 
 
 if __name__ == "__main__":
