@@ -6,8 +6,11 @@ DXP follower, and has tavlero-engine ask for the games from the openings list wi
 Prints W/D/L from tavlero-engine's side, the score with an Elo estimate and its 95 % error bars, and the
 nodes per second of both engines.
 
-Usage: run_match.py [--games N] [--move-ms MS] [--level L] [--build-dir DIR] [--openings FILE]
-                    [--snapshot GITDIR] [--engine-arg ARG ...]
+With --parallel K it plays K games at once, each pair of engines on a port of its own (give the
+machine K free cores: both engines of a pair think in turn).
+
+Usage: run_match.py [--games N] [--move-ms MS] [--level L] [--parallel K] [--build-dir DIR]
+                    [--openings FILE] [--snapshot GITDIR] [--engine-arg ARG ...]
 """
 
 import argparse
@@ -45,6 +48,85 @@ def elo(score):
     return -400.0 * math.log10(1.0 / score - 1.0)
 
 
+def read_openings(path):
+    lines = []
+    for line in open(path):
+        fen = line.split("#", 1)[0].strip()
+        if fen:
+            lines.append(fen)
+    if not lines:
+        sys.exit(f"{path} holds no opening")
+    return lines
+
+
+class Shard:
+    """One Moby Dam listening on a port of its own, and one tavlero-engine playing its share of the games."""
+
+    def __init__(self, number, source, work, openings, pairs, games, args):
+        self.number, self.source, self.pairs, self.games, self.args = number, source, pairs, games, args
+        self.all_openings = len(read_openings(args.openings))
+        self.run = os.path.join(work, f"run{number}")
+        os.mkdir(self.run)
+        shutil.copy(os.path.join(source, "book", "book.opn"), self.run)
+        self.openings = os.path.join(self.run, "openings.txt")
+        with open(self.openings, "w") as out:
+            out.write("".join(fen + "\n" for fen in openings))
+        self.their_nodes = self.their_ms = 0
+
+    def start(self):
+        port = free_port()
+        # Moby Dam takes its console commands on standard input: a hard limit per move, the same as ours.
+        self.console = open(os.path.join(self.run, "console.txt"), "w")
+        self.mobydam = subprocess.Popen([os.path.join(self.source, "main", "mobydam"), "-p", str(port)],
+                                        cwd=self.run, stdin=subprocess.PIPE, stdout=self.console,
+                                        stderr=subprocess.STDOUT, text=True)
+        self.mobydam.stdin.write(f"time {self.args.move_ms}\n")
+        self.mobydam.stdin.flush()
+        # It says so on its console once it listens.
+        for _ in range(300):
+            with open(os.path.join(self.run, "console.txt")) as said:
+                if "listening on port" in said.read():
+                    break
+            if self.mobydam.poll() is not None:
+                sys.exit("Moby Dam ended before it listened:\n" + open(os.path.join(self.run, "console.txt")).read())
+            time.sleep(0.1)
+        engine = os.path.join(self.args.build_dir, "tools", "engine", "tavlero-engine")
+        command = [engine, "dxp", "--connect", f"127.0.0.1:{port}", "--games", str(self.games),
+                   "--openings", self.openings, "--move-time-ms", str(self.args.move_ms),
+                   "--level", str(self.args.level)] + self.args.engine_arg
+        if self.number == 0:
+            print("$ " + " ".join(command[0:1] + [a if " " not in a else repr(a) for a in command[1:]]),
+                  flush=True)
+        self.ours = subprocess.Popen(command, stdout=subprocess.PIPE, text=True)
+
+    def finish(self):
+        games = []
+        for line in self.ours.stdout:
+            found = re.match(r"game (\d+): (white|black), opening (\d+), (win|draw|loss) (.*nodes (\d+), "
+                             r"think-ms (\d+).*)", line)
+            if not found:
+                print(f"[{self.number}] {line}", end="", flush=True)
+                continue
+            local = int(found.group(1))
+            opening = self.pairs[(local - 1) // 2] % self.all_openings + 1
+            print(f"[{self.number}] game {local}: {found.group(2)}, opening {opening}, {found.group(4)} "
+                  f"{found.group(5)}", flush=True)
+            games.append((found.group(2), found.group(4), int(found.group(6)), int(found.group(7))))
+        self.ours.wait()
+        try:
+            self.mobydam.stdin.write("exit\n")
+            self.mobydam.stdin.close()
+            self.mobydam.wait(timeout=10)
+        except (BrokenPipeError, subprocess.TimeoutExpired):
+            self.mobydam.kill()
+        self.console.close()
+        log_path = os.path.join(self.run, "engine.log")
+        text = open(log_path, errors="replace").read() if os.path.exists(log_path) else ""
+        self.their_nodes = sum(int(n) for n in re.findall(r"nodes total=(\d+)", text))
+        self.their_ms = sum(int(n) for n in re.findall(r"engine used (\d+) ms", text))
+        return games
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--games", type=int, default=20)
@@ -54,57 +136,39 @@ def main():
     parser.add_argument("--openings", default=os.path.join(HERE, "openings.txt"))
     parser.add_argument("--snapshot", default=os.environ.get("MOBYDAM_SNAPSHOT",
                                                               "/work/.mirror/rhalbersma+mobydam/repo"))
+    parser.add_argument("--parallel", type=int, default=1,
+                        help="games played at once, each pair of engines on a port of its own (default 1)")
     parser.add_argument("--engine-arg", action="append", default=[],
                         help="one more argument for tavlero-engine (e.g. --engine-arg=--level=10)")
     args = parser.parse_args()
 
     engine = os.path.join(args.build_dir, "tools", "engine", "tavlero-engine")
+    if args.games < 1 or args.parallel < 1:
+        sys.exit("--games and --parallel take a positive count")
     if not os.access(engine, os.X_OK):
         sys.exit(f"{engine} is missing: build the target tavlero-engine first")
 
+    openings = read_openings(args.openings)
+    pairs = (args.games + 1) // 2
+    shards = max(1, min(args.parallel, pairs))
     with tempfile.TemporaryDirectory(prefix="engine_match.") as work:
         source = build_mobydam(args.snapshot, work)
-        run = os.path.join(work, "run")
-        os.mkdir(run)
-        shutil.copy(os.path.join(source, "book", "book.opn"), run)
-        port = free_port()
-        # Moby Dam takes its console commands on standard input: a hard limit per move, the same as ours.
-        console = open(os.path.join(run, "console.txt"), "w")
-        mobydam = subprocess.Popen([os.path.join(source, "main", "mobydam"), "-p", str(port)], cwd=run,
-                                   stdin=subprocess.PIPE, stdout=console, stderr=subprocess.STDOUT, text=True)
-        mobydam.stdin.write(f"time {args.move_ms}\n")
-        mobydam.stdin.flush()
-        # It says so on its console once it listens.
-        for _ in range(300):
-            with open(os.path.join(run, "console.txt")) as said:
-                if "listening on port" in said.read():
-                    break
-            if mobydam.poll() is not None:
-                sys.exit("Moby Dam ended before it listened:\n" + open(os.path.join(run, "console.txt")).read())
-            time.sleep(0.1)
-        command = [engine, "dxp", "--connect", f"127.0.0.1:{port}", "--games", str(args.games),
-                   "--openings", args.openings, "--move-time-ms", str(args.move_ms),
-                   "--level", str(args.level)] + args.engine_arg
-        print("$ " + " ".join(command[0:1] + [a if " " not in a else repr(a) for a in command[1:]]), flush=True)
+        # Game pair j (one game with either colour) starts from opening j; the pairs are dealt round to the
+        # shards, each a Moby Dam of its own and one tavlero-engine asking it for its games.
+        jobs = []
+        for k in range(shards):
+            mine = [j for j in range(pairs) if j % shards == k]
+            if not mine:
+                continue
+            count = sum(min(2, args.games - 2 * j) for j in mine)
+            jobs.append(Shard(k, source, work, [openings[j % len(openings)] for j in mine], mine, count, args))
         games = []
-        with subprocess.Popen(command, stdout=subprocess.PIPE, text=True) as ours:
-            for line in ours.stdout:
-                print(line, end="", flush=True)
-                found = re.match(r"game \d+: (white|black), opening \d+, (win|draw|loss) .*nodes (\d+), "
-                                 r"think-ms (\d+)", line)
-                if found:
-                    games.append((found.group(1), found.group(2), int(found.group(3)), int(found.group(4))))
-        try:
-            mobydam.stdin.write("exit\n")
-            mobydam.stdin.close()
-            mobydam.wait(timeout=10)
-        except (BrokenPipeError, subprocess.TimeoutExpired):
-            mobydam.kill()
-        console.close()
-        log_path = os.path.join(run, "engine.log")
-        text = open(log_path, errors="replace").read() if os.path.exists(log_path) else ""
-        their_nodes = sum(int(n) for n in re.findall(r"nodes total=(\d+)", text))
-        their_ms = sum(int(n) for n in re.findall(r"engine used (\d+) ms", text))
+        for job in jobs:
+            job.start()
+        for job in jobs:
+            games += job.finish()
+        their_nodes = sum(job.their_nodes for job in jobs)
+        their_ms = sum(job.their_ms for job in jobs)
 
     if not games:
         sys.exit("no game was played")
