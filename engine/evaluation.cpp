@@ -11,8 +11,7 @@ using bits::CountBits;
 
 // Square sets of the board the terms count on, per side where the side matters.
 template <class G> struct EvalTables {
-    std::array<std::array<std::uint8_t, 64>, 2> advance{}; // [side][bit]: rows come forward from the first row
-    std::array<std::array<Bits, 64>, 2> ahead{};           // [side][bit]: the triangle in front of a man
+    std::array<std::array<Bits, 4>, 2> advanceBit{}; // [side][k]: the squares whose rows forward have bit k set
     Bits left = 0;
     Bits longDiagonal = 0;
     std::array<int, kBlocks<G>> blockBit{}; // the bit of each block's top left dark square
@@ -26,19 +25,15 @@ template <class G> constexpr EvalTables<G> MakeEvalTables() {
         const int y = (n - 1) / k;
         const int x = 2 * ((n - 1) % k) + (y % 2 == 0 ? 1 : 0);
         const Bits bit = BitAt(G::Bit(n));
-        const auto b = static_cast<std::size_t>(G::Bit(n));
         // Side 0 starts at the bottom (high rows) and moves up.
-        t.advance[0][b] = static_cast<std::uint8_t>(lines - 1 - y);
-        t.advance[1][b] = static_cast<std::uint8_t>(y);
+        const std::array<int, 2> advance{lines - 1 - y, y};
+        for (std::size_t side = 0; side < 2; ++side) {
+            for (std::size_t b = 0; b < 4; ++b) {
+                t.advanceBit[side][b] |= (advance[side] >> b) & 1 ? bit : 0;
+            }
+        }
         t.left |= x < lines / 2 ? bit : 0;
         t.longDiagonal |= x + y == lines - 1 ? bit : 0;
-        for (int m = 1; m <= G::kSquares; ++m) {
-            const int my = (m - 1) / k;
-            const int mx = 2 * ((m - 1) % k) + (my % 2 == 0 ? 1 : 0);
-            const int dx = mx > x ? mx - x : x - mx;
-            t.ahead[0][b] |= my < y && dx <= y - my ? BitAt(G::Bit(m)) : 0;
-            t.ahead[1][b] |= my > y && dx <= my - y ? BitAt(G::Bit(m)) : 0;
-        }
     }
     // Block (bx, by) covers columns 2bx..2bx+3 and rows 2by..2by+3: on every row two neighbouring
     // dark squares, the bx-th and the next of the row.
@@ -95,21 +90,25 @@ template <class G, int Side> void SideTerms(const State& s, std::array<int, kTer
     f[kMan] = CountBits(men);
     f[kKing] = CountBits(kings);
     f[kLoneKings] = kings != 0 && s.kings[1 - side] == 0 ? 1 : 0;
-    int rows = 0;
-    int free = 0;
-    int freeRows = 0;
-    for (Bits rest = men; rest != 0; rest &= rest - 1) {
-        const auto b = static_cast<std::size_t>(bits::Lowest(rest));
-        const int advance = t.advance[side][b];
-        rows += advance;
-        if ((t.ahead[side][b] & enemy) == 0) {
-            ++free;
-            freeRows += advance;
+    // The squares behind the other side's pieces as this side's men see them: a man there has an
+    // enemy piece in the triangle ahead of it.
+    Bits blocked = 0;
+    for (Bits front = enemy; front != 0;) {
+        if constexpr (Side == 0) {
+            front = (G::template Shift<2>(front) | G::template Shift<3>(front)) & G::kTables.board;
+        } else {
+            front = (G::template Shift<0>(front) | G::template Shift<1>(front)) & G::kTables.board;
         }
+        front &= ~blocked;
+        blocked |= front;
     }
-    f[kTempo] = rows;
-    f[kFree] = free;
-    f[kFreeAdvance] = freeRows;
+    const Bits free = men & ~blocked;
+    const auto& rowBits = t.advanceBit[side];
+    f[kTempo] = CountBits(men & rowBits[0]) + 2 * CountBits(men & rowBits[1]) + 4 * CountBits(men & rowBits[2]) +
+                8 * CountBits(men & rowBits[3]);
+    f[kFree] = CountBits(free);
+    f[kFreeAdvance] = CountBits(free & rowBits[0]) + 2 * CountBits(free & rowBits[1]) +
+                      4 * CountBits(free & rowBits[2]) + 8 * CountBits(free & rowBits[3]);
     if constexpr (Side == 0) {
         f[kMobility] = CountBits(G::template Shift<0>(men) & empty, G::template Shift<1>(men) & empty);
     } else {
