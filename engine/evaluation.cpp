@@ -69,12 +69,14 @@ template <class G> inline unsigned BlockByte(Bits b, int at) {
                                  ((v >> (3 * k + 1 - 6)) & 0xC0));
 }
 
+// The contents of the block whose top left dark square is bit `at`, in base 3.
+template <class G> inline std::uint16_t IndexAt(Bits own, Bits enemy, int at) {
+    return static_cast<std::uint16_t>(kTernary[BlockByte<G>(own, at)] + 2 * kTernary[BlockByte<G>(enemy, at)]);
+}
+
 template <class G> inline void Patterns(Bits own, Bits enemy, std::array<std::uint16_t, kBlocks<G>>& out) {
-    const EvalTables<G>& t = kEvalTables<G>;
     for (std::size_t block = 0; block < out.size(); ++block) {
-        const int at = t.blockBit[block];
-        out[block] = static_cast<std::uint16_t>(kTernary[BlockByte<G>(own, at)] +
-                                                2 * kTernary[BlockByte<G>(enemy, at)]);
+        out[block] = IndexAt<G>(own, enemy, kEvalTables<G>.blockBit[block]);
     }
 }
 
@@ -135,8 +137,7 @@ template <class G> Bits Rotate(Bits b) {
 }
 
 template <class G> int PatternIndex(Bits own, Bits enemy, int block) {
-    const int at = kEvalTables<G>.blockBit[static_cast<std::size_t>(block)];
-    return kTernary[BlockByte<G>(own, at)] + 2 * kTernary[BlockByte<G>(enemy, at)];
+    return IndexAt<G>(own, enemy, kEvalTables<G>.blockBit[static_cast<std::size_t>(block)]);
 }
 
 template <class G> void Describe(const State& s, EvalTerms<G>& out) {

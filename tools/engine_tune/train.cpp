@@ -196,7 +196,9 @@ template <class G> int TrainOn(const TrainOptions& o) {
     std::ostringstream comment;
     comment << "Learnt by tools/engine_tune (tavlero-engine-tune train) for the " << G::kLines << "x" << G::kLines
             << " board: do not edit.\n"
-            << train.size() << " quiet positions of " << games << " self-play games, " << o.note << ";\n"
+            << o.command << "\n"
+            << train.size() << " quiet positions (a twentieth of the games held out) of " << games
+            << " self-play games" << (o.note.empty() ? "" : ": ") << o.note << ";\n"
             << "logistic fit of the game results (slope " << k << " per hundredth of a man), " << o.iterations
             << " Adam steps, L2 " << o.l2 << ".\n"
             << "Layout (engine/evaluation.h): per term its opening and ending weight, then per block "

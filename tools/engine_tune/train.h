@@ -17,7 +17,8 @@ struct TrainOptions {
     double rate = 2.0;      // Adam's step at the start, hundredths of a man (falls to a tenth of it)
     double l2 = 0.002;      // per squared hundredth of a man of a pattern weight, against a position's loss
     int threads = 4;
-    std::string note; // how the data was made, for the file's comment
+    std::string note;    // how the data was made, for the file's comment
+    std::string command; // the command line, for the same
 };
 
 // Returns 0, or 1 when the data cannot be read or is empty, or the weights cannot be written.

@@ -27,7 +27,8 @@ patterns of men) from self-play, in three steps:
   train --out W [--data FILE]... [--iterations I] [--rate R] [--l2 X] [--note TEXT]
       fits all weights to the results of the games of the position files (logistic model, full-batch
       Adam on the cross-entropy, L2 on the patterns; every twentieth game held out and its loss shown)
-      and writes the weights file W, the form of engine/evaluation_weights10.inc / ...8.inc.
+      and writes the weights file W, the form of engine/evaluation_weights10.inc / ...8.inc, with this
+      command line and TEXT (say how the data was made) in its comment.
       Defaults: 600 iterations, rate 2, L2 0.002.
   match [--games G] [--level L] [--node-scale X] [--weights W] [--against V]
       plays G games (pairs from one random opening, colours swapped) of weights W against V (each by
@@ -122,6 +123,10 @@ int main(int argc, char** argv) {
         if (train.out.empty() || train.data.empty()) {
             std::fprintf(stderr, "train needs --out and --data\n");
             return 2;
+        }
+        train.command = "tavlero-engine-tune";
+        for (int i = 1; i < argc; ++i) {
+            train.command += std::string(" ") + argv[i];
         }
         return Train(train);
     }
