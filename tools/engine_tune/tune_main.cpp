@@ -1,4 +1,5 @@
 // tavlero-engine-tune: learns the evaluation's weights from games of the engine against itself.
+#include "engine/evaluation.h"
 #include "tools/engine_tune/generate.h"
 #include "tools/engine_tune/match.h"
 #include "tools/engine_tune/train.h"
@@ -104,6 +105,15 @@ int main(int argc, char** argv) {
         } else {
             std::fprintf(stderr, "unknown option %s\n%s", option.c_str(), kUsage);
             return 2;
+        }
+    }
+    const std::size_t count =
+        gen.lines == 8 ? tavlero::engine::kWeightCount<tavlero::bits::Board8> : tavlero::engine::kWeightCount<tavlero::bits::Board10>;
+    for (const std::vector<int>* w : {&weights, &against}) {
+        if (!w->empty() && w->size() != count) {
+            std::fprintf(stderr, "the weights file holds %zu numbers; the %dx%d board has %zu\n", w->size(),
+                         gen.lines, gen.lines, count);
+            return 1;
         }
     }
     if (mode == "generate") {
