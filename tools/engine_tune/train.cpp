@@ -18,12 +18,20 @@ using namespace engine;
 
 template <class G> struct Sample {
     std::array<std::array<std::uint16_t, kBlocks<G>>, 2> patterns;
-    std::array<std::int8_t, kTermCount> terms;
+    std::array<std::int16_t, kTermCount> terms;
     float phase; // 0..1
     float result; // for side 0: 1, 0.5, 0
 };
 
 template <class G> bool Usable(const State& s) {
+    // A record of another program or a damaged file: pieces off the board or on one square twice.
+    const Bits all = s.men[0] | s.men[1] | s.kings[0] | s.kings[1];
+    if ((all & ~G::kTables.board) != 0 ||
+        bits::CountBits(all) != s.Pieces(0) + s.Pieces(1) ||
+        bits::CountBits(s.men[0] | s.kings[0]) != bits::CountBits(s.men[0]) + bits::CountBits(s.kings[0]) ||
+        bits::CountBits(s.men[1] | s.kings[1]) != bits::CountBits(s.men[1]) + bits::CountBits(s.kings[1])) {
+        return false;
+    }
     // The evaluation scales a few pieces against a king down on its own; those are not fitted.
     const int few = G::kLines == 10 ? 3 : 2;
     for (const int side : {0, 1}) {
@@ -109,7 +117,7 @@ template <class G> int TrainOn(const TrainOptions& o) {
             Sample<G> sample;
             sample.patterns = e.patterns;
             for (std::size_t t = 0; t < kTermCount; ++t) {
-                sample.terms[t] = static_cast<std::int8_t>(std::clamp(e.terms[t], -127, 127));
+                sample.terms[t] = static_cast<std::int16_t>(e.terms[t]);
             }
             sample.phase = static_cast<float>(e.phase) / kPhaseScale;
             sample.result = r.result > 0 ? 1.0F : r.result < 0 ? 0.0F : 0.5F;
