@@ -136,6 +136,10 @@ int main(int argc, char** argv) {
         }
         train.command = "tavlero-engine-tune";
         for (int i = 1; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--note") == 0) {
+                ++i; // its text has a line of its own
+                continue;
+            }
             train.command += std::string(" ") + argv[i];
         }
         return Train(train);
