@@ -263,7 +263,7 @@ private:
         m_searcher->SetHistory(std::move(hashes), reversible);
     }
 
-    Weights m_weights = kDefaultWeights;
+    Weights m_weights = DefaultWeights<G>();
     TranspositionTable m_tt;
     CDraughtsRules m_rules;
     std::unique_ptr<Searcher<G>> m_searcher;

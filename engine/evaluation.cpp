@@ -11,44 +11,35 @@ using bits::CountBits;
 
 // Square sets of the board the terms count on, per side where the side matters.
 template <class G> struct EvalTables {
-    std::array<std::array<std::uint8_t, 64>, 2>
-        advance{};                               // [side][bit]: rows come forward from the first row
-    std::array<std::array<Bits, 64>, 2> ahead{}; // [side][bit]: the triangle in front of a man
-    std::array<Bits, 2> firstRow{};
-    std::array<Bits, 2> lastRows{};  // the three rows before the crowning row
-    std::array<Bits, 2> otherHalf{}; // the half of the board the other side starts in
-    Bits centre = 0;
+    std::array<std::array<Bits, 4>, 2> advanceBit{}; // [side][k]: the squares whose rows forward have bit k set
     Bits left = 0;
+    Bits longDiagonal = 0;
+    std::array<int, kBlocks<G>> blockBit{}; // the bit of each block's top left dark square
 };
 
 template <class G> constexpr EvalTables<G> MakeEvalTables() {
     EvalTables<G> t;
     constexpr int lines = G::kLines;
+    constexpr int k = lines / 2;
     for (int n = 1; n <= G::kSquares; ++n) {
-        const int y = (n - 1) / (lines / 2);
-        const int x = 2 * ((n - 1) % (lines / 2)) + (y % 2 == 0 ? 1 : 0);
+        const int y = (n - 1) / k;
+        const int x = 2 * ((n - 1) % k) + (y % 2 == 0 ? 1 : 0);
         const Bits bit = BitAt(G::Bit(n));
-        const auto b = static_cast<std::size_t>(G::Bit(n));
         // Side 0 starts at the bottom (high rows) and moves up.
         const std::array<int, 2> advance{lines - 1 - y, y};
         for (std::size_t side = 0; side < 2; ++side) {
-            t.advance[side][b] = static_cast<std::uint8_t>(advance[side]);
-            t.firstRow[side] |= advance[side] == 0 ? bit : 0;
-            t.lastRows[side] |= advance[side] >= lines - 4 && advance[side] <= lines - 2 ? bit : 0;
-            t.otherHalf[side] |= advance[side] >= lines / 2 ? bit : 0;
+            for (std::size_t b = 0; b < 4; ++b) {
+                t.advanceBit[side][b] |= (advance[side] >> b) & 1 ? bit : 0;
+            }
         }
-        t.centre |= x >= 2 && x <= lines - 3 && y >= 3 && y <= lines - 4 ? bit : 0;
         t.left |= x < lines / 2 ? bit : 0;
-        for (int m = 1; m <= G::kSquares; ++m) {
-            const int my = (m - 1) / (lines / 2);
-            const int mx = 2 * ((m - 1) % (lines / 2)) + (my % 2 == 0 ? 1 : 0);
-            const int dx = mx > x ? mx - x : x - mx;
-            if (my < y && dx <= y - my) {
-                t.ahead[0][b] |= BitAt(G::Bit(m));
-            }
-            if (my > y && dx <= my - y) {
-                t.ahead[1][b] |= BitAt(G::Bit(m));
-            }
+        t.longDiagonal |= x + y == lines - 1 ? bit : 0;
+    }
+    // Block (bx, by) covers columns 2bx..2bx+3 and rows 2by..2by+3: on every row two neighbouring
+    // dark squares, the bx-th and the next of the row.
+    for (int by = 0; by < k - 1; ++by) {
+        for (int bx = 0; bx < k - 1; ++bx) {
+            t.blockBit[static_cast<std::size_t>(by * (k - 1) + bx)] = G::Bit(2 * by * k + bx + 1);
         }
     }
     return t;
@@ -56,90 +47,132 @@ template <class G> constexpr EvalTables<G> MakeEvalTables() {
 
 template <class G> inline constexpr EvalTables<G> kEvalTables = MakeEvalTables<G>();
 
-// The men of the full board, for the phase.
-template <class G> constexpr int kStartMen = 2 * (G::kLines / 2) * (G::kLines / 2 - 1);
+// Eight bits (one byte) as base-3 digits: bit k becomes 3^k.
+constexpr std::array<std::uint16_t, 256> MakeTernary() {
+    std::array<std::uint16_t, 256> t{};
+    for (int v = 0; v < 256; ++v) {
+        int value = 0;
+        for (int d = 7; d >= 0; --d) {
+            value = 3 * value + ((v >> d) & 1);
+        }
+        t[static_cast<std::size_t>(v)] = static_cast<std::uint16_t>(value);
+    }
+    return t;
+}
+inline constexpr std::array<std::uint16_t, 256> kTernary = MakeTernary();
 
-template <class G, int Side> void SideFeatures(const State& s, int phase, std::array<int, kTermCount>& f) {
+// The block's eight squares as a byte: two bits from each of its four rows.
+template <class G> inline unsigned BlockByte(Bits b, int at) {
+    constexpr int k = G::kLines / 2;
+    const Bits v = b >> at;
+    return static_cast<unsigned>((v & 3) | ((v >> (k - 2)) & 0xC) | ((v >> (2 * k + 1 - 4)) & 0x30) |
+                                 ((v >> (3 * k + 1 - 6)) & 0xC0));
+}
+
+// The contents of the block whose top left dark square is bit `at`, in base 3.
+template <class G> inline std::uint16_t IndexAt(Bits own, Bits enemy, int at) {
+    return static_cast<std::uint16_t>(kTernary[BlockByte<G>(own, at)] + 2 * kTernary[BlockByte<G>(enemy, at)]);
+}
+
+template <class G> inline void Patterns(Bits own, Bits enemy, std::array<std::uint16_t, kBlocks<G>>& out) {
+    for (std::size_t block = 0; block < out.size(); ++block) {
+        out[block] = IndexAt<G>(own, enemy, kEvalTables<G>.blockBit[block]);
+    }
+}
+
+template <class G, int Side> void SideTerms(const State& s, std::array<int, kTermCount>& f) {
     const EvalTables<G>& t = kEvalTables<G>;
     constexpr auto side = static_cast<std::size_t>(Side);
-    constexpr int lines = G::kLines;
     const Bits men = s.men[side];
     const Bits kings = s.kings[side];
     const Bits own = men | kings;
     const Bits enemy = s.men[1 - side] | s.kings[1 - side];
     const Bits empty = G::kTables.board & ~(own | enemy);
-    const int ending = kFeatureScale - phase;
 
-    const int menCount = CountBits(men);
-    const int kingCount = CountBits(kings);
-    f[kManValue] = menCount * kFeatureScale;
-    f[kKingOpening] = kingCount * phase;
-    f[kKingEnding] = kingCount * ending;
-    int rows = 0;
-    int runaway = 0;
-    for (Bits rest = men; rest != 0; rest &= rest - 1) {
-        const auto b = static_cast<std::size_t>(bits::Lowest(rest));
-        const int advance = t.advance[side][b];
-        rows += advance;
-        if ((t.ahead[side][b] & enemy) == 0) {
-            const int toGo = lines - 1 - advance;
-            runaway += toGo < 6 ? (6 - toGo) * (6 - toGo) * 16 : 0;
+    f[kMan] = CountBits(men);
+    f[kKing] = CountBits(kings);
+    f[kLoneKings] = kings != 0 && s.kings[1 - side] == 0 ? 1 : 0;
+    // The squares behind the other side's pieces as this side's men see them: a man there has an
+    // enemy piece in the triangle ahead of it.
+    Bits blocked = 0;
+    for (Bits front = enemy; front != 0;) {
+        if constexpr (Side == 0) {
+            front = (G::template Shift<2>(front) | G::template Shift<3>(front)) & G::kTables.board;
+        } else {
+            front = (G::template Shift<0>(front) | G::template Shift<1>(front)) & G::kTables.board;
         }
+        front &= ~blocked;
+        blocked |= front;
     }
-    f[kAdvance] = rows * phase;
-    f[kAdvanceEnding] = rows * ending;
-    f[kCentre] = CountBits(men & t.centre) * kFeatureScale;
-    f[kBalance] = -std::abs(CountBits(men & t.left) - CountBits(men & ~t.left)) * kFeatureScale;
-    Bits held = 0;
-    Bits moves = 0;
+    const Bits free = men & ~blocked;
+    const auto& rowBits = t.advanceBit[side];
+    f[kTempo] = CountBits(men & rowBits[0]) + 2 * CountBits(men & rowBits[1]) + 4 * CountBits(men & rowBits[2]) +
+                8 * CountBits(men & rowBits[3]);
+    f[kFree] = CountBits(free);
+    f[kFreeAdvance] = CountBits(free & rowBits[0]) + 2 * CountBits(free & rowBits[1]) +
+                      4 * CountBits(free & rowBits[2]) + 8 * CountBits(free & rowBits[3]);
     if constexpr (Side == 0) {
-        held = men & G::template Shift<0>(own) & G::template Shift<1>(own);
-        moves = CountBits(G::template Shift<0>(men) & empty, G::template Shift<1>(men) & empty);
+        f[kMobility] = CountBits(G::template Shift<0>(men) & empty, G::template Shift<1>(men) & empty);
     } else {
-        held = men & G::template Shift<2>(own) & G::template Shift<3>(own);
-        moves = CountBits(G::template Shift<2>(men) & empty, G::template Shift<3>(men) & empty);
+        f[kMobility] = CountBits(G::template Shift<2>(men) & empty, G::template Shift<3>(men) & empty);
     }
-    f[kOutpost] = CountBits(held & t.otherHalf[side]) * kFeatureScale;
-    f[kBackRank] = CountBits(men & t.firstRow[side]) * phase;
-    f[kRunaway] = runaway;
-    f[kBreakthrough] = CountBits(men & t.lastRows[side]) * kFeatureScale;
-    f[kMobility] = static_cast<int>(moves) * kFeatureScale;
-    // Pieces an enemy man could jump: the man next to it, the square beyond empty.
-    const Bits enemyMen = s.men[1 - side];
-    Bits hanging = 0;
-    bits::ForEachDirection([&]<int D>() {
-        constexpr int back = (D + 2) % 4;
-        hanging |= own & G::template Shift<D>(enemyMen) & G::template Shift<back>(empty);
-    });
-    f[kHanging] = -CountBits(hanging) * kFeatureScale;
+    f[kBalance] = -std::abs(CountBits(men & t.left) - CountBits(men & ~t.left));
+    f[kKingDiagonal] = CountBits(kings & t.longDiagonal);
+    f[kToMove] = s.side == Side ? 1 : 0;
 }
 
-template <class G> int Phase(const State& s) {
-    const int men = CountBits(s.men[0] | s.men[1]);
-    return men >= kStartMen<G> ? kFeatureScale : men * kFeatureScale / kStartMen<G>;
-}
+// The men of the full board, for the phase.
+template <class G> constexpr int kStartMen = 2 * (G::kLines / 2) * (G::kLines / 2 - 1);
+
+template <class G> constexpr int kHighestBit = G::Bit(G::kSquares);
 
 } // namespace
 
-template <class G> void Features(const State& s, std::array<std::array<int, kTermCount>, 2>& features) {
-    const int phase = Phase<G>(s);
-    SideFeatures<G, 0>(s, phase, features[0]);
-    SideFeatures<G, 1>(s, phase, features[1]);
+template <class G> Bits Rotate(Bits b) {
+    b = __builtin_bswap64(b);
+    b = ((b >> 4) & 0x0F0F0F0F0F0F0F0FULL) | ((b & 0x0F0F0F0F0F0F0F0FULL) << 4);
+    b = ((b >> 2) & 0x3333333333333333ULL) | ((b & 0x3333333333333333ULL) << 2);
+    b = ((b >> 1) & 0x5555555555555555ULL) | ((b & 0x5555555555555555ULL) << 1);
+    return b >> (63 - kHighestBit<G>);
+}
+
+template <class G> int PatternIndex(Bits own, Bits enemy, int block) {
+    return IndexAt<G>(own, enemy, kEvalTables<G>.blockBit[static_cast<std::size_t>(block)]);
+}
+
+template <class G> void Describe(const State& s, EvalTerms<G>& out) {
+    std::array<int, kTermCount> f0;
+    std::array<int, kTermCount> f1;
+    SideTerms<G, 0>(s, f0);
+    SideTerms<G, 1>(s, f1);
+    for (std::size_t t = 0; t < kTermCount; ++t) {
+        out.terms[t] = f0[t] - f1[t];
+    }
+    const int men = CountBits(s.men[0] | s.men[1]);
+    out.phase = men >= kStartMen<G> ? kPhaseScale : men * kPhaseScale / kStartMen<G>;
+    Patterns<G>(s.men[0], s.men[1], out.patterns[0]);
+    Patterns<G>(Rotate<G>(s.men[1]), Rotate<G>(s.men[0]), out.patterns[1]);
 }
 
 template <class G> int Evaluate(const State& s, const Weights& w) {
-    std::array<std::array<int, kTermCount>, 2> f;
-    Features<G>(s, f);
-    long score = 0;
+    EvalTerms<G> e;
+    Describe<G>(s, e);
+    int opening = 0;
+    int ending = 0;
     for (std::size_t t = 0; t < kTermCount; ++t) {
-        score += static_cast<long>(w[t]) * (f[0][t] - f[1][t]);
+        opening += w[2 * t] * e.terms[t];
+        ending += w[2 * t + 1] * e.terms[t];
     }
-    int result = static_cast<int>(score / kFeatureScale);
+    int score = (opening * e.phase + ending * (kPhaseScale - e.phase)) / kPhaseScale;
+    const std::int16_t* pattern = w.data() + kPatternOffset;
+    for (std::size_t b = 0; b < static_cast<std::size_t>(kBlocks<G>); ++b) {
+        score += pattern[e.patterns[0][b]] - pattern[e.patterns[1][b]];
+        pattern += kPatternContents;
+    }
+    int result = score / kWeightUnit;
     // A few kings against a king are seldom won: the lone king runs to a long diagonal.
-    const int pieces0 = s.Pieces(0);
-    const int pieces1 = s.Pieces(1);
     const int stronger = result >= 0 ? 0 : 1;
-    const int strongPieces = stronger == 0 ? pieces0 : pieces1;
+    const int strongPieces = s.Pieces(stronger);
     const Bits weakKings = s.kings[static_cast<std::size_t>(1 - stronger)];
     if (weakKings != 0 && strongPieces <= (G::kLines == 10 ? 3 : 2)) {
         result /= 8;
@@ -147,9 +180,35 @@ template <class G> int Evaluate(const State& s, const Weights& w) {
     return s.side == 0 ? result : -result;
 }
 
+namespace {
+
+const std::int16_t kLearnt10[] = {
+#include "engine/evaluation_weights10.inc"
+};
+const std::int16_t kLearnt8[] = {
+#include "engine/evaluation_weights8.inc"
+};
+static_assert(std::size(kLearnt10) == kWeightCount<bits::Board10>);
+static_assert(std::size(kLearnt8) == kWeightCount<bits::Board8>);
+
+} // namespace
+
+template <> const Weights& DefaultWeights<bits::Board10>() {
+    static const Weights w(std::begin(kLearnt10), std::end(kLearnt10));
+    return w;
+}
+template <> const Weights& DefaultWeights<bits::Board8>() {
+    static const Weights w(std::begin(kLearnt8), std::end(kLearnt8));
+    return w;
+}
+
 template int Evaluate<bits::Board10>(const State&, const Weights&);
 template int Evaluate<bits::Board8>(const State&, const Weights&);
-template void Features<bits::Board10>(const State&, std::array<std::array<int, kTermCount>, 2>&);
-template void Features<bits::Board8>(const State&, std::array<std::array<int, kTermCount>, 2>&);
+template void Describe<bits::Board10>(const State&, EvalTerms<bits::Board10>&);
+template void Describe<bits::Board8>(const State&, EvalTerms<bits::Board8>&);
+template int PatternIndex<bits::Board10>(Bits, Bits, int);
+template int PatternIndex<bits::Board8>(Bits, Bits, int);
+template Bits Rotate<bits::Board10>(Bits);
+template Bits Rotate<bits::Board8>(Bits);
 
 } // namespace tavlero::engine

@@ -105,7 +105,7 @@ template <class G> int Plain(State& s, int depth, int ply) {
         return -kWinScore + ply;
     }
     if (!capture && depth <= 0) {
-        return Evaluate<G>(s, kDefaultWeights);
+        return Evaluate<G>(s, DefaultWeights<G>());
     }
     const int next = depth - 1 + (moves.size() == 1 && depth > 0 ? 1 : 0);
     int best = -kInfinity;
@@ -126,7 +126,7 @@ template <class G> void SearchAgreesWithMinimaxOn(const Dimension& dim, int maxD
         const Snapshot board = RandomPosition(dim, seed, 14, side);
         const State root = StateOf<G>(board, side);
         TranspositionTable tt(1);
-        Searcher<G> search(tt, kDefaultWeights);
+        Searcher<G> search(tt, DefaultWeights<G>());
         search.SetPruning(false);
         search.Begin(SearchClock{std::chrono::steady_clock::now(), 0, 0, nullptr});
         const auto& moves = search.RootMoves(root);
