@@ -99,8 +99,9 @@ public:
     // Forgets what earlier searches learnt (hash table, history) and the game's history.
     void NewGame();
 
-    // The evaluation's weights, one per term of engine/evaluation.h (missing ones keep their value):
-    // for the tuning program and matches between sets of weights.
+    // The evaluation's weights in the order of engine/evaluation.h (the terms' opening and ending
+    // weights, then the blocks' patterns; missing ones keep their value): for the tuning program and
+    // matches between sets of weights.
     void SetWeights(std::span<const int> weights);
 
     const Dimension& GetDimension() const;
