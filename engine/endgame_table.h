@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace tavlero::engine {
@@ -70,6 +71,26 @@ template <class G> const EndgameTable<G>* SharedEndgameTable(bool wait = false) 
         holder.done.wait();
     }
     return holder.ready.load(std::memory_order_acquire) ? holder.table.get() : nullptr;
+}
+
+// A random position the tables answer: two to four pieces, men and kings, each side at least one,
+// either side to move, no man on its crowning row. For the tables' checks and benchmarks.
+template <class G> State RandomTablePosition(std::mt19937_64& random) {
+    State s;
+    s.side = static_cast<int>(random() % 2);
+    const int pieces = 2 + static_cast<int>(random() % 3);
+    for (int piece = 0; piece < pieces; ++piece) {
+        const std::size_t side = piece < 2 ? static_cast<std::size_t>(piece) : random() % 2;
+        const bool man = random() % 2 == 0;
+        Bits bit = 0;
+        do {
+            bit = G::BitOfSquare(static_cast<int>(random() % G::kSquares) + 1);
+        } while (((s.men[0] | s.men[1] | s.kings[0] | s.kings[1]) & bit) != 0 ||
+                 (man && (bit & G::kTables.promotion[side]) != 0));
+        (man ? s.men : s.kings)[side] |= bit;
+    }
+    s.hash = s.ComputeHash();
+    return s;
 }
 
 } // namespace tavlero::engine

@@ -24,21 +24,7 @@ template <class G> std::vector<State> RandomPositions(std::size_t count) {
     std::mt19937_64 random(11);
     std::vector<State> positions;
     while (positions.size() < count) {
-        State s;
-        s.side = static_cast<int>(random() % 2);
-        const int pieces = 2 + static_cast<int>(random() % 3);
-        for (int piece = 0; piece < pieces; ++piece) {
-            const std::size_t side = piece < 2 ? static_cast<std::size_t>(piece) : random() % 2;
-            const bool man = random() % 2 == 0;
-            const Bits bit = G::BitOfSquare(static_cast<int>(random() % G::kSquares) + 1);
-            if (((s.men[0] | s.men[1] | s.kings[0] | s.kings[1]) & bit) != 0 ||
-                (man && (bit & G::kTables.promotion[side]) != 0)) {
-                --piece;
-                continue;
-            }
-            (man ? s.men : s.kings)[side] |= bit;
-        }
-        positions.push_back(s);
+        positions.push_back(RandomTablePosition<G>(random));
     }
     return positions;
 }

@@ -233,25 +233,12 @@ template <class G> void MinimaxAgreesOn(int positions, int depth) {
     std::mt19937_64 random(5);
     int settled = 0;
     for (int n = 0; n < positions; ++n) {
-        State s;
-        s.side = static_cast<int>(random() % 2);
-        const int pieces = 2 + static_cast<int>(random() % 3);
-        for (int piece = 0; piece < pieces; ++piece) {
-            const std::size_t side = piece < 2 ? static_cast<std::size_t>(piece) : random() % 2;
-            const bool man = random() % 2 == 0;
-            Bits bit = 0;
-            do {
-                bit = G::BitOfSquare(static_cast<int>(random() % G::kSquares) + 1);
-            } while (((s.men[0] | s.men[1] | s.kings[0] | s.kings[1]) & bit) != 0 ||
-                     (man && (bit & G::kTables.promotion[side]) != 0));
-            (man ? s.men : s.kings)[side] |= bit;
-        }
-        s.hash = s.ComputeHash();
+        State s = RandomTablePosition<G>(random);
         const auto value = table.Probe(s);
         ASSERT_TRUE(value);
         const int score = Minimax<G>(s, depth, 0, -kInfinity, kInfinity);
         const int expected = value->result == 0 || value->plies > depth ? 0 : value->result * (kWinScore - value->plies);
-        ASSERT_EQ(score, expected) << "position " << n << " of " << pieces << " pieces";
+        ASSERT_EQ(score, expected) << "position " << n << " of " << s.Pieces(0) + s.Pieces(1) << " pieces";
         settled += score != 0 ? 1 : 0;
     }
     EXPECT_GT(settled, positions / 10) << "too few positions settled within the depth to show anything";

@@ -37,20 +37,26 @@ QString Finish(QProcess& process) {
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-TEST(EngineProgram, AScriptedHubSession) {
-    QProcess engine;
-    engine.start(kEngine, {});
-    ASSERT_TRUE(engine.waitForStarted());
-    const QString start = QStringLiteral("W") + QString(20, 'b') + QString(10, 'e') + QString(20, 'w');
-    engine.write("hub\ninit\nping\n");
-    engine.write(("pos pos=" + start + " moves=\"32-28 19-23\"\nlevel depth=3\ngo think\n").toUtf8());
-    // "quit" only after the answer: a quit during the search would end it.
+// Sends a Hub script that ends in "go" and reads the engine's answers up to its move; "quit" only after
+// it, since a quit during the search would end it.
+QString UntilDone(QProcess& engine, const QByteArray& script) {
+    engine.write(script);
     QString out;
     while (!out.contains(QLatin1String("done move=")) && engine.waitForReadyRead(30000)) {
         out += QString::fromUtf8(engine.readAllStandardOutput());
     }
     engine.write("quit\n");
-    out += Finish(engine);
+    return out + Finish(engine);
+}
+
+TEST(EngineProgram, AScriptedHubSession) {
+    QProcess engine;
+    engine.start(kEngine, {});
+    ASSERT_TRUE(engine.waitForStarted());
+    const QString start = QStringLiteral("W") + QString(20, 'b') + QString(10, 'e') + QString(20, 'w');
+    const QString out = UntilDone(
+        engine,
+        ("hub\ninit\nping\npos pos=" + start + " moves=\"32-28 19-23\"\nlevel depth=3\ngo think\n").toUtf8());
     EXPECT_EQ(engine.exitCode(), 0);
     const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 9) << out.toStdString();
@@ -70,14 +76,9 @@ TEST(EngineProgram, AScriptedHubSessionAtALevel) {
     ASSERT_TRUE(engine.waitForStarted());
     const QString start = QStringLiteral("W") + QString(20, 'b') + QString(10, 'e') + QString(20, 'w');
     // Level 1 looks one ply ahead however long the GUI lets it think.
-    engine.write(("hub\nset-param name=level value=1\ninit\npos pos=" + start + "\nlevel move-time=5\ngo think\n")
-                     .toUtf8());
-    QString out;
-    while (!out.contains(QLatin1String("done move=")) && engine.waitForReadyRead(30000)) {
-        out += QString::fromUtf8(engine.readAllStandardOutput());
-    }
-    engine.write("quit\n");
-    out += Finish(engine);
+    const QString out = UntilDone(engine, ("hub\nset-param name=level value=1\ninit\npos pos=" + start +
+                                           "\nlevel move-time=5\ngo think\n")
+                                              .toUtf8());
     EXPECT_EQ(engine.exitCode(), 0);
     EXPECT_TRUE(out.contains(QRegularExpression("^info depth=1 ", QRegularExpression::MultilineOption)))
         << out.toStdString();
